@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace korvex {
+
+// An ini file in memory: sections and keys match without regard to case, sections
+// and keys keep file order, CRLF and LF files read alike, UTF-8 with or without a BOM.
+// Lines that are neither a section, a key=value nor blank are kept as they are.
+class IniFile {
+public:
+    // Reads the file; a missing file gives an empty document.
+    static IniFile Load(const QString& path);
+
+    QString value(const QString& section, const QString& key, const QString& defaultValue) const;
+    bool contains(const QString& section, const QString& key) const;
+    // Sets a value, adding the section and key at the end when new.
+    // Throws SettingsError for a section, key or value that would break the file's lines.
+    void setValue(const QString& section, const QString& key, const QString& value);
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+    // Writes the whole document atomically (temporary file, then rename); the old
+    // file stays whole when anything fails. Throws SettingsError on failure.
+    void save(const QString& path) const;
+
+private:
+    struct Entry { QString key; QString value; QString rawLine; bool isKey = false; };
+    struct Section { QString name; QList<Entry> entries; };
+    QList<Section> m_sections; // the first one holds lines before any section (name empty)
+    const Section* findSection(const QString& name) const;
+    Section* findSection(const QString& name);
+};
+
+// One key of one file: open, read or write, close. Nothing is cached.
+QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath);
+void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath);
+
+} // namespace korvex

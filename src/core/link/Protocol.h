@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace korvex {
+
+// One item of a frame: a key and its value lines.
+struct TProtocolData {
+    QString Key;
+    QStringList Values;
+    bool operator==(const TProtocolData&) const = default;
+};
+using TArrayProtocolData = QList<TProtocolData>;
+
+// A key or value that would change the frame's structure.
+class FrameError : public std::invalid_argument {
+public:
+    explicit FrameError(const QString& message) : std::invalid_argument(message.toStdString()) {}
+};
+
+// Frame text in program order. Throw FrameError for a key or value holding a line
+// break, ";" CR LF or "#;" CR LF.
+QString BuildFrame(const TArrayProtocolData& items);
+QString BuildItemFrame(const TProtocolData& item);
+// The items of the first complete frame in the text; empty when there is none.
+TArrayProtocolData ParseFrame(const QString& text);
+
+// On the wire a frame is single-byte text; Latin-1 both ways keeps every byte.
+QByteArray FrameToWire(const QString& frame);
+QString WireToText(const QByteArray& bytes);
+
+} // namespace korvex
