@@ -8,6 +8,7 @@ namespace korvex {
 // An ini file in memory: sections and keys match without regard to case, sections
 // and keys keep file order, CRLF and LF files read alike, UTF-8 with or without a BOM.
 // Lines that are neither a section, a key=value nor blank are kept as they are.
+// A rewritten file keeps its line ends and BOM; a new file is LF without a BOM.
 class IniFile {
 public:
     // Reads the file; a missing file gives an empty document.
@@ -29,6 +30,8 @@ private:
     struct Entry { QString key; QString value; QString rawLine; bool isKey = false; };
     struct Section { QString name; QList<Entry> entries; };
     QList<Section> m_sections; // the first one holds lines before any section (name empty)
+    QString m_lineEnd = QStringLiteral("\n"); // a rewritten file keeps its own line ends
+    bool m_bom = false;
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
 };

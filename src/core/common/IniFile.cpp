@@ -1,0 +1,213 @@
+#include "core/common/IniFile.h"
+#include "core/common/Errors.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace korvex {
+
+namespace {
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+void CheckSection(const QString& section)
+{
+    if (section.trimmed().isEmpty() || section.contains(u']') || HasLineBreak(section))
+        throw SettingsError(QStringLiteral("Invalid settings section name \"%1\"").arg(section));
+}
+
+void CheckKey(const QString& key)
+{
+    const QString trimmed = key.trimmed();
+    if (trimmed.isEmpty() || key.contains(u'=') || HasLineBreak(key) || trimmed.startsWith(u'[')
+        || trimmed.startsWith(u';'))
+        throw SettingsError(QStringLiteral("Invalid settings key \"%1\"").arg(key));
+}
+
+void CheckValue(const QString& key, const QString& value)
+{
+    if (HasLineBreak(value))
+        throw SettingsError(QStringLiteral("The value of \"%1\" may not hold a line break").arg(key));
+}
+
+} // namespace
+
+IniFile IniFile::Load(const QString& path)
+{
+    IniFile ini;
+    ini.m_sections.append(Section{});
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ini;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        ini.m_bom = true;
+    }
+    ini.m_lineEnd = bytes.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.isEmpty())
+        return ini;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        const qsizetype close = trimmed.indexOf(u']');
+        if (trimmed.startsWith(u'[') && close > 0) {
+            ini.m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), {}});
+            continue;
+        }
+        Entry entry;
+        entry.rawLine = line;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && !trimmed.startsWith(u';') && !line.left(eq).trimmed().isEmpty()) {
+            entry.isKey = true;
+            entry.key = line.left(eq).trimmed();
+            entry.value = line.mid(eq + 1).trimmed();
+        }
+        ini.m_sections.last().entries.append(entry);
+    }
+    return ini;
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const
+{
+    for (qsizetype i = 1; i < m_sections.size(); ++i) {
+        if (SameName(m_sections[i].name, name))
+            return &m_sections[i];
+    }
+    return nullptr;
+}
+
+IniFile::Section* IniFile::findSection(const QString& name)
+{
+    return const_cast<Section*>(std::as_const(*this).findSection(name));
+}
+
+QString IniFile::value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    if (const Section* s = findSection(section)) {
+        for (const Entry& e : s->entries) {
+            if (e.isKey && SameName(e.key, key))
+                return e.value;
+        }
+    }
+    return defaultValue;
+}
+
+bool IniFile::contains(const QString& section, const QString& key) const
+{
+    if (const Section* s = findSection(section)) {
+        for (const Entry& e : s->entries) {
+            if (e.isKey && SameName(e.key, key))
+                return true;
+        }
+    }
+    return false;
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+{
+    CheckSection(section);
+    CheckKey(key);
+    CheckValue(key, value);
+    if (m_sections.isEmpty())
+        m_sections.append(Section{});
+    Section* s = findSection(section);
+    if (!s) {
+        Section& last = m_sections.last();
+        const bool hasContent = m_sections.size() > 1 || !last.entries.isEmpty();
+        if (hasContent && (last.entries.isEmpty() || !last.entries.last().rawLine.trimmed().isEmpty()))
+            last.entries.append(Entry{});
+        m_sections.append(Section{section.trimmed(), {}});
+        s = &m_sections.last();
+    }
+    for (Entry& e : s->entries) {
+        if (e.isKey && SameName(e.key, key)) {
+            e.value = value.trimmed();
+            e.rawLine = e.key + u'=' + e.value;
+            return;
+        }
+    }
+    // A new key goes after the section's last non-blank line, so blank separators stay at the end.
+    qsizetype at = s->entries.size();
+    while (at > 0 && !s->entries[at - 1].isKey && s->entries[at - 1].rawLine.trimmed().isEmpty())
+        --at;
+    Entry entry;
+    entry.isKey = true;
+    entry.key = key.trimmed();
+    entry.value = value.trimmed();
+    entry.rawLine = entry.key + u'=' + entry.value;
+    s->entries.insert(at, entry);
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (qsizetype i = 1; i < m_sections.size(); ++i)
+        names << m_sections[i].name;
+    return names;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    QStringList names;
+    if (const Section* s = findSection(section)) {
+        for (const Entry& e : s->entries) {
+            if (e.isKey)
+                names << e.key;
+        }
+    }
+    return names;
+}
+
+void IniFile::save(const QString& path) const
+{
+    QString text;
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        if (i > 0)
+            text += u'[' + m_sections[i].name + u']' + m_lineEnd;
+        for (const Entry& e : m_sections[i].entries)
+            text += e.rawLine + m_lineEnd;
+    }
+    QByteArray bytes = text.toUtf8();
+    if (m_bom)
+        bytes.prepend("\xEF\xBB\xBF");
+
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw SettingsError(QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
+    // Renaming over a read-only file would succeed; such a file is meant to stay as it is.
+    if (info.exists() && !info.isWritable())
+        throw SettingsError(QStringLiteral("The settings file \"%1\" is read-only").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw SettingsError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw SettingsError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+}
+
+QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath)
+{
+    return IniFile::Load(filePath).value(section, key, defaultValue);
+}
+
+void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath)
+{
+    IniFile ini = IniFile::Load(filePath);
+    ini.setValue(section, key, value);
+    ini.save(filePath);
+}
+
+} // namespace korvex

@@ -1,0 +1,96 @@
+#include "core/common/Logging.h"
+#include "core/common/AppPaths.h"
+#include "core/common/Clock.h"
+#include <QDir>
+#include <QFile>
+
+namespace korvex {
+
+namespace {
+
+QString Stamp(const QDateTime& now)
+{
+    return now.toString(QStringLiteral("[HH:mm:ss.zzz]"));
+}
+
+QString LogFilePath(const QString& prefix, const QDateTime& now)
+{
+    return AppDirectory() + QStringLiteral("log/") + prefix + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+}
+
+enum class AppendResult { Written, NotOpened, WriteFailed };
+
+AppendResult AppendLine(const QString& path, const QString& line, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return AppendResult::NotOpened;
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    const bool ok = file.write(bytes) == bytes.size() && file.flush();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok ? AppendResult::Written : AppendResult::WriteFailed;
+}
+
+bool IsLine(const QString& line, const QString& text)
+{
+    return line.trimmed() == text;
+}
+
+} // namespace
+
+void WriteExceptionLog(const QString& text)
+{
+    const QDateTime now = Now();
+    AppendLine(LogFilePath(QStringLiteral("Except"), now), Stamp(now) + text, nullptr);
+}
+
+void WriteCommLog(const QString& peer, const QString& text, bool isRead)
+{
+    const QDateTime now = Now();
+    const QString masked = MaskPasswords(text);
+    const QString line = Stamp(now) + (isRead ? QStringLiteral(" Read: ") : QStringLiteral(" Write:")) + masked
+        + u'(' + peer + u')';
+    QString error;
+    if (AppendLine(LogFilePath(QStringLiteral("Log"), now), line, &error) == AppendResult::WriteFailed)
+        WriteExceptionLog(QStringLiteral("writeException(") + masked + QStringLiteral(") raise:") + error);
+}
+
+QString MaskPasswords(const QString& text)
+{
+    const QString setPassword = QStringLiteral("SETPASSWORD;");
+    const QString password = QStringLiteral("PASSWORD;");
+    const QString itemEnd = QStringLiteral("#;");
+    const QString frameEnd = QStringLiteral("/START;");
+
+    QString out;
+    out.reserve(text.size());
+    bool inSecret = false;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype eol = text.indexOf(u'\n', pos);
+        const qsizetype next = eol < 0 ? text.size() : eol + 1;
+        // The line without its terminator; a chunk may end in the middle of a line.
+        qsizetype contentEnd = eol < 0 ? text.size() : eol;
+        if (contentEnd > pos && text[contentEnd - 1] == u'\r')
+            --contentEnd;
+        const QString line = text.mid(pos, contentEnd - pos);
+        const QString terminator = text.mid(contentEnd, next - contentEnd);
+        if (!inSecret) {
+            out += line;
+            inSecret = IsLine(line, setPassword) || IsLine(line, password);
+        } else if (IsLine(line, itemEnd) || IsLine(line, frameEnd)) {
+            out += line;
+            inSecret = false;
+        } else {
+            const qsizetype valueLength = line.endsWith(u';') ? line.size() - 1 : line.size();
+            out += QString(valueLength, u'*') + line.mid(valueLength);
+        }
+        out += terminator;
+        pos = next;
+    }
+    return out;
+}
+
+} // namespace korvex
