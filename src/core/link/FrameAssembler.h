@@ -6,8 +6,15 @@ namespace korvex {
 
 // Turns a stream of received chunks into whole frames: every complete frame comes
 // out exactly once, in order; text outside frames is dropped.
+//
+// A start marker is "START;" CR LF not preceded by "/" (the end marker holds the
+// same characters). A second start marker before the end marker means the gateway
+// began again: the partial frame is dropped and the newer one is gathered.
 class FrameAssembler {
 public:
+    // A partial frame longer than this is dropped (a stream without an end marker).
+    static constexpr qsizetype kMaxFrameLength = 4 * 1024 * 1024;
+
     // Appends a chunk and returns the frames it completed ("START;" CR LF … "/START;" CR LF).
     QStringList feed(const QString& chunk);
     void clear();
@@ -15,7 +22,16 @@ public:
     const QString& pending() const { return m_buffer; }
 
 private:
+    bool findStart();
+    bool findEndOrRestart(QStringList& frames);
+    void dropPartialFrame();
+
     QString m_buffer;
+    bool m_inFrame = false;
+    // Outside a frame: the character just before m_buffer, to tell "/START;" from "START;".
+    QChar m_before;
+    // Inside a frame: how far the buffer has been searched for markers.
+    qsizetype m_scanned = 0;
 };
 
 } // namespace korvex

@@ -21,15 +21,20 @@ public:
     explicit FrameError(const QString& message) : std::invalid_argument(message.toStdString()) {}
 };
 
-// Frame text in program order. Throw FrameError for a key or value holding a line
-// break, ";" CR LF or "#;" CR LF.
+// Frame text in program order. Throw FrameError for an empty key, or a key or value
+// holding a line break or ending so that its line would read as an item end or a
+// frame marker ("x#", "x/START", "xSTART").
 QString BuildFrame(const TArrayProtocolData& items);
 QString BuildItemFrame(const TProtocolData& item);
 // The items of the first complete frame in the text; empty when there is none.
 TArrayProtocolData ParseFrame(const QString& text);
 
 // On the wire a frame is single-byte text; Latin-1 both ways keeps every byte.
+// FrameToWire throws FrameError for a character outside Latin-1.
 QByteArray FrameToWire(const QString& frame);
 QString WireToText(const QByteArray& bytes);
+
+// The text without leading and trailing blanks and control characters.
+QString TrimBlanksAndControls(const QString& text);
 
 } // namespace korvex
