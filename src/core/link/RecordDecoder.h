@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace korvex {
 
@@ -19,12 +20,14 @@ struct DecodedRecord {
 };
 
 // Cuts a record into its time text and number text. A record too short to hold its
-// date fields decodes to empty texts; the time is formed from the digits as they
-// stand (the receiver checks it when converting).
+// date fields decodes to empty texts; one that ends before its number gives an empty
+// number. The time is formed from the digits as they stand (the receiver checks it
+// when converting).
 DecodedRecord DecodeRecord(RecordLayout layout, const QString& record);
 
 // The records of a measurement reply's values: value 1 is the count N, values
-// 2 … N+1 the records, read only as far as present. A count that is not a number gives none.
+// 2 … N+1 the records, read only as far as present. A count that is not a decimal
+// number, or is not positive, gives none.
 QStringList RecordValues(const QStringList& values);
 
 } // namespace korvex

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/link/Messages.h"
 #include "core/link/Protocol.h"
+#include <QList>
 #include <optional>
 
 namespace korvex {
