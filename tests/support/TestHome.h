@@ -3,25 +3,37 @@
 // message service that records what would have been shown.
 #include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
+#include "core/common/IniFile.h"
 #include "core/common/MessageService.h"
 #include "core/common/Secrets.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace korvex::test {
 
-// An empty application folder in a temporary directory, the build's runnable
-// folder as resource folder, and a key file of its own.
+// An application folder in a temporary directory, the build's runnable folder as
+// resource folder (or an empty one), and a key file of its own. Its Network.ini
+// points discovery at the loopback broadcast, so no test ever reaches the network.
 class TempHome {
 public:
-    TempHome() {
+    enum class Resources { Shipped, None };
+
+    explicit TempHome(Resources resources = Resources::Shipped) {
         EXPECT_TRUE(m_dir.isValid());
         SetAppDirectory(m_dir.path());
-        SetResourceDirectory(QStringLiteral(KORVEX_TEST_RUN_DIR));
+        if (resources == Resources::Shipped) {
+            SetResourceDirectory(QStringLiteral(KORVEX_TEST_RUN_DIR));
+        } else {
+            QDir().mkpath(file(QStringLiteral("no-resources")));
+            SetResourceDirectory(file(QStringLiteral("no-resources")));
+        }
         SetSecretKeyFile(m_dir.filePath(QStringLiteral("config/secret.key")));
+        WriteIniString(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"),
+                       QStringLiteral("127.255.255.255"), SettingsFilePath(QStringLiteral("Network.ini")));
     }
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return m_dir.filePath(relative); }

@@ -1,0 +1,156 @@
+#include "TestHome.h"
+#include "core/common/Environment.h"
+#include "core/common/Errors.h"
+#include "core/common/Settings.h"
+
+using namespace korvex;
+using korvex::test::TempHome;
+
+namespace {
+
+class EnvironmentTest : public ::testing::Test {
+protected:
+    void SetUp() override { Environment = TEnvironment{}; }
+    void TearDown() override { Environment = TEnvironment{}; }
+    void tariff(const char16_t* key, const char16_t* value)
+    {
+        WriteSystemBasic(QStringLiteral("Tariff"), QString::fromUtf16(key), QString::fromUtf16(value));
+    }
+};
+
+} // namespace
+
+TEST_F(EnvironmentTest, DefaultsWithNoSettingsFilesAtAll)
+{
+    TempHome home(TempHome::Resources::None);
+    LoadEnvironment();
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("inifiles/SystemBasic.ini"))));
+    EXPECT_TRUE(Environment.GatewayId.isEmpty());
+    EXPECT_DOUBLE_EQ(Environment.Co2Factor, 0.495);
+    EXPECT_EQ(Environment.CurrencySign, u"$");
+    EXPECT_TRUE(Environment.UserName.isEmpty());
+    EXPECT_FALSE(Environment.SendToEmail);
+    EXPECT_EQ(Environment.CollectInterval, 1);
+    EXPECT_EQ(Environment.TariffMode, Simple);
+    EXPECT_EQ(Environment.SimpleRate, 0.0);
+    EXPECT_EQ(Environment.TierCount, 4);
+    EXPECT_EQ(Environment.RateCount, 3);
+    for (int n = 1; n <= 6; ++n) {
+        const TTariffRateRecord& rate = Environment.Rates[n - 1];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(rate.Name, QStringLiteral("rate%1").arg(n));
+        EXPECT_EQ(rate.Color, 0x00FF00u);
+        EXPECT_EQ(rate.Cost, 0.0);
+        EXPECT_EQ(rate.StartTime, QDateTime(QDate(2011, 4, 23), QTime(0, 0), Qt::UTC));
+        EXPECT_EQ(rate.EndTime, rate.StartTime);
+        EXPECT_TRUE(rate.Mon && rate.Tue && rate.Wed && rate.Thu && rate.Fri && rate.Sat && rate.Sun);
+    }
+}
+
+TEST_F(EnvironmentTest, TheShippedFileGivesTheSameAsNoFile)
+{
+    TempHome home;
+    LoadEnvironment();
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("inifiles/SystemBasic.ini"))));
+    EXPECT_EQ(Environment.CurrencySign, u"$");
+    EXPECT_EQ(Environment.CollectInterval, 1);
+    EXPECT_EQ(Environment.RateCount, 3);
+    EXPECT_EQ(Environment.Rates[5].Name, u"rate6");
+    EXPECT_EQ(Environment.Rates[5].Color, 0x00FF00u);
+}
+
+TEST_F(EnvironmentTest, HandWrittenValuesInAnyCase)
+{
+    TempHome home(TempHome::Resources::None);
+    home.write(QStringLiteral("inifiles/SystemBasic.ini"),
+               "[gateway]\r\ncurrencyunit=pound\r\nCO2Conversion=0.61\r\n"
+               "[account]\r\nCollectDataInterval=5\r\nUSERNAME=ann\r\nEmail=ann@example.com\r\nsendtoemail=TRUE\r\n"
+               "[TARIFF]\r\ntariffMode=1\r\nsimpleRate=0.25\r\ntieredthresoldnum=3\r\nTieredRate2=0.3\r\n"
+               "TieredThreshold1=100\r\ntariffratenums=4\r\nRateColor2=255,128,1\r\nrateName2=Peak\r\n"
+               "rateCost2=0.42\r\nRateStartTime2=07:00:00\r\nRateEndTime2=09:30:15\r\nRateSun2=false\r\nratesat2=0\r\n");
+    LoadEnvironment();
+    EXPECT_EQ(Environment.CurrencySign, QStringLiteral("\uFFE1"));
+    EXPECT_DOUBLE_EQ(Environment.Co2Factor, 0.61);
+    EXPECT_EQ(Environment.CollectInterval, 5);
+    EXPECT_EQ(Environment.UserName, u"ann");
+    EXPECT_EQ(Environment.Email, u"ann@example.com");
+    EXPECT_TRUE(Environment.SendToEmail);
+    EXPECT_EQ(Environment.TariffMode, Tiered);
+    EXPECT_DOUBLE_EQ(Environment.SimpleRate, 0.25);
+    EXPECT_EQ(Environment.TierCount, 3);
+    EXPECT_DOUBLE_EQ(Environment.TieredRates[1], 0.3);
+    EXPECT_DOUBLE_EQ(Environment.TieredThresholds[0], 100);
+    EXPECT_EQ(Environment.RateCount, 4);
+    const TTariffRateRecord& peak = Environment.Rates[1];
+    EXPECT_EQ(peak.Color, 255u + 256u * 128u + 65536u * 1u);
+    EXPECT_EQ(peak.Name, u"Peak");
+    EXPECT_DOUBLE_EQ(peak.Cost, 0.42);
+    EXPECT_EQ(peak.StartTime, QDateTime(QDate(2011, 4, 23), QTime(7, 0), Qt::UTC));
+    EXPECT_EQ(peak.EndTime, QDateTime(QDate(2011, 4, 23), QTime(9, 30, 15), Qt::UTC));
+    EXPECT_TRUE(peak.Mon);
+    EXPECT_FALSE(peak.Sat);
+    EXPECT_FALSE(peak.Sun);
+}
+
+TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRange)
+{
+    struct Case { const char16_t* key; const char16_t* stored; int expected; };
+    const Case cases[] = {
+        {u"tariffRateNums", u"1", 2}, {u"tariffRateNums", u"9", 6}, {u"tariffRateNums", u"-3", 2},
+        {u"tieredThresoldNum", u"0", 2}, {u"tieredThresoldNum", u"5", 4},
+        {u"TariffMode", u"7", TimeOfUse}, {u"TariffMode", u"-1", Simple}, {u"TariffMode", u"256", TimeOfUse},
+        {u"CollectDataInterval", u"0", 1}, {u"CollectDataInterval", u"-5", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.key).toStdString() + "=" + QString::fromUtf16(c.stored).toStdString());
+        TempHome home(TempHome::Resources::None);
+        const QString key = QString::fromUtf16(c.key);
+        WriteSystemBasic(key == u"CollectDataInterval" ? QStringLiteral("Account") : QStringLiteral("Tariff"), key,
+                         QString::fromUtf16(c.stored));
+        LoadEnvironment();
+        const int actual = key == u"tariffRateNums" ? Environment.RateCount
+            : key == u"tieredThresoldNum"           ? Environment.TierCount
+            : key == u"TariffMode"                  ? int(Environment.TariffMode)
+                                                    : Environment.CollectInterval;
+        EXPECT_EQ(actual, c.expected);
+    }
+}
+
+TEST_F(EnvironmentTest, AStoredValueOfTheWrongKindRaises)
+{
+    struct Case { const char16_t* section; const char16_t* key; const char16_t* stored; };
+    const Case cases[] = {
+        {u"Tariff", u"rateColor3", u"0,256,0"}, {u"Tariff", u"rateColor3", u"0,255"},
+        {u"Tariff", u"rateColor3", u"red"},     {u"Tariff", u"rateStartTime2", u"25:00:00"},
+        {u"Tariff", u"rateEndTime2", u"7.00"},  {u"Tariff", u"rateMon1", u"yes"},
+        {u"Tariff", u"SimpleRate", u"0,25"},    {u"Tariff", u"TariffMode", u"simple"},
+        {u"Account", u"CollectDataInterval", u""}, {u"Gateway", u"CO2Conversion", u"lots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.key).toStdString() + "=" + QString::fromUtf16(c.stored).toStdString());
+        TempHome home(TempHome::Resources::None);
+        WriteSystemBasic(QString::fromUtf16(c.section), QString::fromUtf16(c.key), QString::fromUtf16(c.stored));
+        EXPECT_THROW(LoadEnvironment(), ConversionError);
+    }
+}
+
+TEST_F(EnvironmentTest, StoredForms)
+{
+    EXPECT_EQ(ParseColor(QStringLiteral("0,255,0")), 0x00FF00u);
+    EXPECT_EQ(ParseColor(QStringLiteral(" 1, 2 ,3")), 1u + 2u * 256u + 3u * 65536u);
+    EXPECT_EQ(FormatColor(1u + 2u * 256u + 3u * 65536u), u"1,2,3");
+    EXPECT_EQ(FormatTimeOfDay(ParseTimeOfDay(QStringLiteral("23:59:07"))), u"23:59:07");
+    EXPECT_EQ(ParseTimeOfDay(QStringLiteral("7:5:0")).time(), QTime(7, 5));
+}
+
+TEST_F(EnvironmentTest, SelectGatewayReadsItsLastUpdateTime)
+{
+    TempHome home;
+    WriteNetwork(QStringLiteral("Gateway_3"), QStringLiteral("lastUpdateTime"), QStringLiteral("2011-04-23 10:15:00"));
+    SelectGateway(QStringLiteral("MAC-0011"), QStringLiteral("3"));
+    EXPECT_EQ(Environment.GatewaySection, u"MAC-0011");
+    EXPECT_EQ(Environment.GatewayId, u"3");
+    EXPECT_EQ(Environment.LastUpdateTime, u"2011-04-23 10:15:00");
+    SelectGateway(QStringLiteral("Gateway_4"), QStringLiteral("4"));
+    EXPECT_TRUE(Environment.LastUpdateTime.isEmpty());
+}

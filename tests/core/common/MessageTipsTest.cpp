@@ -1,0 +1,82 @@
+#include "TestHome.h"
+#include "core/common/MessageService.h"
+#include "core/common/MessageTips.h"
+#include "core/common/Settings.h"
+
+using namespace korvex;
+using korvex::test::RecordingMessages;
+using korvex::test::TempHome;
+
+namespace {
+
+class MessageTipsTest : public ::testing::Test {
+protected:
+    void TearDown() override { MessageTips = TMessageTips{}; }
+};
+
+} // namespace
+
+TEST_F(MessageTipsTest, ATranslatedTextShowsAndTheEnglishReturnsWhenRemoved)
+{
+    TempHome home;
+    WriteIniString(QStringLiteral("messagetips"), QStringLiteral("MAINCONFIGDEVICE"),
+                   QStringLiteral("Bitte zuerst das Ger\u00E4t einrichten!"), ResourceIniPath());
+    LoadMessageTips();
+    EXPECT_EQ(MessageTips.MainConfigDevice, QStringLiteral("Bitte zuerst das Ger\u00E4t einrichten!"));
+    EXPECT_EQ(MessageTips.MainCannotConnect, u"Can't connect to the gateway!");
+
+    home.write(QStringLiteral("inifiles/resource.ini"), "[MessageTips]\r\nMainCannotConnect=\r\n");
+    LoadMessageTips();
+    EXPECT_EQ(MessageTips.MainConfigDevice, u"At first,configure the device pleased!");
+    EXPECT_EQ(MessageTips.MainCannotConnect, u"");  // an empty value is an empty text
+}
+
+TEST_F(MessageTipsTest, TheTwoCannotConnectTipsAreSeparateKeys)
+{
+    TempHome home;
+    WriteIniString(QStringLiteral("MessageTips"), QStringLiteral("CommunicationCannotConnect"),
+                   QStringLiteral("Keine Verbindung!"), ResourceIniPath());
+    LoadMessageTips();
+    EXPECT_EQ(MessageTips.CommunicationCannotConnect, u"Keine Verbindung!");
+    EXPECT_EQ(MessageTips.MainCannotConnect, u"Can't connect to the gateway!");
+}
+
+TEST_F(MessageTipsTest, TheShippedFileHoldsEveryTipInEnglish)
+{
+    TempHome home;
+    const TMessageTips english;
+    MessageTips.DealDataNotExist = QStringLiteral("changed");
+    LoadMessageTips();
+    EXPECT_EQ(MessageTips.DealDataNotExist, english.DealDataNotExist);
+    EXPECT_EQ(ReadIniSections(ResourceIniPath()).contains(QStringLiteral("EnergySavingTips")), true);
+    EXPECT_EQ(IniFile::Load(ResourceIniPath()).keys(QStringLiteral("MessageTips")).size(), 29);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_GT(ReadResourceText(QStringLiteral("EnergySavingTips"), QStringLiteral("tip%1").arg(n), {}).size(), 20) << n;
+}
+
+TEST(MessageService, TheHeadlessDefaultWritesToStderrAndAnswersNo)
+{
+    testing::internal::CaptureStderr();
+    ShowMessage(QStringLiteral("Upload successfully!"));
+    const bool answer = Confirm(QStringLiteral("Application is collecting data, are you sure to disconnect now?"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(answer);
+    EXPECT_NE(err.find("Upload successfully!"), std::string::npos);
+    EXPECT_NE(err.find("are you sure to disconnect now?"), std::string::npos);
+}
+
+TEST(MessageService, AnInstalledServiceReceivesTheTexts)
+{
+    {
+        RecordingMessages messages;
+        messages.answers = {false};
+        ShowMessage(QStringLiteral("a"));
+        EXPECT_FALSE(Confirm(QStringLiteral("b")));
+        EXPECT_TRUE(Confirm(QStringLiteral("c")));
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("a")});
+        EXPECT_EQ(messages.asked, (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Confirm(QStringLiteral("back to the default")));
+    testing::internal::GetCapturedStderr();
+}

@@ -1,0 +1,159 @@
+#include "TestHome.h"
+#include "core/common/Errors.h"
+#include "core/common/Settings.h"
+
+using namespace korvex;
+using korvex::test::TempHome;
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(AppPaths, ResolvesEveryComponentWithoutRegardToCase)
+{
+    TempHome home;
+    home.write(QStringLiteral("images/Connect.bmp"), "bmp");
+    home.write(QStringLiteral("Data/temp.xls"), "xls");
+    EXPECT_EQ(AppFilePath(QStringLiteral("images/connect.bmp")), home.file(QStringLiteral("images/Connect.bmp")));
+    EXPECT_EQ(AppFilePath(QStringLiteral(".\\IMAGES\\CONNECT.BMP")), home.file(QStringLiteral("images/Connect.bmp")));
+    EXPECT_EQ(AppFilePath(QStringLiteral("data/Temp.xls")), home.file(QStringLiteral("Data/temp.xls")));
+    // Nothing matches from the first missing component on: the rest as given.
+    EXPECT_EQ(AppFilePath(QStringLiteral("DATA/new/File.db")), home.file(QStringLiteral("Data/new/File.db")));
+    EXPECT_EQ(AppDirectory(), home.path() + u'/');
+}
+
+TEST(AppPaths, HomeOptionIsTakenOutAndTheFolderMade)
+{
+    TempHome home;
+    const QString target = home.file(QStringLiteral("other/home"));
+    const QStringList rest = ApplyHomeOption({QStringLiteral("korvex-collect"), QStringLiteral("--home"), target,
+                                              QStringLiteral("--once")});
+    EXPECT_EQ(rest, (QStringList{QStringLiteral("korvex-collect"), QStringLiteral("--once")}));
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(AppDirectory(), target + u'/');
+
+    ApplyHomeOption({QStringLiteral("--home=") + home.path()});
+    EXPECT_EQ(AppDirectory(), home.path() + u'/');
+    EXPECT_THROW(ApplyHomeOption({QStringLiteral("x"), QStringLiteral("--home")}), SettingsError);
+    EXPECT_THROW(ApplyHomeOption({QStringLiteral("--home=")}), SettingsError);
+}
+
+TEST(AppPaths, AMissingSettingsFileIsSeededFromTheShippedDefault)
+{
+    TempHome home;
+    const QString shipped = QStringLiteral(KORVEX_TEST_RUN_DIR) + QStringLiteral("/inifiles/SystemBasic.ini");
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    ASSERT_FALSE(QFileInfo::exists(home.file(QStringLiteral("inifiles/SystemBasic.ini"))));
+    EXPECT_EQ(SystemBasicIniPath(), home.file(QStringLiteral("inifiles/SystemBasic.ini")));
+    EXPECT_EQ(FileBytes(SystemBasicIniPath()), FileBytes(shipped));
+
+    // The user's own file is never replaced by the default.
+    WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("CurrencyUnit"), QStringLiteral("EUR"));
+    EXPECT_EQ(ReadSystemBasic(QStringLiteral("gateway"), QStringLiteral("currencyunit"), {}), u"EUR");
+    EXPECT_EQ(FileBytes(shipped).contains("CurrencyUnit=USD"), true);
+}
+
+TEST(AppPaths, AHandWrittenFileInAnyCaseIsFound)
+{
+    TempHome home(TempHome::Resources::None);
+    home.write(QStringLiteral("inifiles/systembasic.INI"), "[account]\r\nCollectDataInterval=5\r\n");
+    EXPECT_EQ(ReadSystemBasic(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("1")), u"5");
+}
+
+TEST(Settings, GatewaySectionsAreTheExactMacSectionsInFileOrder)
+{
+    TempHome home;
+    home.write(QStringLiteral("inifiles/Network.ini"),
+               "[MAC-00112233AABB]\nGatewayID=7\n[mac-0011]\nGatewayID=8\n[Gateway_7]\nMetNums=2\n"
+               "[MAC-0000]\nGatewayID=9\n[ MAC-X ]\n");
+    EXPECT_EQ(ListGatewaySections(),
+              (QStringList{QStringLiteral("MAC-00112233AABB"), QStringLiteral("MAC-0000"), QStringLiteral("MAC-X")}));
+}
+
+TEST(Settings, MeterKeysOfAGateway)
+{
+    TempHome home;
+    home.write(QStringLiteral("inifiles/Network.ini"),
+               "[const]\nLoad=1\nGeneration=-1\nSolar= 1 \nWind=0\n"
+               "[gateway_7]\nmetnums=3\nMet1_ID=A1\nmet1_description=Kitchen\n"
+               "Met2_ElectricType=Generation\nMet2_LoadOrGenerationType=Wind\n"
+               "Met3_Description=Solar roof\nMet3_ElectricType=generation\n");
+    EXPECT_EQ(GatewayKeySection(QStringLiteral("7")), u"Gateway_7");
+    EXPECT_EQ(MeterCount(QStringLiteral("7")), 3);
+    EXPECT_EQ(MeterCount(QStringLiteral("8")), 1);
+    EXPECT_EQ(MeterId(QStringLiteral("7"), 1), u"A1");
+    EXPECT_EQ(MeterId(QStringLiteral("7"), 2), u"2");
+    EXPECT_EQ(ListMeterDescriptions(QStringLiteral("7")),
+              (QStringList{QStringLiteral("Kitchen"), QStringLiteral("Met2"), QStringLiteral("Solar roof")}));
+
+    struct Case { int meter; int electric; int generation; };
+    const Case cases[] = {{1, 1, 1}, {2, -1, 0}, {3, -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meter);
+        EXPECT_EQ(MeterElectricType(QStringLiteral("7"), c.meter), c.electric);
+        EXPECT_EQ(MeterGenerationType(QStringLiteral("7"), c.meter), c.generation);
+    }
+}
+
+TEST(Settings, FindMeterByDescription)
+{
+    TempHome home;
+    home.write(QStringLiteral("inifiles/Network.ini"),
+               "[Gateway_1]\nMetNums=3\nMet1_Description=Kitchen\nMet3_Description=kitchen\n");
+    struct Case { const char16_t* text; const char16_t* meter; };
+    const Case cases[] = {
+        {u"KITCHEN", u"1"},   // the first of two equal descriptions
+        {u"MET2", u"2"},      // meter 2 has no description: its default
+        {u"Kitchen", u"1"},   // not upper-cased by the caller: no match
+        {u"GARAGE", u"1"},    // no meter has it
+        {u"MET4", u"1"},      // beyond the meter count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(FindMeterByDescription(QStringLiteral("1"), QString::fromUtf16(c.text)), QString::fromUtf16(c.meter));
+    }
+}
+
+TEST(Settings, ShippedTypeCodes)
+{
+    TempHome home;
+    WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("Met1_ElectricType"), QStringLiteral("Generation"));
+    WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("Met2_ElectricType"), QStringLiteral("Load"));
+    EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 1), -1);
+    EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 2), 1);
+    EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 3), 1);  // default "LOAD" is the same key as "Load"
+    EXPECT_EQ(MeterGenerationType(QStringLiteral("1"), 1), 1);
+    EXPECT_EQ(ReadNetwork(QStringLiteral("CONST"), QStringLiteral("MeterType"), {}), u"Electric,Gas,Water");
+    EXPECT_EQ(ReadNetwork(QStringLiteral("const"), QStringLiteral("ElectricType"), {}), u"Load,Generation");
+    EXPECT_FALSE(ReadNetwork(QStringLiteral("const"), QStringLiteral("LoadType"), {}).isEmpty());
+    EXPECT_FALSE(ReadNetwork(QStringLiteral("const"), QStringLiteral("GenerationType"), {}).isEmpty());
+    EXPECT_TRUE(ListGatewaySections().isEmpty());
+}
+
+TEST(Settings, DiscoveryTarget)
+{
+    {
+        TempHome home;  // tests point discovery at the loopback broadcast
+        EXPECT_EQ(DiscoveryBroadcastAddress(), u"127.255.255.255");
+        EXPECT_EQ(DiscoveryPort(), 30303);
+    }
+    const QString shipped = QStringLiteral(KORVEX_TEST_RUN_DIR) + QStringLiteral("/inifiles/Network.ini");
+    EXPECT_EQ(ReadIniString(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), {}, shipped),
+              u"255.255.255.255");
+    EXPECT_EQ(ReadIniString(QStringLiteral("Discovery"), QStringLiteral("Port"), {}, shipped), u"30303");
+}
+
+TEST(Settings, ANumberThatIsNotANumberRaises)
+{
+    TempHome home;
+    WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("MetNums"), QStringLiteral("three"));
+    WriteNetwork(QStringLiteral("Discovery"), QStringLiteral("Port"), QStringLiteral("30303x"));
+    EXPECT_THROW(MeterCount(QStringLiteral("1")), ConversionError);
+    EXPECT_THROW(DiscoveryPort(), ConversionError);
+}
