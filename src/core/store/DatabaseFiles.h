@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace korvex {
+
+// Raised for a gateway id that cannot name a database file, or a file that is not a database.
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// A gateway id names a file: only letters, digits, '_', '.' and '-', not starting
+// with '.', 1 to 64 characters.
+bool IsSafeGatewayId(const QString& gatewayId);
+
+// "KoData_" + id + ".db"; throws StoreError for an id that IsSafeGatewayId refuses.
+QString DatabaseFileName(const QString& gatewayId);
+
+// Makes sure data/<fileName> exists (copied from the template when it does not) and
+// returns its path, whether or not the copy succeeded.
+QString DatabaseConnectionString(const QString& fileName);
+
+// Copies Model/<templateName> of the resource folder to data/<fileName> of the
+// application folder; true when a copy was made. Shows "The file [..] is not exist!"
+// when the template is missing, "Create file [..] failure!" when the copy fails.
+// The copy appears under its name whole or not at all.
+bool CreateDatabaseFromTemplate(const QString& templateName, const QString& fileName);
+
+// Closes the connections the store keeps open between operations (one per file).
+void ReleaseDatabaseConnections();
+
+} // namespace korvex

@@ -1,0 +1,190 @@
+#include "core/store/PeriodQueries.h"
+#include "core/store/StoreDatabase.h"
+
+namespace korvex {
+
+namespace {
+
+constexpr const char* TotalColumns = "CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)";
+constexpr const char* TypedColumns = "CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)";
+
+std::string With(const char* head, const char* columns, const char* tail, TStoreTable table)
+{
+    return Sql((std::string(head) + columns + tail).c_str(), table);
+}
+
+QList<TCollectData> ReadStoredRows(SQLite::Statement& q)
+{
+    QList<TCollectData> rows;
+    while (q.executeStep())
+        rows.append(ReadStoredRow(q));
+    return rows;
+}
+
+QList<TCollectData> ReadTotalRows(SQLite::Statement& q, const QString& gatewayId, qint32 type)
+{
+    QList<TCollectData> rows;
+    while (q.executeStep())
+        rows.append(ReadTotalRow(q, gatewayId, type));
+    return rows;
+}
+
+// Meter rows or totals between two texts, in time order.
+QList<TCollectData> RowsBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QString& from,
+                                const QString& to, bool weighByType)
+{
+    SQLite::Database& db = OpenStore(gatewayId);
+    if (meter.isEmpty()) {
+        SQLite::Statement q(db, With("SELECT ", TotalColumns,
+                                     " FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                     " GROUP BY CollectTime ORDER BY CollectTime",
+                                     table));
+        Bind(q, 1, gatewayId);
+        Bind(q, 2, from);
+        Bind(q, 3, to);
+        return ReadTotalRows(q, gatewayId, 1);
+    }
+    SQLite::Statement q(db, Sql(weighByType ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type,"
+                                              " Temperature, Cost, Type FROM %T"
+                                              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3"
+                                              " ORDER BY CollectTime"
+                                            : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy,"
+                                              " Temperature, Cost, Type FROM %T"
+                                              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3"
+                                              " ORDER BY CollectTime",
+                                table));
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, from);
+    Bind(q, 3, to);
+    Bind(q, 4, meter);
+    return ReadStoredRows(q);
+}
+
+QString HourText(const QDateTime& t, const char* minuteTail)
+{
+    return PeriodStartText(TStoreTable::HourData, t).left(14) + QLatin1StringView(minuteTail);
+}
+
+} // namespace
+
+void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec)
+{
+    rec.ZQ52G_ID = gatewayId;
+    rec.ZQ52T_ID = meter;
+    rec.CollectTime.clear();
+    rec.Power = rec.SumEnergy = rec.Energy = rec.Temperature = rec.Cost = 0.0;
+
+    SQLite::Database& db = OpenStore(gatewayId);
+    if (!meter.isEmpty()) {
+        SQLite::Statement q(db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+                                    " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                    " ORDER BY CollectTime DESC LIMIT 1",
+                                    table));
+        Bind(q, 1, gatewayId);
+        Bind(q, 2, meter);
+        if (!q.executeStep())
+            return;
+        const TCollectData row = ReadStoredRow(q);
+        if (row.CollectTime.isEmpty())
+            return;
+        rec.CollectTime = row.CollectTime;
+        rec.SumEnergy = row.SumEnergy;
+        rec.Energy = row.Energy;
+        rec.Power = row.Power;
+        rec.Temperature = row.Temperature;
+        rec.Cost = row.Cost;
+        rec.Type = row.Type;
+        return;
+    }
+    SQLite::Statement q(db, With("SELECT ", TotalColumns,
+                                 " FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                                 " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1) GROUP BY CollectTime",
+                                 table));
+    Bind(q, 1, gatewayId);
+    if (!q.executeStep())
+        return;
+    const TCollectData total = ReadTotalRow(q, gatewayId, rec.Type);
+    if (total.CollectTime.isEmpty())
+        return;
+    rec.CollectTime = total.CollectTime;
+    rec.Power = total.Power;
+    rec.Energy = total.Energy;
+    rec.Temperature = total.Temperature;
+    rec.Cost = total.Cost;
+}
+
+void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type, TCollectData& rec)
+{
+    rec.ZQ52G_ID = gatewayId;
+    rec.CollectTime.clear();
+    rec.Power = rec.SumEnergy = rec.Energy = rec.Temperature = rec.Cost = 0.0;
+
+    SQLite::Statement q(OpenStore(gatewayId),
+                        With("SELECT ", TypedColumns,
+                             " FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+                             " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2) GROUP BY CollectTime",
+                             table));
+    Bind(q, 1, gatewayId);
+    q.bind(2, type);
+    if (!q.executeStep())
+        return;
+    const TCollectData total = ReadTotalRow(q, gatewayId, rec.Type);
+    if (total.CollectTime.isEmpty())
+        return;
+    rec.CollectTime = total.CollectTime;
+    rec.Power = total.Power;
+    rec.Energy = total.Energy;
+    rec.Temperature = total.Temperature;
+    rec.Cost = total.Cost;
+}
+
+QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter,
+                               const QDateTime& from, const QDateTime& to)
+{
+    const bool dayRows = table == TStoreTable::DayData;
+    if (table == TStoreTable::YearData)
+        return RowsBetween(table, gatewayId, meter, QString(), QStringLiteral("9999-12-31 23:59:59"), false);
+    // Week and month rows are bounded on whole days.
+    const TStoreTable cut = table == TStoreTable::WeekData || table == TStoreTable::MonthData ? TStoreTable::DayData : table;
+    return RowsBetween(table, gatewayId, meter, PeriodStartText(cut, from), PeriodStartText(cut, to), dayRows);
+}
+
+QList<TCollectData> TypedSums(TStoreTable table, const QString& gatewayId, qint32 type, const QDateTime& from,
+                              const QDateTime& to)
+{
+    const TStoreTable cut = table == TStoreTable::HourData ? TStoreTable::HourData : TStoreTable::DayData;
+    QString low = PeriodStartText(cut, from), high = PeriodStartText(cut, to);
+    if (table == TStoreTable::MinuteData) {
+        low = HourText(from, "00:00");
+        high = HourText(from, "59:00");
+    }
+    SQLite::Statement q(OpenStore(gatewayId), With("SELECT ", TypedColumns,
+                                                   " FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                                   " AND CollectTime BETWEEN ?3 AND ?4"
+                                                   " GROUP BY CollectTime ORDER BY CollectTime",
+                                                   table));
+    Bind(q, 1, gatewayId);
+    q.bind(2, type);
+    Bind(q, 3, low);
+    Bind(q, 4, high);
+    return ReadTotalRows(q, gatewayId, type);
+}
+
+QList<TCollectData> TypedSums(const QString& gatewayId, qint32 type, const QDateTime& t)
+{
+    return TypedSums(TStoreTable::MinuteData, gatewayId, type, t, t);
+}
+
+TAMinuteData HourOfMinutes(const QString& gatewayId, const QString& meter, const QDateTime& t)
+{
+    return RowsBetween(TStoreTable::MinuteData, gatewayId, meter, HourText(t, "00:00"), HourText(t, "59:00"), true);
+}
+
+TUsageSummary UsageSummary(const QString& gatewayId, const QString& meter, const QDateTime& from, const QDateTime& to)
+{
+    return {PeriodRows(TStoreTable::DayData, gatewayId, meter, from, to),
+            PeriodRows(TStoreTable::WeekData, gatewayId, meter, from, to),
+            PeriodRows(TStoreTable::MonthData, gatewayId, meter, from, to)};
+}
+
+} // namespace korvex

@@ -1,0 +1,43 @@
+#pragma once
+#include "core/store/CollectData.h"
+#include "core/store/StoreTables.h"
+#include <QDateTime>
+
+namespace korvex {
+
+// The read operations behind the charts. "meter" is a meter number text; empty means
+// all meters, whose rows come as all-meter totals: one row per CollectTime with summed
+// Power and Cost, net Energy (Σ Energy × Type), average Temperature, SumEnergy 0,
+// Type 1. Values are rounded on reading: power and energies to 3 decimals,
+// temperature and cost to 2.
+
+// The row at the newest CollectTime (of the meter, or the totals of the gateway).
+// rec keeps its Type and GapMark when nothing is read; an empty table leaves an empty CollectTime.
+void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec);
+// The sums over the rows of one type at the newest CollectTime of that type; rec's
+// meter and Type are left as they were.
+void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type, TCollectData& rec);
+
+// Rows with from ≤ CollectTime ≤ to in time order, the bounds cut to the table's period
+// (days for weeks and months); YearData gives every row. Day meter rows carry
+// Energy × Type and no SumEnergy.
+QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter,
+                               const QDateTime& from, const QDateTime& to);
+
+// Sums over the rows of one type per CollectTime, in time order (HourData, DayData, MonthData).
+QList<TCollectData> TypedSums(TStoreTable table, const QString& gatewayId, qint32 type, const QDateTime& from,
+                              const QDateTime& to);
+// The same over MinuteData for t's hour, hh:00:00 … hh:59:00.
+QList<TCollectData> TypedSums(const QString& gatewayId, qint32 type, const QDateTime& t);
+
+// The minute rows of t's hour, in time order; meter rows carry Energy × Type and no SumEnergy.
+TAMinuteData HourOfMinutes(const QString& gatewayId, const QString& meter, const QDateTime& t);
+
+struct TUsageSummary {
+    TADayData Days;
+    TAWeekData Weeks;
+    TAMonthData Months;
+};
+TUsageSummary UsageSummary(const QString& gatewayId, const QString& meter, const QDateTime& from, const QDateTime& to);
+
+} // namespace korvex

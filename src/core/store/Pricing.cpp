@@ -1,0 +1,140 @@
+#include "core/store/Pricing.h"
+#include "core/common/Calendar.h"
+#include "core/common/Environment.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/store/StoreDatabase.h"
+#include "core/tariff/TariffRules.h"
+#include <optional>
+
+namespace korvex {
+
+namespace {
+
+constexpr TStoreTable ReadingTables[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData};
+
+struct Reading {
+    QString CollectTime;
+    double SumEnergy = 0.0;
+};
+
+// The newest (or oldest) stored reading of the meter in the given bounds, over the
+// minute, hour and day tables; the finer table wins a tie.
+std::optional<Reading> StoredReading(const QString& gatewayId, const QString& meter, const QString& from,
+                                     const QString& to, bool newest)
+{
+    SQLite::Database& db = OpenStore(gatewayId);
+    std::optional<Reading> best;
+    for (TStoreTable table : ReadingTables) {
+        SQLite::Statement q(db, Sql(newest ? "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                             " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime DESC LIMIT 1"
+                                           : "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                             " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
+                                    table));
+        Bind(q, 1, gatewayId);
+        Bind(q, 2, meter);
+        Bind(q, 3, from);
+        Bind(q, 4, to);
+        if (!q.executeStep())
+            continue;
+        Reading r{TextOf(q.getColumn(0)), Round3(q.getColumn(1).getDouble())};
+        if (!best || (newest ? r.CollectTime > best->CollectTime : r.CollectTime < best->CollectTime))
+            best = r;
+    }
+    return best;
+}
+
+// The reading the month's tiers are measured from.
+double MonthReference(const QList<TCollectData>& rows, const QString& gatewayId, const QString& meter,
+                      const QString& monthStart)
+{
+    if (const auto before = StoredReading(gatewayId, meter, QString(), monthStart, true))
+        return before->SumEnergy;
+    const QString nextMonth = _incMonth(monthStart, 1);
+    std::optional<Reading> first = StoredReading(gatewayId, meter, monthStart, nextMonth, false);
+    for (const TCollectData& row : rows)
+        if (row.CollectTime >= monthStart && row.CollectTime < nextMonth && (!first || row.CollectTime < first->CollectTime))
+            first = Reading{row.CollectTime, row.SumEnergy};
+    return first ? first->SumEnergy : 0.0;
+}
+
+double TimeOfUseRate(const QString& collectTime)
+{
+    return Environment.Rates[TariffRateIndexAt(TextToDateTime(collectTime)) - 1].Cost;
+}
+
+} // namespace
+
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const QString gatewayId = rows.first().ZQ52G_ID;
+    const QString meter = rows.first().ZQ52T_ID;
+    const int generation = MeterGenerationType(gatewayId, meter.toInt());
+    std::optional<std::pair<QString, double>> reference; // month start, its reading
+
+    for (TCollectData& row : rows) {
+        if (row.Type != 1) {
+            row.Cost = row.Energy * generation;
+            continue;
+        }
+        const quint8 mode = Environment.TariffMode;
+        if (mode == Simple) {
+            row.Cost = row.Energy * Environment.SimpleRate;
+            continue;
+        }
+        const QDateTime at = TextToDateTime(row.CollectTime);
+        switch (resolution) {
+        case TStoreTable::MinuteData:
+        case TStoreTable::HourData:
+        case TStoreTable::DayData:
+            if (mode == Tiered) {
+                const QString monthStart = row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
+                if (!reference || reference->first != monthStart)
+                    reference.emplace(monthStart, MonthReference(rows, gatewayId, meter, monthStart));
+                row.Cost = TieredCost(row.SumEnergy - reference->second, row.Energy);
+            } else if (resolution == TStoreTable::DayData) {
+                row.Cost = SumCostBetween(TStoreTable::HourData, gatewayId, meter, at,
+                                          TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
+            } else {
+                row.Cost = row.Energy * TimeOfUseRate(row.CollectTime);
+            }
+            break;
+        case TStoreTable::MonthData:
+            row.Cost = mode == Tiered
+                ? TieredCost(row.Energy, row.Energy)
+                : SumCostBetween(TStoreTable::DayData, gatewayId, meter, at, at.addMonths(1).addDays(-1).addSecs(23 * 3600));
+            break;
+        case TStoreTable::YearData:
+            row.Cost = SumCostBetween(TStoreTable::MonthData, gatewayId, meter, at,
+                                      TextToDateTime(row.CollectTime.left(4) + QStringLiteral("-12-31 23:59:59")));
+            break;
+        case TStoreTable::SecondData:
+        case TStoreTable::WeekData:
+            row.Cost = 0.0; // never priced
+            break;
+        }
+    }
+}
+
+double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
+                      const QDateTime& to)
+{
+    SQLite::Database& db = OpenStore(gatewayId);
+    SQLite::Statement q(db, Sql(meter.isEmpty()
+                                    ? "SELECT sum(Cost) FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                    : "SELECT sum(Cost) FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                      " AND ZQ52T_ID = ?4",
+                                table));
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, DateTimeToText(from));
+    Bind(q, 3, DateTimeToText(to));
+    if (!meter.isEmpty())
+        Bind(q, 4, meter);
+    q.executeStep();
+    const SQLite::Column sum = q.getColumn(0);
+    return sum.isNull() ? 0.0 : RoundHalfEven(sum.getDouble(), 4);
+}
+
+} // namespace korvex

@@ -1,0 +1,21 @@
+#pragma once
+#include "core/store/CollectData.h"
+#include "core/store/StoreTables.h"
+#include <QDateTime>
+
+namespace korvex {
+
+// Sets the Cost of every row from the tariff of Environment at the given resolution
+// (MinuteData … YearData). Rows not of type 1 cost Energy × the meter's generation-type
+// code. Tiered minute, hour and day rows are priced on the meter's consumption since
+// the start of the row's calendar month: the running total is the row's reading minus
+// the newest reading stored before the month began (minute, hour or day rows, the
+// newest by time), or, when none is, minus the month's first reading (stored or in rows).
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows);
+
+// Sum of Cost of the gateway's rows (of the meter when not empty) with
+// from ≤ CollectTime ≤ to, rounded to 4 decimals; 0 when there are none.
+double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
+                      const QDateTime& to);
+
+} // namespace korvex

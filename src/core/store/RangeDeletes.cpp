@@ -1,0 +1,47 @@
+#include "core/store/RangeDeletes.h"
+#include "core/common/Environment.h"
+#include "core/store/StoreDatabase.h"
+#include <stdexcept>
+
+namespace korvex {
+
+namespace {
+
+TStoreTable KindTable(int kind)
+{
+    constexpr TStoreTable kinds[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
+                                     TStoreTable::WeekData, TStoreTable::MonthData, TStoreTable::YearData};
+    if (kind < 0 || kind >= static_cast<int>(std::size(kinds)))
+        throw std::out_of_range("DeleteRange: kind must be 0 to 5");
+    return kinds[kind];
+}
+
+void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QDateTime& from)
+{
+    const TStoreTable table = KindTable(kind);
+    if (to < from)
+        return;
+    SQLite::Statement q(OpenStore(Environment.GatewayId),
+                        Sql(meter ? "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2 AND ZQ52T_ID = ?3"
+                                  : "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2",
+                            table));
+    Bind(q, 1, PeriodStartText(table, from));
+    Bind(q, 2, PeriodStartText(table, to));
+    if (meter)
+        Bind(q, 3, *meter);
+    q.exec();
+}
+
+} // namespace
+
+void DeleteRange(int kind, const QDateTime& to, const QDateTime& from)
+{
+    DeleteBetween(kind, nullptr, to, from);
+}
+
+void DeleteMeterRange(int kind, const QString& meter, const QDateTime& to, const QDateTime& from)
+{
+    DeleteBetween(kind, &meter, to, from);
+}
+
+} // namespace korvex

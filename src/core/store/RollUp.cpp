@@ -1,0 +1,253 @@
+#include "core/store/RollUp.h"
+#include "core/common/Calendar.h"
+#include "core/common/Logging.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/store/PeriodQueries.h"
+#include "core/store/StoreDatabase.h"
+#include "core/store/DatabaseFiles.h"
+
+namespace korvex {
+
+namespace {
+
+struct Level {
+    TStoreTable Source;
+    TStoreTable Target;
+    int Keep;               // leading characters of the newest minute's time
+    const char* StartTail;
+    const char* EndTail;
+};
+
+constexpr Level Levels[] = {
+    {TStoreTable::MinuteData, TStoreTable::HourData, 14, "00:00", "59:59"},
+    {TStoreTable::HourData, TStoreTable::DayData, 11, "00:00:00", "23:59:59"},
+    {TStoreTable::DayData, TStoreTable::MonthData, 8, "01 00:00:00", "31 23:59:59"},
+    {TStoreTable::MonthData, TStoreTable::YearData, 4, "-01-01 00:00:00", "-12-31 23:59:59"},
+};
+
+QString ErrorText(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// Average power, summed energy, average temperature and summed cost of the meter's rows.
+struct Aggregate {
+    bool Any = false;
+    double Power = 0.0, Energy = 0.0, Temperature = 0.0, Cost = 0.0;
+};
+
+Aggregate AggregateRows(SQLite::Database& db, TStoreTable table, const QString& gatewayId, const QString& meter,
+                        const QString& from, const QString& to, bool upperInclusive)
+{
+    SQLite::Statement q(db, Sql(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
+                                               : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
+                                table));
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, meter);
+    Bind(q, 3, from);
+    Bind(q, 4, to);
+    Aggregate a;
+    if (q.executeStep() && !q.getColumn(0).isNull()) {
+        a.Any = true;
+        a.Power = q.getColumn(0).getDouble();
+        a.Energy = q.getColumn(1).getDouble();
+        a.Temperature = q.getColumn(2).getDouble();
+        a.Cost = q.getColumn(3).getDouble();
+    }
+    return a;
+}
+
+QString PeriodStart(const Level& level, const TCollectData& src)
+{
+    return src.CollectTime.left(level.Keep) + QLatin1StringView(level.StartTail);
+}
+
+// Step one of a level: drops the current period's row and returns the row of the
+// period before it (a fresh record when there is none).
+TCollectData PreviousPeriod(const Level& level, const TCollectData& src)
+{
+    TCollectData prev;
+    LatestRow(level.Target, src.ZQ52G_ID, src.ZQ52T_ID, prev);
+    if (prev.CollectTime == PeriodStart(level, src)) {
+        DeleteRowAt(prev, level.Target);
+        LatestRow(level.Target, src.ZQ52G_ID, src.ZQ52T_ID, prev);
+    }
+    return prev;
+}
+
+void WritePeriod(SQLite::Database& db, const Level& level, const TCollectData& src, const TCollectData& prev)
+{
+    const QString start = PeriodStart(level, src);
+    const QString end = src.CollectTime.left(level.Keep) + QLatin1StringView(level.EndTail);
+    const Aggregate a = AggregateRows(db, level.Source, src.ZQ52G_ID, src.ZQ52T_ID, start, end, true);
+    if (!a.Any)
+        throw StoreError(QStringLiteral("No %1 rows between %2 and %3").arg(QLatin1StringView(TableName(level.Source)), start, end));
+    TCollectData row;
+    row.ZQ52G_ID = src.ZQ52G_ID;
+    row.ZQ52T_ID = src.ZQ52T_ID;
+    row.CollectTime = start;
+    row.Power = Round3(a.Power);
+    // The period's energy is the growth of the reading, not the sum of the finer rows.
+    row.Energy = src.SumEnergy - prev.SumEnergy;
+    row.SumEnergy = src.SumEnergy;
+    row.Temperature = Round2(a.Temperature);
+    row.Cost = Round3(a.Cost);
+    row.Type = src.Type;
+    InsertRowOn(db, level.Target, row);
+}
+
+} // namespace
+
+void RollUpPeriods(const QString& gatewayId, const QString& meter)
+{
+    if (gatewayId.trimmed().isEmpty() || meter.trimmed().isEmpty())
+        return;
+    TCollectData src;
+    LatestRow(TStoreTable::MinuteData, gatewayId, meter, src);
+    if (src.CollectTime.isEmpty())
+        return;
+
+    SQLite::Database& db = OpenStore(gatewayId);
+    StoreSavepoint run(db);
+    try {
+        for (const Level& level : Levels) {
+            StoreSavepoint step(db);
+            const TCollectData prev = PreviousPeriod(level, src);
+            try {
+                WritePeriod(db, level, src, prev);
+            } catch (const std::exception& e) {
+                if (level.Target == TStoreTable::YearData)
+                    throw;
+                // The level's old row stays (the delete is undone); the next level still runs.
+                WriteExceptionLog(QStringLiteral("RollUpPeriods(%1,%2) %3 raise:'%4'")
+                                      .arg(gatewayId, meter, QLatin1StringView(TableName(level.Target)), ErrorText(e)));
+                continue;
+            }
+            step.release();
+        }
+    } catch (...) {
+        run.release();
+        throw;
+    }
+    run.release();
+}
+
+TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter)
+{
+    SQLite::Database& db = OpenStore(gatewayId);
+    const auto boundary = [&](const char* sql) {
+        SQLite::Statement q(db, sql);
+        Bind(q, 1, gatewayId);
+        Bind(q, 2, meter);
+        return q.executeStep() ? TextOf(q.getColumn(0)) : QString();
+    };
+    TWeekSpan span;
+    const QString latest = boundary("SELECT max(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    if (latest.isEmpty())
+        return span;
+    QString start = boundary("SELECT max(CollectTime) FROM WeekData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    if (start.isEmpty())
+        start = boundary("SELECT min(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    span.Start = TextToDateTime(start);
+    span.End = TextToDateTime(latest);
+    span.Found = true;
+    return span;
+}
+
+void RollUpWeeks(const QString& gatewayId, const QString& meter)
+{
+    const TWeekSpan span = WeekRollUpSpan(gatewayId, meter);
+    if (!span.Found)
+        return;
+    const int type = MeterElectricType(gatewayId, meter.toInt());
+    const QDateTime end = span.End.addSecs(60);
+    QDateTime week = WeekStart(span.Start);
+    week.setTime(QTime(0, 0));
+    const qint64 weeks = week.secsTo(end) / (7 * 86400);
+
+    TCollectData rec;
+    ReadRowAt(TStoreTable::WeekData, gatewayId, meter, week, rec);
+    const bool refreshFirst = !rec.CollectTime.isEmpty();
+
+    SQLite::Database& db = OpenStore(gatewayId);
+    StoreSavepoint walk(db);
+    for (qint64 i = 0; i <= weeks; ++i, week = week.addDays(7)) {
+        const QString from = DateTimeToText(week);
+        try {
+            StoreSavepoint step(db);
+            const Aggregate a = AggregateRows(db, TStoreTable::DayData, gatewayId, meter, from,
+                                              DateTimeToText(week.addDays(7)), false);
+            // A week without day rows gets no row.
+            if (!a.Any)
+                continue;
+            rec.Power = a.Power;
+            rec.Energy = a.Energy;
+            rec.Temperature = a.Temperature;
+            rec.Cost = a.Cost;
+            if (i == 0 && refreshFirst) {
+                UpdateWeekRow(rec);
+            } else {
+                rec.ZQ52G_ID = gatewayId;
+                rec.ZQ52T_ID = meter;
+                rec.Type = type;
+                rec.CollectTime = week.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+                InsertRowOn(db, TStoreTable::WeekData, rec);
+            }
+            step.release();
+        } catch (const std::exception& e) {
+            WriteExceptionLog(QStringLiteral("RollUpWeeks(%1,%2) %3 raise:'%4'").arg(gatewayId, meter, from, ErrorText(e)));
+        }
+    }
+    walk.release();
+}
+
+void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t,
+               TCollectData& rec)
+{
+    rec = TCollectData();
+    SQLite::Statement q(OpenStore(gatewayId),
+                        Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
+                            " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3 LIMIT 1",
+                            table));
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, meter);
+    Bind(q, 3, DateTimeToText(t));
+    if (!q.executeStep())
+        return;
+    rec = ReadStoredRow(q);
+    rec.ZQ52G_ID = gatewayId;
+    rec.ZQ52T_ID = meter;
+    rec.Energy = 0.0;
+}
+
+void UpdateWeekRow(const TCollectData& row)
+{
+    SQLite::Statement q(OpenStore(row.ZQ52G_ID),
+                        "UPDATE WeekData SET Power = ?1, Energy = ?2, Temperature = ?3, Cost = ?4"
+                        " WHERE ZQ52G_ID = ?5 AND ZQ52T_ID = ?6 AND CollectTime = ?7");
+    q.bind(1, row.Power);
+    q.bind(2, row.Energy);
+    q.bind(3, row.Temperature);
+    q.bind(4, row.Cost);
+    Bind(q, 5, row.ZQ52G_ID);
+    Bind(q, 6, row.ZQ52T_ID);
+    Bind(q, 7, row.CollectTime);
+    q.exec();
+}
+
+void DeleteRowAt(const TCollectData& row, TStoreTable table)
+{
+    if (row.ZQ52G_ID.isEmpty())
+        return;
+    SQLite::Statement q(OpenStore(row.ZQ52G_ID),
+                        Sql("DELETE FROM %T WHERE CollectTime = ?1 AND ZQ52G_ID = ?2 AND ZQ52T_ID = ?3", table));
+    Bind(q, 1, row.CollectTime);
+    Bind(q, 2, row.ZQ52G_ID);
+    Bind(q, 3, row.ZQ52T_ID);
+    q.exec();
+}
+
+} // namespace korvex

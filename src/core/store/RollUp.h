@@ -1,0 +1,35 @@
+#pragma once
+#include "core/store/CollectData.h"
+#include "core/store/StoreTables.h"
+#include <QDateTime>
+
+namespace korvex {
+
+// Rebuilds the meter's rows of the current hour, day, month and year (the periods of
+// its newest minute row) from the next finer table. A period's Energy is the growth of
+// the cumulative reading since the previous stored period. Each level is replaced
+// whole or not at all: a failing hour, day or month level keeps its old row, is logged
+// and the next level runs; a failing year level propagates.
+void RollUpPeriods(const QString& gatewayId, const QString& meter);
+
+// Builds the week rows (Sunday to Saturday) from the day rows, from the newest stored
+// week (refreshed in place) to the week of the newest seconds sample.
+void RollUpWeeks(const QString& gatewayId, const QString& meter);
+
+struct TWeekSpan {
+    bool Found = false;
+    QDateTime Start;
+    QDateTime End;
+};
+// Start: the newest week row, else the first seconds sample; end: the newest seconds sample.
+TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter);
+
+// rec := the meter's row at exactly t (Energy left 0), or a fresh record (WeekData, MonthData).
+void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t,
+               TCollectData& rec);
+// Sets Power, Energy, Temperature and Cost of the week row with the row's identity.
+void UpdateWeekRow(const TCollectData& row);
+// Deletes the rows with the row's gateway, meter and CollectTime; nothing for an empty gateway.
+void DeleteRowAt(const TCollectData& row, TStoreTable table);
+
+} // namespace korvex

@@ -1,0 +1,93 @@
+#include "core/store/SecondsPages.h"
+#include "core/common/Calendar.h"
+#include "core/store/StoreDatabase.h"
+#include <algorithm>
+
+namespace korvex {
+
+namespace {
+
+constexpr int PageSlots = 60;
+
+// Lays out up to 60 rows read outward from t (nearest first) and fills the rest.
+TASecondData LayOut(TASecondData rows, const QString& gatewayId, const QString& tText, TPageDirection direction)
+{
+    const bool before = direction == TPageDirection::Before;
+    TCollectData filler;
+    if (rows.isEmpty()) {
+        filler.ZQ52G_ID = gatewayId;
+        filler.CollectTime = tText;
+    } else {
+        filler = rows.last();   // the row farthest from t
+    }
+    filler.Energy = 0.0;
+    filler.GapMark = -1;
+    const qint64 step = before ? -1 : 1;
+    QString next = filler.CollectTime;
+    while (rows.size() < PageSlots) {
+        next = _incSecond(next, step);
+        filler.CollectTime = next;
+        rows.append(filler);
+    }
+    if (before)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+TASecondData Page(SQLite::Statement& q, const QString& gatewayId, const QString& tText, TPageDirection direction,
+                  bool totals, qint32 type)
+{
+    TASecondData rows;
+    while (q.executeStep())
+        rows.append(totals ? ReadTotalRow(q, gatewayId, type) : ReadStoredRow(q));
+    return LayOut(std::move(rows), gatewayId, tText, direction);
+}
+
+} // namespace
+
+TASecondData SecondsPage(const QString& gatewayId, qint32 type, const QDateTime& t, TPageDirection direction)
+{
+    const bool before = direction == TPageDirection::Before;
+    SQLite::Statement q(OpenStore(gatewayId),
+                        before ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
+                                 " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
+                                 " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                               : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
+                                 " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime > ?3"
+                                 " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+    const QString tText = DateTimeToText(t);
+    Bind(q, 1, gatewayId);
+    q.bind(2, type);
+    Bind(q, 3, tText);
+    return Page(q, gatewayId, tText, direction, true, type);
+}
+
+TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const QDateTime& t, TPageDirection direction)
+{
+    const bool before = direction == TPageDirection::Before;
+    const QString tText = DateTimeToText(t);
+    SQLite::Database& db = OpenStore(gatewayId);
+    if (meter.isEmpty()) {
+        SQLite::Statement q(db, before ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
+                                         " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
+                                         " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                                       : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
+                                         " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
+                                         " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+        Bind(q, 1, gatewayId);
+        Bind(q, 2, tText);
+        return Page(q, gatewayId, tText, direction, true, 1);
+    }
+    SQLite::Statement q(db, before ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
+                                     " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
+                                     " ORDER BY CollectTime DESC LIMIT 60"
+                                   : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
+                                     " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3"
+                                     " ORDER BY CollectTime LIMIT 60");
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, meter);
+    Bind(q, 3, tText);
+    return Page(q, gatewayId, tText, direction, false, 0);
+}
+
+} // namespace korvex

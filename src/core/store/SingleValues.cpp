@@ -1,0 +1,140 @@
+#include "core/store/SingleValues.h"
+#include "core/common/Calendar.h"
+#include "core/common/Clock.h"
+#include "core/common/Settings.h"
+#include "core/store/StoreDatabase.h"
+
+namespace korvex {
+
+namespace {
+
+double ValueOf(SQLite::Statement& q)
+{
+    return q.executeStep() ? q.getColumn(0).getDouble() : 0.0;
+}
+
+void BindMeter(SQLite::Statement& q, int index, const QString& meter)
+{
+    if (!meter.isEmpty())
+        Bind(q, index, meter);
+}
+
+} // namespace
+
+double LatestPower(const QString& gatewayId, qint32 type)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+                        " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = ?2)");
+    Bind(q, 1, gatewayId);
+    q.bind(2, type);
+    return Round3(ValueOf(q));
+}
+
+double LatestPower(const QString& gatewayId, const QString& meter)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        meter.isEmpty()
+                            ? "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)"
+                            : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)");
+    Bind(q, 1, gatewayId);
+    BindMeter(q, 2, meter);
+    return Round3(ValueOf(q));
+}
+
+double LatestTemperature(const QString& gatewayId, const QString& meter)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        meter.isEmpty()
+                            ? "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1"
+                            : "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1");
+    Bind(q, 1, gatewayId);
+    BindMeter(q, 2, meter);
+    return Round2(ValueOf(q));
+}
+
+TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime& date)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        "SELECT max(Temperature), min(Temperature) FROM MinuteData"
+                        " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3");
+    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, day + QStringLiteral(" 00:00:00"));
+    Bind(q, 3, day + QStringLiteral(" 23:59:59"));
+    TTemperatureRange range;
+    if (q.executeStep()) {
+        range.Highest = q.getColumn(0).getDouble();
+        range.Lowest = q.getColumn(1).getDouble();
+    }
+    return range;
+}
+
+double TodayAverageTemperature(const QString& gatewayId, const QString& meter)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        meter.isEmpty() ? "SELECT avg(Temperature) FROM MinuteData"
+                                          " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                        : "SELECT avg(Temperature) FROM MinuteData"
+                                          " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3");
+    const QDateTime now = Now();
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, now.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    Bind(q, 3, DateTimeToText(now));
+    BindMeter(q, 4, meter);
+    return Round2(ValueOf(q));
+}
+
+double LatestDayEnergy(const QString& gatewayId, qint32 type)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        "SELECT sum(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+                        " (SELECT max(CollectTime) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2)");
+    Bind(q, 1, gatewayId);
+    q.bind(2, type);
+    return Round3(ValueOf(q));
+}
+
+double AverageDailyEnergy(const QString& gatewayId, qint32 type)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        "SELECT avg(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                        " AND CollectTime BETWEEN ?3 AND ?4");
+    const QDateTime today = Now();
+    Bind(q, 1, gatewayId);
+    q.bind(2, type);
+    Bind(q, 3, today.addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00")));
+    Bind(q, 4, today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    return Round3(ValueOf(q));
+}
+
+QDateTime LatestHour(const QString& gatewayId, const QString& meter)
+{
+    SQLite::Statement q(OpenStore(gatewayId),
+                        meter.isEmpty() ? "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1"
+                                        : "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    Bind(q, 1, gatewayId);
+    BindMeter(q, 2, meter);
+    const QString newest = q.executeStep() ? TextOf(q.getColumn(0)) : QString();
+    if (newest.isEmpty())
+        return Now();
+    QDateTime hour = TextToDateTime(newest);
+    hour.setTime(QTime(hour.time().hour(), 0));
+    return hour;
+}
+
+QString TemperatureUnitSetting()
+{
+    return ReadSystemBasic(QStringLiteral("Gateway"), QStringLiteral("TemperatureUnit"), QStringLiteral("C"));
+}
+
+double CelsiusToFahrenheit(double celsius)
+{
+    return celsius * 1.8 + 32;
+}
+
+} // namespace korvex

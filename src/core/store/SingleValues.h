@@ -1,0 +1,36 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+namespace korvex {
+
+// Single figures of the views; 0 when there is nothing to read.
+
+// Sum of Power of the minute rows of the type at the newest minute of that type.
+double LatestPower(const QString& gatewayId, qint32 type);
+// Sum of Power at the gateway's newest minute, of the meter when given.
+double LatestPower(const QString& gatewayId, const QString& meter);
+// Temperature of the first minute row at the gateway's newest minute (of the meter when given).
+double LatestTemperature(const QString& gatewayId, const QString& meter);
+
+struct TTemperatureRange {
+    double Highest = 0.0;
+    double Lowest = 0.0;
+};
+// Over the gateway's minute rows of the date; not rounded.
+TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime& date);
+// Average of the minute rows from today 00:00:00 to now.
+double TodayAverageTemperature(const QString& gatewayId, const QString& meter);
+// Sum of Energy of the day rows of the type at the newest day of that type.
+double LatestDayEnergy(const QString& gatewayId, qint32 type);
+// Average Energy per day row of the type, from the first of the month that holds the
+// day 31 days ago to yesterday.
+double AverageDailyEnergy(const QString& gatewayId, qint32 type);
+// The newest hour row's time (of the meter when given); now when there is none.
+QDateTime LatestHour(const QString& gatewayId, const QString& meter);
+
+// SystemBasic.ini [Gateway] TemperatureUnit, "C" by default.
+QString TemperatureUnitSetting();
+double CelsiusToFahrenheit(double celsius);
+
+} // namespace korvex

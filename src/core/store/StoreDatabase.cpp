@@ -1,0 +1,175 @@
+#include "core/store/StoreDatabase.h"
+#include "core/common/Logging.h"
+#include "core/common/MessageService.h"
+#include "core/common/MessageTips.h"
+#include "core/common/TextUtils.h"
+#include "core/store/DatabaseFiles.h"
+#include <QFileInfo>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+namespace korvex {
+
+namespace {
+
+// One connection per file, kept between operations: opening a file and setting it up
+// costs more than most of the queries run on it. Nothing read from the database is
+// kept; every operation queries afresh. The store runs on one thread.
+using ConnectionMap = std::map<QString, std::unique_ptr<SQLite::Database>>;
+ConnectionMap& Connections()
+{
+    thread_local ConnectionMap connections;
+    return connections;
+}
+
+bool IsNotADatabase(const SQLite::Exception& e)
+{
+    const int code = e.getErrorCode() & 0xFF;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+std::unique_ptr<SQLite::Database> Open(const QString& path)
+{
+    // Read-write without create: a file the template copy did not make stays missing.
+    auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+    db->setBusyTimeout(5000);
+    try {
+        db->exec("PRAGMA journal_mode=WAL");
+        db->exec("PRAGMA synchronous=FULL");
+        db->exec("SELECT count(*) FROM sqlite_schema");
+    } catch (const SQLite::Exception& e) {
+        if (!IsNotADatabase(e))
+            throw;
+        const QString name = QFileInfo(path).fileName();
+        const QString reason = QString::fromUtf8(e.what());
+        ShowMessage(MessageTips.DealDataTheFile + QStringLiteral(" [") + name + QStringLiteral("] ") + reason);
+        WriteExceptionLog(QStringLiteral("OpenStore(") + path + QStringLiteral(") raise:'") + reason + u'\'');
+        throw StoreError(QStringLiteral("%1 is not a database: %2").arg(path, reason));
+    }
+    return db;
+}
+
+} // namespace
+
+SQLite::Database& OpenStore(const QString& gatewayId)
+{
+    const QString path = DatabaseConnectionString(DatabaseFileName(gatewayId));
+    ConnectionMap& connections = Connections();
+    auto it = connections.find(path);
+    if (it == connections.end())
+        it = connections.emplace(path, Open(path)).first;
+    return *it->second;
+}
+
+void ForgetConnection(const QString& path)
+{
+    Connections().erase(path);
+}
+
+void ReleaseDatabaseConnections()
+{
+    Connections().clear();
+}
+
+StoreSavepoint::StoreSavepoint(SQLite::Database& db) : m_db(db)
+{
+    m_db.exec("SAVEPOINT store");
+}
+
+StoreSavepoint::~StoreSavepoint()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.exec("ROLLBACK TO store");
+        m_db.exec("RELEASE store");
+    } catch (const SQLite::Exception& e) {
+        WriteExceptionLog(QStringLiteral("StoreSavepoint rollback raise:'") + QString::fromUtf8(e.what()) + u'\'');
+    }
+}
+
+void StoreSavepoint::release()
+{
+    m_db.exec("RELEASE store");
+    m_done = true;
+}
+
+std::string Sql(const char* pattern, TStoreTable table)
+{
+    std::string s(pattern);
+    const std::string name = TableName(table);
+    for (size_t at = s.find("%T"); at != std::string::npos; at = s.find("%T", at + name.size()))
+        s.replace(at, 2, name);
+    return s;
+}
+
+void Bind(SQLite::Statement& q, int index, const QString& text)
+{
+    q.bind(index, text.toStdString());
+}
+
+QString TextOf(const SQLite::Column& column)
+{
+    return QString::fromUtf8(column.getText());
+}
+
+double Round3(double value)
+{
+    return RoundHalfEven(value, 3);
+}
+
+double Round2(double value)
+{
+    return RoundHalfEven(value, 2);
+}
+
+TCollectData ReadStoredRow(SQLite::Statement& q)
+{
+    TCollectData r;
+    r.ZQ52G_ID = TextOf(q.getColumn(0));
+    r.ZQ52T_ID = TextOf(q.getColumn(1));
+    r.CollectTime = TextOf(q.getColumn(2));
+    r.Power = Round3(q.getColumn(3).getDouble());
+    r.SumEnergy = Round3(q.getColumn(4).getDouble());
+    r.Energy = Round3(q.getColumn(5).getDouble());
+    r.Temperature = Round2(q.getColumn(6).getDouble());
+    r.Cost = Round2(q.getColumn(7).getDouble());
+    r.Type = q.getColumn(8).getInt();
+    return r;
+}
+
+TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32 type)
+{
+    TCollectData r;
+    r.ZQ52G_ID = gatewayId;
+    r.CollectTime = TextOf(q.getColumn(0));
+    r.Power = Round3(q.getColumn(1).getDouble());
+    r.Energy = Round3(q.getColumn(2).getDouble());
+    r.Temperature = Round2(q.getColumn(3).getDouble());
+    r.Cost = Round2(q.getColumn(4).getDouble());
+    r.Type = type;
+    return r;
+}
+
+void BindRow(SQLite::Statement& q, const TCollectData& row)
+{
+    Bind(q, 1, row.ZQ52G_ID);
+    Bind(q, 2, row.ZQ52T_ID);
+    Bind(q, 3, row.CollectTime);
+    q.bind(4, row.Power);
+    q.bind(5, row.SumEnergy);
+    q.bind(6, row.Energy);
+    q.bind(7, row.Temperature);
+    q.bind(8, row.Cost);
+    q.bind(9, row.Type);
+}
+
+void InsertRowOn(SQLite::Database& db, TStoreTable table, const TCollectData& row)
+{
+    SQLite::Statement q(db, Sql("INSERT INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table));
+    BindRow(q, row);
+    q.exec();
+}
+
+} // namespace korvex
