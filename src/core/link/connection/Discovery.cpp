@@ -1,0 +1,130 @@
+#include "core/link/connection/Discovery.h"
+#include "core/common/Errors.h"
+#include "core/common/Logging.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/link/Protocol.h"
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex {
+
+namespace {
+
+// Host, MAC and id end up in Network.ini section names and file names; a name of
+// dots alone would be a folder step.
+bool IsSafeName(const QString& text, bool allowColon)
+{
+    static const QRegularExpression plain(u"^[A-Za-z0-9_.-]+$"_s);
+    static const QRegularExpression withColon(u"^[A-Za-z0-9_.:-]+$"_s);
+    static const QRegularExpression dotsOnly(u"^\\.+$"_s);
+    return (allowColon ? withColon : plain).match(text).hasMatch() && !dotsOnly.match(text).hasMatch();
+}
+
+QString BroadcastPeer(const QString& address, int port)
+{
+    return address + u':' + QString::number(port);
+}
+
+} // namespace
+
+GatewayDiscovery::GatewayDiscovery(QObject* parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kDefaultListingIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &GatewayDiscovery::onTimer);
+    connect(&m_socket, &QUdpSocket::readyRead, this, &GatewayDiscovery::onReadyRead);
+}
+
+void GatewayDiscovery::Search(const QString& searchedId)
+{
+    m_timer.stop();
+    m_discovered.clear();
+    m_searchedId = searchedId;
+
+    const QString address = DiscoveryBroadcastAddress();
+    int port = 0;
+    try {
+        port = DiscoveryPort();
+    } catch (const ConversionError&) {
+        // Reported below as an invalid port.
+    }
+    m_peer = BroadcastPeer(address, port);
+    QHostAddress target;
+    if (port <= 0 || port > 65535 || !target.setAddress(address)
+        || target.protocol() != QAbstractSocket::IPv4Protocol) {
+        WriteExceptionLog(u"Discovery: the broadcast address or port is not valid ("_s + m_peer + u')');
+    } else if (ensureBound(quint16(port))) {
+        const QByteArray request("D");
+        if (m_socket.writeDatagram(request, target, quint16(port)) != request.size())
+            WriteExceptionLog(u"Discovery: sending to "_s + m_peer + u" failed: "_s + m_socket.errorString());
+        WriteCommLog(m_peer, u"D"_s, false);
+    }
+    // The listing ends on time even when nothing could be sent.
+    m_timer.start();
+}
+
+bool GatewayDiscovery::ensureBound(quint16 port)
+{
+    if (m_socket.state() == QAbstractSocket::BoundState && m_socket.localPort() == port)
+        return true;
+    m_socket.abort();
+    if (m_socket.bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        return true;
+    WriteExceptionLog(u"Discovery: cannot listen on port "_s + QString::number(port) + u": "_s + m_socket.errorString());
+    return false;
+}
+
+void GatewayDiscovery::onReadyRead()
+{
+    while (m_socket.hasPendingDatagrams())
+        handleReply(m_socket.receiveDatagram().data());
+}
+
+void GatewayDiscovery::handleReply(const QByteArray& datagram)
+{
+    const QString text = TrimBlanksAndControls(QString::fromLatin1(datagram));
+    WriteCommLog(m_peer, QString::number(text.size()) + u':' + text, true);
+    const QStringList lines = text.split(u"\r\n"_s);
+    if (lines.size() < 4)
+        return;
+    TIPInfo gateway;
+    gateway.Host = lines[0];
+    gateway.MAC = lines[1];
+    gateway.GatewayID = lines[2].mid(3, 8);
+    gateway.IP = lines[3].mid(10, 15).trimmed();
+    if (!IsSafeName(gateway.Host, false) || !IsSafeName(gateway.MAC, true) || !IsSafeName(gateway.GatewayID, false)
+        || !IsValidIPv4(gateway.IP)) {
+        WriteExceptionLog(u"Discovery: a reply with an unsafe host, MAC or id, or an invalid address, was dropped"_s);
+        return;
+    }
+    if (gateway.GatewayID == m_searchedId) {
+        emit gatewayListed(gateway);
+        return;
+    }
+    m_discovered << gateway;
+    // A known gateway that moved is found again at its new address.
+    const QString section = u"MAC-"_s + gateway.MAC;
+    try {
+        for (const QString& known : ListGatewaySections()) {
+            if (known.compare(section, Qt::CaseInsensitive) == 0) {
+                WriteNetwork(known, u"ip"_s, gateway.IP);
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteExceptionLog(u"Discovery: updating "_s + section + u" raise:"_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void GatewayDiscovery::onTimer()
+{
+    for (const TIPInfo& gateway : m_discovered)
+        emit gatewayListed(gateway);
+    emit searchFinished();
+}
+
+} // namespace korvex

@@ -1,0 +1,51 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace korvex {
+
+// One gateway that answered a search.
+struct TIPInfo {
+    QString IP;
+    QString MAC;
+    QString Host;
+    QString GatewayID;
+    bool operator==(const TIPInfo&) const = default;
+};
+
+// Finds gateways by the "D" broadcast to the configured discovery address and port.
+// The searched gateway is listed as soon as it answers; the others are listed, in
+// arrival order, when the listing interval after the broadcast has passed.
+class GatewayDiscovery : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultListingIntervalMs = 3000;
+
+    explicit GatewayDiscovery(QObject* parent = nullptr);
+
+    // searchedId empty: the automatic search.
+    void Search(const QString& searchedId);
+    const QList<TIPInfo>& DiscoveredGateways() const { return m_discovered; }
+    void setListingInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
+
+signals:
+    void gatewayListed(const TIPInfo& gateway);
+    void searchFinished();
+
+private:
+    bool ensureBound(quint16 port);
+    void onReadyRead();
+    void onTimer();
+    void handleReply(const QByteArray& datagram);
+
+    QUdpSocket m_socket;
+    QTimer m_timer;
+    QList<TIPInfo> m_discovered;
+    QString m_searchedId;
+    QString m_peer;
+};
+
+} // namespace korvex

@@ -1,0 +1,236 @@
+#include "core/link/connection/TcpCommunication.h"
+#include "core/common/Environment.h"
+#include "core/common/Logging.h"
+#include "core/common/MessageService.h"
+#include "core/common/MessageTips.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/link/Protocol.h"
+#include "core/link/ReplyTable.h"
+#include <QHostAddress>
+#include <optional>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex {
+
+TcpCommunication::TcpCommunication(QObject* parent) : QObject(parent)
+{
+    m_startTimer.setSingleShot(true);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(kDefaultConnectTimeoutMs);
+    connect(&m_startTimer, &QTimer::timeout, this, &TcpCommunication::onStartTimer);
+    connect(&m_connectTimer, &QTimer::timeout, this, &TcpCommunication::onConnectTimeout);
+    connect(&m_socket, &QTcpSocket::connected, this, &TcpCommunication::onSocketConnected);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &TcpCommunication::onSocketDisconnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpCommunication::onSocketError);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &TcpCommunication::onReadyRead);
+}
+
+TcpCommunication::~TcpCommunication()
+{
+    // The socket outlives the other members; its last signals must not reach them.
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+bool TcpCommunication::OpenSocket(const QString& host, quint16 port)
+{
+    if (!IsValidIPv4(host)) {
+        WriteExceptionLog(u"OpenSocket: the gateway address is not a valid IPv4 address"_s);
+        return false;
+    }
+    if (m_state != State::Closed && host == m_host && port == m_port)
+        return true;
+    int delay = 0;
+    if (m_state != State::Closed) {
+        CloseSocket();
+        delay = kReopenDelayMs;
+    }
+    m_host = host;
+    m_port = port;
+    m_state = State::Starting;
+    m_startTimer.start(delay);
+    return true;
+}
+
+bool TcpCommunication::ConnectGateway()
+{
+    const QString macSection = ReadNetwork(GatewayKeySection(Environment.GatewayId), u"MacAddress"_s, QString());
+    if (macSection.isEmpty())
+        return false;
+    const QString ip = ReadNetwork(macSection, u"IP"_s, QString());
+    if (ip.isEmpty())
+        return false;
+    return OpenSocket(ip, kGatewayPort);
+}
+
+void TcpCommunication::CloseSocket()
+{
+    const bool wasConnected = m_state == State::Connected;
+    m_state = State::Closed;
+    m_startTimer.stop();
+    m_connectTimer.stop();
+    m_socket.abort();
+    failPendingFrames();
+    if (wasConnected)
+        emit disconnected();
+}
+
+bool TcpCommunication::IsConnected() const
+{
+    return m_state == State::Connected && m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+QString TcpCommunication::PeerText() const
+{
+    return m_host + u':' + QString::number(m_port);
+}
+
+bool TcpCommunication::SendFrame(const QString& frame)
+{
+    if (m_state == State::Connected)
+        return writeFrame(frame);
+    if (!ConnectGateway()) {
+        ShowMessage(MessageTips.CommunicationCannotConnect + u'(' + PeerText() + u')');
+        WriteCommLog(PeerText(), u"failure: "_s + frame, false);
+        return false;
+    }
+    m_pendingFrames << frame;
+    return true;
+}
+
+void TcpCommunication::DispatchFrame(const QString& frame)
+{
+    const TArrayProtocolData items = ParseFrame(frame);
+    const quint64 clears = m_clearCount;
+    std::optional<int> meterCount;
+    for (const TProtocolData& item : items) {
+        if (m_clearCount != clears)
+            return;
+        try {
+            const std::optional<ClassifiedReply> reply = ClassifyReply(item);
+            if (!reply)
+                continue;
+            if (reply->rule->receiver == ReplyReceiver::Configuration) {
+                SendMessage(m_configurationReceiver, reply->message);
+                continue;
+            }
+            if (reply->rule->match == KeyMatch::MeterSuffix) {
+                if (!meterCount)
+                    meterCount = MeterCount(Environment.GatewayId);
+                if (reply->meter < 1 || reply->meter > *meterCount)
+                    continue;
+            }
+            SendMessage(m_collectionReceiver, reply->message);
+        } catch (const std::exception& e) {
+            // One bad item must not cost the rest of the frame.
+            WriteExceptionLog(u"DispatchFrame("_s + item.Key + u") raise:"_s + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void TcpCommunication::ClearReceiveBuffer()
+{
+    m_assembler.clear();
+    ++m_clearCount;
+}
+
+void TcpCommunication::onStartTimer()
+{
+    m_state = State::Connecting;
+    m_connectTimer.start();
+    m_socket.connectToHost(QHostAddress(m_host), m_port);
+}
+
+void TcpCommunication::onSocketConnected()
+{
+    if (m_state != State::Connecting)
+        return;
+    m_connectTimer.stop();
+    m_state = State::Connected;
+    // Text left from an earlier connection never joins this one's frames.
+    m_assembler.clear();
+    const QStringList waiting = std::exchange(m_pendingFrames, {});
+    if (!waiting.isEmpty()) {
+        ShowMessage(MessageTips.CommunicationConnect + u'(' + PeerText() + u')');
+        for (const QString& frame : waiting)
+            writeFrame(frame);
+    }
+    emit connected();
+}
+
+void TcpCommunication::onSocketDisconnected()
+{
+    if (m_state == State::Connected)
+        fail(u"The remote host closed the connection"_s);
+}
+
+void TcpCommunication::onSocketError(QAbstractSocket::SocketError)
+{
+    if (m_state == State::Connecting || m_state == State::Connected)
+        fail(m_socket.errorString());
+}
+
+void TcpCommunication::onConnectTimeout()
+{
+    if (m_state == State::Connecting)
+        fail(u"Connection timed out"_s);
+}
+
+void TcpCommunication::onReadyRead()
+{
+    const QString text = WireToText(m_socket.readAll());
+    if (text.isEmpty())
+        return;
+    WriteCommLog(PeerText(), text, true);
+    const QStringList frames = m_assembler.feed(text);
+    const quint64 clears = m_clearCount;
+    for (const QString& frame : frames) {
+        if (m_clearCount != clears)
+            return;
+        DispatchFrame(frame);
+    }
+}
+
+void TcpCommunication::fail(const QString& reason)
+{
+    const bool wasConnected = m_state == State::Connected;
+    const QString peer = PeerText();
+    m_state = State::Closed;
+    m_connectTimer.stop();
+    m_socket.abort();
+    WriteExceptionLog(u"Gateway connection ("_s + peer + u"): "_s + reason);
+    failPendingFrames();
+    emit connectionFailed(peer, reason);
+    if (wasConnected)
+        emit disconnected();
+}
+
+bool TcpCommunication::writeFrame(const QString& frame)
+{
+    bool sent = false;
+    if (IsConnected()) {
+        try {
+            const QByteArray bytes = FrameToWire(frame);
+            sent = m_socket.write(bytes) == bytes.size();
+        } catch (const FrameError& e) {
+            WriteExceptionLog(u"SendFrame raise:"_s + QString::fromUtf8(e.what()));
+        }
+    }
+    WriteCommLog(PeerText(), (sent ? u"success: "_s : u"failure: "_s) + frame, false);
+    return sent;
+}
+
+void TcpCommunication::failPendingFrames()
+{
+    const QStringList waiting = std::exchange(m_pendingFrames, {});
+    if (waiting.isEmpty())
+        return;
+    ShowMessage(MessageTips.CommunicationCannotConnect + u'(' + PeerText() + u')');
+    for (const QString& frame : waiting)
+        WriteCommLog(PeerText(), u"failure: "_s + frame, false);
+}
+
+} // namespace korvex

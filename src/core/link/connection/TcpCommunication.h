@@ -1,0 +1,88 @@
+#pragma once
+#include "core/link/FrameAssembler.h"
+#include "core/link/Messages.h"
+#include <QObject>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace korvex {
+
+// The one connection to the selected gateway. Connecting is asynchronous: the
+// state is reported by the signals, and frames sent before the connection is up
+// wait for it.
+class TcpCommunication : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kGatewayPort = 1024;
+    static constexpr int kReopenDelayMs = 500;
+    static constexpr int kDefaultConnectTimeoutMs = 5000;
+
+    explicit TcpCommunication(QObject* parent = nullptr);
+    ~TcpCommunication() override;
+
+    // Starts connecting to host:port. Same target while open: nothing. Another target
+    // while open: closes, then connects after kReopenDelayMs. False for a host that is
+    // not an IPv4 address (nothing changes then).
+    bool OpenSocket(const QString& host, quint16 port);
+    // OpenSocket to the selected gateway's address from Network.ini; false when none
+    // is configured or it is not a valid address.
+    bool ConnectGateway();
+    void CloseSocket();
+    bool IsConnected() const;
+    // host ":" port of the last target; ":0" before any.
+    QString PeerText() const;
+
+    // Connected: writes the frame, true when all of it was accepted. Not connected:
+    // connects; with no usable address shows the failure and returns false; otherwise
+    // the frame waits for the connection and the result is true (accepted for sending),
+    // and the outcome is shown and logged once the connection is made or has failed.
+    bool SendFrame(const QString& frame);
+
+    // Hands every item of one whole frame to its receiver, in order.
+    void DispatchFrame(const QString& frame);
+    // Drops text held for an incomplete frame and whatever is still to be dispatched
+    // from the chunk being handled.
+    void ClearReceiveBuffer();
+
+    // Replies of the configuration rows go to the active screen, measurement replies
+    // to the collection engine. Not owned; nullptr takes nothing.
+    void setConfigurationReceiver(MessageReceiver* receiver) { m_configurationReceiver = receiver; }
+    void setCollectionReceiver(MessageReceiver* receiver) { m_collectionReceiver = receiver; }
+    void setConnectTimeout(int milliseconds) { m_connectTimer.setInterval(milliseconds); }
+
+signals:
+    void connected();
+    // An established connection ended, by CloseSocket or by the other side.
+    void disconnected();
+    // A connection could not be made or was lost by an error the socket reported.
+    void connectionFailed(const QString& peer, const QString& reason);
+
+private:
+    // Starting: the connect is due on m_startTimer (at once, or after a close).
+    enum class State { Closed, Starting, Connecting, Connected };
+
+    void onStartTimer();
+    void onSocketConnected();
+    void onSocketDisconnected();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onConnectTimeout();
+    void onReadyRead();
+    void fail(const QString& reason);
+    bool writeFrame(const QString& frame);
+    void failPendingFrames();
+
+    QTcpSocket m_socket;
+    QTimer m_startTimer;
+    QTimer m_connectTimer;
+    State m_state = State::Closed;
+    QString m_host;
+    quint16 m_port = 0;
+    QStringList m_pendingFrames;
+    FrameAssembler m_assembler;
+    quint64 m_clearCount = 0;
+    MessageReceiver* m_configurationReceiver = nullptr;
+    MessageReceiver* m_collectionReceiver = nullptr;
+};
+
+} // namespace korvex
