@@ -27,7 +27,8 @@ void LoadEnvironment()
     const QString gateway = QStringLiteral("Gateway");
     const QString account = QStringLiteral("Account");
     const QString tariff = QStringLiteral("Tariff");
-    TEnvironment& env = Environment;
+    // Filled on a copy, so that a bad value leaves the record as it was.
+    TEnvironment env = Environment;
 
     env.Co2Factor = ParseDouble(Basic(gateway, QStringLiteral("CO2Conversion"), QStringLiteral("0.495")));
     env.CurrencySign = CurrencySymbol(Basic(gateway, QStringLiteral("CurrencyUnit"), QStringLiteral("USD")));
@@ -64,6 +65,7 @@ void LoadEnvironment()
         rate.Sat = ParseBool(Basic(tariff, key(u"rateSat"), yes));
         rate.Sun = ParseBool(Basic(tariff, key(u"rateSun"), yes));
     }
+    Environment = env;
 }
 
 void SelectGateway(const QString& section, const QString& gatewayId)

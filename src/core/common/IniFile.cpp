@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 namespace korvex {
@@ -205,6 +206,12 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
+    // The desktop program and the collector may share a folder: without the lock one
+    // program's read-modify-write could undo the other's change.
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    QLockFile lock(filePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000))
+        throw SettingsError(QStringLiteral("The settings file \"%1\" is in use or its folder is read-only").arg(filePath));
     IniFile ini = IniFile::Load(filePath);
     ini.setValue(section, key, value);
     ini.save(filePath);

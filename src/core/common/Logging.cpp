@@ -15,7 +15,7 @@ QString Stamp(const QDateTime& now)
 
 QString LogFilePath(const QString& prefix, const QDateTime& now)
 {
-    return AppDirectory() + QStringLiteral("log/") + prefix + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    return AppFilePath(QStringLiteral("log/") + prefix + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
 }
 
 enum class AppendResult { Written, NotOpened, WriteFailed };

@@ -130,7 +130,12 @@ TEST_F(EnvironmentTest, AStoredValueOfTheWrongKindRaises)
         SCOPED_TRACE(QString::fromUtf16(c.key).toStdString() + "=" + QString::fromUtf16(c.stored).toStdString());
         TempHome home(TempHome::Resources::None);
         WriteSystemBasic(QString::fromUtf16(c.section), QString::fromUtf16(c.key), QString::fromUtf16(c.stored));
+        Environment.UserName = QStringLiteral("before");
+        Environment.RateCount = 5;
         EXPECT_THROW(LoadEnvironment(), ConversionError);
+        // Nothing of a failed load is applied.
+        EXPECT_EQ(Environment.UserName, u"before");
+        EXPECT_EQ(Environment.RateCount, 5);
     }
 }
 
