@@ -57,6 +57,8 @@ jpg() { # jpg OUTPUT convert-args...
   convert "$@" -alpha off -strip -quality 95 -sampling-factor 1x1 "JPG:$target"
 }
 
+# ImageMagick 6 closes stroked polylines and open paths, so open strokes are drawn as
+# single line segments with round caps.
 # Draws at four times the size and scales down, which gives clean anti-aliased edges
 # on small glyphs. Coordinates in the draw arguments are on the large canvas.
 work=$(mktemp -d)
@@ -120,10 +122,14 @@ bmp PowerButton.bmp "$work/power.miff"
 # connected; teal when connected, the two frames lighting inner and outer waves in turn.
 waves() { # waves INNER-COLOUR OUTER-COLOUR DOT-COLOUR extra-draw...
   local inner=$1 outer=$2 dot=$3; shift 3
-  big 32 -fill none -strokewidth 9 -draw 'stroke-linecap round' \
-    -stroke "$inner" -draw 'arc 36,36 92,92 -40,40' -draw 'arc 36,36 92,92 140,220' \
-    -stroke "$outer" -draw 'arc 14,14 114,114 -40,40' -draw 'arc 14,14 114,114 140,220' \
-    -stroke none -fill "$dot" -draw 'circle 64,64 64,52' "$@"
+  layer=$((layer + 1))
+  # Whole rings, then cut down to the two side sectors with a bow-tie mask.
+  convert -size 128x128 xc:none -fill none -strokewidth 9 \
+    -stroke "$inner" -draw 'circle 64,64 64,36' -stroke "$outer" -draw 'circle 64,64 64,14' \
+    \( -size 128x128 xc:none -fill white -draw 'polygon 64,64 128,14 128,114' \
+       -draw 'polygon 64,64 0,14 0,114' \) -compose DstIn -composite -compose over \
+    -stroke none -fill "$dot" -draw 'circle 64,64 64,52' "$@" -resize 25% "MIFF:$work/$layer.miff"
+  echo "$work/$layer.miff"
 }
 bmp connect.bmp "$(waves "$grey" "$grey" "$grey" -stroke "$slate_top" -strokewidth 18 \
   -draw 'line 28,100 100,28' -stroke "$red" -strokewidth 9 -draw 'line 28,100 100,28')"
@@ -170,7 +176,7 @@ tariff_icon 6 '#5daa62'
 # ------------------------------------------------------------------ day cells
 png DayChecked.png "$(big 20 -fill "$accent" -stroke "$accent_dark" -strokewidth 4 \
   -draw 'roundrectangle 6,6 73,73 14,14' -fill none -stroke '#ffffff' -strokewidth 9 \
-  -draw 'stroke-linecap round' -draw 'stroke-linejoin round' -draw 'polyline 22,42 35,55 58,27')"
+  -draw 'stroke-linecap round' -draw 'stroke-linejoin round' -draw 'line 22,42 35,55' -draw 'line 35,55 58,27')"
 png DayUnchecked.png "$(big 20 -fill '#ffffff' -stroke '#b7c4ca' -strokewidth 4 \
   -draw 'roundrectangle 6,6 73,73 14,14')"
 
@@ -234,7 +240,7 @@ bar Carbon "${F[@]}" -font "$font_bold" -pointsize 40 -gravity center -annotate 
   -fill "$accent" -pointsize 26 -annotate +40+14 '2' -gravity northwest \
   "${A[@]}" -strokewidth 6 -draw 'line 36,104 108,104'
 bar Guide "${L[@]}" -draw 'circle 72,62 72,34' "${F[@]}" -draw 'roundrectangle 58,92 86,100 3,3' \
-  -draw 'roundrectangle 62,106 82,114 3,3' "${A[@]}" -strokewidth 6 -draw 'polyline 62,74 72,60 82,74'
+  -draw 'roundrectangle 62,106 82,114 3,3' "${A[@]}" -strokewidth 6 -draw 'line 62,74 72,60' -draw 'line 72,60 82,74'
 bar Account "${F[@]}" -draw 'circle 72,54 72,34' -draw 'path "M 36,112 C 36,72 108,72 108,112 Z"'
 bar Basic "${L[@]}" -draw 'line 34,48 110,48' -draw 'line 34,72 110,72' -draw 'line 34,96 110,96' \
   "${FA[@]}" -stroke "$tile_bottom" -strokewidth 4 -draw 'circle 56,48 56,37' \
@@ -244,10 +250,10 @@ bar Tariff "${L[@]}" -draw 'circle 72,72 72,32' "${FA[@]}" -draw 'path "M 72,72 
 bar Data "${L[@]}" -strokewidth 7 -draw 'roundrectangle 34,36 110,108 8,8' "${FA[@]}" \
   -draw 'rectangle 38,40 106,58' "${L[@]}" -strokewidth 5 -draw 'line 34,82 110,82' -draw 'line 66,58 66,108'
 bar Electricity "${F[@]}" -draw 'roundrectangle 56,26 64,52 3,3' -draw 'roundrectangle 80,26 88,52 3,3' \
-  -draw 'roundrectangle 44,48 100,84 12,12' "${A[@]}" -draw 'path "M 72,84 L 72,98 C 72,112 56,112 50,118"'
+  -draw 'roundrectangle 44,48 100,84 12,12' "${A[@]}" -draw 'line 72,84 72,100' -draw 'line 72,100 64,110' -draw 'line 64,110 52,116'
 bar Lan "${F[@]}" -draw 'roundrectangle 56,28 88,52 5,5' -draw 'roundrectangle 26,92 54,114 5,5' \
   -draw 'roundrectangle 58,92 86,114 5,5' -draw 'roundrectangle 90,92 118,114 5,5' \
-  "${A[@]}" -strokewidth 6 -draw 'line 72,52 72,92' -draw 'polyline 40,92 40,72 104,72 104,92'
+  "${A[@]}" -strokewidth 6 -draw 'line 72,52 72,92' -draw 'line 40,92 40,72' -draw 'line 40,72 104,72' -draw 'line 104,72 104,92'
 bar Gateway "${L[@]}" -strokewidth 7 -draw 'line 50,78 42,34' -draw 'line 94,78 102,34' \
   "${F[@]}" -draw 'roundrectangle 28,76 116,110 12,12' "${FA[@]}" -draw 'circle 50,93 50,87' \
   -draw 'circle 72,93 72,87' -draw 'circle 94,93 94,87'
@@ -260,5 +266,41 @@ bar Website "${L[@]}" -draw 'circle 72,72 72,34' -strokewidth 5 -draw 'ellipse 7
   -draw 'line 34,72 110,72' -draw 'line 40,54 104,54' -draw 'line 40,90 104,90'
 bar GooglePowerMeter "${FA[@]}" -draw 'roundrectangle 36,78 54,108 3,3' -draw 'roundrectangle 63,58 81,108 3,3' \
   -draw 'roundrectangle 90,38 108,108 3,3' "${L[@]}" -strokewidth 6 -draw 'line 30,112 114,112'
+
+# ------------------------------------------------------------ saving tips
+# 48 x 48 pictures beside the ten tips of resource.ini, in the style of the bar
+# buttons on a round tile; tip n's picture shows what tip n is about.
+tip() { # tip N draw-args...   (symbol drawn on the 144 x 144 canvas)
+  local target="Tip$1.png"; shift
+  convert -size 144x144 xc:none \
+    \( -size 136x136 gradient:"$tile_top-$tile_bottom" \) -geometry +4+4 -composite \
+    \( -size 144x144 xc:black -fill white -draw 'circle 72,72 72,4' \) \
+    -alpha off -compose copy_opacity -composite -compose over \
+    -fill none -stroke "$tile_edge" -strokewidth 3 -draw 'circle 72,72 72,6' \
+    -draw 'stroke-linecap round' -draw 'stroke-linejoin round' "$@" -resize 48x48 "MIFF:$work/tip.miff"
+  png "$target" "$work/tip.miff"
+}
+tip 1 "${L[@]}" -strokewidth 9 -draw 'arc 40,44 104,108 -50,230' "${A[@]}" -strokewidth 9 -draw 'line 72,34 72,72'
+tip 2 "${L[@]}" -draw 'circle 72,62 72,34' "${F[@]}" -draw 'roundrectangle 58,92 86,100 3,3' \
+  -draw 'roundrectangle 62,106 82,114 3,3' "${A[@]}" -strokewidth 6 -draw 'line 62,74 72,60' -draw 'line 72,60 82,74'
+tip 3 "${L[@]}" -draw 'roundrectangle 61,26 83,96 11,11' "${FA[@]}" -draw 'circle 72,104 72,88' \
+  -draw 'rectangle 68,56 76,100' "${L[@]}" -strokewidth 5 -draw 'line 92,40 102,40' \
+  -draw 'line 92,56 102,56' -draw 'line 92,72 102,72'
+tip 4 "${L[@]}" -strokewidth 7 -draw 'roundrectangle 38,30 106,114 8,8' -draw 'line 38,50 106,50' \
+  "${A[@]}" -strokewidth 7 -draw 'circle 72,82 72,62' "${F[@]}" -draw 'circle 52,40 52,36' -draw 'circle 66,40 66,36'
+tip 5 "${L[@]}" -strokewidth 5 -draw 'line 26,42 118,42' "${F[@]}" \
+  -draw 'polygon 36,44 64,44 70,56 62,58 62,92 38,92 38,58 30,56' "${FA[@]}" -draw 'roundrectangle 80,44 108,82 4,4'
+tip 6 "${L[@]}" -strokewidth 7 -draw 'roundrectangle 46,24 98,120 8,8' -draw 'line 46,58 98,58' \
+  "${A[@]}" -strokewidth 7 -draw 'line 58,36 58,48' -draw 'line 58,70 58,90'
+tip 7 "${F[@]}" -draw 'roundrectangle 36,72 108,110 10,10' -draw 'roundrectangle 28,62 116,70 3,3' \
+  -draw 'circle 72,54 72,48' "${A[@]}" -strokewidth 5 -draw 'line 56,44 51,34' -draw 'line 51,34 58,24' \
+  -draw 'line 88,44 83,34' -draw 'line 83,34 90,24'
+tip 8 "${L[@]}" -draw 'circle 66,76 66,42' "${A[@]}" -strokewidth 7 -draw 'line 66,76 66,54' -draw 'line 66,76 84,84' \
+  "${FA[@]}" -stroke "$tile_bottom" -strokewidth 3 -draw 'polygon 104,22 86,52 98,52 92,72 116,42 104,42 112,22'
+tip 9 "${FA[@]}" -draw 'path "M 36,30 L 58,30 C 50,60 50,90 44,114 L 36,114 Z"' \
+  -draw 'path "M 108,30 L 86,30 C 94,60 94,90 100,114 L 108,114 Z"' \
+  "${L[@]}" -strokewidth 7 -draw 'roundrectangle 36,30 108,114 4,4' -strokewidth 5 -draw 'line 72,30 72,114' -draw 'line 36,72 108,72'
+tip 10 "${L[@]}" -strokewidth 6 -draw 'line 32,34 32,108' -draw 'line 32,108 114,108' "${A[@]}" -strokewidth 7 \
+  -draw 'line 40,92 58,70' -draw 'line 58,70 74,80' -draw 'line 74,80 92,48' -draw 'line 92,48 108,58'
 
 echo "pictures written to $out"
