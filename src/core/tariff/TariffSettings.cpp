@@ -1,5 +1,6 @@
 #include "core/tariff/TariffSettings.h"
 #include "core/common/Environment.h"
+#include "core/common/IniFile.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
@@ -10,12 +11,18 @@ namespace korvex {
 
 namespace {
 
-const QString TariffSection = QStringLiteral("Tariff");
+// The keys of one step are written together: one replacement of the file per step
+// instead of one per key (the file is replaced atomically, with a flush each time).
+class TariffWriter {
+public:
+    TariffWriter() : m_path(SystemBasicIniPath()), m_file(IniFile::Load(m_path)) {}
+    void operator()(const QString& key, const QString& value) { m_file.setValue(QStringLiteral("Tariff"), key, value); }
+    void save() const { m_file.save(m_path); }
 
-void WriteTariff(const QString& key, const QString& value)
-{
-    WriteSystemBasic(TariffSection, key, value);
-}
+private:
+    QString m_path;
+    IniFile m_file;
+};
 
 QString BoolText(bool value)
 {
@@ -55,13 +62,16 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     Environment.TieredThresholds = thresholds;
     Environment.TierCount = inputs.TierCount;
 
-    WriteTariff(QStringLiteral("tariffMode"), QString::number(Environment.TariffMode));
-    WriteTariff(QStringLiteral("tieredThresoldNum"), QString::number(Environment.TierCount));
-    WriteTariff(QStringLiteral("simpleRate"), FormatDecimal(Environment.SimpleRate));
+    TariffWriter bands;
+    bands(QStringLiteral("tariffMode"), QString::number(Environment.TariffMode));
+    bands(QStringLiteral("tieredThresoldNum"), QString::number(Environment.TierCount));
+    bands(QStringLiteral("simpleRate"), FormatDecimal(Environment.SimpleRate));
     for (int k = 1; k <= 4; ++k)
-        WriteTariff(Numbered("TieredRate", k), FormatDecimal(Environment.TieredRates[k - 1]));
+        bands(Numbered("TieredRate", k), FormatDecimal(Environment.TieredRates[k - 1]));
     for (int k = 1; k <= 4; ++k)
-        WriteTariff(Numbered("TieredThreshold", k), FormatDecimal(Environment.TieredThresholds[k - 1]));
+        bands(Numbered("TieredThreshold", k), FormatDecimal(Environment.TieredThresholds[k - 1]));
+
+    bands.save();
 
     std::array<TTariffRateRecord, 6> records;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -78,22 +88,24 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     Environment.RateCount = inputs.RateCount;
     Environment.Rates = records;
 
-    WriteTariff(QStringLiteral("tariffRateNums"), QString::number(Environment.RateCount));
+    TariffWriter rateKeys;
+    rateKeys(QStringLiteral("tariffRateNums"), QString::number(Environment.RateCount));
     for (int n = 1; n <= 6; ++n) {
         const TTariffRateRecord& r = Environment.Rates[n - 1];
-        WriteTariff(Numbered("rateColor", n), FormatColor(r.Color));
-        WriteTariff(Numbered("rateName", n), r.Name);
-        WriteTariff(Numbered("rateCost", n), FormatDecimal(r.Cost));
-        WriteTariff(Numbered("RateStartTime", n), FormatTimeOfDay(r.StartTime));
-        WriteTariff(Numbered("RateEndTime", n), FormatTimeOfDay(r.EndTime));
-        WriteTariff(Numbered("RateMon", n), BoolText(r.Mon));
-        WriteTariff(Numbered("RateTue", n), BoolText(r.Tue));
-        WriteTariff(Numbered("RateWed", n), BoolText(r.Wed));
-        WriteTariff(Numbered("RateThu", n), BoolText(r.Thu));
-        WriteTariff(Numbered("RateFri", n), BoolText(r.Fri));
-        WriteTariff(Numbered("RateSat", n), BoolText(r.Sat));
-        WriteTariff(Numbered("RateSun", n), BoolText(r.Sun));
+        rateKeys(Numbered("rateColor", n), FormatColor(r.Color));
+        rateKeys(Numbered("rateName", n), r.Name);
+        rateKeys(Numbered("rateCost", n), FormatDecimal(r.Cost));
+        rateKeys(Numbered("RateStartTime", n), FormatTimeOfDay(r.StartTime));
+        rateKeys(Numbered("RateEndTime", n), FormatTimeOfDay(r.EndTime));
+        rateKeys(Numbered("RateMon", n), BoolText(r.Mon));
+        rateKeys(Numbered("RateTue", n), BoolText(r.Tue));
+        rateKeys(Numbered("RateWed", n), BoolText(r.Wed));
+        rateKeys(Numbered("RateThu", n), BoolText(r.Thu));
+        rateKeys(Numbered("RateFri", n), BoolText(r.Fri));
+        rateKeys(Numbered("RateSat", n), BoolText(r.Sat));
+        rateKeys(Numbered("RateSun", n), BoolText(r.Sun));
     }
+    rateKeys.save();
     return true;
 }
 

@@ -27,7 +27,7 @@ struct TTariffInputs {
 };
 
 // Validates the slices, updates Environment and writes the "Tariff" section of
-// SystemBasic.ini. Overlapping slices show "TraiffOverlap" and change nothing
+// SystemBasic.ini (one file replacement per step). Overlapping slices show "TraiffOverlap" and change nothing
 // (false). A price that is not a decimal raises ConversionError at its step;
 // what earlier steps wrote stays written.
 bool SaveTariffSettings(const TTariffInputs& inputs);

@@ -1,0 +1,109 @@
+#include "TestHome.h"
+#include "core/common/Environment.h"
+#include "core/common/Errors.h"
+#include "core/common/IniFile.h"
+#include "core/common/MessageTips.h"
+#include "core/common/Settings.h"
+#include "core/tariff/TariffSettings.h"
+#include <gtest/gtest.h>
+
+namespace korvex {
+namespace {
+
+QDateTime Clock(int hour, int minute)
+{
+    return MakeDateTime(2011, 4, 23, hour, minute);
+}
+
+class TariffSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Environment = TEnvironment();
+        in.TariffMode = TimeOfUse;
+        in.SimpleRate = QStringLiteral("0.25");
+        in.TierCount = 3;
+        in.TieredRates = {QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("0.3"), QStringLiteral("0.4")};
+        in.TieredThresholds = {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("0")};
+        in.RateCount = 3;
+        for (int n = 1; n <= 6; ++n) {
+            TTariffRateInput& r = in.Rates[n - 1];
+            r.Name = QStringLiteral("rate%1").arg(n);
+            r.Cost = QStringLiteral("0.%1").arg(n);
+            r.StartTime = r.EndTime = Clock(0, 0);
+        }
+        in.Rates[1].StartTime = Clock(7, 0);
+        in.Rates[1].EndTime = Clock(9, 0);
+        in.Rates[1].Sat = in.Rates[1].Sun = false;
+        in.Rates[1].Color = 0x0000FF;
+        in.Rates[2].StartTime = Clock(9, 0);
+        in.Rates[2].EndTime = Clock(11, 0);
+    }
+    void TearDown() override { Environment = TEnvironment(); }
+
+    QString Stored(const QString& key) const
+    {
+        return ReadSystemBasic(QStringLiteral("Tariff"), key, QStringLiteral("<missing>"));
+    }
+
+    test::TempHome home{test::TempHome::Resources::None};
+    test::RecordingMessages messages;
+    TTariffInputs in;
+};
+
+TEST_F(TariffSettingsTest, SavesWithTheWrittenKeySpellingsAndReadsBack)
+{
+    ASSERT_TRUE(SaveTariffSettings(in));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(Environment.TariffMode, TimeOfUse);
+    EXPECT_DOUBLE_EQ(Environment.Rates[1].Cost, 0.2);
+
+    const IniFile file = IniFile::Load(SystemBasicIniPath());
+    const QStringList keys = file.keys(QStringLiteral("Tariff"));
+    for (const char* key : {"tariffMode", "tieredThresoldNum", "simpleRate", "TieredRate1", "TieredThreshold4",
+                            "tariffRateNums", "rateColor1", "rateName6", "rateCost2", "RateStartTime2", "RateEndTime2",
+                            "RateMon2", "RateSun6"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key; // exact spelling, not just a match
+    EXPECT_EQ(Stored(QStringLiteral("simpleRate")), QStringLiteral("0.25"));
+    EXPECT_EQ(Stored(QStringLiteral("RateStartTime2")), QStringLiteral("07:00:00"));
+    EXPECT_EQ(Stored(QStringLiteral("RateSat2")), QStringLiteral("false"));
+    EXPECT_EQ(Stored(QStringLiteral("rateColor2")), QStringLiteral("255,0,0"));
+
+    const TEnvironment saved = Environment;
+    Environment = TEnvironment();
+    LoadEnvironment();
+    EXPECT_EQ(Environment.TariffMode, saved.TariffMode);
+    EXPECT_EQ(Environment.TierCount, 3);
+    EXPECT_DOUBLE_EQ(Environment.TieredThresholds[2], 300);
+    EXPECT_EQ(Environment.RateCount, 3);
+    EXPECT_EQ(Environment.Rates[1].StartTime.time(), QTime(7, 0));
+    EXPECT_EQ(Environment.Rates[1].Color, 0x0000FFu);
+    EXPECT_FALSE(Environment.Rates[1].Sun);
+}
+
+TEST_F(TariffSettingsTest, OverlappingSlicesChangeNothing)
+{
+    in.Rates[2].StartTime = Clock(8, 0);
+    in.Rates[2].Mon = in.Rates[2].Tue = in.Rates[2].Wed = in.Rates[2].Thu = in.Rates[2].Fri = false;
+    EXPECT_FALSE(SaveTariffSettings(in));
+    EXPECT_EQ(messages.shown, QStringList{MessageTips.TraiffOverlap});
+    EXPECT_EQ(Environment.TariffMode, Simple);
+    EXPECT_EQ(Stored(QStringLiteral("tariffMode")), QStringLiteral("<missing>"));
+}
+
+TEST_F(TariffSettingsTest, BadNumberStopsAtItsStep)
+{
+    in.TieredRates[2] = QStringLiteral("cheap");
+    EXPECT_THROW(SaveTariffSettings(in), ConversionError);
+    EXPECT_EQ(Stored(QStringLiteral("simpleRate")), QStringLiteral("<missing>"));
+    EXPECT_DOUBLE_EQ(Environment.SimpleRate, 0.0);
+
+    in.TieredRates[2] = QStringLiteral("0.3");
+    in.Rates[4].Cost = QStringLiteral("1,5x");
+    EXPECT_THROW(SaveTariffSettings(in), ConversionError);
+    EXPECT_EQ(Stored(QStringLiteral("TieredRate3")), QStringLiteral("0.3"));      // the band step stays written
+    EXPECT_EQ(Stored(QStringLiteral("tariffRateNums")), QStringLiteral("<missing>")); // the rate step did not run
+}
+
+} // namespace
+} // namespace korvex
