@@ -18,7 +18,6 @@ done
 # Palette: dark slate-teal surfaces, light text areas, one teal accent.
 slate_top='#1d313b'
 slate_bottom='#132028'
-band='#0e171d'
 tile_top='#2f5663'
 tile_bottom='#223f4a'
 tile_edge='#47717f'
@@ -33,8 +32,6 @@ green='#4fbf87'
 coin='#d9a441'
 coin_edge='#b5822a'
 
-# Pixels left transparent keep the slate colour underneath, so a reader that ignores
-# alpha still shows the glyph on the colour of the panels it sits on.
 png_opaque() { # png_opaque OUTPUT convert-args...
   local target=$out/$1; shift
   convert "$@" -alpha off -strip -define png:exclude-chunks=date,time "PNG24:$target"
@@ -43,14 +40,12 @@ png() { # png OUTPUT convert-args...
   local target=$out/$1; shift
   convert "$@" -strip -define png:exclude-chunks=date,time "PNG32:$target"
 }
+# Pixels left transparent keep the slate colour underneath, so a reader that ignores
+# alpha still shows the glyph on the colour of the panels it sits on.
 bmp() { # bmp OUTPUT convert-args... : 32-bit BMP with alpha
   local target=$out/$1; shift
   convert "$@" -background "$slate_bottom" -alpha background -type TrueColorAlpha \
     -define bmp:format=bmp4 "BMP:$target"
-}
-bmp_opaque() { # bmp_opaque OUTPUT convert-args... : 24-bit BMP
-  local target=$out/$1; shift
-  convert "$@" -alpha off -type TrueColor -define bmp:format=bmp3 "BMP3:$target"
 }
 jpg() { # jpg OUTPUT convert-args...
   local target=$out/$1; shift
@@ -59,6 +54,7 @@ jpg() { # jpg OUTPUT convert-args...
 
 # ImageMagick 6 closes stroked polylines and open paths, so open strokes are drawn as
 # single line segments with round caps.
+
 # Draws at four times the size and scales down, which gives clean anti-aliased edges
 # on small glyphs. Coordinates in the draw arguments are on the large canvas.
 work=$(mktemp -d)
