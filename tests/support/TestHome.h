@@ -37,13 +37,18 @@ public:
     }
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return m_dir.filePath(relative); }
-    // Writes a file inside the folder (folders made as needed).
+    // Writes a file inside the folder (folders made as needed). A Network.ini written
+    // this way loses the loopback discovery section; writeNetworkIni keeps it.
     void write(const QString& relative, const QByteArray& content) const {
         const QString p = file(relative);
         QDir().mkpath(QFileInfo(p).path());
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
+    }
+    void writeNetworkIni(const QByteArray& content) const {
+        write(QStringLiteral("inifiles/Network.ini"),
+              content + "\n[Discovery]\nBroadcastAddress=127.255.255.255\n");
     }
     QByteArray read(const QString& relative) const {
         QFile f(file(relative));

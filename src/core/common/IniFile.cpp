@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace korvex {
 
@@ -40,6 +41,27 @@ void CheckValue(const QString& key, const QString& value)
         throw SettingsError(QStringLiteral("The value of \"%1\" may not hold a line break").arg(key));
 }
 
+// Windows-1252 where it differs from Latin-1; 0 marks the five unassigned bytes.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+// UTF-8 when the bytes are valid UTF-8; otherwise the Windows code page that a
+// file translated on a Western Windows PC is saved in.
+QString DecodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    text = QString::fromLatin1(bytes);
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0 && kWindows1252High[c.unicode() - 0x80] != 0)
+            c = QChar(kWindows1252High[c.unicode() - 0x80]);
+    }
+    return text;
+}
+
 } // namespace
 
 IniFile IniFile::Load(const QString& path)
@@ -55,7 +77,7 @@ IniFile IniFile::Load(const QString& path)
         ini.m_bom = true;
     }
     ini.m_lineEnd = bytes.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text = QString::fromUtf8(bytes);
+    QString text = DecodeText(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(u'\n'))
         text.chop(1);

@@ -6,7 +6,8 @@
 namespace korvex {
 
 // An ini file in memory: sections and keys match without regard to case, sections
-// and keys keep file order, CRLF and LF files read alike, UTF-8 with or without a BOM.
+// and keys keep file order, CRLF and LF files read alike, UTF-8 with or without a BOM
+// (a file that is not valid UTF-8 reads as Windows-1252 and is rewritten as UTF-8).
 // Lines that are neither a section, a key=value nor blank are kept as they are.
 // A rewritten file keeps its line ends and BOM; a new file is LF without a BOM.
 class IniFile {

@@ -61,6 +61,17 @@ TEST(IniFile, RewriteKeepsLineEndsBomOrderAndForeignLines)
                          "SMTPPort=25\r\n"));
 }
 
+TEST(IniFile, AFileInTheWindowsCodePageReadsAsSuch)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("w.ini"));
+    home.write(QStringLiteral("w.ini"), "[Tariff]\r\nrateName1=Nacht\xFC \x80\r\n");
+    EXPECT_EQ(ReadIniString(QStringLiteral("Tariff"), QStringLiteral("rateName1"), {}, path),
+              QStringLiteral("Nacht\u00FC \u20AC"));
+    WriteIniString(QStringLiteral("Tariff"), QStringLiteral("rateName2"), QStringLiteral("Tag"), path);
+    EXPECT_EQ(home.read(QStringLiteral("w.ini")), QByteArray("[Tariff]\r\nrateName1=Nacht\xC3\xBC \xE2\x82\xAC\r\nrateName2=Tag\r\n"));
+}
+
 TEST(IniFile, NewFileIsWrittenWithLf)
 {
     TempHome home;

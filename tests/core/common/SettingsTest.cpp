@@ -69,9 +69,9 @@ TEST(AppPaths, AHandWrittenFileInAnyCaseIsFound)
 TEST(Settings, GatewaySectionsAreTheExactMacSectionsInFileOrder)
 {
     TempHome home;
-    home.write(QStringLiteral("inifiles/Network.ini"),
-               "[MAC-00112233AABB]\nGatewayID=7\n[mac-0011]\nGatewayID=8\n[Gateway_7]\nMetNums=2\n"
-               "[MAC-0000]\nGatewayID=9\n[ MAC-X ]\n");
+    home.writeNetworkIni(
+        "[MAC-00112233AABB]\nGatewayID=7\n[mac-0011]\nGatewayID=8\n[Gateway_7]\nMetNums=2\n"
+        "[MAC-0000]\nGatewayID=9\n[ MAC-X ]\n");
     EXPECT_EQ(ListGatewaySections(),
               (QStringList{QStringLiteral("MAC-00112233AABB"), QStringLiteral("MAC-0000"), QStringLiteral("MAC-X")}));
 }
@@ -79,11 +79,11 @@ TEST(Settings, GatewaySectionsAreTheExactMacSectionsInFileOrder)
 TEST(Settings, MeterKeysOfAGateway)
 {
     TempHome home;
-    home.write(QStringLiteral("inifiles/Network.ini"),
-               "[const]\nLoad=1\nGeneration=-1\nSolar= 1 \nWind=0\n"
-               "[gateway_7]\nmetnums=3\nMet1_ID=A1\nmet1_description=Kitchen\n"
-               "Met2_ElectricType=Generation\nMet2_LoadOrGenerationType=Wind\n"
-               "Met3_Description=Solar roof\nMet3_ElectricType=generation\n");
+    home.writeNetworkIni(
+        "[const]\nLoad=1\nGeneration=-1\nSolar= 1 \nWind=0\n"
+        "[gateway_7]\nmetnums=3\nMet1_ID=A1\nmet1_description=Kitchen\n"
+        "Met2_ElectricType=Generation\nMet2_LoadOrGenerationType=Wind\n"
+        "Met3_Description=Solar roof\nMet3_ElectricType=generation\n");
     EXPECT_EQ(GatewayKeySection(QStringLiteral("7")), u"Gateway_7");
     EXPECT_EQ(MeterCount(QStringLiteral("7")), 3);
     EXPECT_EQ(MeterCount(QStringLiteral("8")), 1);
@@ -104,8 +104,8 @@ TEST(Settings, MeterKeysOfAGateway)
 TEST(Settings, FindMeterByDescription)
 {
     TempHome home;
-    home.write(QStringLiteral("inifiles/Network.ini"),
-               "[Gateway_1]\nMetNums=3\nMet1_Description=Kitchen\nMet3_Description=kitchen\n");
+    home.writeNetworkIni(
+        "[Gateway_1]\nMetNums=3\nMet1_Description=Kitchen\nMet3_Description=kitchen\n");
     struct Case { const char16_t* text; const char16_t* meter; };
     const Case cases[] = {
         {u"KITCHEN", u"1"},   // the first of two equal descriptions
