@@ -1,0 +1,104 @@
+#include "SimConnection.h"
+#include "SimCalendar.h"
+
+namespace korvex::sim {
+namespace {
+
+constexpr int SplitGapMs = 20;
+
+QString RequestText(const TProtocolData& request) {
+    // Counts are worth showing; SET values are not (one of them is a password).
+    if (request.Key.startsWith(u"GET") && request.Values.size() == 1)
+        return request.Key + QLatin1Char(' ') + request.Values.first();
+    return request.Key;
+}
+
+QString ReplyText(const std::optional<TProtocolData>& reply) {
+    if (!reply)
+        return QStringLiteral("(no answer)");
+    return reply->Key;
+}
+
+} // namespace
+
+SimConnection::SimConnection(QTcpSocket* socket, Gateway& gateway, const ServedLog& log, QObject* parent)
+    : QObject(parent), m_socket(socket), m_gateway(gateway), m_log(log) {
+    socket->setParent(this);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_writer.setSingleShot(true);
+    connect(&m_writer, &QTimer::timeout, this, &SimConnection::writeNext);
+    connect(socket, &QTcpSocket::readyRead, this, &SimConnection::readChunks);
+    connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+}
+
+void SimConnection::readChunks() {
+    const QStringList frames = m_assembler.feed(WireToText(m_socket->readAll()));
+    for (const QString& frame : frames) {
+        ++m_framesReceived;
+        const int dropAfter = m_gateway.faults().dropAfter;
+        if (dropAfter > 0 && m_framesReceived >= dropAfter) {
+            if (m_log)
+                m_log(QStringLiteral("%1 frame %2 received: dropping the connection")
+                          .arg(m_socket->peerAddress().toString())
+                          .arg(m_framesReceived));
+            m_queue.clear();
+            m_writer.stop();
+            m_socket->abort();
+            return;
+        }
+        answerFrame(frame);
+    }
+}
+
+void SimConnection::answerFrame(const QString& frame) {
+    TArrayProtocolData replies;
+    for (const TProtocolData& request : ParseFrame(frame)) {
+        const std::optional<TProtocolData> reply = m_gateway.answer(request);
+        if (m_log) {
+            QString line = QStringLiteral("%1 %2 %3 -> %4")
+                               .arg(TimeText(m_gateway.clock().now()), m_socket->peerAddress().toString(),
+                                    RequestText(request), ReplyText(reply));
+            if (reply && request.Key.startsWith(u"GET") && request.Values.size() == 1 && !reply->Values.isEmpty())
+                line += QStringLiteral(" (%1 records)").arg(reply->Values.first());
+            m_log(line);
+        }
+        if (reply)
+            replies.append(*reply);
+    }
+    if (replies.isEmpty())
+        return;
+    if (!m_gateway.faults().twoFrames) {
+        queueReply(FrameToWire(BuildFrame(replies)));
+        return;
+    }
+    for (qsizetype i = 0; i < replies.size(); i += 2) {
+        QString text = BuildItemFrame(replies[i]);
+        if (i + 1 < replies.size())
+            text += BuildItemFrame(replies[i + 1]);
+        queueReply(FrameToWire(text));
+    }
+}
+
+void SimConnection::queueReply(const QByteArray& wire) {
+    const bool idle = m_queue.isEmpty() && !m_writer.isActive();
+    const qsizetype pieces = std::clamp<qsizetype>(m_gateway.faults().splitChunks, 1, wire.size());
+    for (qsizetype i = 0; i < pieces; ++i) {
+        const qsizetype from = i * wire.size() / pieces;
+        const qsizetype to = (i + 1) * wire.size() / pieces;
+        m_queue.append({wire.mid(from, to - from), i == 0 ? m_gateway.faults().lateMs : SplitGapMs});
+    }
+    if (idle)
+        m_writer.start(m_queue.first().delayMs);
+}
+
+void SimConnection::writeNext() {
+    if (m_queue.isEmpty())
+        return;
+    const Piece piece = m_queue.takeFirst();
+    m_socket->write(piece.bytes);
+    m_socket->flush();
+    if (!m_queue.isEmpty())
+        m_writer.start(m_queue.first().delayMs);
+}
+
+} // namespace korvex::sim
