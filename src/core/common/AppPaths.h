@@ -11,7 +11,7 @@ namespace korvex {
 
 // The application folder with its trailing separator.
 QString AppDirectory();
-// Sets the application folder (from --home); created when missing.
+// Sets the application folder (from --home); created when missing, SettingsError when it cannot be.
 void SetAppDirectory(const QString& dir);
 
 // The resource folder with its trailing separator.

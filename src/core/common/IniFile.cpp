@@ -234,6 +234,10 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
     QLockFile lock(filePath + QStringLiteral(".lock"));
     if (!lock.tryLock(5000))
         throw SettingsError(QStringLiteral("The settings file \"%1\" is in use or its folder is read-only").arg(filePath));
+    // An existing file that cannot be read would otherwise be replaced by the one new key.
+    const QFileInfo info(filePath);
+    if (info.exists() && (!info.isFile() || !info.isReadable()))
+        throw SettingsError(QStringLiteral("Cannot read the settings file \"%1\"").arg(filePath));
     IniFile ini = IniFile::Load(filePath);
     ini.setValue(section, key, value);
     ini.save(filePath);

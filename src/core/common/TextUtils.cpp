@@ -170,7 +170,8 @@ double RoundHalfEven(double value, int decimals)
         rounded += '.' + kept.substr(intDigits);
     double result = 0;
     std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
-    return negative ? -result : result;
+    // No "-0" from a small negative value rounded away.
+    return result == 0 ? 0.0 : (negative ? -result : result);
 }
 
 } // namespace korvex

@@ -153,6 +153,10 @@ TEST(IniFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
 TEST(IniFile, AnUnwritableLocationRaises)
 {
     TempHome home;
+    QDir().mkpath(home.file(QStringLiteral("folder.ini")));
+    EXPECT_THROW(WriteIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"),
+                                home.file(QStringLiteral("folder.ini"))),
+                 SettingsError);
     home.write(QStringLiteral("blocked"), "a file where a folder should be");
     EXPECT_THROW(WriteIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"),
                                 home.file(QStringLiteral("blocked/x.ini"))),

@@ -1,5 +1,6 @@
 #include "core/common/Errors.h"
 #include "core/common/TextUtils.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace korvex;
@@ -102,4 +103,5 @@ TEST(TextUtils, RoundHalfEvenOnTheDecimalValue)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfEven(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+    EXPECT_FALSE(std::signbit(RoundHalfEven(-0.001, 2)));
 }
