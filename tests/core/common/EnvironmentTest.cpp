@@ -1,6 +1,7 @@
 #include "TestHome.h"
 #include "core/common/Environment.h"
 #include "core/common/Errors.h"
+#include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
 
 using namespace korvex;
@@ -24,7 +25,11 @@ TEST_F(EnvironmentTest, DefaultsWithNoSettingsFilesAtAll)
 {
     TempHome home(TempHome::Resources::None);
     LoadEnvironment();
+    LoadMessageTips();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("inifiles/SystemBasic.ini"))));
+    EXPECT_EQ(MessageTips.MainConfigDevice, u"At first,configure the device pleased!");
+    EXPECT_EQ(ReadResourceText(QStringLiteral("Menu"), QStringLiteral("Collect"), QStringLiteral("COLLECT")), u"COLLECT");
+    EXPECT_TRUE(ListGatewaySections().isEmpty());
     EXPECT_TRUE(Environment.GatewayId.isEmpty());
     EXPECT_DOUBLE_EQ(Environment.Co2Factor, 0.495);
     EXPECT_EQ(Environment.CurrencySign, u"$");
