@@ -36,7 +36,7 @@ void LoadEnvironment()
     env.Email = Basic(account, QStringLiteral("email"), QString());
     env.SendToEmail = ParseBool(Basic(account, QStringLiteral("SendToEmail"), QStringLiteral("false")));
     // Zero or less would collect on every tick.
-    env.CollectInterval = std::max(1, ParseInt(Basic(account, QStringLiteral("CollectDataInterval"), QStringLiteral("1"))));
+    env.CollectInterval = ParseInt(Basic(account, QStringLiteral("CollectDataInterval"), QStringLiteral("1")));
 
     // Only a hand-edited file holds values out of range; they are brought to the nearest one.
     const int mode = ParseInt(Basic(tariff, QStringLiteral("TariffMode"), QStringLiteral("0")));

@@ -97,14 +97,14 @@ TEST_F(EnvironmentTest, HandWrittenValuesInAnyCase)
     EXPECT_FALSE(peak.Sun);
 }
 
-TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRange)
+TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRangeIntervalsKept)
 {
     struct Case { const char16_t* key; const char16_t* stored; int expected; };
     const Case cases[] = {
         {u"tariffRateNums", u"1", 2}, {u"tariffRateNums", u"9", 6}, {u"tariffRateNums", u"-3", 2},
         {u"tieredThresoldNum", u"0", 2}, {u"tieredThresoldNum", u"5", 4},
         {u"TariffMode", u"7", TimeOfUse}, {u"TariffMode", u"-1", Simple}, {u"TariffMode", u"256", TimeOfUse},
-        {u"CollectDataInterval", u"0", 1}, {u"CollectDataInterval", u"-5", 1},
+        {u"CollectDataInterval", u"0", 0}, {u"CollectDataInterval", u"-5", -5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.key).toStdString() + "=" + QString::fromUtf16(c.stored).toStdString());
