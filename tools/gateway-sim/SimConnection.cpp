@@ -21,6 +21,16 @@ QString ReplyText(const std::optional<TProtocolData>& reply) {
 
 } // namespace
 
+QList<QByteArray> SplitWire(const QByteArray& wire, int pieces) {
+    const qsizetype n = std::clamp<qsizetype>(pieces, 1, std::max<qsizetype>(wire.size(), 1));
+    QList<QByteArray> parts;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype from = i * wire.size() / n;
+        parts.append(wire.mid(from, (i + 1) * wire.size() / n - from));
+    }
+    return parts;
+}
+
 SimConnection::SimConnection(QTcpSocket* socket, Gateway& gateway, const ServedLog& log, QObject* parent)
     : QObject(parent), m_socket(socket), m_gateway(gateway), m_log(log) {
     socket->setParent(this);
@@ -81,12 +91,9 @@ void SimConnection::answerFrame(const QString& frame) {
 
 void SimConnection::queueReply(const QByteArray& wire) {
     const bool idle = m_queue.isEmpty() && !m_writer.isActive();
-    const qsizetype pieces = std::clamp<qsizetype>(m_gateway.faults().splitChunks, 1, wire.size());
-    for (qsizetype i = 0; i < pieces; ++i) {
-        const qsizetype from = i * wire.size() / pieces;
-        const qsizetype to = (i + 1) * wire.size() / pieces;
-        m_queue.append({wire.mid(from, to - from), i == 0 ? m_gateway.faults().lateMs : SplitGapMs});
-    }
+    const QList<QByteArray> parts = SplitWire(wire, m_gateway.faults().splitChunks);
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        m_queue.append({parts[i], i == 0 ? m_gateway.faults().lateMs : SplitGapMs});
     if (idle)
         m_writer.start(m_queue.first().delayMs);
 }

@@ -36,4 +36,7 @@ private:
     QTimer m_writer;
 };
 
+// A reply's bytes cut into `pieces` nearly equal parts (fewer when it is shorter).
+QList<QByteArray> SplitWire(const QByteArray& wire, int pieces);
+
 } // namespace korvex::sim
