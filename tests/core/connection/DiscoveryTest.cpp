@@ -1,0 +1,173 @@
+#include "ConnectionTestSupport.h"
+#include "core/common/IniFile.h"
+#include "core/link/connection/Discovery.h"
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex {
+namespace {
+
+constexpr int kWaitMs = 5000;
+const QHostAddress kBroadcast(u"127.255.255.255"_s);
+
+// The four lines a gateway answers "D" with.
+QByteArray Answer(const QString& host, const QString& mac, const QString& id, const QString& ip)
+{
+    return (host + u"\r\n"_s + mac + u"\r\nID:"_s + id + u"\r\nIP Address"_s + ip + u"\r\n"_s).toLatin1();
+}
+
+// A gateway on the discovery port. It listens on the broadcast address, so the
+// answers (sent to the searcher's address) reach the searcher and not the other
+// fakes that share the port.
+class FakeGateway {
+public:
+    FakeGateway(quint16 port, QList<QByteArray> answers, int delayMs = 0)
+        : m_answers(std::move(answers)), m_delayMs(delayMs)
+    {
+        EXPECT_TRUE(m_socket.bind(kBroadcast, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+            << m_socket.errorString().toStdString();
+        QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] { onRequest(); });
+    }
+
+private:
+    void onRequest()
+    {
+        while (m_socket.hasPendingDatagrams()) {
+            const QNetworkDatagram request = m_socket.receiveDatagram();
+            if (request.data() != "D")
+                continue;
+            QTimer::singleShot(m_delayMs, &m_socket, [this, to = request.senderAddress(), port = quint16(request.senderPort())] {
+                for (const QByteArray& answer : m_answers)
+                    m_socket.writeDatagram(answer, to, port);
+            });
+        }
+    }
+
+    QUdpSocket m_socket;
+    QList<QByteArray> m_answers;
+    int m_delayMs;
+};
+
+class Discovery : public testing::Test {
+protected:
+    Discovery() { test::EnsureApplication(); }
+
+    // Each test has a discovery port of its own, so tests can run side by side.
+    void usePort(quint16 p)
+    {
+        port = p;
+        WriteNetwork(u"Discovery"_s, u"Port"_s, QString::number(p));
+        discovery.setListingInterval(800);
+        connect();
+    }
+    void connect()
+    {
+        QObject::connect(&discovery, &GatewayDiscovery::gatewayListed, &discovery,
+                         [this](const TIPInfo& g) { events << g.GatewayID; });
+        QObject::connect(&discovery, &GatewayDiscovery::searchFinished, &discovery, [this] { events << u"end"_s; });
+    }
+    bool search(const QString& id)
+    {
+        events.clear();
+        QSignalSpy finished(&discovery, &GatewayDiscovery::searchFinished);
+        discovery.Search(id);
+        return finished.wait(kWaitMs);
+    }
+
+    test::TempHome home;
+    GatewayDiscovery discovery;
+    quint16 port = 0;
+    QStringList events;
+};
+
+TEST(LoopbackBroadcast, ReachesEverySocketThatSharesThePort)
+{
+    test::EnsureApplication();
+    const quint16 port = 39521;
+    QUdpSocket a, b, sender;
+    ASSERT_TRUE(a.bind(kBroadcast, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    ASSERT_TRUE(b.bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    ASSERT_EQ(sender.writeDatagram("x", kBroadcast, port), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return a.hasPendingDatagrams() && b.hasPendingDatagrams(); }, kWaitMs));
+}
+
+TEST_F(Discovery, AutomaticSearchListsEveryGatewayAfterTheIntervalInArrivalOrder)
+{
+    usePort(39522);
+    FakeGateway second(port, {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.61"_s)}, 200);
+    FakeGateway first(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, u"127.0.0.62"_s)});
+
+    events.clear();
+    discovery.Search(QString());
+    QTest::qWait(400);
+    EXPECT_TRUE(events.isEmpty());   // both answered, neither is listed yet
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(u"end"_s); }, kWaitMs));
+    EXPECT_EQ(events, (QStringList{u"00000002"_s, u"00000001"_s, u"end"_s}));
+    ASSERT_EQ(discovery.DiscoveredGateways().size(), 2);
+    EXPECT_EQ(discovery.DiscoveredGateways()[0],
+              (TIPInfo{u"127.0.0.62"_s, u"00-04-A3-00-00-02"_s, u"ZQ52G-A"_s, u"00000002"_s}));
+
+    const QString log = test::CommLog(home);
+    EXPECT_TRUE(log.contains(u" Write:D(127.255.255.255:39522)"_s));
+    EXPECT_TRUE(log.contains(u" Read: 61:ZQ52G-A\r\n"_s));
+}
+
+TEST_F(Discovery, ManualSearchListsTheSearchedGatewayAtOnce)
+{
+    usePort(39523);
+    FakeGateway other(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.61"_s)});
+    FakeGateway searched(port, {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, u"127.0.0.62"_s)}, 200);
+
+    ASSERT_TRUE(search(u"00000002"_s));
+    EXPECT_EQ(events, (QStringList{u"00000002"_s, u"00000001"_s, u"end"_s}));
+}
+
+TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
+{
+    usePort(39524);
+    test::ConfigureGateway(u"127.0.0.50"_s, u"00000001"_s);
+    const QString section = u"MAC-00-04-A3-00-00-01"_s;
+    FakeGateway moved(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.60"_s)});
+
+    // Searching for its own id lists it without touching the settings.
+    ASSERT_TRUE(search(u"00000001"_s));
+    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
+    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), u"127.0.0.50"_s);
+
+    ASSERT_TRUE(search(QString()));
+    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
+    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), u"127.0.0.60"_s);
+    Environment.GatewayId.clear();
+}
+
+TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothing)
+{
+    usePort(39525);
+    const QList<QByteArray> bad = {
+        "ZQ52G-A\r\n00-04-A3-00-00-09\r\nID:00000009",                                  // three lines
+        Answer(u"ZQ52G-A"_s, u"00-04-A3]-00"_s, u"00000009"_s, u"127.0.0.69"_s),         // MAC closes a section name
+        Answer(u"ZQ52G-A"_s, u"00=04"_s, u"00000009"_s, u"127.0.0.69"_s),
+        Answer(u"ZQ 52G"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.69"_s),
+        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"0000/../"_s, u"127.0.0.69"_s),     // id as a path
+        Answer(u".."_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.69"_s),
+        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.300"_s),
+        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"gateway.lan"_s),
+    };
+    QList<QByteArray> answers = bad;
+    answers << Answer(u"ZQ52G-B"_s, u"00:04:A3:00:00:02"_s, u"00000002"_s, u"127.0.0.62"_s);
+    FakeGateway gateway(port, answers);
+
+    ASSERT_TRUE(search(QString()));
+    EXPECT_EQ(events, (QStringList{u"00000002"_s, u"end"_s}));
+    // One line per dropped answer; the three-line one is simply not an answer.
+    EXPECT_EQ(test::ExceptionLog(home).count(u"Discovery: a reply"_s), bad.size() - 1);
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,303 @@
+#include "ConnectionTestSupport.h"
+#include "core/link/Protocol.h"
+#include "core/link/connection/TcpCommunication.h"
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex {
+namespace {
+
+using test::RecordingReceiver;
+
+constexpr int kWaitMs = 5000;
+
+// Each test has a loopback address of its own (127.88.0.N), so tests can run side by side.
+QString TestAddress(int n)
+{
+    return u"127.88.0.%1"_s.arg(n);
+}
+
+QString Frame(const TArrayProtocolData& items)
+{
+    return BuildFrame(items);
+}
+
+const QString kRecord = u"03/14/2011 17:59:30,1234.5"_s;
+
+class Connection : public testing::Test {
+protected:
+    Connection()
+    {
+        test::EnsureApplication();
+        link.setConfigurationReceiver(&configuration);
+        link.setCollectionReceiver(&collection);
+    }
+    ~Connection() override { Environment.GatewayId.clear(); }
+
+    // A fake gateway on N:1024, as the gateway port is fixed.
+    void listen(int n)
+    {
+        ASSERT_TRUE(server.listen(QHostAddress(TestAddress(n)), TcpCommunication::kGatewayPort)) << server.errorString().toStdString();
+    }
+    // The server side of the next connection.
+    QTcpSocket* accept()
+    {
+        if (!QTest::qWaitFor([this] { return server.hasPendingConnections(); }, kWaitMs))
+            return nullptr;
+        return server.nextPendingConnection();
+    }
+    void connectTo(int n)
+    {
+        listen(n);
+        test::ConfigureGateway(TestAddress(n));
+        QSignalSpy up(&link, &TcpCommunication::connected);
+        ASSERT_TRUE(link.ConnectGateway());
+        peer = accept();
+        ASSERT_TRUE(peer);
+        ASSERT_TRUE(link.IsConnected() || up.wait(kWaitMs));
+    }
+    QByteArray receiveAtServer(qsizetype size)
+    {
+        QByteArray bytes;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            bytes += peer->readAll();
+            return bytes.size() >= size;
+        }, kWaitMs));
+        return bytes;
+    }
+
+    test::TempHome home;
+    test::RecordingMessages messages;
+    RecordingReceiver configuration;
+    RecordingReceiver collection;
+    TcpCommunication link;
+    QTcpServer server;
+    QPointer<QTcpSocket> peer;
+};
+
+TEST_F(Connection, ConnectsAsynchronouslyAndKeepsAnOpenConnectionToTheSameGateway)
+{
+    EXPECT_EQ(link.PeerText(), u":0"_s);
+    listen(1);
+    test::ConfigureGateway(TestAddress(1));
+    QSignalSpy up(&link, &TcpCommunication::connected);
+    ASSERT_TRUE(link.ConnectGateway());
+    EXPECT_FALSE(link.IsConnected());   // nothing pretends to be connected
+    ASSERT_TRUE(up.wait(kWaitMs));
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_EQ(link.PeerText(), u"127.88.0.1:1024"_s);
+
+    EXPECT_TRUE(link.ConnectGateway());
+    QTest::qWait(100);
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_EQ(up.count(), 1);
+    ASSERT_TRUE(server.hasPendingConnections());
+    server.nextPendingConnection();
+    EXPECT_FALSE(server.hasPendingConnections());
+}
+
+TEST_F(Connection, ReceivedFramesAreDispatchedOnceEachHoweverTheyAreChunked)
+{
+    connectTo(2);
+    const QString reading = Frame({{u"READING1"_s, {u"1"_s, kRecord}}});
+    const QString ack = Frame({{u"ACK"_s, {}}});
+
+    peer->write(FrameToWire(reading.left(12)));
+    peer->flush();
+    QTest::qWait(50);
+    peer->write(FrameToWire(reading.mid(12, 20)));
+    peer->flush();
+    QTest::qWait(50);
+    EXPECT_TRUE(collection.received.isEmpty());
+    peer->write(FrameToWire(reading.mid(32)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return collection.received.size() == 1; }, kWaitMs));
+
+    peer->write(FrameToWire(ack + reading));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return collection.received.size() == 2; }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_EQ(configuration.ids(), QList<int>{WM_REPLY_ACK});
+    EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_READING, WM_REPLY_READING}));
+    EXPECT_EQ(std::get<TProtocolData>(collection.received[0].lParam), (TProtocolData{u"READING1"_s, {u"1"_s, kRecord}}));
+
+    // Every chunk is in the log as it came.
+    EXPECT_TRUE(test::CommLog(home).contains(u" Read: "_s + reading.left(12) + u"(127.88.0.2:1024)"_s));
+}
+
+TEST_F(Connection, ClearingTheReceiveBufferDropsWhatIsNotYetDispatched)
+{
+    connectTo(3);
+    const QString ack = Frame({{u"ACK"_s, {}}});
+    const QString nack = Frame({{u"NACK"_s, {}}});
+
+    // A partial frame from before the clear never completes.
+    peer->write(FrameToWire(ack.left(10)));
+    peer->flush();
+    QTest::qWait(100);
+    link.ClearReceiveBuffer();
+    peer->write(FrameToWire(ack.mid(10) + nack));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !configuration.received.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(configuration.ids(), QList<int>{WM_REPLY_NACK});
+
+    // A clear while a chunk is being dispatched (an aborted run) ends its dispatch.
+    configuration.received.clear();
+    configuration.onMessage = [&](const Message&) { link.ClearReceiveBuffer(); };
+    peer->write(FrameToWire(ack + nack));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !configuration.received.isEmpty(); }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_EQ(configuration.ids(), QList<int>{WM_REPLY_ACK});
+}
+
+TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
+{
+    test::ConfigureGateway(TestAddress(4), u"00000001"_s, 2);
+    QList<int> order;
+    configuration.onMessage = [&](const Message& m) { order << m.id; };
+    collection.onMessage = [&](const Message& m) { order << m.id; };
+
+    link.DispatchFrame(Frame({
+        {u"ACK"_s, {}},
+        {u"READING1"_s, {u"1"_s, kRecord}},
+        {u"TXHNUMBER2"_s, {u"12345"_s}},
+        {u"READING3"_s, {u"1"_s, kRecord}},     // beyond MetNums
+        {u"DEMAND0"_s, {u"1"_s, kRecord}},      // no meter 0
+        {u"NOSUCHKEY"_s, {u"x"_s}},
+        {u"READINGx"_s, {u"1"_s, kRecord}},     // not a meter number
+        {u"MINDEMAND2"_s, {u"1"_s, kRecord}},
+        {u"TEMPERATURE"_s, {u"1"_s, kRecord}},
+    }));
+
+    EXPECT_EQ(order, (QList<int>{WM_REPLY_ACK, WM_REPLY_READING, WM_REPLY_TXHNUMBER, WM_REPLY_MINDEMAND, WM_REPLY_TEMPERATURE}));
+    EXPECT_EQ(configuration.ids(), (QList<int>{WM_REPLY_ACK, WM_REPLY_TXHNUMBER}));
+    EXPECT_EQ(configuration.received[1].wParam, 2);
+    EXPECT_EQ(std::get<QString>(configuration.received[1].lParam), u"12345\r\n"_s);
+    EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_READING, WM_REPLY_MINDEMAND, WM_REPLY_TEMPERATURE}));
+    EXPECT_EQ(std::get<TProtocolData>(collection.received[1].lParam).Key, u"MINDEMAND2"_s);
+}
+
+TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)
+{
+    test::ConfigureGateway(TestAddress(5));
+    collection.onMessage = [](const Message& m) {
+        if (m.id == WM_REPLY_DEMAND)
+            throw std::runtime_error("bad record");
+    };
+    link.DispatchFrame(Frame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}}));
+    EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_DEMAND, WM_REPLY_READING}));
+    EXPECT_TRUE(test::ExceptionLog(home).contains(u"DispatchFrame(DEMAND1) raise:bad record"_s));
+}
+
+TEST_F(Connection, SendWithoutAConfiguredGatewayFailsAndSaysSo)
+{
+    const QString frame = Frame({{u"GETTEMPERATURE"_s, {u"12"_s}}});
+    EXPECT_FALSE(link.SendFrame(frame));
+    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
+    EXPECT_TRUE(test::CommLog(home).contains(u" Write:failure: "_s + frame + u"(:0)"_s));
+}
+
+// Hosts that are not a plain IPv4 address are never connected to.
+class UnusableHost : public Connection, public testing::WithParamInterface<const char*> {};
+
+TEST_P(UnusableHost, IsRefused)
+{
+    test::ConfigureGateway(QString::fromLatin1(GetParam()));
+    EXPECT_FALSE(link.ConnectGateway());
+    EXPECT_FALSE(link.SendFrame(Frame({{u"GETDATE"_s, {}}})));
+    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, UnusableHost,
+                         testing::Values("", "localhost", "127.88.0.300", "127.88.0", "127.88.0.6.1", "255.255.255.255"));
+
+TEST_F(Connection, SendWhileNotConnectedConnectsThenSends)
+{
+    listen(7);
+    test::ConfigureGateway(TestAddress(7));
+    const QString frame = Frame({{u"GETDATE"_s, {}}, {u"GETTIME"_s, {}}});
+    EXPECT_TRUE(link.SendFrame(frame));   // accepted; it waits for the connection
+    peer = accept();
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(receiveAtServer(frame.size()), FrameToWire(frame));
+    EXPECT_EQ(messages.shown, QStringList{u"Connect to the gateway!(127.88.0.7:1024)"_s});
+    EXPECT_TRUE(test::CommLog(home).contains(u" Write:success: "_s + frame + u"(127.88.0.7:1024)"_s));
+
+    // Connected: the frame goes out at once, without a message.
+    const QString next = Frame({{u"GETDEVICEID"_s, {}}});
+    EXPECT_TRUE(link.SendFrame(next));
+    EXPECT_EQ(receiveAtServer(next.size()), FrameToWire(next));
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST_F(Connection, ARefusedConnectionIsReportedAndNotPretended)
+{
+    // No server on this address: the connection is refused.
+    test::ConfigureGateway(TestAddress(8));
+    QSignalSpy failed(&link, &TcpCommunication::connectionFailed);
+    QSignalSpy up(&link, &TcpCommunication::connected);
+    const QString frame = Frame({{u"GETDATE"_s, {}}});
+    EXPECT_TRUE(link.SendFrame(frame));
+    ASSERT_TRUE(failed.wait(kWaitMs));
+    EXPECT_EQ(failed.first().at(0).toString(), u"127.88.0.8:1024"_s);
+    EXPECT_FALSE(failed.first().at(1).toString().isEmpty());
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_EQ(up.count(), 0);
+    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(127.88.0.8:1024)"_s});
+    EXPECT_TRUE(test::CommLog(home).contains(u" Write:failure: "_s + frame + u"(127.88.0.8:1024)"_s));
+    EXPECT_TRUE(test::ExceptionLog(home).contains(u"Gateway connection (127.88.0.8:1024)"_s));
+}
+
+TEST_F(Connection, ADroppedConnectionIsReportedAndTheNextConnectReconnects)
+{
+    connectTo(9);
+    QSignalSpy down(&link, &TcpCommunication::disconnected);
+    QSignalSpy failed(&link, &TcpCommunication::connectionFailed);
+    peer->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return down.count() == 1; }, kWaitMs));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).toString(), u"127.88.0.9:1024"_s);
+    EXPECT_FALSE(link.IsConnected());
+
+    QSignalSpy up(&link, &TcpCommunication::connected);
+    EXPECT_TRUE(link.ConnectGateway());
+    ASSERT_TRUE(up.wait(kWaitMs));
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_TRUE(accept());
+}
+
+TEST_F(Connection, AnotherAddressClosesTheOldConnectionFirst)
+{
+    connectTo(10);
+    QTcpServer second;
+    ASSERT_TRUE(second.listen(QHostAddress(TestAddress(11)), TcpCommunication::kGatewayPort));
+    QList<QString> events;
+    QObject::connect(&link, &TcpCommunication::disconnected, &link, [&] { events << u"down"_s; });
+    QObject::connect(&link, &TcpCommunication::connected, &link, [&] { events << u"up "_s + link.PeerText(); });
+
+    EXPECT_TRUE(link.OpenSocket(TestAddress(11), TcpCommunication::kGatewayPort));
+    EXPECT_FALSE(link.IsConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }, kWaitMs));
+    EXPECT_EQ(events, (QList<QString>{u"down"_s, u"up 127.88.0.11:1024"_s}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.isNull() || peer->state() != QAbstractSocket::ConnectedState; }, kWaitMs));
+}
+
+TEST_F(Connection, TheLogNeverShowsPasswordValues)
+{
+    connectTo(12);
+    const QString frame = Frame({{u"SETPASSWORD"_s, {u"hunter2"_s}}});
+    EXPECT_TRUE(link.SendFrame(frame));
+    peer->write(FrameToWire(Frame({{u"PASSWORD"_s, {u"swordfish"_s}}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !configuration.received.isEmpty(); }, kWaitMs));
+    const QString log = test::CommLog(home);
+    EXPECT_TRUE(log.contains(u"Write:success: START;\r\nSETPASSWORD;\r\n*******;\r\n"_s));
+    EXPECT_TRUE(log.contains(u"Read: START;\r\nPASSWORD;\r\n*********;\r\n"_s));
+    EXPECT_FALSE(log.contains(u"hunter2"_s));
+    EXPECT_FALSE(log.contains(u"swordfish"_s));
+}
+
+} // namespace
+} // namespace korvex
