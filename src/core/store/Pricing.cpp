@@ -44,17 +44,31 @@ std::optional<Reading> StoredReading(const QString& gatewayId, const QString& me
     return best;
 }
 
-// The reading the month's tiers are measured from.
+// The newest (or oldest) of the rows being priced within the bounds, if it beats best.
+void ConsiderRows(const QList<TCollectData>& rows, const QString& from, const QString& to, bool newest,
+                  std::optional<Reading>& best)
+{
+    for (const TCollectData& row : rows) {
+        if (row.CollectTime < from || row.CollectTime >= to)
+            continue;
+        if (!best || (newest ? row.CollectTime > best->CollectTime : row.CollectTime < best->CollectTime))
+            best = Reading{row.CollectTime, row.SumEnergy};
+    }
+}
+
+// The reading the month's tiers are measured from: the newest reading before the month
+// began, stored or among the rows being priced (a batch may span a month's end);
+// failing that, the month's first reading.
 double MonthReference(const QList<TCollectData>& rows, const QString& gatewayId, const QString& meter,
                       const QString& monthStart)
 {
-    if (const auto before = StoredReading(gatewayId, meter, QString(), monthStart, true))
+    std::optional<Reading> before = StoredReading(gatewayId, meter, QString(), monthStart, true);
+    ConsiderRows(rows, QString(), monthStart, true, before);
+    if (before)
         return before->SumEnergy;
     const QString nextMonth = _incMonth(monthStart, 1);
     std::optional<Reading> first = StoredReading(gatewayId, meter, monthStart, nextMonth, false);
-    for (const TCollectData& row : rows)
-        if (row.CollectTime >= monthStart && row.CollectTime < nextMonth && (!first || row.CollectTime < first->CollectTime))
-            first = Reading{row.CollectTime, row.SumEnergy};
+    ConsiderRows(rows, monthStart, nextMonth, false, first);
     return first ? first->SumEnergy : 0.0;
 }
 

@@ -9,8 +9,9 @@ namespace korvex {
 // (MinuteData … YearData). Rows not of type 1 cost Energy × the meter's generation-type
 // code. Tiered minute, hour and day rows are priced on the meter's consumption since
 // the start of the row's calendar month: the running total is the row's reading minus
-// the newest reading stored before the month began (minute, hour or day rows, the
-// newest by time), or, when none is, minus the month's first reading (stored or in rows).
+// the newest reading before the month began (the newest by time among the meter's
+// stored minute, hour and day rows and the rows being priced), or, when there is none,
+// minus the month's first reading (from the same places).
 void PriceRows(TStoreTable resolution, QList<TCollectData>& rows);
 
 // Sum of Cost of the gateway's rows (of the meter when not empty) with

@@ -1,0 +1,112 @@
+#include "StoreFixture.h"
+#include "core/common/MessageTips.h"
+#include "core/store/Ingestion.h"
+#include "core/store/PeriodQueries.h"
+#include <QDirIterator>
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::StoreTest;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString ExceptionLog(const test::TempHome& home)
+{
+    QString all;
+    QDirIterator it(home.file(QStringLiteral("log")), {QStringLiteral("Except*")}, QDir::Files);
+    while (it.hasNext())
+        all += QString::fromUtf8(FileBytes(it.next()));
+    return all;
+}
+
+TEST_F(StoreTest, FirstCallCopiesTheTemplateOnce)
+{
+    const QString name = DatabaseFileName(Gw);
+    EXPECT_EQ(name, QStringLiteral("KoData_GW1.db"));
+    const QString path = DatabaseConnectionString(name);
+    EXPECT_EQ(path, dbPath());
+    EXPECT_EQ(FileBytes(path), FileBytes(QStringLiteral(KORVEX_TEST_RUN_DIR "/Model/KoData.db")));
+
+    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+    EXPECT_EQ(DatabaseConnectionString(name), path);
+    EXPECT_EQ(stored(TStoreTable::HourData).size(), 1); // not copied again
+    EXPECT_TRUE(messages.shown.isEmpty());
+    // No temporary copy is left beside it.
+    EXPECT_EQ(QDir(home.file(QStringLiteral("data"))).entryList(QDir::Files).filter(QStringLiteral(".part")).size(), 0);
+}
+
+TEST_F(StoreTest, TwoGatewaysKeepTwoFiles)
+{
+    TCollectData other = Row("1", "2011-03-16 10:00:00", 5, 6, 7);
+    other.ZQ52G_ID = QStringLiteral("GW2");
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-16 00:00:00", 1, 2, 3));
+    InsertRow(TStoreTable::DayData, other);
+    ASSERT_EQ(stored(TStoreTable::DayData).size(), 1);
+    ASSERT_EQ(stored(TStoreTable::DayData, QStringLiteral("GW2")).size(), 1);
+    EXPECT_EQ(stored(TStoreTable::DayData, QStringLiteral("GW2")).first().ZQ52G_ID, QStringLiteral("GW2"));
+}
+
+TEST_F(StoreTest, UnsafeGatewayIdsAreRefusedBeforeAnyFile)
+{
+    const QString unsafe[] = {QString(), QStringLiteral(".hidden"), QStringLiteral("../GW1"), QStringLiteral("a/b"),
+                              QStringLiteral("a b"), QStringLiteral("x;DROP"), QStringLiteral("caf\u00e9"),
+                              QString(65, u'a')};
+    for (const QString& id : unsafe) {
+        EXPECT_FALSE(IsSafeGatewayId(id)) << id.toStdString();
+        EXPECT_THROW(DatabaseFileName(id), StoreError) << id.toStdString();
+        TCollectData rec;
+        EXPECT_THROW(LatestRow(TStoreTable::MinuteData, id, QString(), rec), StoreError) << id.toStdString();
+    }
+    for (const QString& id : {QStringLiteral("00-1E-C0-0C-5A-01"), QStringLiteral("GW_1.b"), QString(64, u'a')})
+        EXPECT_TRUE(IsSafeGatewayId(id)) << id.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("data"))));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
+{
+    const QByteArray junk("this is a spreadsheet, not a database\n");
+    home.write(QStringLiteral("data/KoData_GW1.db"), junk.repeated(200));
+    TCollectData rec;
+    EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec), StoreError);
+    EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
+    EXPECT_EQ(FileBytes(dbPath()), junk.repeated(200));
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(messages.shown.first().startsWith(MessageTips.DealDataTheFile + QStringLiteral(" [KoData_GW1.db]")));
+    EXPECT_TRUE(ExceptionLog(home).contains(QStringLiteral("KoData_GW1.db")));
+}
+
+TEST_F(StoreTest, CopyFailureIsShown)
+{
+    home.write(QStringLiteral("data"), "a file where the folder should be");
+    EXPECT_FALSE(CreateDatabaseFromTemplate(QStringLiteral("KoData.db"), DatabaseFileName(Gw)));
+    EXPECT_EQ(messages.shown, QStringList{MessageTips.DealDataCreatfile + QStringLiteral(" [KoData_GW1.db] ")
+                                          + MessageTips.DealDataFailure});
+}
+
+TEST(StoreWithoutTemplate, EveryCallShowsTheMessageAndTheOperationRaises)
+{
+    test::TempHome home(test::TempHome::Resources::None);
+    test::RecordingMessages messages;
+    const QString expected = MessageTips.DealDataTheFile + QStringLiteral(" [KoData.db] ") + MessageTips.DealDataNotExist;
+
+    EXPECT_EQ(DatabaseConnectionString(QStringLiteral("KoData_GW1.db")), home.file(QStringLiteral("data/KoData_GW1.db")));
+    EXPECT_EQ(messages.shown, QStringList{expected});
+    TCollectData rec;
+    EXPECT_ANY_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec));
+    EXPECT_ANY_THROW(InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:00:00", 1, 2, 3)}));
+    EXPECT_EQ(messages.shown, (QStringList{expected, expected, expected}));
+    // Nothing was made half-way: no data folder, no file.
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("data"))));
+    ReleaseDatabaseConnections();
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,110 @@
+#include "StoreFixture.h"
+#include "core/store/GapFilling.h"
+
+namespace korvex {
+namespace {
+
+using test::Row;
+
+int Gaps(const QList<TCollectData>& grid)
+{
+    return static_cast<int>(std::count_if(grid.begin(), grid.end(), [](const TCollectData& r) { return r.GapMark == -1; }));
+}
+
+class GapFillingTest : public ::testing::Test {
+protected:
+    void SetUp() override { Environment.GatewayId = QStringLiteral("GW9"); }
+    void TearDown() override { Environment = TEnvironment(); }
+};
+
+TEST_F(GapFillingTest, EmptyGrids)
+{
+    const QDateTime t = MakeDateTime(2011, 2, 10, 15, 30);
+    const struct { QList<TCollectData> grid; int size; const char* first; const char* last; } cases[] = {
+        {EmptyHalfDay(QStringLiteral("2"), t), 12, "2011-02-10 12:00:00", "2011-02-10 23:00:00"},
+        {EmptyHalfDay(QStringLiteral("2"), t.addSecs(-4 * 3600)), 12, "2011-02-10 00:00:00", "2011-02-10 11:00:00"},
+        {EmptyDay(QStringLiteral("2"), t), 24, "2011-02-10 00:00:00", "2011-02-10 23:00:00"},
+        {EmptyHour(QStringLiteral("2"), t), 60, "2011-02-10 15:00:00", "2011-02-10 15:59:00"},
+        {EmptyTwoWeeks(QStringLiteral("2"), t), 14, "2011-02-10 00:00:00", "2011-02-23 00:00:00"},
+        {EmptyMonth(QStringLiteral("2"), t), 28, "2011-02-01 00:00:00", "2011-02-28 00:00:00"},
+        {EmptyYear(QStringLiteral("2"), t), 12, "2011-01-01 00:00:00", "2011-12-01 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.grid.size(), c.size) << c.first;
+        EXPECT_EQ(c.grid.first().CollectTime, QString::fromLatin1(c.first));
+        EXPECT_EQ(c.grid.last().CollectTime, QString::fromLatin1(c.last));
+        EXPECT_EQ(Gaps(c.grid), c.size);
+        EXPECT_EQ(c.grid[1].ZQ52G_ID, QStringLiteral("GW9"));
+        EXPECT_EQ(c.grid[1].ZQ52T_ID, QStringLiteral("2"));
+        EXPECT_EQ(c.grid[1].Type, 0);
+    }
+}
+
+TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
+{
+    const TCollectData a = Row("1", "2011-02-10 00:00:00", 1, 77, 2, 20, 0.5, -1);
+    const TCollectData b = Row("1", "2011-02-10 13:00:00", 3, 78, 4, 21, 0.7, -1);
+    auto day = CompleteDay({a, b});
+    ASSERT_EQ(day.size(), 24);
+    EXPECT_EQ(Gaps(day), 22);
+    EXPECT_EQ(day[13].CollectTime, b.CollectTime);
+    EXPECT_EQ(day[13].GapMark, 0);
+    EXPECT_EQ(day[5].CollectTime, QStringLiteral("2011-02-10 05:00:00"));
+    EXPECT_DOUBLE_EQ(day[5].SumEnergy, 77);      // the first row's SumEnergy and Type
+    EXPECT_EQ(day[5].Type, -1);
+    EXPECT_DOUBLE_EQ(day[5].Power + day[5].Energy + day[5].Temperature + day[5].Cost, 0);
+
+    const auto half = CompleteHalfDay({Row("1", "2011-02-10 14:00:00", 1, 0, 0)});
+    ASSERT_EQ(half.size(), 12);
+    EXPECT_EQ(half[0].CollectTime, QStringLiteral("2011-02-10 12:00:00"));
+    EXPECT_EQ(half[2].GapMark, 0);
+
+    // A Sunday window whose first week has no rows.
+    const auto twoWeeks = CompleteTwoWeeks({Row("1", "2011-02-13 00:00:00", 1, 0, 0), Row("1", "2011-02-19 00:00:00", 1, 0, 0)},
+                                           MakeDateTime(2011, 2, 6));
+    ASSERT_EQ(twoWeeks.size(), 14);
+    EXPECT_EQ(twoWeeks[7].GapMark, 0);
+    EXPECT_EQ(twoWeeks[13].GapMark, 0);
+    EXPECT_EQ(Gaps(twoWeeks), 12);
+
+    const auto year = CompleteYear({Row("1", "2011-03-01 00:00:00", 1, 0, 0)});
+    ASSERT_EQ(year.size(), 12);
+    EXPECT_EQ(year[2].GapMark, 0);
+
+    // Of two rows for one slot the later wins; rows outside the period have no slot.
+    const auto dup = CompleteDay({a, Row("1", "2011-02-10 00:30:00", 9, 0, 0), Row("1", "2011-02-11 03:00:00", 5, 0, 0)});
+    EXPECT_DOUBLE_EQ(dup[0].Power, 9);
+    EXPECT_EQ(dup[3].GapMark, -1);
+    const auto outside = CompleteTwoWeeks({Row("1", "2011-03-30 00:00:00", 1, 0, 0)}, MakeDateTime(2011, 2, 6));
+    EXPECT_EQ(Gaps(outside), 14);
+}
+
+TEST_F(GapFillingTest, CountsOutsideTheRangeComeBackUnchanged)
+{
+    TADayData february;
+    for (int d = 1; d <= 28; ++d)
+        february.append(Row("1", qPrintable(QStringLiteral("2011-02-%1 00:00:00").arg(d, 2, 10, QLatin1Char('0'))), 1, 0, 0));
+    EXPECT_EQ(Gaps(CompleteMonth(february)), 0);
+    EXPECT_EQ(CompleteMonth(february).size(), 28);
+    february.removeAt(10);
+    const auto completed = CompleteMonth(february);
+    ASSERT_EQ(completed.size(), 28);
+    EXPECT_EQ(Gaps(completed), 1);
+    EXPECT_EQ(completed[10].CollectTime, QStringLiteral("2011-02-11 00:00:00"));
+    EXPECT_TRUE(CompleteHour({}).isEmpty());
+    EXPECT_TRUE(CompleteDay({}).isEmpty());
+}
+
+TEST_F(GapFillingTest, CompleteHourCarriesTheTemperatureThroughGaps)
+{
+    const auto hour = CompleteHour({Row("1", "2011-02-10 15:00:00", 1, 0, 0, 18.5), Row("1", "2011-02-10 15:10:00", 1, 0, 0, 21)});
+    ASSERT_EQ(hour.size(), 60);
+    for (int m = 1; m <= 9; ++m)
+        EXPECT_DOUBLE_EQ(hour[m].Temperature, 18.5) << m;
+    for (int m = 11; m < 60; ++m)
+        EXPECT_DOUBLE_EQ(hour[m].Temperature, 21) << m;
+    EXPECT_EQ(hour[59].CollectTime, QStringLiteral("2011-02-10 15:59:00"));
+}
+
+} // namespace
+} // namespace korvex

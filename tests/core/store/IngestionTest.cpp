@@ -1,0 +1,191 @@
+#include "StoreFixture.h"
+#include "core/store/Ingestion.h"
+#include "core/store/Pricing.h"
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::StoreTest;
+
+class IngestionTest : public StoreTest {
+protected:
+    void timeOfUse()
+    {
+        Environment.TariffMode = TimeOfUse;
+        Environment.RateCount = 2;
+        Environment.Rates[0].Cost = 0.1;
+        Environment.Rates[1].Cost = 0.5;    // 07:00–09:00 every day
+        Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
+        Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
+    }
+    void tiered()
+    {
+        Environment.TariffMode = Tiered;
+        Environment.TierCount = 2;
+        Environment.TieredThresholds = {100, 0, 0, 0};
+        Environment.TieredRates = {0.1, 1.0, 0, 0};
+    }
+};
+
+TEST_F(IngestionTest, InsertRowsKeepsTheRowsBeforeAFailingOne)
+{
+    DatabaseConnectionString(DatabaseFileName(Gw));
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON SecondData WHEN NEW.Power < 0"
+                " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    const TASecondData rows = {Row("1", "2011-03-16 10:00:00", 1, 0, 0), Row("1", "2011-03-16 10:00:30", 2, 0, 0),
+                               Row("1", "2011-03-16 10:01:00", -1, 0, 0), Row("1", "2011-03-16 10:01:30", 4, 0, 0)};
+    EXPECT_ANY_THROW(InsertRows(TStoreTable::SecondData, rows));
+    const auto kept = stored(TStoreTable::SecondData);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[1].CollectTime, QStringLiteral("2011-03-16 10:00:30"));
+    // The connection is usable afterwards and the rows are committed for every reader.
+    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:02:00", 5, 0, 0)});
+    EXPECT_EQ(stored(TStoreTable::SecondData).size(), 3);
+}
+
+TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
+{
+    InsertRows(TStoreTable::HourData, {Row("2", "2011-03-16 10:00:00", 1.5, 100.25, 2.5, 21.5, 0.75, -1)});
+    const auto rows = stored(TStoreTable::HourData);
+    ASSERT_EQ(rows.size(), 1);
+    const TCollectData& r = rows.first();
+    EXPECT_EQ(r.ZQ52G_ID, Gw);
+    EXPECT_EQ(r.ZQ52T_ID, QStringLiteral("2"));
+    EXPECT_EQ(r.CollectTime, QStringLiteral("2011-03-16 10:00:00"));
+    EXPECT_EQ((std::array{r.Power, r.SumEnergy, r.Energy, r.Temperature, r.Cost}),
+              (std::array{1.5, 100.25, 2.5, 21.5, 0.75}));
+    EXPECT_EQ(r.Type, -1);
+}
+
+TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
+{
+    Environment.SimpleRate = 0.5;
+    StoreSecondRows({Row("1", "2011-03-16 10:00:00", 1, 10, 2)});
+    TAMinuteData minutes = {Row("1", "2011-03-16 10:00:00", 1, 10, 2)};
+    StoreMinuteRows(minutes);
+    EXPECT_DOUBLE_EQ(stored(TStoreTable::SecondData).first().Cost, 0.0);
+    EXPECT_DOUBLE_EQ(stored(TStoreTable::MinuteData).first().Cost, 1.0);
+    EXPECT_DOUBLE_EQ(minutes.first().Cost, 1.0); // priced in place
+}
+
+TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
+{
+    setMeterCodes(2, -1, 0);
+    setMeterCodes(3, -1, 2);
+    const struct { quint8 mode; TStoreTable table; const char* time; } cases[] = {
+        {Simple, TStoreTable::MinuteData, "2011-03-16 08:00:00"}, {Tiered, TStoreTable::HourData, "2011-03-16 08:00:00"},
+        {TimeOfUse, TStoreTable::DayData, "2011-03-16 00:00:00"}, {TimeOfUse, TStoreTable::MonthData, "2011-03-01 00:00:00"},
+        {Tiered, TStoreTable::YearData, "2011-01-01 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        timeOfUse();
+        Environment.SimpleRate = 3;
+        Environment.TariffMode = c.mode;
+        QList<TCollectData> zero = {Row("2", c.time, 1, 500, 4, 20, 9, -1)};
+        QList<TCollectData> two = {Row("3", c.time, 1, 500, 4, 20, 9, -1)};
+        PriceRows(c.table, zero);
+        PriceRows(c.table, two);
+        EXPECT_DOUBLE_EQ(zero.first().Cost, 0.0) << c.time;
+        EXPECT_DOUBLE_EQ(two.first().Cost, 8.0) << c.time;
+    }
+}
+
+TEST_F(IngestionTest, PricesByModeAndResolution)
+{
+    const struct { quint8 mode; TStoreTable table; const char* time; double energy; double cost; } cases[] = {
+        {Simple, TStoreTable::MinuteData, "2011-03-16 08:00:00", 2, 0.5},
+        {Simple, TStoreTable::YearData, "2011-01-01 00:00:00", 2, 0.5},
+        {TimeOfUse, TStoreTable::MinuteData, "2011-03-16 08:59:00", 2, 1.0},
+        {TimeOfUse, TStoreTable::HourData, "2011-03-16 09:00:00", 2, 0.2},
+        {Tiered, TStoreTable::MonthData, "2011-03-01 00:00:00", 150, 100 * 0.1 + 50 * 1.0}, // its own energy is the total
+        {9, TStoreTable::MinuteData, "2011-03-16 07:00:00", 2, 1.0},          // an unknown mode prices by time
+    };
+    for (const auto& c : cases) {
+        timeOfUse();
+        tiered();
+        Environment.TariffMode = c.mode;
+        Environment.SimpleRate = 0.25;
+        QList<TCollectData> rows = {Row("1", c.time, 1, 1000, c.energy)};
+        PriceRows(c.table, rows);
+        EXPECT_DOUBLE_EQ(rows.first().Cost, c.cost) << int(c.mode) << " " << c.time;
+    }
+}
+
+TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
+{
+    timeOfUse();
+    TAHourData hours = {Row("1", "2011-03-16 07:00:00", 1, 1, 1.23456), Row("1", "2011-03-16 12:00:00", 1, 2, 1),
+                        Row("1", "2011-03-17 07:00:00", 1, 3, 100)};
+    StoreHourRows(hours);
+    TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 2, 2.2)};
+    StoreDayRows(days);
+    EXPECT_DOUBLE_EQ(days.first().Cost, 0.7173); // 1.23456 × 0.5 + 0.1, to 4 decimals; the next day left out
+
+    InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 0, 0, 20, 5));
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-31 00:00:00", 1, 0, 0, 20, 2));
+    InsertRow(TStoreTable::DayData, Row("2", "2011-03-20 00:00:00", 1, 0, 0, 20, 40)); // another meter
+    TAMonthData months = {Row("1", "2011-03-01 00:00:00", 1, 0, 0)};
+    StoreMonthRows(months);
+    EXPECT_DOUBLE_EQ(months.first().Cost, 2.7173);
+
+    TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 0, 0)};
+    Environment.TariffMode = Tiered;
+    StoreYearRows(years);
+    EXPECT_DOUBLE_EQ(years.first().Cost, 2.7173);
+}
+
+TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
+{
+    tiered();
+    // Stored: the last reading of February.
+    InsertRow(TStoreTable::MinuteData, Row("1", "2011-02-28 23:59:00", 1, 5000, 1));
+    InsertRow(TStoreTable::HourData, Row("1", "2011-02-28 22:00:00", 1, 4990, 10));
+    TAMinuteData rows = {
+        Row("1", "2011-03-01 00:00:00", 1, 5010, 10),   // total 10: band 1
+        Row("1", "2011-03-31 23:59:00", 1, 5150, 10),   // total 150: band 2
+        Row("1", "2011-04-01 00:00:00", 1, 5160, 10),   // April counts from March's last reading
+        Row("1", "2011-04-01 00:01:00", 1, 5265, 105),  // 115 in April: 15 in band 2, 90 in band 1
+    };
+    StoreMinuteRows(rows);
+    EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0);
+    EXPECT_DOUBLE_EQ(rows[1].Cost, 10.0);
+    EXPECT_DOUBLE_EQ(rows[2].Cost, 1.0);
+    EXPECT_DOUBLE_EQ(rows[3].Cost, 15 * 1.0 + 90 * 0.1);
+
+    // Hour rows of April priced later find the stored March minute as their reference.
+    TAHourData hours = {Row("1", "2011-04-01 05:00:00", 1, 5300, 35)};
+    StoreHourRows(hours);
+    EXPECT_DOUBLE_EQ(hours[0].Cost, 35.0); // total 150: d = 50 ≥ 35, all in band 2
+}
+
+TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
+{
+    tiered();
+    TAMinuteData rows = {Row("1", "2011-03-05 10:00:00", 1, 80000, 1), Row("1", "2011-03-05 10:01:00", 1, 80001, 1)};
+    StoreMinuteRows(rows);
+    EXPECT_DOUBLE_EQ(rows[0].Cost, 0.1);
+    EXPECT_DOUBLE_EQ(rows[1].Cost, 0.1);
+    // A later run in the same month finds the first stored reading.
+    TAMinuteData later = {Row("1", "2011-03-20 10:00:00", 1, 80150, 1)};
+    StoreMinuteRows(later);
+    EXPECT_DOUBLE_EQ(later[0].Cost, 1.0);
+}
+
+TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)
+{
+    for (const char* time : {"2011-03-16 09:00:00", "2011-03-16 10:00:00", "2011-03-16 11:00:00", "2011-03-16 12:00:00"})
+        InsertRow(TStoreTable::HourData, Row("1", time, 1, 0, 0, 20, 0.11115));
+    InsertRow(TStoreTable::HourData, Row("2", "2011-03-16 10:00:00", 1, 0, 0, 20, 1));
+    const QDateTime from = MakeDateTime(2011, 3, 16, 10), to = MakeDateTime(2011, 3, 16, 11);
+    EXPECT_DOUBLE_EQ(SumCostBetween(TStoreTable::HourData, Gw, QStringLiteral("1"), from, to), 0.2223);
+    EXPECT_DOUBLE_EQ(SumCostBetween(TStoreTable::HourData, Gw, QString(), from, to), 1.2223);
+    EXPECT_DOUBLE_EQ(SumCostBetween(TStoreTable::DayData, Gw, QString(), from, to), 0.0);
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,177 @@
+#include "StoreFixture.h"
+#include "core/store/Ingestion.h"
+#include "core/store/RangeDeletes.h"
+#include "core/store/RollUp.h"
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::StoreTest;
+
+const QString M1 = QStringLiteral("1");
+
+class RollUpTest : public StoreTest {
+protected:
+    // One collection run of meter 1: seconds and minute rows, then the roll-ups.
+    void run(const TASecondData& seconds, TAMinuteData minutes)
+    {
+        StoreSecondRows(seconds);
+        StoreMinuteRows(minutes);
+        RollUpPeriods(Gw, M1);
+        RollUpWeeks(Gw, M1);
+    }
+    QList<TCollectData> rolled(TStoreTable table) { return stored(table); }
+};
+
+TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
+{
+    // First run on a new database, Wednesday 2011-03-16.
+    run({Row("1", "2011-03-16 10:00:00", 2, 100, 0), Row("1", "2011-03-16 10:00:30", 2, 100.01, 0)},
+        {Row("1", "2011-03-16 10:00:00", 2, 100.02, 0.02, 20), Row("1", "2011-03-16 10:01:00", 4, 100.05, 0.03, 22)});
+    const struct { TStoreTable table; const char* start; } levels[] = {
+        {TStoreTable::HourData, "2011-03-16 10:00:00"}, {TStoreTable::DayData, "2011-03-16 00:00:00"},
+        {TStoreTable::MonthData, "2011-03-01 00:00:00"}, {TStoreTable::YearData, "2011-01-01 00:00:00"}};
+    for (const auto& level : levels) {
+        const auto rows = rolled(level.table);
+        ASSERT_EQ(rows.size(), 1) << level.start;
+        EXPECT_EQ(rows[0].CollectTime, QString::fromLatin1(level.start));
+        EXPECT_DOUBLE_EQ(rows[0].Energy, 100.05) << level.start; // the whole reading: no earlier period
+        EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 100.05);
+        EXPECT_DOUBLE_EQ(rows[0].Power, 3);
+        EXPECT_DOUBLE_EQ(rows[0].Temperature, 21);
+        EXPECT_EQ(rows[0].Type, 1);
+    }
+    auto weeks = rolled(TStoreTable::WeekData);
+    ASSERT_EQ(weeks.size(), 1);
+    EXPECT_EQ(weeks[0].CollectTime, QStringLiteral("2011-03-13 00:00:00"));
+
+    // Second run in the same hour: replaced, not duplicated; the energy grows with the reading.
+    run({Row("1", "2011-03-16 10:02:00", 2, 100.5, 0)}, {Row("1", "2011-03-16 10:02:00", 2, 100.55, 0.5)});
+    for (const auto& level : levels) {
+        const auto rows = rolled(level.table);
+        ASSERT_EQ(rows.size(), 1) << level.start;
+        EXPECT_DOUBLE_EQ(rows[0].Energy, 100.55) << level.start;
+    }
+    EXPECT_EQ(rolled(TStoreTable::WeekData).size(), 1);
+
+    // A new hour: the last hour stays as written, the new one counts from its reading.
+    run({Row("1", "2011-03-16 11:00:00", 2, 101, 0)}, {Row("1", "2011-03-16 11:00:00", 6, 101.05, 0.5)});
+    const auto hours = rolled(TStoreTable::HourData);
+    ASSERT_EQ(hours.size(), 2);
+    EXPECT_DOUBLE_EQ(hours[0].Energy, 100.55);
+    EXPECT_DOUBLE_EQ(hours[1].Energy, 0.5);
+    EXPECT_DOUBLE_EQ(hours[1].Power, 6);
+    const auto days = rolled(TStoreTable::DayData);
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_DOUBLE_EQ(days[0].Energy, 101.05);
+}
+
+TEST_F(RollUpTest, AResetMeterGivesANegativeEnergy)
+{
+    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 09:00:00", 1, 500, 1));
+    run({Row("1", "2011-03-16 10:00:00", 1, 3, 0)}, {Row("1", "2011-03-16 10:00:00", 1, 3, 0.1)});
+    EXPECT_DOUBLE_EQ(rolled(TStoreTable::HourData).last().Energy, -497);
+}
+
+TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
+{
+    for (const auto& [time, cost] : {std::pair{"2011-01-31 00:00:00", 100.0}, {"2011-02-01 00:00:00", 1.0},
+                                     {"2011-02-15 00:00:00", 2.0}, {"2011-03-01 00:00:00", 200.0}})
+        InsertRow(TStoreTable::DayData, Row("1", time, 1, 0, 0, 20, cost));
+    Environment.SimpleRate = 1;
+    TAMinuteData minutes = {Row("1", "2011-02-28 23:59:00", 1, 10, 4)};
+    StoreMinuteRows(minutes);
+    RollUpPeriods(Gw, M1);
+    const auto months = rolled(TStoreTable::MonthData);
+    ASSERT_EQ(months.size(), 1);
+    EXPECT_EQ(months[0].CollectTime, QStringLiteral("2011-02-01 00:00:00"));
+    EXPECT_DOUBLE_EQ(months[0].Cost, 1 + 2 + 4);
+}
+
+TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
+{
+    // Seconds from Sunday 2011-03-06 to Wednesday 2011-03-23; days in the first and third week only.
+    StoreSecondRows({Row("1", "2011-03-06 08:00:00", 1, 0, 0), Row("1", "2011-03-23 08:00:00", 1, 0, 0)});
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-06 00:00:00", 2, 0, 3, 10, 1));
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-12 00:00:00", 4, 0, 5, 20, 2));
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-21 00:00:00", 6, 0, 7, 30, 4));
+    RollUpWeeks(Gw, M1);
+    auto weeks = rolled(TStoreTable::WeekData);
+    ASSERT_EQ(weeks.size(), 2);
+    EXPECT_EQ(weeks[0].CollectTime, QStringLiteral("2011-03-06 00:00:00"));
+    EXPECT_DOUBLE_EQ(weeks[0].Energy, 8);
+    EXPECT_DOUBLE_EQ(weeks[0].Power, 3);
+    EXPECT_DOUBLE_EQ(weeks[0].Cost, 3);
+    EXPECT_EQ(weeks[1].CollectTime, QStringLiteral("2011-03-20 00:00:00"));
+
+    // The newest week is refreshed in place: its Type and SumEnergy stay.
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE WeekData SET Type = 7, SumEnergy = 42 WHERE CollectTime = '2011-03-20 00:00:00'");
+    }
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-22 00:00:00", 8, 0, 1, 30, 4));
+    RollUpWeeks(Gw, M1);
+    weeks = rolled(TStoreTable::WeekData);
+    ASSERT_EQ(weeks.size(), 2);
+    EXPECT_DOUBLE_EQ(weeks[1].Energy, 8);
+    EXPECT_DOUBLE_EQ(weeks[1].Power, 7);
+    EXPECT_EQ(weeks[1].Type, 7);
+    EXPECT_DOUBLE_EQ(weeks[1].SumEnergy, 42);
+}
+
+TEST_F(RollUpTest, WeekSpanAndReadRowAt)
+{
+    EXPECT_FALSE(WeekRollUpSpan(Gw, M1).Found);
+    StoreSecondRows({Row("1", "2011-03-06 08:00:00", 1, 0, 0), Row("1", "2011-03-23 08:00:00", 1, 0, 0)});
+    TWeekSpan span = WeekRollUpSpan(Gw, M1);
+    EXPECT_TRUE(span.Found);
+    EXPECT_EQ(span.Start, MakeDateTime(2011, 3, 6, 8));
+    EXPECT_EQ(span.End, MakeDateTime(2011, 3, 23, 8));
+    InsertRow(TStoreTable::WeekData, Row("1", "2011-03-13 00:00:00", 1.23456, 9.87654, 3, 20.125, 0.555));
+    EXPECT_EQ(WeekRollUpSpan(Gw, M1).Start, MakeDateTime(2011, 3, 13));
+
+    TCollectData rec = Row("9", "x", 1, 1, 1);
+    ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 13), rec);
+    EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-13 00:00:00"));
+    EXPECT_DOUBLE_EQ(rec.Power, 1.235);
+    EXPECT_DOUBLE_EQ(rec.SumEnergy, 9.877);
+    EXPECT_DOUBLE_EQ(rec.Energy, 0);
+    EXPECT_DOUBLE_EQ(rec.Temperature, 20.12); // half to even on the decimal value
+    EXPECT_DOUBLE_EQ(rec.Cost, 0.56);
+    ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 20), rec);
+    EXPECT_TRUE(rec.CollectTime.isEmpty());
+    EXPECT_EQ(rec.ZQ52G_ID, QString());
+}
+
+TEST_F(RollUpTest, RangeDeletes)
+{
+    const char* times[][2] = {{"2011-03-16 10:00:00", "2011-03-16 10:05:00"}, {"2011-03-16 09:00:00", "2011-03-16 11:00:00"},
+                              {"2011-03-14 00:00:00", "2011-03-16 00:00:00"}, {"2011-03-06 00:00:00", "2011-03-13 00:00:00"},
+                              {"2011-01-01 00:00:00", "2011-03-01 00:00:00"}, {"2010-01-01 00:00:00", "2011-01-01 00:00:00"}};
+    const TStoreTable tables[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
+                                  TStoreTable::WeekData, TStoreTable::MonthData, TStoreTable::YearData};
+    for (int kind = 0; kind < 6; ++kind) {
+        for (const char* meter : {"1", "2"})
+            for (const char* time : times[kind])
+                InsertRow(tables[kind], Row(meter, time, 1, 0, 0));
+        const QDateTime from = TextToDateTime(QString::fromLatin1(times[kind][0]));
+        const QDateTime to = TextToDateTime(QString::fromLatin1(times[kind][1]));
+        DeleteRange(kind, from, from);              // from = to: nothing
+        DeleteRange(kind, from, to);                // to before from: nothing
+        EXPECT_EQ(stored(tables[kind]).size(), 4) << kind;
+        DeleteMeterRange(kind, QStringLiteral("2"), to.addSecs(1), from.addSecs(1)); // cut to the periods
+        auto rows = stored(tables[kind]);
+        ASSERT_EQ(rows.size(), 3) << kind;           // only meter 2's later row: the lower bound is exclusive
+        EXPECT_EQ(rows[2].CollectTime, QString::fromLatin1(times[kind][0]));
+        DeleteRange(kind, to, from);
+        rows = stored(tables[kind]);
+        ASSERT_EQ(rows.size(), 2) << kind;
+        EXPECT_EQ(rows[0].CollectTime, QString::fromLatin1(times[kind][0]));
+    }
+    EXPECT_THROW(DeleteRange(6, MakeDateTime(2011, 1, 1), MakeDateTime(2010, 1, 1)), std::out_of_range);
+}
+
+} // namespace
+} // namespace korvex

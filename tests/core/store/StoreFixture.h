@@ -1,0 +1,101 @@
+#pragma once
+// A temporary application folder with the built template, a fixed clock, recorded
+// messages, and short ways to write and read rows directly.
+#include "TestHome.h"
+#include "core/common/Calendar.h"
+#include "core/common/Environment.h"
+#include "core/common/Settings.h"
+#include "core/store/CollectData.h"
+#include "core/store/DatabaseFiles.h"
+#include "core/store/StoreTables.h"
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+namespace korvex::test {
+
+inline const QString Gw = QStringLiteral("GW1");
+
+inline QString T(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+inline TCollectData Row(const char* meter, const char* time, double power, double sumEnergy, double energy,
+                        double temperature = 20.0, double cost = 0.0, int type = 1)
+{
+    TCollectData r;
+    r.ZQ52G_ID = Gw;
+    r.ZQ52T_ID = T(meter);
+    r.CollectTime = T(time);
+    r.Power = power;
+    r.SumEnergy = sumEnergy;
+    r.Energy = energy;
+    r.Temperature = temperature;
+    r.Cost = cost;
+    r.Type = type;
+    return r;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() : clock(MakeDateTime(2011, 3, 16, 10, 30)) {}
+
+    void SetUp() override
+    {
+        Environment = TEnvironment();
+        Environment.GatewayId = Gw;
+    }
+    void TearDown() override
+    {
+        ReleaseDatabaseConnections();
+        Environment = TEnvironment();
+    }
+
+    QString dbPath(const QString& gatewayId = Gw) const
+    {
+        return home.file(QStringLiteral("data/") + DatabaseFileName(gatewayId));
+    }
+
+    // Every row of a table, straight from the file, by meter and time.
+    QList<TCollectData> stored(TStoreTable table, const QString& gatewayId = Gw) const
+    {
+        SQLite::Database db(dbPath(gatewayId).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, std::string("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy,"
+                                            " Temperature, Cost, Type FROM ")
+                                    + TableName(table) + " ORDER BY ZQ52T_ID, CollectTime");
+        QList<TCollectData> rows;
+        while (q.executeStep()) {
+            TCollectData r;
+            r.ZQ52G_ID = QString::fromUtf8(q.getColumn(0).getText());
+            r.ZQ52T_ID = QString::fromUtf8(q.getColumn(1).getText());
+            r.CollectTime = QString::fromUtf8(q.getColumn(2).getText());
+            r.Power = q.getColumn(3).getDouble();
+            r.SumEnergy = q.getColumn(4).getDouble();
+            r.Energy = q.getColumn(5).getDouble();
+            r.Temperature = q.getColumn(6).getDouble();
+            r.Cost = q.getColumn(7).getDouble();
+            r.Type = q.getColumn(8).getInt();
+            rows.append(r);
+        }
+        return rows;
+    }
+
+    // A meter of a type; the generation factor through its own code.
+    void setMeterCodes(int meter, int electricType, int generationFactor) const
+    {
+        const QString section = GatewayKeySection(Gw);
+        const QString electricName = QStringLiteral("Kind%1").arg(meter);
+        const QString generationName = QStringLiteral("Factor%1").arg(meter);
+        WriteNetwork(section, QStringLiteral("Met%1_ElectricType").arg(meter), electricName);
+        WriteNetwork(section, QStringLiteral("Met%1_LoadOrGenerationType").arg(meter), generationName);
+        WriteNetwork(QStringLiteral("const"), electricName, QString::number(electricType));
+        WriteNetwork(QStringLiteral("const"), generationName, QString::number(generationFactor));
+    }
+
+    TempHome home;
+    RecordingMessages messages;
+    FixedClock clock;
+};
+
+} // namespace korvex::test
