@@ -126,12 +126,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
                       .toUpper();
     g.host = parser.isSet(QStringLiteral("host")) ? parser.value(QStringLiteral("host"))
                                                   : QStringLiteral("ZQ52G-") + g.deviceId;
-    for (const QString& text : {g.deviceId, g.mac, g.host}) {
-        if (text.isEmpty() || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
-            *error = QStringLiteral("--id, --mac and --host want one line of text each");
-            return std::nullopt;
-        }
-    }
+
     g.meters = int(*meters);
     g.generationMeter = int(*generation);
     g.seed = quint64(*seed);
@@ -139,6 +134,14 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
     g.sampleInterval = int(*sample);
     g.temperatureInterval = int(*temperature);
     g.errorCodes = parser.value(QStringLiteral("error-codes")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Each of these goes out as a line of a frame or a datagram.
+    for (const QString& text : QStringList{g.deviceId, g.mac, g.host} + g.errorCodes) {
+        if (text.isEmpty() || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
+            || text.contains(QLatin1Char(';'))) {
+            *error = QStringLiteral("--id, --mac, --host and each error code want one line of text without \";\"");
+            return std::nullopt;
+        }
+    }
     if (parser.isSet(QStringLiteral("start"))) {
         const std::optional<qint64> start = ParseTimeText(parser.value(QStringLiteral("start")));
         if (!start) {

@@ -148,12 +148,17 @@ TEST_F(SimServerTest, EverySimulatorAnswersTheDiscoveryBroadcast) {
     ASSERT_TRUE(serverOne.start(&error)) << error.toStdString();
     ASSERT_TRUE(serverTwo.start(&error)) << error.toStdString();
 
+    // Bound as the program binds its discovery socket: the same port, shared, so it
+    // hears its own "D" as well as the answers.
     QUdpSocket client;
-    ASSERT_TRUE(client.bind(QHostAddress(u"127.0.0.1"_s), 0));
+    ASSERT_TRUE(client.bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
     QStringList replies;
     QObject::connect(&client, &QUdpSocket::readyRead, &client, [&] {
-        while (client.hasPendingDatagrams())
-            replies.append(WireToText(client.receiveDatagram().data()));
+        while (client.hasPendingDatagrams()) {
+            const QString text = WireToText(client.receiveDatagram().data());
+            if (text != u"D")
+                replies.append(text);
+        }
     });
     client.writeDatagram(QByteArray("D"), QHostAddress(u"127.255.255.255"_s), port);
     ASSERT_TRUE(PumpUntil([&] { return replies.size() == 2; }));
