@@ -1,12 +1,10 @@
 #include "ConnectionTestSupport.h"
-#include "core/common/IniFile.h"
 #include "core/link/connection/Discovery.h"
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,6 +55,7 @@ private:
 class Discovery : public testing::Test {
 protected:
     Discovery() { test::EnsureApplication(); }
+    ~Discovery() override { Environment.GatewayId.clear(); }
 
     // Each test has a discovery port of its own, so tests can run side by side.
     void usePort(quint16 p)
@@ -64,9 +63,9 @@ protected:
         port = p;
         WriteNetwork(u"Discovery"_s, u"Port"_s, QString::number(p));
         discovery.setListingInterval(800);
-        connect();
+        recordEvents();
     }
-    void connect()
+    void recordEvents()
     {
         QObject::connect(&discovery, &GatewayDiscovery::gatewayListed, &discovery,
                          [this](const TIPInfo& g) { events << g.GatewayID; });
@@ -143,7 +142,6 @@ TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
     ASSERT_TRUE(search(QString()));
     EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
     EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), u"127.0.0.60"_s);
-    Environment.GatewayId.clear();
 }
 
 TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothing)

@@ -23,11 +23,6 @@ QString TestAddress(int n)
     return u"127.88.0.%1"_s.arg(n);
 }
 
-QString Frame(const TArrayProtocolData& items)
-{
-    return BuildFrame(items);
-}
-
 const QString kRecord = u"03/14/2011 17:59:30,1234.5"_s;
 
 class Connection : public testing::Test {
@@ -105,8 +100,8 @@ TEST_F(Connection, ConnectsAsynchronouslyAndKeepsAnOpenConnectionToTheSameGatewa
 TEST_F(Connection, ReceivedFramesAreDispatchedOnceEachHoweverTheyAreChunked)
 {
     connectTo(2);
-    const QString reading = Frame({{u"READING1"_s, {u"1"_s, kRecord}}});
-    const QString ack = Frame({{u"ACK"_s, {}}});
+    const QString reading = BuildFrame({{u"READING1"_s, {u"1"_s, kRecord}}});
+    const QString ack = BuildFrame({{u"ACK"_s, {}}});
 
     peer->write(FrameToWire(reading.left(12)));
     peer->flush();
@@ -132,8 +127,8 @@ TEST_F(Connection, ReceivedFramesAreDispatchedOnceEachHoweverTheyAreChunked)
 TEST_F(Connection, ClearingTheReceiveBufferDropsWhatIsNotYetDispatched)
 {
     connectTo(3);
-    const QString ack = Frame({{u"ACK"_s, {}}});
-    const QString nack = Frame({{u"NACK"_s, {}}});
+    const QString ack = BuildFrame({{u"ACK"_s, {}}});
+    const QString nack = BuildFrame({{u"NACK"_s, {}}});
 
     // A partial frame from before the clear never completes.
     peer->write(FrameToWire(ack.left(10)));
@@ -160,7 +155,7 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
     configuration.onMessage = [&](const Message& m) { order << m.id; };
     collection.onMessage = [&](const Message& m) { order << m.id; };
 
-    link.DispatchFrame(Frame({
+    link.DispatchFrame(BuildFrame({
         {u"ACK"_s, {}},
         {u"READING1"_s, {u"1"_s, kRecord}},
         {u"TXHNUMBER2"_s, {u"12345"_s}},
@@ -187,14 +182,14 @@ TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)
         if (m.id == WM_REPLY_DEMAND)
             throw std::runtime_error("bad record");
     };
-    link.DispatchFrame(Frame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}}));
+    link.DispatchFrame(BuildFrame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}}));
     EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_DEMAND, WM_REPLY_READING}));
     EXPECT_TRUE(test::ExceptionLog(home).contains(u"DispatchFrame(DEMAND1) raise:bad record"_s));
 }
 
 TEST_F(Connection, SendWithoutAConfiguredGatewayFailsAndSaysSo)
 {
-    const QString frame = Frame({{u"GETTEMPERATURE"_s, {u"12"_s}}});
+    const QString frame = BuildFrame({{u"GETTEMPERATURE"_s, {u"12"_s}}});
     EXPECT_FALSE(link.SendFrame(frame));
     EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
     EXPECT_TRUE(test::CommLog(home).contains(u" Write:failure: "_s + frame + u"(:0)"_s));
@@ -207,7 +202,7 @@ TEST_P(UnusableHost, IsRefused)
 {
     test::ConfigureGateway(QString::fromLatin1(GetParam()));
     EXPECT_FALSE(link.ConnectGateway());
-    EXPECT_FALSE(link.SendFrame(Frame({{u"GETDATE"_s, {}}})));
+    EXPECT_FALSE(link.SendFrame(BuildFrame({{u"GETDATE"_s, {}}})));
     EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
 }
 
@@ -218,7 +213,7 @@ TEST_F(Connection, SendWhileNotConnectedConnectsThenSends)
 {
     listen(7);
     test::ConfigureGateway(TestAddress(7));
-    const QString frame = Frame({{u"GETDATE"_s, {}}, {u"GETTIME"_s, {}}});
+    const QString frame = BuildFrame({{u"GETDATE"_s, {}}, {u"GETTIME"_s, {}}});
     EXPECT_TRUE(link.SendFrame(frame));   // accepted; it waits for the connection
     peer = accept();
     ASSERT_TRUE(peer);
@@ -227,7 +222,7 @@ TEST_F(Connection, SendWhileNotConnectedConnectsThenSends)
     EXPECT_TRUE(test::CommLog(home).contains(u" Write:success: "_s + frame + u"(127.88.0.7:1024)"_s));
 
     // Connected: the frame goes out at once, without a message.
-    const QString next = Frame({{u"GETDEVICEID"_s, {}}});
+    const QString next = BuildFrame({{u"GETDEVICEID"_s, {}}});
     EXPECT_TRUE(link.SendFrame(next));
     EXPECT_EQ(receiveAtServer(next.size()), FrameToWire(next));
     EXPECT_EQ(messages.shown.size(), 1);
@@ -239,7 +234,7 @@ TEST_F(Connection, ARefusedConnectionIsReportedAndNotPretended)
     test::ConfigureGateway(TestAddress(8));
     QSignalSpy failed(&link, &TcpCommunication::connectionFailed);
     QSignalSpy up(&link, &TcpCommunication::connected);
-    const QString frame = Frame({{u"GETDATE"_s, {}}});
+    const QString frame = BuildFrame({{u"GETDATE"_s, {}}});
     EXPECT_TRUE(link.SendFrame(frame));
     ASSERT_TRUE(failed.wait(kWaitMs));
     EXPECT_EQ(failed.first().at(0).toString(), u"127.88.0.8:1024"_s);
@@ -288,9 +283,9 @@ TEST_F(Connection, AnotherAddressClosesTheOldConnectionFirst)
 TEST_F(Connection, TheLogNeverShowsPasswordValues)
 {
     connectTo(12);
-    const QString frame = Frame({{u"SETPASSWORD"_s, {u"hunter2"_s}}});
+    const QString frame = BuildFrame({{u"SETPASSWORD"_s, {u"hunter2"_s}}});
     EXPECT_TRUE(link.SendFrame(frame));
-    peer->write(FrameToWire(Frame({{u"PASSWORD"_s, {u"swordfish"_s}}})));
+    peer->write(FrameToWire(BuildFrame({{u"PASSWORD"_s, {u"swordfish"_s}}})));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !configuration.received.isEmpty(); }, kWaitMs));
     const QString log = test::CommLog(home);
     EXPECT_TRUE(log.contains(u"Write:success: START;\r\nSETPASSWORD;\r\n*******;\r\n"_s));
