@@ -53,7 +53,6 @@ public:
     SimClock& clock() { return m_clock; }
     const History& history() const { return m_history; }
     const GatewayConfig& config() const { return m_config; }
-    int meterCount() const { return m_meterCount; }
     // A meter's kind follows its type code: generation for "1" and "2".
     MeterKind meterKind(int meter) const;
 

@@ -41,7 +41,6 @@ public:
 
     const MeterCurve& curve(int meter, MeterKind kind) const;
     double temperatureAt(qint64 t) const;
-    const HistorySpans& spans() const { return m_spans; }
 
 private:
     quint64 m_seed;

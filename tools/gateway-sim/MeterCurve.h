@@ -24,7 +24,6 @@ public:
     double powerAt(qint64 t) const;                 // kW at that instant
     double readingAt(qint64 t) const;               // kWh
     double minuteMeanPower(qint64 minuteStart) const;  // kW over [minuteStart, +60 s)
-    MeterKind kind() const { return m_kind; }
 
 private:
     double shapeAt(qint64 t) const;                 // the smooth curve, kW

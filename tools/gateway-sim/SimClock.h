@@ -12,7 +12,6 @@ public:
     qint64 now() const;
     // The gateway's clock was set (SETDATE, SETTIME, a test): time runs on from there.
     void setNow(qint64 t);
-    double speed() const { return m_speed; }
 
 private:
     qint64 m_origin;

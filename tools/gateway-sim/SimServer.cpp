@@ -29,8 +29,6 @@ SimServer::SimServer(Gateway& gateway, const QHostAddress& address, quint16 port
     connect(&m_discovery, &QUdpSocket::readyRead, this, &SimServer::answerDiscovery);
 }
 
-SimServer::~SimServer() = default;
-
 bool SimServer::start(QString* error) {
     if (!IsLoopbackV4(m_address) || m_address == LoopbackBroadcast) {
         *error = QStringLiteral("%1 is not a loopback address (127.0.0.0/8); the simulator listens on loopback only")

@@ -8,8 +8,6 @@
 
 namespace korvex::sim {
 
-class SimConnection;
-
 // One line per request served.
 using ServedLog = std::function<void(const QString&)>;
 
@@ -19,7 +17,6 @@ class SimServer : public QObject {
 public:
     SimServer(Gateway& gateway, const QHostAddress& address, quint16 port, quint16 discoveryPort,
               QObject* parent = nullptr);
-    ~SimServer() override;
 
     // Listens on both sockets; false with a reason when either cannot be bound.
     bool start(QString* error);
