@@ -21,7 +21,6 @@ public:
     // Listens on both sockets; false with a reason when either cannot be bound.
     bool start(QString* error);
     void setLog(ServedLog log) { m_log = std::move(log); }
-    quint16 port() const { return m_tcp.serverPort(); }
 
 private:
     void acceptConnections();
