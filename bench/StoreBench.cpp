@@ -20,9 +20,11 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <memory>
 
 using namespace korvex;
@@ -112,7 +114,7 @@ void GenerateHistory(int years)
                 const double power = m == QueryMeters ? SolarPower(mod) : LoadPower(m, mod);
                 const double half = power * 30 / 3600;
                 const std::string meter = std::to_string(m);
-                for (const std::string* text : {&minuteText, &halfText}) {
+                for (const std::string* text : std::array<const std::string*, 2>{&minuteText, &halfText}) {
                     sum[m] += half;
                     second.bind(1, gw);
                     second.bind(2, meter);
@@ -440,7 +442,7 @@ void TimeOfUseTariff()
     Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9);
 }
 
-void BM_IngestDayOf8Meters(benchmark::State& state)
+void BM_IngestDayOf8Meters(benchmark::State& state, bool oneTransaction)
 {
     const auto& samples = DayOfSamples();
     TimeOfUseTariff();
@@ -450,6 +452,9 @@ void BM_IngestDayOf8Meters(benchmark::State& state)
         FreshRunDatabase();
         std::vector<MeterRun> runs = samples;
         state.ResumeTiming();
+        std::optional<StoreRunScope> scope;
+        if (oneTransaction)
+            scope.emplace(RunGateway);
         for (int m = 1; m <= RunMeters; ++m) {
             MeterRun& run = runs[m - 1];
             StoreSecondRows(run.seconds);
@@ -511,7 +516,8 @@ const char* PageAfter = "SELECT Power, CollectTime FROM SecondData WHERE ZQ52G_I
 
 } // namespace
 
-BENCHMARK(BM_IngestDayOf8Meters)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IngestDayOf8Meters, BatchTransactions, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IngestDayOf8Meters, OneRunScope, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IngestDayOf8Meters_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LatestRow)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LatestRow_Hand)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "core/store/Ingestion.h"
 #include "core/store/Pricing.h"
+#include "core/common/Logging.h"
 #include "core/store/StoreDatabase.h"
 
 namespace korvex {
@@ -50,5 +51,24 @@ void StoreHourRows(TAHourData& rows) { PriceAndInsert(TStoreTable::HourData, row
 void StoreDayRows(TADayData& rows) { PriceAndInsert(TStoreTable::DayData, rows); }
 void StoreMonthRows(TAMonthData& rows) { PriceAndInsert(TStoreTable::MonthData, rows); }
 void StoreYearRows(TAYearData& rows) { PriceAndInsert(TStoreTable::YearData, rows); }
+
+StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(StoreConnection(gatewayId))
+{
+    m_db->exec("SAVEPOINT run");
+}
+
+StoreRunScope::~StoreRunScope()
+{
+    try {
+        m_db->exec("RELEASE run");
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("StoreRunScope commit raise:'") + QString::fromUtf8(e.what()) + u'\'');
+        // Never leave the connection inside a transaction the next operation would join.
+        try {
+            m_db->exec("ROLLBACK");
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 } // namespace korvex

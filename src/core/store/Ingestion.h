@@ -1,6 +1,11 @@
 #pragma once
 #include "core/store/CollectData.h"
 #include "core/store/StoreTables.h"
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
 
 namespace korvex {
 
@@ -17,5 +22,20 @@ void StoreHourRows(TAHourData& rows);
 void StoreDayRows(TADayData& rows);
 void StoreMonthRows(TAMonthData& rows);
 void StoreYearRows(TAYearData& rows);
+
+// Makes the writes of one collection run to a gateway's file one transaction (one
+// disk flush instead of one per batch and roll-up). Whatever was stored when the
+// scope ends is committed, also when an error leaves it, just as each batch commits
+// the rows before a failing one.
+class StoreRunScope {
+public:
+    explicit StoreRunScope(const QString& gatewayId);
+    ~StoreRunScope();
+    StoreRunScope(const StoreRunScope&) = delete;
+    StoreRunScope& operator=(const StoreRunScope&) = delete;
+
+private:
+    std::shared_ptr<SQLite::Database> m_db;
+};
 
 } // namespace korvex

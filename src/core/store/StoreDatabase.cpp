@@ -16,7 +16,7 @@ namespace {
 // One connection per file, kept between operations: opening a file and setting it up
 // costs more than most of the queries run on it. Nothing read from the database is
 // kept; every operation queries afresh. The store runs on one thread.
-using ConnectionMap = std::map<QString, std::unique_ptr<SQLite::Database>>;
+using ConnectionMap = std::map<QString, std::shared_ptr<SQLite::Database>>;
 ConnectionMap& Connections()
 {
     thread_local ConnectionMap connections;
@@ -29,10 +29,10 @@ bool IsNotADatabase(const SQLite::Exception& e)
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
-std::unique_ptr<SQLite::Database> Open(const QString& path)
+std::shared_ptr<SQLite::Database> Open(const QString& path)
 {
     // Read-write without create: a file the template copy did not make stays missing.
-    auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+    auto db = std::make_shared<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
     db->setBusyTimeout(5000);
     try {
         db->exec("PRAGMA journal_mode=WAL");
@@ -54,12 +54,17 @@ std::unique_ptr<SQLite::Database> Open(const QString& path)
 
 SQLite::Database& OpenStore(const QString& gatewayId)
 {
+    return *StoreConnection(gatewayId);
+}
+
+std::shared_ptr<SQLite::Database> StoreConnection(const QString& gatewayId)
+{
     const QString path = DatabaseConnectionString(DatabaseFileName(gatewayId));
     ConnectionMap& connections = Connections();
     auto it = connections.find(path);
     if (it == connections.end())
         it = connections.emplace(path, Open(path)).first;
-    return *it->second;
+    return it->second;
 }
 
 void ForgetConnection(const QString& path)

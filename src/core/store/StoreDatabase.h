@@ -5,6 +5,7 @@
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <memory>
 #include <string>
 
 namespace korvex {
@@ -14,6 +15,8 @@ namespace korvex {
 // file that is not a database (after a message and an exception-log line), and
 // SQLite::Exception when the file cannot be opened (a missing template).
 SQLite::Database& OpenStore(const QString& gatewayId);
+// The same connection, shared with whoever holds it beyond one operation.
+std::shared_ptr<SQLite::Database> StoreConnection(const QString& gatewayId);
 
 // Drops the kept connection of a path.
 void ForgetConnection(const QString& path);

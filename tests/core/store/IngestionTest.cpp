@@ -48,6 +48,21 @@ TEST_F(IngestionTest, InsertRowsKeepsTheRowsBeforeAFailingOne)
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), 3);
 }
 
+TEST_F(IngestionTest, ARunScopeIsOneTransactionThatKeepsWhatWasStored)
+{
+    DatabaseConnectionString(DatabaseFileName(Gw));
+    try {
+        StoreRunScope run(Gw);
+        InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:00:00", 1, 0, 0)});
+        InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 0, 0));
+        EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty()); // another reader sees nothing yet
+        throw std::runtime_error("the run fails half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(stored(TStoreTable::SecondData).size(), 1);
+    EXPECT_EQ(stored(TStoreTable::MinuteData).size(), 1);
+}
+
 TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
 {
     InsertRows(TStoreTable::HourData, {Row("2", "2011-03-16 10:00:00", 1.5, 100.25, 2.5, 21.5, 0.75, -1)});
