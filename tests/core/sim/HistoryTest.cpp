@@ -130,6 +130,23 @@ TEST_F(HistoryTest, ReadingsGrowByThePowerDrawn) {
     }
 }
 
+// Within a minute too: the reading between any two seconds is what the power
+// curve encloses (trapezoids one second wide, which the curve's cosine barely bends).
+TEST_F(HistoryTest, CurveReadingIsTheIntegralOfItsPower) {
+    for (MeterKind kind : {MeterKind::Load, MeterKind::Generation}) {
+        const MeterCurve& curve = history.curve(1, kind);
+        const qint64 hour = *ParseTimeText(u"2011-03-14 12:00:00"_s);
+        for (qint64 minute = hour; minute < hour + 3600; minute += 97 * 60) {
+            for (const auto& [from, to] : {std::pair{0, 15}, std::pair{15, 45}, std::pair{7, 59}}) {
+                double energy = 0;
+                for (qint64 t = minute + from; t < minute + to; ++t)
+                    energy += (curve.powerAt(t) + curve.powerAt(t + 1)) / 2.0 / 3600.0;
+                EXPECT_NEAR(curve.readingAt(minute + to) - curve.readingAt(minute + from), energy, 1e-9 + 1e-4 * energy);
+            }
+        }
+    }
+}
+
 // A coarse reading is the meter's reading at its stamp, the same number whichever
 // buffer it is read from.
 TEST_F(HistoryTest, CoarseReadingsAreTheReadingAtTheirInstant) {
