@@ -1,0 +1,253 @@
+#include "core/collect/CollectionEngine.h"
+#include "core/collect/ReplyHandlers.h"
+#include "core/common/Clock.h"
+#include "core/common/Environment.h"
+#include "core/common/Logging.h"
+#include "core/common/Settings.h"
+#include "core/link/ReplyTable.h"
+
+namespace korvex {
+
+namespace {
+
+constexpr int kStoringStep = 8;
+
+bool IsMeasurementReply(int id)
+{
+    return (id >= WM_REPLY_DEMAND && id <= WM_REPLY_MINDEMAND);
+}
+
+QString LastUpdateTimeOf(const QString& gatewayId)
+{
+    if (Environment.GatewayId == gatewayId)
+        return Environment.LastUpdateTime;
+    return ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("LastUpdateTime"), QString());
+}
+
+} // namespace
+
+CollectionEngine::CollectionEngine(FrameSender& sender, QObject* parent) : QObject(parent), m_sender(sender)
+{
+    m_second.setInterval(std::chrono::seconds(1));
+    connect(&m_second, &QTimer::timeout, this, &CollectionEngine::onSecond);
+}
+
+void CollectionEngine::setMainScreen(MessageReceiver* receiver, QObject* context)
+{
+    m_mainScreen = {receiver, context};
+}
+
+void CollectionEngine::setActiveScreen(MessageReceiver* receiver, QObject* context)
+{
+    m_activeScreen = {receiver, context};
+}
+
+void CollectionEngine::setSecondLength(std::chrono::milliseconds length)
+{
+    m_second.setInterval(length);
+}
+
+void CollectionEngine::tick()
+{
+    if (!m_sender.IsConnected() || isCollecting())
+        return;
+    // An interval of 0 or less starts a run at every idle tick.
+    if (++m_ticks >= Environment.CollectInterval * 60) {
+        m_ticks = 0;
+        CollectNow(Environment.GatewayId);
+    }
+}
+
+bool CollectionEngine::CollectNow(const QString& gatewayId)
+{
+    if (isCollecting() || gatewayId.isEmpty())
+        return false;
+    int meters = 0;
+    try {
+        meters = std::max(0, MeterCount(gatewayId));
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("CollectNow raise:'") + QString::fromUtf8(e.what()) + u'\'');
+        return false;
+    }
+    // Buffers kept for another gateway are not this one's to store.
+    if (m_buffers.GatewayId != gatewayId) {
+        m_buffers = CollectBuffers();
+        m_buffers.GatewayId = gatewayId;
+    }
+    m_buffers.MetData.resize(meters);
+    m_buffers.LastUpdateTime = LastUpdateTimeOf(gatewayId);
+    m_meters = meters;
+
+    std::optional<qint64> elapsed;
+    try {
+        elapsed = SecondsSinceUpdate(m_buffers.LastUpdateTime, Now());
+    } catch (const std::exception& e) {
+        // Taken as no last update: everything the gateway holds is asked for.
+        WriteExceptionLog(QStringLiteral("CollectNow raise:'") + QString::fromUtf8(e.what()) + u'\'');
+        m_buffers.LastUpdateTime.clear();
+    }
+    m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
+    m_timedOut.clear();
+
+    post(m_mainScreen, WM_COLLECT_BEGIN);
+    emit collectionStarted(gatewayId);
+    m_step = 1;
+    startStep();
+    return true;
+}
+
+void CollectionEngine::startStep()
+{
+    const CollectStep& step = CollectSteps()[size_t(m_step - 1)];
+    const int count = m_counts[size_t(m_step - 1)];
+    const TArrayProtocolData items = StepItems(step, m_meters, count);
+    m_expected.clear();
+    for (int n = 1; n <= (step.perMeter ? m_meters : 1); ++n) {
+        for (const StepRequest& request : step.requests)
+            m_expected.insert({request.replyMessage, step.perMeter ? n : 0});
+    }
+    m_buffers.ReplyMask = 0;
+    m_secondsWaited = 0;
+    const quint64 generation = ++m_stepGeneration;
+    emit stepStarted(m_step, count);
+    emit progressChanged((m_step - 1) * 100 / kStoringStep);
+    if (items.isEmpty()) {
+        nextStep();
+        return;
+    }
+    const bool sent = m_sender.SendFrame(BuildFrame(items));
+    if (generation != m_stepGeneration)
+        return;   // the send ended the run (a connection that could not be made)
+    if (!sent) {
+        endWithoutStoring(CollectionResult::Outcome::ConnectionLost,
+                          QStringLiteral("the request could not be sent to the gateway"), false);
+        return;
+    }
+    m_second.start();
+}
+
+void CollectionEngine::nextStep()
+{
+    m_second.stop();
+    if (m_step >= 7) {
+        store();
+        return;
+    }
+    ++m_step;
+    startStep();
+}
+
+void CollectionEngine::onSecond()
+{
+    if (m_step < 1 || m_step > 7)
+        return;
+    if (++m_secondsWaited < CollectSteps()[size_t(m_step - 1)].tries)
+        return;
+    m_timedOut.append(m_step);
+    emit stepTimedOut(m_step);
+    nextStep();
+}
+
+bool CollectionEngine::handleMessage(const Message& message)
+{
+    if (!IsMeasurementReply(message.id))
+        return false;
+    const TProtocolData* item = std::get_if<TProtocolData>(&message.lParam);
+    if (!item || m_buffers.GatewayId.isEmpty())
+        return true;
+    try {
+        HandleMeasurementReply(m_buffers, message.id, *item);
+    } catch (const std::exception& e) {
+        // The store's own error comes again, and is reported, when the run stores.
+        WriteExceptionLog(QStringLiteral("Collect ") + item->Key + QStringLiteral(" raise:'")
+                          + QString::fromUtf8(e.what()) + u'\'');
+    }
+    if (m_step < 1 || m_step > 7)
+        return true;
+    int meter = 0;
+    if (message.id != WM_REPLY_TEMPERATURE) {
+        const std::optional<ClassifiedReply> reply = ClassifyReply(*item);
+        meter = reply ? reply->meter : -1;
+    }
+    if (m_expected.remove({message.id, meter}) && m_expected.isEmpty()) {
+        // The rest of the frame being dispatched is handled first.
+        const quint64 generation = m_stepGeneration;
+        QMetaObject::invokeMethod(
+            this, [this, generation] {
+                if (generation == m_stepGeneration)
+                    nextStep();
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void CollectionEngine::store()
+{
+    m_step = kStoringStep;
+    ++m_stepGeneration;
+    emit progressChanged(m_step * 100 / (kStoringStep + 1));
+    CollectionResult result;
+    result.gatewayId = m_buffers.GatewayId;
+    result.timedOutSteps = m_timedOut;
+    result.stored = StoreCollected(m_buffers);
+    const bool failed = !result.stored.error.isEmpty();
+    if (failed) {
+        result.outcome = CollectionResult::Outcome::StoreFailed;
+        result.message = result.stored.error;
+    }
+    finish(result, !failed || result.stored.metersStored > 0);
+}
+
+void CollectionEngine::AbortCollection()
+{
+    endWithoutStoring(CollectionResult::Outcome::Aborted, QStringLiteral("the collection was aborted"), true);
+}
+
+void CollectionEngine::connectionLost(const QString& reason)
+{
+    endWithoutStoring(CollectionResult::Outcome::ConnectionLost, reason, false);
+}
+
+void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, const QString& reason, bool closeSocket)
+{
+    if (m_step < 1 || m_step > 7)
+        return;
+    CollectionResult result;
+    result.outcome = outcome;
+    result.gatewayId = m_buffers.GatewayId;
+    result.message = reason;
+    result.timedOutSteps = m_timedOut;
+    // Idle first: closing the socket reports the disconnection back to us.
+    m_step = 0;
+    m_second.stop();
+    ++m_stepGeneration;
+    if (closeSocket)
+        m_sender.CloseSocket();
+    m_sender.ClearReceiveBuffer();
+    finish(result, false);
+}
+
+void CollectionEngine::finish(const CollectionResult& result, bool dataStored)
+{
+    m_step = 0;
+    m_second.stop();
+    ++m_stepGeneration;
+    post(m_mainScreen, WM_COLLECT_END);
+    if (dataStored)
+        post(m_activeScreen, WM_DATA_STORED);
+    emit progressChanged(100);
+    emit collectionEnded(result);
+}
+
+void CollectionEngine::post(const Receiver& to, int messageId)
+{
+    PostMessage(to.context.data(), to.receiver, Message{messageId, 0, {}});
+}
+
+double CollectionEngine::getTemperatureValue(const QString& time) const
+{
+    return korvex::getTemperatureValue(m_buffers.TemperatureData, time);
+}
+
+} // namespace korvex

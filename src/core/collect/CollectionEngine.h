@@ -1,0 +1,99 @@
+#pragma once
+#include "core/collect/CollectBuffers.h"
+#include "core/collect/CollectionSteps.h"
+#include "core/collect/FrameSender.h"
+#include "core/collect/StoreCollected.h"
+#include "core/link/Messages.h"
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <chrono>
+
+namespace korvex {
+
+struct CollectionResult {
+    enum class Outcome {
+        Stored,          // every step done and every meter handled (some may have had nothing new)
+        StoreFailed,     // the store raised an error; the meters not stored keep their buffers
+        Aborted,         // AbortCollection: nothing stored
+        ConnectionLost,  // the connection failed or ended during the steps: nothing stored
+    };
+    Outcome outcome = Outcome::Stored;
+    QString gatewayId;
+    QString message;                 // the reason, for the three failures
+    QList<int> timedOutSteps;        // steps whose replies did not all come in time
+    StoreOutcome stored;
+};
+
+// The collection cycle without a window. The owner calls tick() once a second; a run
+// goes through the seven request steps asynchronously, each step moving on as soon as
+// every reply it asked for is in, or after its 40 or 20 seconds, and then stores.
+// The engine takes the measurement replies as the connection's collection receiver.
+class CollectionEngine : public QObject, public MessageReceiver {
+    Q_OBJECT
+public:
+    explicit CollectionEngine(FrameSender& sender, QObject* parent = nullptr);
+
+    // Where WM_COLLECT_BEGIN / WM_COLLECT_END and WM_DATA_STORED are posted; the
+    // context bounds the receiver's life. Not owned; nullptr posts nothing.
+    void setMainScreen(MessageReceiver* receiver, QObject* context);
+    void setActiveScreen(MessageReceiver* receiver, QObject* context);
+    // The length of one waiting second (tests shorten it).
+    void setSecondLength(std::chrono::milliseconds length);
+
+    // The one-second tick: while connected and idle, counts to CollectInterval × 60
+    // and then starts a run for the selected gateway.
+    void tick();
+    // Starts a run; false when one is in progress or the gateway has no id.
+    bool CollectNow(const QString& gatewayId);
+    // A confirmed disconnect: closes the connection and ends the run without storing.
+    void AbortCollection();
+    // The connection failed or ended: a run in progress ends without storing.
+    void connectionLost(const QString& reason);
+
+    bool isCollecting() const { return m_step > 0; }
+    int currentStep() const { return m_step; }      // 1 … 7 while asking, 8 while storing, 0 when idle
+    const CollectBuffers& buffers() const { return m_buffers; }
+    double getTemperatureValue(const QString& time) const;
+
+    bool handleMessage(const Message& message) override;
+
+signals:
+    void collectionStarted(const QString& gatewayId);
+    void stepStarted(int step, int count);
+    void stepTimedOut(int step);
+    void progressChanged(int percent);       // 0 … 100
+    void collectionEnded(const korvex::CollectionResult& result);
+
+private:
+    struct Receiver {
+        MessageReceiver* receiver = nullptr;
+        QPointer<QObject> context;
+    };
+    using ExpectedReply = std::pair<int, int>;   // message id, meter (0 for the temperature)
+
+    void startStep();
+    void nextStep();
+    void onSecond();
+    void store();
+    void endWithoutStoring(CollectionResult::Outcome outcome, const QString& reason, bool closeSocket);
+    void finish(const CollectionResult& result, bool dataStored);
+    void post(const Receiver& to, int messageId);
+
+    FrameSender& m_sender;
+    Receiver m_mainScreen;
+    Receiver m_activeScreen;
+    QTimer m_second;
+    int m_ticks = 0;
+    int m_step = 0;
+    int m_secondsWaited = 0;
+    quint64 m_stepGeneration = 0;
+    int m_meters = 0;
+    std::array<int, 7> m_counts{};
+    QSet<ExpectedReply> m_expected;
+    QList<int> m_timedOut;
+    CollectBuffers m_buffers;
+};
+
+} // namespace korvex

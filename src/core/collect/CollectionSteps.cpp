@@ -1,0 +1,97 @@
+#include "core/collect/CollectionSteps.h"
+#include "core/common/Calendar.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/link/Messages.h"
+#include <algorithm>
+
+namespace korvex {
+
+const std::array<CollectStep, 7>& CollectSteps()
+{
+    static const std::array<CollectStep, 7> steps = {{
+        {1, {{"GETTEMPERATURE", WM_REPLY_TEMPERATURE}}, false, TemperatureBit, 40},
+        {2, {{"GETREADING", WM_REPLY_READING}, {"GETDEMAND", WM_REPLY_DEMAND}}, true, ReadingBit | DemandBit, 40},
+        {3, {{"GETMINREADING", WM_REPLY_MINREADING}, {"GETMINDEMAND", WM_REPLY_MINDEMAND}}, true,
+         MinDemandBit | MinReadingBit, 40},
+        {4, {{"GETHREADING", WM_REPLY_HREADING}}, true, HReadingBit, 40},
+        {5, {{"GETDREADING", WM_REPLY_DREADING}}, true, DReadingBit, 20},
+        {6, {{"GETMREADING", WM_REPLY_MREADING}}, true, MReadingBit, 20},
+        {7, {{"GETYREADING", WM_REPLY_YREADING}}, true, YReadingBit, 20},
+    }};
+    return steps;
+}
+
+namespace {
+
+int PositiveOr(const QString& text, int fallback)
+{
+    try {
+        const int value = ParseInt(text);
+        return value > 0 ? value : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+qint64 CeilDiv(qint64 a, qint64 b)
+{
+    return (a + b - 1) / b;
+}
+
+int Clamped(qint64 count)
+{
+    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+SampleIntervals ReadSampleIntervals(const QString& gatewayId)
+{
+    const QString section = GatewayKeySection(gatewayId);
+    SampleIntervals intervals;
+    intervals.meter = PositiveOr(ReadNetwork(section, QStringLiteral("MetSampleInterval"), QStringLiteral("30")), 30);
+    intervals.sensor =
+        PositiveOr(ReadNetwork(section, QStringLiteral("SensorsSampleInterval"), QStringLiteral("10")), 10);
+    return intervals;
+}
+
+std::optional<qint64> SecondsSinceUpdate(const QString& lastUpdateTime, const QDateTime& now)
+{
+    if (lastUpdateTime.isEmpty())
+        return std::nullopt;
+    // A last update ahead of the clock asks for the margins only.
+    return std::max<qint64>(0, TextToDateTime(lastUpdateTime).secsTo(now));
+}
+
+std::array<int, 7> StepCounts(std::optional<qint64> elapsedSeconds, const SampleIntervals& intervals)
+{
+    if (!elapsedSeconds)
+        return {};
+    const qint64 e = *elapsedSeconds;
+    return {Clamped(CeilDiv(e, intervals.sensor) + 10),
+            Clamped(CeilDiv(e, intervals.meter) + 10),
+            Clamped(CeilDiv(e, 60) + 10),
+            Clamped(CeilDiv(e, 3600)),
+            Clamped(CeilDiv(e, 86400)),
+            0,
+            0};
+}
+
+TArrayProtocolData StepItems(const CollectStep& step, int meters, int count)
+{
+    TArrayProtocolData items;
+    const QStringList value{QString::number(count)};
+    if (!step.perMeter) {
+        for (const StepRequest& request : step.requests)
+            items.append({QString::fromLatin1(request.key), value});
+        return items;
+    }
+    for (int n = 1; n <= meters; ++n) {
+        for (const StepRequest& request : step.requests)
+            items.append({QString::fromLatin1(request.key) + QString::number(n), value});
+    }
+    return items;
+}
+
+} // namespace korvex

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/link/Protocol.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace korvex {
+
+// ReplyMask bits of the nine measurement replies.
+enum ReplyBit : quint16 {
+    DemandBit = 1,
+    ReadingBit = 2,
+    MinDemandBit = 4,
+    MinReadingBit = 8,
+    TemperatureBit = 16,
+    HReadingBit = 32,
+    DReadingBit = 64,
+    MReadingBit = 128,
+    YReadingBit = 256,
+};
+
+// One request of a step and the reply it expects.
+struct StepRequest {
+    const char* key;         // "GETREADING"; the meter number is appended unless perMeter is false
+    int replyMessage;        // WM_REPLY_…
+};
+
+struct CollectStep {
+    int number;                      // 1 … 7
+    QList<StepRequest> requests;     // in frame order, for each meter in turn
+    bool perMeter;
+    quint16 expectedMask;
+    int tries;                       // seconds to wait at most
+};
+
+// The seven steps of a run, in order.
+const std::array<CollectStep, 7>& CollectSteps();
+
+// Seconds between meter samples and between temperature samples.
+struct SampleIntervals {
+    int meter = 30;
+    int sensor = 10;
+};
+
+// Network.ini Gateway_<id> MetSampleInterval and SensorsSampleInterval. A value that
+// is not a whole number, or is 0 or less, gives its default: the counts divide by it.
+SampleIntervals ReadSampleIntervals(const QString& gatewayId);
+
+// Whole seconds from the last update to now, never negative; nothing when the text
+// is empty. Throws ConversionError for a text that is not a time.
+std::optional<qint64> SecondsSinceUpdate(const QString& lastUpdateTime, const QDateTime& now);
+
+// The record count each step asks for, 0 for every step without a last update.
+std::array<int, 7> StepCounts(std::optional<qint64> elapsedSeconds, const SampleIntervals& intervals);
+
+// One frame's items: the step's requests for meters 1 … meters, each with the count.
+TArrayProtocolData StepItems(const CollectStep& step, int meters, int count);
+
+} // namespace korvex

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+namespace korvex {
+
+// What the collection engine needs of the gateway connection.
+class FrameSender {
+public:
+    virtual ~FrameSender() = default;
+    // False when the frame cannot be sent (nor queued for a connection being made).
+    virtual bool SendFrame(const QString& frame) = 0;
+    virtual bool IsConnected() const = 0;
+    virtual void CloseSocket() = 0;
+    // Forgets text received for a frame not yet complete.
+    virtual void ClearReceiveBuffer() = 0;
+};
+
+} // namespace korvex

@@ -1,0 +1,274 @@
+#include "core/collect/ReplyHandlers.h"
+#include "core/collect/CollectionSteps.h"
+#include "core/common/Calendar.h"
+#include "core/common/Logging.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/link/Messages.h"
+#include "core/link/RecordDecoder.h"
+#include "core/link/ReplyTable.h"
+#include "core/store/PeriodQueries.h"
+#include <algorithm>
+#include <optional>
+
+namespace korvex {
+
+namespace {
+
+using Buffer = QList<TCollectData> TMetData::*;
+using Shift = QString (*)(const QString&, qint64);
+
+QString ShiftMonth(const QString& s, qint64 n) { return _incMonth(s, int(n)); }
+QString ShiftYear(const QString& s, qint64 n) { return _incYear(s, int(n)); }
+
+// A reading reply whose records stand for the period before their time.
+struct ReadingKind {
+    quint16 bit;
+    TStoreTable table;
+    RecordLayout layout;
+    Buffer buffer;
+    Shift shift;
+    bool coarse;             // hour … year: the row of the newest stored period may be read again
+    const char16_t* prefix;
+};
+
+const ReadingKind MinuteReading{MinReadingBit, TStoreTable::MinuteData, RecordLayout::MinuteSample,
+                                &TMetData::MinuteRows, &_incMinute, false, u"Get minute energy raise:'"};
+const ReadingKind HourReading{HReadingBit, TStoreTable::HourData, RecordLayout::Hour, &TMetData::HourRows,
+                              &_incHour, true, u"Get hour energy raise:'"};
+const ReadingKind DayReading{DReadingBit, TStoreTable::DayData, RecordLayout::Day, &TMetData::DayRows, &_incDay,
+                             true, u"Get day energy raise:'"};
+const ReadingKind MonthReading{MReadingBit, TStoreTable::MonthData, RecordLayout::Month, &TMetData::MonthRows,
+                               &ShiftMonth, true, u"Get month energy raise:'"};
+const ReadingKind YearReading{YReadingBit, TStoreTable::YearData, RecordLayout::Year, &TMetData::YearRows,
+                              &ShiftYear, true, u"Get year energy raise:'"};
+
+void LogRecordError(const char16_t* prefix, const std::exception& e, const QString& text)
+{
+    WriteExceptionLog(QString::fromUtf16(prefix) + QString::fromUtf8(e.what()) + QStringLiteral("' [") + text
+                      + u']');
+}
+
+// The record's number; nothing (and the exception-log line) when it cannot be converted.
+std::optional<double> Number(const QString& text, const char16_t* prefix)
+{
+    try {
+        return ParseDouble(text);
+    } catch (const std::exception& e) {
+        LogRecordError(prefix, e, text);
+        return std::nullopt;
+    }
+}
+
+// The record's time, cut to the start of the table's period; nothing (and the
+// exception-log line) for digits that are no date and time.
+std::optional<QString> PeriodTime(const DecodedRecord& record, TStoreTable table, const char16_t* prefix,
+                                  const QString& recordText)
+{
+    try {
+        return PeriodStartText(table, TextToDateTime(record.time));
+    } catch (const std::exception& e) {
+        LogRecordError(prefix, e, recordText);
+        return std::nullopt;
+    }
+}
+
+TCollectData NewRow(const QString& gatewayId, int meter, const QString& time, qint32 type)
+{
+    TCollectData row;
+    row.ZQ52G_ID = gatewayId;
+    row.ZQ52T_ID = QString::number(meter);
+    row.CollectTime = time;
+    row.Type = type;
+    return row;
+}
+
+TCollectData Latest(TStoreTable table, const QString& gatewayId, const QString& meter)
+{
+    TCollectData last;
+    LatestRow(table, gatewayId, meter, last);
+    return last;
+}
+
+// DEMAND n and READING n: one row per sample, at the sample's time.
+void HandleSamples(CollectBuffers& b, int n, const TProtocolData& item, bool demand)
+{
+    TASecondData& buffer = demand ? b.MetData[n - 1].DemandSamples : b.MetData[n - 1].ReadingSamples;
+    const char16_t* prefix = demand ? u"Get second power raise:'" : u"Get second energy raise:'";
+    const qint32 type = MeterElectricType(b.GatewayId, n);
+    const TCollectData last = Latest(TStoreTable::SecondData, b.GatewayId, QString::number(n));
+    TCollectData prev = buffer.isEmpty() ? last : buffer.last();
+    QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
+
+    for (const QString& record : RecordValues(item.Values)) {
+        const DecodedRecord r = DecodeRecord(RecordLayout::Sample, record);
+        const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
+        if (!time || *time <= newest)
+            continue;
+        TCollectData row = NewRow(b.GatewayId, n, *time, type);
+        const std::optional<double> value = Number(r.number, prefix);
+        if (demand) {
+            row.Power = value.value_or(prev.Power);
+        } else {
+            row.SumEnergy = value.value_or(prev.SumEnergy);
+            row.Energy = value ? row.SumEnergy - prev.SumEnergy : 0.0;
+        }
+        buffer.append(row);
+        prev = row;
+        newest = *time;
+    }
+    b.ReplyMask |= demand ? DemandBit : ReadingBit;
+}
+
+// MINREADING n and the coarse readings: the row of the period that ends at the record's time.
+void HandleReadings(CollectBuffers& b, int n, const TProtocolData& item, const ReadingKind& kind)
+{
+    QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
+    const qint32 type = MeterElectricType(b.GatewayId, n);
+    const TCollectData last = Latest(kind.table, b.GatewayId, QString::number(n));
+    TCollectData prev = buffer.isEmpty() ? last : buffer.last();
+
+    for (const QString& record : RecordValues(item.Values)) {
+        const DecodedRecord r = DecodeRecord(kind.layout, record);
+        const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
+        if (!end)
+            continue;
+        const QString time = kind.shift(*end, -1);
+        if (time.isEmpty() || (!buffer.isEmpty() && time <= buffer.last().CollectTime))
+            continue;
+        if (!last.CollectTime.isEmpty() && (kind.coarse ? time < last.CollectTime : time <= last.CollectTime))
+            continue;
+        // The stored row of this period is replaced: the energy counts from the reading before it.
+        double before = prev.SumEnergy;
+        if (time == last.CollectTime)
+            before = last.SumEnergy - last.Energy;
+        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        const std::optional<double> value = Number(r.number, kind.prefix);
+        row.SumEnergy = value.value_or(prev.SumEnergy);
+        row.Energy = value ? row.SumEnergy - before : 0.0;
+        row.Temperature = getTemperatureValue(b.TemperatureData, r.time);
+        buffer.append(row);
+        prev = row;
+    }
+    b.ReplyMask |= kind.bit;
+}
+
+// MINDEMAND n: the power of the minute rows that MINREADING made, matched by time.
+void HandleMinuteDemand(CollectBuffers& b, int n, const TProtocolData& item)
+{
+    const char16_t* prefix = u"Get minute power raise:'";
+    TAMinuteData& rows = b.MetData[n - 1].MinuteRows;
+    const qint32 type = MeterElectricType(b.GatewayId, n);
+    const TCollectData last = Latest(TStoreTable::MinuteData, b.GatewayId, QString::number(n));
+    double prevPower = last.Power;
+    qsizetype from = 0;
+
+    for (const QString& record : RecordValues(item.Values)) {
+        const DecodedRecord r = DecodeRecord(RecordLayout::MinuteSample, record);
+        const std::optional<QString> end = PeriodTime(r, TStoreTable::MinuteData, prefix, record);
+        if (!end)
+            continue;
+        const QString time = _incMinute(*end, -1);
+        if (time.isEmpty() || (!last.CollectTime.isEmpty() && time <= last.CollectTime))
+            continue;
+        const auto at = std::find_if(rows.begin() + from, rows.end(),
+                                     [&time](const TCollectData& row) { return row.CollectTime == time; });
+        if (at == rows.end())
+            continue;
+        from = at - rows.begin() + 1;
+        at->Power = Number(r.number, prefix).value_or(prevPower);
+        at->Type = type;
+        prevPower = at->Power;
+    }
+    b.ReplyMask |= MinDemandBit;
+}
+
+// The newest stored minute's average temperature as the run's only sample; none on an empty store.
+void UseStoredTemperature(CollectBuffers& b)
+{
+    const TCollectData latest = Latest(TStoreTable::MinuteData, b.GatewayId, QString());
+    b.TemperatureData.clear();
+    if (latest.CollectTime.isEmpty())
+        return;
+    TCollectData sample;
+    sample.ZQ52G_ID = b.GatewayId;
+    sample.ZQ52T_ID = QStringLiteral("temperature");
+    sample.CollectTime = latest.CollectTime;
+    sample.Temperature = latest.Temperature;
+    b.TemperatureData.append(sample);
+}
+
+void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
+{
+    const char16_t* prefix = u"Get temperature raise:'";
+    b.ReplyMask |= TemperatureBit;
+    if (item.Values.isEmpty())
+        return;
+    const QStringList records = RecordValues(item.Values);
+    TASecondData samples;
+    for (const QString& record : records) {
+        const DecodedRecord r = DecodeRecord(RecordLayout::Sample, record);
+        const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
+        if (!time || (!b.LastUpdateTime.isEmpty() && *time < b.LastUpdateTime)
+            || (!samples.isEmpty() && *time <= samples.last().CollectTime))
+            continue;
+        const std::optional<double> value = Number(r.number, prefix);
+        if (!value && samples.isEmpty())
+            continue;
+        TCollectData sample;
+        sample.ZQ52G_ID = b.GatewayId;
+        sample.ZQ52T_ID = QStringLiteral("temperature");
+        sample.CollectTime = *time;
+        sample.Temperature = value ? *value : samples.last().Temperature;
+        samples.append(sample);
+    }
+    if (samples.isEmpty()) {
+        UseStoredTemperature(b);
+        return;
+    }
+    b.TemperatureData = samples;
+}
+
+} // namespace
+
+bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolData& item)
+{
+    if (messageId < WM_REPLY_DEMAND || messageId > WM_REPLY_MINDEMAND)
+        return false;
+    if (messageId == WM_REPLY_TEMPERATURE) {
+        HandleTemperature(b, item);
+        return true;
+    }
+    const std::optional<ClassifiedReply> reply = ClassifyReply(item);
+    if (!reply || reply->message.id != messageId)
+        return false;
+    const int n = reply->meter;
+    if (n < 1 || n > b.MetData.size())
+        return true;
+    switch (messageId) {
+    case WM_REPLY_DEMAND: HandleSamples(b, n, item, true); return true;
+    case WM_REPLY_READING: HandleSamples(b, n, item, false); return true;
+    case WM_REPLY_MINREADING: HandleReadings(b, n, item, MinuteReading); return true;
+    case WM_REPLY_MINDEMAND: HandleMinuteDemand(b, n, item); return true;
+    case WM_REPLY_HREADING: HandleReadings(b, n, item, HourReading); return true;
+    case WM_REPLY_DREADING: HandleReadings(b, n, item, DayReading); return true;
+    case WM_REPLY_MREADING: HandleReadings(b, n, item, MonthReading); return true;
+    case WM_REPLY_YREADING: HandleReadings(b, n, item, YearReading); return true;
+    }
+    return false;
+}
+
+double getTemperatureValue(const TASecondData& samples, const QString& time)
+{
+    if (samples.isEmpty())
+        return 0.0;
+    if (samples.size() == 1)
+        return samples.first().Temperature;
+    if (time > samples.last().CollectTime)
+        return samples.last().Temperature;
+    const auto after = std::upper_bound(samples.begin(), samples.end(), time,
+                                        [](const QString& t, const TCollectData& s) { return t < s.CollectTime; });
+    return after == samples.begin() ? 0.0 : std::prev(after)->Temperature;
+}
+
+} // namespace korvex

@@ -1,0 +1,21 @@
+#pragma once
+#include "core/collect/CollectBuffers.h"
+#include "core/link/Protocol.h"
+
+namespace korvex {
+
+// Turns one measurement reply (WM_REPLY_DEMAND … WM_REPLY_MINDEMAND) into rows of the
+// meter's buffers and sets its ReplyMask bit; false for any other message. A meter
+// outside the buffers is ignored. Reads the newest stored rows, so a broken store
+// raises its error.
+//
+// A record is taken only when it is newer than both the newest stored row of its
+// table and the newest row already held for the meter, so buffers kept from an
+// earlier run never take the same record twice.
+bool HandleMeasurementReply(CollectBuffers& buffers, int messageId, const TProtocolData& item);
+
+// The temperature of the run at a time: the latest sample not later than it (the last
+// one after the last sample, 0 before the first, the only one whatever the time).
+double getTemperatureValue(const TASecondData& samples, const QString& time);
+
+} // namespace korvex

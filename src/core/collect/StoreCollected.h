@@ -1,0 +1,25 @@
+#pragma once
+#include "core/collect/CollectBuffers.h"
+#include "core/store/StoreTables.h"
+#include <array>
+
+namespace korvex {
+
+struct StoreOutcome {
+    std::array<int, 7> rows{};     // rows written per table, indexed by TStoreTable (roll-ups not counted)
+    int metersStored = 0;
+    int metersSkipped = 0;         // nothing new; their buffers stay for the next run
+    QString lastUpdateTime;        // the new LastUpdateTime; empty when it did not move
+    QString error;                 // why storing stopped; empty when every meter was handled
+
+    int rowsOf(TStoreTable table) const { return rows[size_t(table)]; }
+};
+
+// Hands each meter's buffers to the store, meter by meter. A meter is written whole
+// or not at all: when the store fails, that meter's rows are rolled back, storing
+// stops, and the buffers of that meter and of the meters after it stay for the next
+// run. After a complete pass LastUpdateTime becomes the newest stored minute, in
+// Environment (for the selected gateway) and in Network.ini, once the rows are committed.
+StoreOutcome StoreCollected(CollectBuffers& buffers);
+
+} // namespace korvex

@@ -1,0 +1,218 @@
+#include "CollectFixture.h"
+#include "core/collect/CollectionSteps.h"
+#include "core/collect/ReplyHandlers.h"
+#include "core/link/Messages.h"
+
+namespace korvex::test {
+namespace {
+
+using Buffer = QList<TCollectData> TMetData::*;
+
+struct Kind {
+    const char* key;
+    int message;
+    TStoreTable table;
+    Buffer buffer;
+};
+const Kind Demand{"DEMAND1", WM_REPLY_DEMAND, TStoreTable::SecondData, &TMetData::DemandSamples};
+const Kind Reading{"READING1", WM_REPLY_READING, TStoreTable::SecondData, &TMetData::ReadingSamples};
+const Kind MinReading{"MINREADING1", WM_REPLY_MINREADING, TStoreTable::MinuteData, &TMetData::MinuteRows};
+const Kind HReading{"HREADING1", WM_REPLY_HREADING, TStoreTable::HourData, &TMetData::HourRows};
+const Kind DReading{"DREADING1", WM_REPLY_DREADING, TStoreTable::DayData, &TMetData::DayRows};
+const Kind MReading{"MREADING1", WM_REPLY_MREADING, TStoreTable::MonthData, &TMetData::MonthRows};
+const Kind YReading{"YREADING1", WM_REPLY_YREADING, TStoreTable::YearData, &TMetData::YearRows};
+
+class ReplyHandlers : public CollectTest {
+protected:
+    void handle(const Kind& kind, std::initializer_list<const char*> records)
+    {
+        EXPECT_TRUE(HandleMeasurementReply(buffers, kind.message, Reply(kind.key, records)));
+    }
+    const QList<TCollectData>& held(const Kind& kind) const { return buffers.MetData[0].*kind.buffer; }
+};
+
+TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheirPeriod)
+{
+    struct Case {
+        const Kind& kind;
+        const char* storedLatest;    // "" for an empty table
+        const char* record;
+        const char* collectTime;     // nullptr: skipped
+    };
+    const Case cases[] = {
+        {Demand, "2026-12-20 10:00:00", "12/20/2026 10:00:00,1.5", nullptr},
+        {Demand, "2026-12-20 10:00:00", "12/20/2026 10:00:30,1.5", "2026-12-20 10:00:30"},
+        {MinReading, "", "12/20/2026 10:01:45,5", "2026-12-20 10:00:00"},
+        {MinReading, "2026-12-20 10:00:00", "12/20/2026 10:01:45,5", nullptr},
+        {MinReading, "2026-12-20 10:00:00", "12/20/2026 10:02:07,5", "2026-12-20 10:01:00"},
+        // A reading stamped off its period start stands for the period that ends there.
+        {HReading, "", "12/20/2026 10:07,5", "2026-12-20 09:00:00"},
+        {HReading, "2026-12-20 09:00:00", "12/20/2026 09:00,5", nullptr},
+        // The latest stored day + 1 day is taken again; a day earlier is skipped.
+        {DReading, "2026-12-18 00:00:00", "12/19/2026,5", "2026-12-18 00:00:00"},
+        {DReading, "2026-12-18 00:00:00", "12/18/2026,5", nullptr},
+        {MReading, "2026-10-01 00:00:00", "12/2026,5", "2026-11-01 00:00:00"},
+        {YReading, "", "2026,5", "2025-01-01 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.key) + " " + c.record + " after '" + c.storedLatest + "'");
+        execSql("DELETE FROM SecondData; DELETE FROM MinuteData; DELETE FROM HourData; DELETE FROM DayData;"
+                " DELETE FROM MonthData; DELETE FROM YearData;");
+        buffers.MetData = TAMetData(2);
+        if (*c.storedLatest)
+            InsertRow(c.kind.table, Row("1", c.storedLatest, 4));
+        handle(c.kind, {c.record});
+        if (!c.collectTime) {
+            EXPECT_TRUE(held(c.kind).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(held(c.kind).size(), 1);
+        EXPECT_EQ(held(c.kind).first().CollectTime, T(c.collectTime));
+        EXPECT_EQ(held(c.kind).first().ZQ52G_ID, Gw);
+        EXPECT_EQ(held(c.kind).first().ZQ52T_ID, T("1"));
+    }
+}
+
+TEST_F(ReplyHandlers, EachReadingsEnergyIsTheGrowthSinceTheReadingBefore)
+{
+    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 100.0));
+    handle(MinReading, {"12/20/2026 10:02:00,101.5", "12/20/2026 10:03:00,103.0"});
+    ASSERT_EQ(held(MinReading).size(), 2);
+    EXPECT_DOUBLE_EQ(held(MinReading)[0].Energy, 1.5);
+    EXPECT_DOUBLE_EQ(held(MinReading)[1].Energy, 1.5);
+
+    // The reading of the stored day again replaces it: its energy counts from the day before.
+    InsertRow(TStoreTable::DayData, Row("1", "2026-12-18 00:00:00", 120.0, 20.0));
+    handle(DReading, {"12/19/2026,125", "12/20/2026,130"});
+    ASSERT_EQ(held(DReading).size(), 2);
+    EXPECT_DOUBLE_EQ(held(DReading)[0].Energy, 25.0);
+    EXPECT_DOUBLE_EQ(held(DReading)[1].Energy, 5.0);
+}
+
+TEST_F(ReplyHandlers, MinutePowerGoesToTheMinuteRowOfTheSameTime)
+{
+    handle(MinReading, {"12/20/2026 10:02:00,101", "12/20/2026 10:04:00,103"});
+    EXPECT_TRUE(HandleMeasurementReply(
+        buffers, WM_REPLY_MINDEMAND,
+        Reply("MINDEMAND1", {"12/20/2026 10:03:00,9.9", "12/20/2026 10:04:00,2.5", "12/20/2026 10:05:00,7.7"})));
+    ASSERT_EQ(held(MinReading).size(), 2);
+    EXPECT_EQ(held(MinReading)[0].Power, 0.0);
+    EXPECT_EQ(held(MinReading)[1].Power, 2.5);
+    EXPECT_EQ(buffers.ReplyMask, MinReadingBit | MinDemandBit);
+}
+
+TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
+{
+    handle(Reading, {"12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101"});
+    handle(Reading, {"12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101", "12/20/2026 10:01:00,102"});
+    QStringList times;
+    for (const TCollectData& r : held(Reading))
+        times << r.CollectTime;
+    EXPECT_EQ(times, (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:00:30"), T("2026-12-20 10:01:00")}));
+    EXPECT_DOUBLE_EQ(held(Reading).last().Energy, 1.0);
+}
+
+TEST_F(ReplyHandlers, AnUnparsableNumberKeepsThePreviousValueAndIsLogged)
+{
+    struct Case {
+        const Kind& kind;
+        const char* good;
+        const char* bad;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {Demand, "12/20/2026 10:30:00,1.5", "12/20/2026 10:30:30,12,3x", "Get second power raise:'"},
+        {Reading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:30:30,12,3x", "Get second energy raise:'"},
+        {MinReading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:31:00,12,3x", "Get minute energy raise:'"},
+        {HReading, "12/20/2026 09:00,200.5", "12/20/2026 10:00,12,3x", "Get hour energy raise:'"},
+        {DReading, "12/19/2026,200.5", "12/20/2026,12,3x", "Get day energy raise:'"},
+        {MReading, "11/2026,200.5", "12/2026,12,3x", "Get month energy raise:'"},
+        {YReading, "2025,200.5", "2026,12,3x", "Get year energy raise:'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.key);
+        handle(c.kind, {c.good, c.bad});
+        ASSERT_EQ(held(c.kind).size(), 2);
+        const TCollectData& first = held(c.kind)[0];
+        const TCollectData& second = held(c.kind)[1];
+        if (&c.kind == &Demand) {
+            EXPECT_EQ(second.Power, 1.5);
+        } else {
+            EXPECT_EQ(second.SumEnergy, first.SumEnergy);
+            EXPECT_EQ(second.Energy, 0.0);
+        }
+        EXPECT_TRUE(exceptionLog().contains(T(c.prefix))) << exceptionLog().toStdString();
+        EXPECT_TRUE(exceptionLog().contains(T("' [12,3x]")));
+    }
+
+    const TProtocolData bad = Reply("MINDEMAND1", {"12/20/2026 10:31:00,5.5", "12/20/2026 10:32:00,x"});
+    handle(MinReading, {"12/20/2026 10:32:00,201"});
+    HandleMeasurementReply(buffers, WM_REPLY_MINDEMAND, bad);
+    EXPECT_EQ(held(MinReading)[1].Power, 5.5);
+    EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
+}
+
+TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
+{
+    buffers.LastUpdateTime = T("2026-12-20 10:00:00");
+    ASSERT_TRUE(HandleMeasurementReply(
+        buffers, WM_REPLY_TEMPERATURE,
+        Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,19.5", "12/20/2026 10:00:10,bad",
+                              "12/20/2026 10:00:20,20.5"})));
+    ASSERT_EQ(buffers.TemperatureData.size(), 3);
+    EXPECT_EQ(buffers.TemperatureData[0].CollectTime, T("2026-12-20 10:00:00"));
+    EXPECT_EQ(buffers.TemperatureData[1].Temperature, 19.5);   // the unparsable one keeps the previous value
+    EXPECT_EQ(buffers.TemperatureData[2].Temperature, 20.5);
+    EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
+
+    // No values at all: the samples stay.
+    buffers.ReplyMask = 0;
+    HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, TProtocolData{T("TEMPERATURE"), {}});
+    EXPECT_EQ(buffers.TemperatureData.size(), 3);
+    EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
+}
+
+TEST_F(ReplyHandlers, NoTemperatureSamplesFallBackToTheNewestStoredMinute)
+{
+    // An empty store has no time to give: no sample at all.
+    HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
+    EXPECT_TRUE(buffers.TemperatureData.isEmpty());
+    EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
+
+    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:29:00", 1, 0, 0, 20.0));
+    InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:29:00", 1, 0, 0, 22.0));
+    HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
+    ASSERT_EQ(buffers.TemperatureData.size(), 1);
+    EXPECT_EQ(buffers.TemperatureData[0].CollectTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(buffers.TemperatureData[0].Temperature, 21.0);
+}
+
+TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlone)
+{
+    EXPECT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_READING, Reply("READING3", {"12/20/2026 10:00:00,1"})));
+    EXPECT_FALSE(HandleMeasurementReply(buffers, WM_REPLY_ACK, TProtocolData{T("ACK"), {}}));
+    for (const TMetData& met : buffers.MetData)
+        EXPECT_TRUE(met.ReadingSamples.isEmpty());
+}
+
+TEST(GetTemperatureValue, IsTheLatestSampleNotLaterThanTheTime)
+{
+    TCollectData a, b;
+    a.CollectTime = T("2026-12-20 10:00:00");
+    a.Temperature = 20.0;
+    b.CollectTime = T("2026-12-20 10:10:00");
+    b.Temperature = 21.0;
+    const TASecondData samples{a, b};
+    const std::pair<const char*, double> cases[] = {{"2026-12-20 09:59:00", 0.0},
+                                                    {"2026-12-20 10:00:00", 20.0},
+                                                    {"2026-12-20 10:05:00", 20.0},
+                                                    {"2026-12-20 10:10:00", 21.0},
+                                                    {"2026-12-20 10:30:00", 21.0}};
+    for (const auto& [time, expected] : cases)
+        EXPECT_EQ(getTemperatureValue(samples, T(time)), expected) << time;
+    EXPECT_EQ(getTemperatureValue({a}, T("2000-01-01 00:00:00")), 20.0);
+    EXPECT_EQ(getTemperatureValue({}, T("2026-12-20 10:05:00")), 0.0);
+}
+
+} // namespace
+} // namespace korvex::test

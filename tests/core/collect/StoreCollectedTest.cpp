@@ -1,0 +1,147 @@
+#include "CollectFixture.h"
+#include "core/collect/ReplyHandlers.h"
+#include "core/collect/StoreCollected.h"
+#include "core/link/Messages.h"
+
+namespace korvex::test {
+namespace {
+
+class StoreCollectedTest : public CollectTest {
+protected:
+    void reply(int message, const char* key, std::initializer_list<const char*> records)
+    {
+        ASSERT_TRUE(HandleMeasurementReply(buffers, message, Reply(key, records)));
+    }
+    // Samples at 10:29:30 and 10:30:00 and the minute that ends at 10:30.
+    void collectMeter(int meter, double reading)
+    {
+        const QByteArray n = QByteArray::number(meter);
+        const QByteArray r1 = "12/20/2026 10:29:30," + QByteArray::number(reading);
+        const QByteArray r2 = "12/20/2026 10:30:00," + QByteArray::number(reading + 0.1);
+        reply(WM_REPLY_READING, ("READING" + n).constData(), {r1.constData(), r2.constData()});
+        reply(WM_REPLY_DEMAND, ("DEMAND" + n).constData(), {"12/20/2026 10:29:30,1.2", "12/20/2026 10:30:00,1.4"});
+        reply(WM_REPLY_MINREADING, ("MINREADING" + n).constData(), {r2.constData()});
+        reply(WM_REPLY_MINDEMAND, ("MINDEMAND" + n).constData(), {"12/20/2026 10:30:00,1.3"});
+    }
+    QString storedLastUpdate() const
+    {
+        return ReadNetwork(GatewayKeySection(Gw), T("LastUpdateTime"), QString());
+    }
+};
+
+TEST_F(StoreCollectedTest, ReadingsWithoutPowerWaitAndAreLaterJoinedByTimeAndStoredOnce)
+{
+    reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101"});
+    reply(WM_REPLY_DEMAND, "DEMAND1", {});
+    StoreOutcome first = StoreCollected(buffers);
+    EXPECT_EQ(first.metersStored, 0);
+    EXPECT_TRUE(first.error.isEmpty());
+    EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
+    EXPECT_EQ(buffers.MetData[0].ReadingSamples.size(), 2);
+
+    // The next run brings the same readings again and the power of the two newest samples.
+    reply(WM_REPLY_READING, "READING1",
+          {"12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101", "12/20/2026 10:01:00,102"});
+    reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:00:30,2.5", "12/20/2026 10:01:00,3.5"});
+    const StoreOutcome second = StoreCollected(buffers);
+    EXPECT_EQ(second.metersStored, 1);
+    const QList<TCollectData> rows = stored(TStoreTable::SecondData);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].CollectTime, T("2026-12-20 10:00:30"));
+    EXPECT_EQ(rows[0].Power, 2.5);
+    EXPECT_EQ(rows[1].CollectTime, T("2026-12-20 10:01:00"));
+    EXPECT_EQ(rows[1].Power, 3.5);
+    EXPECT_TRUE(buffers.MetData[0].ReadingSamples.isEmpty());
+
+    // Replayed once more, nothing is stored twice.
+    reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:00:30,101", "12/20/2026 10:01:00,102"});
+    reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:00:30,2.5", "12/20/2026 10:01:00,3.5"});
+    StoreCollected(buffers);
+    EXPECT_EQ(stored(TStoreTable::SecondData).size(), 2);
+}
+
+TEST_F(StoreCollectedTest, RowsMadeFromTemperaturesKeepEachTablesForm)
+{
+    InsertRow(TStoreTable::SecondData, Row("1", "2026-12-20 10:00:00", 50));
+    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 50));
+    QList<QByteArray> records;
+    for (int s = 0; s < 180; s += 10)
+        records << QStringLiteral("12/20/2026 10:%1:%2,%3")
+                       .arg(s / 60, 2, 10, QLatin1Char('0'))
+                       .arg(s % 60, 2, 10, QLatin1Char('0'))
+                       .arg(20 + s / 10)
+                       .toLatin1();
+    TProtocolData temperature{T("TEMPERATURE"), {QString::number(records.size())}};
+    for (const QByteArray& r : records)
+        temperature.Values << QString::fromLatin1(r);
+    ASSERT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, temperature));
+
+    const StoreOutcome out = StoreCollected(buffers);
+    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+    EXPECT_EQ(out.metersStored, 2);
+    // Seconds rows only after the newest stored one; minute rows one per minute at hh:mm:00.
+    EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 1 + 17);
+    EXPECT_EQ(times(TStoreTable::MinuteData, "1"),
+              (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
+    EXPECT_EQ(times(TStoreTable::MinuteData, "2"),
+              (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
+    for (const TCollectData& r : stored(TStoreTable::MinuteData)) {
+        if (r.ZQ52T_ID == T("1") && r.CollectTime == T("2026-12-20 10:02:00")) {
+            EXPECT_EQ(r.Temperature, 37.0);   // the minute's last sample
+            EXPECT_EQ(r.SumEnergy, 50.0);
+        }
+    }
+}
+
+TEST_F(StoreCollectedTest, AHourReadingForTheStoredHourReplacesItsRow)
+{
+    InsertRow(TStoreTable::HourData, Row("1", "2026-12-20 09:00:00", 100.0, 10.0));
+    reply(WM_REPLY_HREADING, "HREADING1", {"12/20/2026 10:00,104"});
+    collectMeter(1, 110.0);
+    const StoreOutcome out = StoreCollected(buffers);
+    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+    const QList<TCollectData> hours = stored(TStoreTable::HourData);
+    ASSERT_EQ(hours.size(), 2);
+    EXPECT_EQ(hours[0].CollectTime, T("2026-12-20 09:00:00"));
+    EXPECT_DOUBLE_EQ(hours[0].SumEnergy, 104.0);
+    EXPECT_DOUBLE_EQ(hours[0].Energy, 14.0);
+    // The current hour is the roll-up's, counted from the replaced reading.
+    EXPECT_EQ(hours[1].CollectTime, T("2026-12-20 10:00:00"));
+    EXPECT_NEAR(hours[1].Energy, 110.1 - 104.0, 1e-9);
+}
+
+TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeavesLastUpdateTime)
+{
+    Environment.LastUpdateTime = T("2026-12-20 10:00:00");
+    WriteNetwork(GatewayKeySection(Gw), T("LastUpdateTime"), Environment.LastUpdateTime);
+    collectMeter(1, 100.0);
+    collectMeter(2, 200.0);
+    execSql("CREATE TRIGGER full BEFORE INSERT ON MinuteData WHEN NEW.ZQ52T_ID = '2'"
+            " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+    const StoreOutcome failed = StoreCollected(buffers);
+    EXPECT_EQ(failed.metersStored, 1);
+    EXPECT_TRUE(failed.error.contains(T("disk full")));
+    EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
+    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'disk full'")));
+    EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);
+    EXPECT_TRUE(times(TStoreTable::SecondData, "2").isEmpty());   // its seconds rows went back with it
+    EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);
+    EXPECT_EQ(buffers.MetData[1].MinuteRows.size(), 1);
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:00:00"));
+    EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:00:00"));
+
+    execSql("DROP TRIGGER full");
+    const StoreOutcome retried = StoreCollected(buffers);
+    EXPECT_TRUE(retried.error.isEmpty());
+    EXPECT_EQ(retried.metersStored, 1);
+    EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);
+    EXPECT_EQ(times(TStoreTable::SecondData, "2").size(), 2);
+    EXPECT_EQ(times(TStoreTable::MinuteData, "2"), QStringList{T("2026-12-20 10:29:00")});
+    EXPECT_EQ(retried.lastUpdateTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:29:00"));
+}
+
+} // namespace
+} // namespace korvex::test
