@@ -120,12 +120,13 @@ TEST_F(HistoryTest, ReadingsGrowByThePowerDrawn) {
             const QStringList readings = history.records(RecordKind::Reading, 2, kind, 121, t, 30);
             EXPECT_NEAR(Number(readings.last()) - Number(readings.first()), energy, 0.01 + 0.02 * energy) << end;
 
+            // Each minute's power is that of the minute its stamp closes.
             const QStringList minutePower = history.records(RecordKind::MinuteDemand, 2, kind, 60, t, 30);
             const QStringList minuteReadings = history.records(RecordKind::MinuteReading, 2, kind, 61, t, 30);
-            double minuteEnergy = 0;
-            for (const QString& p : minutePower)
-                minuteEnergy += Number(p) / 60.0;
-            EXPECT_NEAR(Number(minuteReadings.last()) - Number(minuteReadings.first()), minuteEnergy, 0.002) << end;
+            for (qsizetype i = 0; i < minutePower.size(); ++i)
+                EXPECT_NEAR(Number(minuteReadings[i + 1]) - Number(minuteReadings[i]), Number(minutePower[i]) / 60.0,
+                            0.0011)
+                    << end << " " << minutePower[i].toStdString();
         }
     }
 }
