@@ -135,6 +135,11 @@ std::pair<QString, int> SplitMeterKey(const QString& key) {
     return {key.left(i), key.mid(i).toInt()};
 }
 
+bool IsMeasurementRequest(const QString& key) {
+    const QString command = SplitMeterKey(key).first;
+    return command.startsWith(u"GET") && MeasurementKinds().contains(command.mid(3));
+}
+
 Gateway::Gateway(const GatewayConfig& config)
     : m_config(config),
       m_clock(config.start, config.speed),

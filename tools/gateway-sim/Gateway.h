@@ -80,6 +80,9 @@ private:
     QList<Meter> m_meters;
 };
 
+// True for GETREADING1, GETTEMPERATURE and the other requests for records.
+bool IsMeasurementRequest(const QString& key);
+
 // A key split into its command and its trailing meter number (-1 when it has none).
 std::pair<QString, int> SplitMeterKey(const QString& key);
 

@@ -6,9 +6,9 @@ namespace {
 
 constexpr int SplitGapMs = 20;
 
+// Counts are worth showing; other values are not (one of them is a password).
 QString RequestText(const TProtocolData& request) {
-    // Counts are worth showing; SET values are not (one of them is a password).
-    if (request.Key.startsWith(u"GET") && request.Values.size() == 1)
+    if (IsMeasurementRequest(request.Key) && request.Values.size() == 1)
         return request.Key + QLatin1Char(' ') + request.Values.first();
     return request.Key;
 }
@@ -68,7 +68,7 @@ void SimConnection::answerFrame(const QString& frame) {
             QString line = QStringLiteral("%1 %2 %3 -> %4")
                                .arg(TimeText(m_gateway.clock().now()), m_socket->peerAddress().toString(),
                                     RequestText(request), ReplyText(reply));
-            if (reply && request.Key.startsWith(u"GET") && request.Values.size() == 1 && !reply->Values.isEmpty())
+            if (reply && IsMeasurementRequest(request.Key) && !reply->Values.isEmpty())
                 line += QStringLiteral(" (%1 records)").arg(reply->Values.first());
             m_log(line);
         }

@@ -128,6 +128,24 @@ TEST_F(SimServerTest, DropsTheConnectionOnTheNthFrameAndTakesTheNext) {
     EXPECT_TRUE(PumpUntil([&] { return second.frames.size() == 1; }));
 }
 
+TEST_F(SimServerTest, LogsOneLinePerRequestAndNoSetValue) {
+    Gateway gateway(Config(u"127.77.0.4"_s, u"00000004"_s));
+    SimServer server(gateway, QHostAddress(u"127.77.0.4"_s), 1024, 39406);
+    QStringList lines;
+    server.setLog([&lines](const QString& line) { lines.append(line); });
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+
+    Client client(u"127.77.0.4"_s);
+    client.send({{u"SETPASSWORD"_s, {u"s3cret"_s}}, {u"GETREADING1"_s, {u"4"_s}}, {u"GETPASSWORD"_s, {}},
+                 {u"GETPASSWORD"_s, {u"s3cret"_s}}});
+    ASSERT_TRUE(PumpUntil([&] { return !client.frames.isEmpty(); }));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith(u"SETPASSWORD -> ACK"_s)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(u"GETREADING1 4 -> READING1 (4 records)"_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines.filter(u"s3cret"_s).isEmpty());
+}
+
 TEST_F(SimServerTest, RefusesAnAddressOffLoopback) {
     Gateway gateway(Config(u"10.1.2.3"_s, u"00000004"_s));
     SimServer server(gateway, QHostAddress(u"10.1.2.3"_s), 1024, 39404);
