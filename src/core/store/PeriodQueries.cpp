@@ -13,11 +13,11 @@ std::string With(const char* head, const char* columns, const char* tail, TStore
     return Sql((std::string(head) + columns + tail).c_str(), table);
 }
 
-QList<TCollectData> ReadStoredRows(SQLite::Statement& q)
+QList<TCollectData> ReadMeterRows(SQLite::Statement& q, const QString& gatewayId, const QString& meter)
 {
     QList<TCollectData> rows;
     while (q.executeStep())
-        rows.append(ReadStoredRow(q));
+        rows.append(ReadMeterRow(q, gatewayId, meter));
     return rows;
 }
 
@@ -57,7 +57,7 @@ QList<TCollectData> RowsBetween(TStoreTable table, const QString& gatewayId, con
     Bind(q, 2, from);
     Bind(q, 3, to);
     Bind(q, 4, meter);
-    return ReadStoredRows(q);
+    return ReadMeterRows(q, gatewayId, meter);
 }
 
 QString HourText(const QDateTime& t, const char* minuteTail)
@@ -84,7 +84,7 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
         Bind(q, 2, meter);
         if (!q.executeStep())
             return;
-        const TCollectData row = ReadStoredRow(q);
+        const TCollectData row = ReadMeterRow(q, gatewayId, meter);
         if (row.CollectTime.isEmpty())
             return;
         rec.CollectTime = row.CollectTime;

@@ -19,14 +19,17 @@ TStoreTable KindTable(int kind)
 void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QDateTime& from)
 {
     const TStoreTable table = KindTable(kind);
-    if (to < from)
+    const QString low = PeriodStartText(table, from), high = PeriodStartText(table, to);
+    // An empty range (to before from, or both in one period) deletes nothing; the
+    // statement would still read the whole table, as it does not restrict the gateway.
+    if (low >= high)
         return;
     SQLite::Statement q(OpenStore(Environment.GatewayId),
                         Sql(meter ? "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2 AND ZQ52T_ID = ?3"
                                   : "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2",
                             table));
-    Bind(q, 1, PeriodStartText(table, from));
-    Bind(q, 2, PeriodStartText(table, to));
+    Bind(q, 1, low);
+    Bind(q, 2, high);
     if (meter)
         Bind(q, 3, *meter);
     q.exec();

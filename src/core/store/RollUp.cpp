@@ -217,9 +217,7 @@ void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter
     Bind(q, 3, DateTimeToText(t));
     if (!q.executeStep())
         return;
-    rec = ReadStoredRow(q);
-    rec.ZQ52G_ID = gatewayId;
-    rec.ZQ52T_ID = meter;
+    rec = ReadMeterRow(q, gatewayId, meter);
     rec.Energy = 0.0;
 }
 

@@ -34,12 +34,14 @@ TASecondData LayOut(TASecondData rows, const QString& gatewayId, const QString& 
     return rows;
 }
 
-TASecondData Page(SQLite::Statement& q, const QString& gatewayId, const QString& tText, TPageDirection direction,
-                  bool totals, qint32 type)
+// Totals when meter is null, else the meter's rows.
+TASecondData Page(SQLite::Statement& q, const QString& gatewayId, const QString* meter, const QString& tText,
+                  TPageDirection direction, qint32 type)
 {
     TASecondData rows;
+    rows.reserve(PageSlots);
     while (q.executeStep())
-        rows.append(totals ? ReadTotalRow(q, gatewayId, type) : ReadStoredRow(q));
+        rows.append(meter ? ReadMeterRow(q, gatewayId, *meter) : ReadTotalRow(q, gatewayId, type));
     return LayOut(std::move(rows), gatewayId, tText, direction);
 }
 
@@ -59,7 +61,7 @@ TASecondData SecondsPage(const QString& gatewayId, qint32 type, const QDateTime&
     Bind(q, 1, gatewayId);
     q.bind(2, type);
     Bind(q, 3, tText);
-    return Page(q, gatewayId, tText, direction, true, type);
+    return Page(q, gatewayId, nullptr, tText, direction, type);
 }
 
 TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const QDateTime& t, TPageDirection direction)
@@ -76,7 +78,7 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
                                          " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
         Bind(q, 1, gatewayId);
         Bind(q, 2, tText);
-        return Page(q, gatewayId, tText, direction, true, 1);
+        return Page(q, gatewayId, nullptr, tText, direction, 1);
     }
     SQLite::Statement q(db, before ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
                                      " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
@@ -87,7 +89,7 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
     Bind(q, 1, gatewayId);
     Bind(q, 2, meter);
     Bind(q, 3, tText);
-    return Page(q, gatewayId, tText, direction, false, 0);
+    return Page(q, gatewayId, &meter, tText, direction, 0);
 }
 
 } // namespace korvex

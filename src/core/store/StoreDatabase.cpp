@@ -1,10 +1,12 @@
 #include "core/store/StoreDatabase.h"
+#include "core/common/AppPaths.h"
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
 #include <QFileInfo>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -15,8 +17,14 @@ namespace {
 
 // One connection per file, kept between operations: opening a file and setting it up
 // costs more than most of the queries run on it. Nothing read from the database is
-// kept; every operation queries afresh. The store runs on one thread.
-using ConnectionMap = std::map<QString, std::shared_ptr<SQLite::Database>>;
+// kept; every operation queries afresh. Keyed by application folder and gateway, so
+// that a call needs one existence test instead of resolving the path. The store runs
+// on one thread.
+struct Connection {
+    QString path;
+    std::shared_ptr<SQLite::Database> db;
+};
+using ConnectionMap = std::map<QString, Connection>;
 ConnectionMap& Connections()
 {
     thread_local ConnectionMap connections;
@@ -59,17 +67,21 @@ SQLite::Database& OpenStore(const QString& gatewayId)
 
 std::shared_ptr<SQLite::Database> StoreConnection(const QString& gatewayId)
 {
-    const QString path = DatabaseConnectionString(DatabaseFileName(gatewayId));
+    const QString fileName = DatabaseFileName(gatewayId);
+    const QString key = AppDirectory() + u'\n' + gatewayId;
     ConnectionMap& connections = Connections();
-    auto it = connections.find(path);
-    if (it == connections.end())
-        it = connections.emplace(path, Open(path)).first;
-    return it->second;
+    const auto kept = connections.find(key);
+    if (kept != connections.end() && QFileInfo::exists(kept->second.path))
+        return kept->second.db;
+    const QString path = DatabaseConnectionString(fileName);
+    Connection opened{path, Open(path)};
+    connections.insert_or_assign(key, opened);
+    return opened.db;
 }
 
 void ForgetConnection(const QString& path)
 {
-    Connections().erase(path);
+    std::erase_if(Connections(), [&](const auto& entry) { return entry.second.path == path; });
 }
 
 void ReleaseDatabaseConnections()
@@ -119,21 +131,40 @@ QString TextOf(const SQLite::Column& column)
     return QString::fromUtf8(column.getText());
 }
 
+namespace {
+
+// RoundHalfEven works on the decimal text of the value, which is exact but slow for
+// the thousands of values a page reads. Away from a tie the binary product rounds the
+// same way, and an integer divided by a power of ten is the double nearest the decimal,
+// the very value RoundHalfEven returns; near a tie, or for large values, it decides.
+double RoundOnRead(double value, int decimals, double scale)
+{
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 1e9))
+        return RoundHalfEven(value, decimals);
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return RoundHalfEven(value, decimals);
+    return (fraction < 0.5 ? whole : whole + 1) / scale;
+}
+
+} // namespace
+
 double Round3(double value)
 {
-    return RoundHalfEven(value, 3);
+    return RoundOnRead(value, 3, 1e3);
 }
 
 double Round2(double value)
 {
-    return RoundHalfEven(value, 2);
+    return RoundOnRead(value, 2, 1e2);
 }
 
-TCollectData ReadStoredRow(SQLite::Statement& q)
+namespace {
+
+void ReadValues(SQLite::Statement& q, TCollectData& r)
 {
-    TCollectData r;
-    r.ZQ52G_ID = TextOf(q.getColumn(0));
-    r.ZQ52T_ID = TextOf(q.getColumn(1));
     r.CollectTime = TextOf(q.getColumn(2));
     r.Power = Round3(q.getColumn(3).getDouble());
     r.SumEnergy = Round3(q.getColumn(4).getDouble());
@@ -141,6 +172,16 @@ TCollectData ReadStoredRow(SQLite::Statement& q)
     r.Temperature = Round2(q.getColumn(6).getDouble());
     r.Cost = Round2(q.getColumn(7).getDouble());
     r.Type = q.getColumn(8).getInt();
+}
+
+} // namespace
+
+TCollectData ReadMeterRow(SQLite::Statement& q, const QString& gatewayId, const QString& meter)
+{
+    TCollectData r;
+    r.ZQ52G_ID = gatewayId;
+    r.ZQ52T_ID = meter;
+    ReadValues(q, r);
     return r;
 }
 

@@ -46,11 +46,9 @@ QString TextOf(const SQLite::Column& column);
 double Round3(double value);
 double Round2(double value);
 
-// The nine columns in their order, as every insert gives them.
-constexpr const char* RowColumns = "ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type";
-
-// A stored row from a statement that selected RowColumns, rounded on reading.
-TCollectData ReadStoredRow(SQLite::Statement& q);
+// A stored row of one gateway and meter (their texts are the ones given) from a
+// statement that selected the nine columns in their order, rounded on reading.
+TCollectData ReadMeterRow(SQLite::Statement& q, const QString& gatewayId, const QString& meter);
 
 // An all-meter or by-type total from a statement that selected
 // CollectTime, sum(Power), <energy sum>, avg(Temperature), sum(Cost).
