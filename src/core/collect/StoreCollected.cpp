@@ -172,11 +172,15 @@ StoreOutcome StoreCollected(CollectBuffers& b)
 {
     StoreOutcome out;
     try {
-        for (int n = 1; n <= b.MetData.size(); ++n) {
-            if (StoreMeter(b, n, out))
-                ++out.metersStored;
-            else
-                ++out.metersSkipped;
+        {
+            // One commit for the run; the meters stored before a failing one stay.
+            StoreRunScope run(b.GatewayId);
+            for (int n = 1; n <= b.MetData.size(); ++n) {
+                if (StoreMeter(b, n, out))
+                    ++out.metersStored;
+                else
+                    ++out.metersSkipped;
+            }
         }
         if (out.metersStored > 0) {
             const QString newest = Latest(TStoreTable::MinuteData, b.GatewayId, QString()).CollectTime;

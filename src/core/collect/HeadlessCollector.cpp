@@ -1,0 +1,180 @@
+#include "core/collect/HeadlessCollector.h"
+#include "core/common/Environment.h"
+#include "core/common/MessageTips.h"
+#include "core/common/Settings.h"
+
+namespace korvex {
+
+using namespace std::chrono_literals;
+
+std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* error)
+{
+    const QStringList sections = ListGatewaySections();
+    for (const QString& section : sections) {
+        const QString id = ReadNetwork(section, QStringLiteral("GatewayID"), QStringLiteral("1"));
+        if (requestedId.isEmpty() || id == requestedId)
+            return GatewayChoice{section, id};
+    }
+    *error = requestedId.isEmpty()
+                 ? QStringLiteral("no gateway is configured in %1").arg(NetworkIniPath())
+                 : QStringLiteral("gateway %1 is not configured in %2").arg(requestedId, NetworkIniPath());
+    return std::nullopt;
+}
+
+QString StoredSummary(const CollectionResult& result)
+{
+    static const std::pair<TStoreTable, const char*> tables[] = {
+        {TStoreTable::SecondData, "SecondData"}, {TStoreTable::MinuteData, "MinuteData"},
+        {TStoreTable::HourData, "HourData"},     {TStoreTable::DayData, "DayData"},
+        {TStoreTable::MonthData, "MonthData"},   {TStoreTable::YearData, "YearData"},
+    };
+    QStringList parts;
+    for (const auto& [table, name] : tables)
+        parts << QString::fromLatin1(name) + u' ' + QString::number(result.stored.rowsOf(table));
+    QString line = QStringLiteral("stored ") + parts.join(QStringLiteral(", "))
+                   + QStringLiteral(" (meters stored %1, with nothing new %2)")
+                         .arg(result.stored.metersStored)
+                         .arg(result.stored.metersSkipped);
+    if (!result.stored.lastUpdateTime.isEmpty())
+        line += QStringLiteral("; LastUpdateTime ") + result.stored.lastUpdateTime;
+    return line;
+}
+
+HeadlessCollector::HeadlessCollector(QTextStream& out, QTextStream& err, QObject* parent)
+    : QObject(parent), m_out(out), m_err(err)
+{
+    m_tick.setInterval(1s);
+    m_reconnect.setSingleShot(true);
+    m_reconnect.setInterval(30s);
+    connect(&m_tick, &QTimer::timeout, &m_engine, &CollectionEngine::tick);
+    connect(&m_reconnect, &QTimer::timeout, this, &HeadlessCollector::reconnect);
+    AttachCollection(m_connection, m_engine);
+    connect(&m_connection, &TcpCommunication::connected, this, &HeadlessCollector::onConnected);
+    connect(&m_connection, &TcpCommunication::connectionFailed, this, &HeadlessCollector::onConnectionFailed);
+    connect(&m_connection, &TcpCommunication::disconnected, this, &HeadlessCollector::onDisconnected);
+    connect(&m_engine, &CollectionEngine::collectionStarted, this,
+            [this](const QString& gatewayId) { m_out << "collecting from gateway " << gatewayId << Qt::endl; });
+    connect(&m_engine, &CollectionEngine::stepStarted, this, &HeadlessCollector::onStepStarted);
+    connect(&m_engine, &CollectionEngine::stepTimedOut, this, &HeadlessCollector::onStepTimedOut);
+    connect(&m_engine, &CollectionEngine::collectionEnded, this, &HeadlessCollector::onCollectionEnded);
+}
+
+bool HeadlessCollector::start(const QString& gatewayId, bool once)
+{
+    QString error;
+    const std::optional<GatewayChoice> choice = ChooseGateway(gatewayId, &error);
+    if (!choice) {
+        m_err << "korvex-collect: " << error << Qt::endl;
+        return false;
+    }
+    try {
+        SelectGateway(choice->section, choice->id);
+        LoadEnvironment();
+        LoadMessageTips();
+    } catch (const std::exception& e) {
+        m_err << "korvex-collect: the settings cannot be read: " << QString::fromUtf8(e.what()) << Qt::endl;
+        return false;
+    }
+    m_gatewayId = choice->id;
+    m_once = once;
+    if (!m_connection.ConnectGateway()) {
+        m_err << "korvex-collect: gateway " << m_gatewayId << " has no valid address in " << NetworkIniPath()
+              << " (MacAddress of " << GatewayKeySection(m_gatewayId) << " and ip of its MAC- section)" << Qt::endl;
+        return false;
+    }
+    m_out << "connecting to gateway " << m_gatewayId << " at " << m_connection.PeerText() << Qt::endl;
+    return true;
+}
+
+void HeadlessCollector::onConnected()
+{
+    m_out << "connected to " << m_connection.PeerText() << Qt::endl;
+    if (m_everConnected)
+        return;   // after a reconnection the next run comes on its interval
+    m_everConnected = true;
+    m_tick.start();
+    m_engine.CollectNow(m_gatewayId);
+}
+
+void HeadlessCollector::onConnectionFailed(const QString& peer, const QString& reason)
+{
+    m_err << "korvex-collect: cannot connect to gateway " << m_gatewayId << " (" << peer << "): " << reason
+          << Qt::endl;
+    if (!m_everConnected || m_once) {
+        stop(1);
+        return;
+    }
+    m_reconnect.start();
+}
+
+void HeadlessCollector::onDisconnected()
+{
+    if (m_stopping)
+        return;
+    m_err << "korvex-collect: the connection to " << m_connection.PeerText() << " was lost" << Qt::endl;
+    if (m_once) {
+        stop(1);
+        return;
+    }
+    m_reconnect.start();
+}
+
+void HeadlessCollector::reconnect()
+{
+    if (m_stopping || m_connection.IsConnected())
+        return;
+    m_out << "reconnecting to " << m_connection.PeerText() << Qt::endl;
+    if (!m_connection.ConnectGateway())
+        m_reconnect.start();
+}
+
+void HeadlessCollector::onStepStarted(int step, int count)
+{
+    const CollectStep& s = CollectSteps()[size_t(step - 1)];
+    QStringList keys;
+    for (const StepRequest& request : s.requests)
+        keys << QString::fromLatin1(request.key);
+    m_out << "  step " << step << "/7: " << keys.join(u'+') << " count " << count << Qt::endl;
+}
+
+void HeadlessCollector::onStepTimedOut(int step)
+{
+    m_out << "  step " << step << ": not every reply came within " << CollectSteps()[size_t(step - 1)].tries
+          << " s; going on" << Qt::endl;
+}
+
+void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
+{
+    using Outcome = CollectionResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Stored:
+        m_out << StoredSummary(result) << Qt::endl;
+        if (m_once)
+            stop(0);
+        return;
+    case Outcome::StoreFailed:
+        m_out << StoredSummary(result) << Qt::endl;
+        m_err << "korvex-collect: storing failed: " << result.message << Qt::endl;
+        stop(1);
+        return;
+    case Outcome::Aborted:
+    case Outcome::ConnectionLost:
+        m_err << "korvex-collect: the run ended without storing: " << result.message << Qt::endl;
+        if (m_once)
+            stop(1);
+        return;
+    }
+}
+
+void HeadlessCollector::stop(int exitCode)
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_tick.stop();
+    m_reconnect.stop();
+    m_connection.CloseSocket();
+    emit finished(exitCode);
+}
+
+} // namespace korvex

@@ -1,0 +1,65 @@
+#pragma once
+#include "core/collect/CollectionEngine.h"
+#include "core/collect/TcpFrameSender.h"
+#include "core/link/connection/TcpCommunication.h"
+#include <QObject>
+#include <QTextStream>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+
+namespace korvex {
+
+// The Network.ini section and id of the gateway to collect from: the one with the
+// given id, or the first configured one. Nothing, with the reason, when there is none.
+struct GatewayChoice {
+    QString section;
+    QString id;
+};
+std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* error);
+
+// The collector without a window: connects to the gateway, collects at once and then
+// on the configured interval (or once), and reports each run in one line. A lost
+// connection is reported and made again after a pause; the next run follows on its
+// interval. Ends with finished(): 0 after a run with --once, 1 when it cannot connect
+// or the store fails.
+class HeadlessCollector : public QObject {
+    Q_OBJECT
+public:
+    HeadlessCollector(QTextStream& out, QTextStream& err, QObject* parent = nullptr);
+
+    // Selects the gateway and starts connecting; false (reason written) when that cannot begin.
+    bool start(const QString& gatewayId, bool once);
+    void setReconnectDelay(std::chrono::milliseconds delay) { m_reconnect.setInterval(delay); }
+    CollectionEngine& engine() { return m_engine; }
+
+signals:
+    void finished(int exitCode);
+
+private:
+    void onConnected();
+    void onConnectionFailed(const QString& peer, const QString& reason);
+    void onDisconnected();
+    void onStepStarted(int step, int count);
+    void onStepTimedOut(int step);
+    void onCollectionEnded(const CollectionResult& result);
+    void reconnect();
+    void stop(int exitCode);
+
+    QTextStream& m_out;
+    QTextStream& m_err;
+    TcpCommunication m_connection;
+    TcpFrameSender m_sender{m_connection};
+    CollectionEngine m_engine{m_sender};
+    QTimer m_tick;
+    QTimer m_reconnect;
+    QString m_gatewayId;
+    bool m_once = false;
+    bool m_everConnected = false;
+    bool m_stopping = false;
+};
+
+// One line: the rows a run wrote per table.
+QString StoredSummary(const CollectionResult& result);
+
+} // namespace korvex
