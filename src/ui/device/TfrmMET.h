@@ -1,0 +1,13 @@
+#pragma once
+#include "ui/shell/ScreenForm.h"
+
+namespace korvex {
+
+// The meter settings: id, description and kind of each meter.
+class TfrmMET : public ScreenForm {
+    Q_OBJECT
+public:
+    explicit TfrmMET(QWidget* parent = nullptr);
+};
+
+} // namespace korvex

@@ -1,0 +1,13 @@
+#pragma once
+#include "ui/shell/ScreenForm.h"
+
+namespace korvex {
+
+// The basic settings: temperature unit, currency, CO2 factor, feed-in fees.
+class TfrmSystemBasic : public ScreenForm {
+    Q_OBJECT
+public:
+    explicit TfrmSystemBasic(QWidget* parent = nullptr);
+};
+
+} // namespace korvex

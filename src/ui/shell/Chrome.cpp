@@ -1,0 +1,73 @@
+#include "ui/shell/Chrome.h"
+#include "core/common/AppPaths.h"
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QPalette>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace korvex {
+
+void ApplyRoundedWindow(QWidget* window)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, 980, 610), 8, 8);
+    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const int left = int(std::lround((area.width() - window->width()) / 2.0));
+    const int top = int(std::lround((area.height() - window->height()) / 2.0));
+    window->move(area.left() + left, area.top() + top);
+}
+
+QPixmap LoadPicture(const QString& fileName)
+{
+    return QPixmap(ResourceFilePath(QStringLiteral("images/") + fileName));
+}
+
+StripColours MainStripColours()
+{
+    // The platform's menu-bar colour stands for the highlight on the main screen.
+    return {QColor(0, 0, 0), QApplication::palette().color(QPalette::Button)};
+}
+
+StripColours ScreenStripColours()
+{
+    return {QColor(0x1F, 0x5F, 0x8B), QColor(0xFF, 0xFF, 0xFF)};
+}
+
+void ClickableLabel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void ClickableLabel::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    emit entered();
+}
+
+void ClickableLabel::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    emit left();
+}
+
+} // namespace korvex

@@ -1,0 +1,53 @@
+#pragma once
+#include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+
+namespace korvex {
+
+// Every full screen has the same size and shape.
+inline constexpr int kScreenWidth = 981;
+inline constexpr int kScreenHeight = 611;
+
+// The rounded region of a full screen: the rectangle (0,0)-(980,610) with corners
+// of ellipse 16 x 16.
+void ApplyRoundedWindow(QWidget* window);
+// left := round((screen width - width) / 2), top likewise.
+void CentreOnScreen(QWidget* window);
+
+// A picture of images/ in the resource folder; a null pixmap when the file is
+// missing or unreadable, so that the control shows nothing.
+QPixmap LoadPicture(const QString& fileName);
+
+// Menu strip colours.
+struct StripColours {
+    QColor normal;
+    QColor highlighted;
+};
+StripColours MainStripColours();
+StripColours ScreenStripColours();
+inline const QColor kStripTextNormal = QColor(0xFF, 0xFF, 0xFF);
+inline const QColor kStripTextHighlighted = QColor(0x00, 0x00, 0xFF);
+
+// A label that takes the mouse press itself (so it does not start a window move)
+// and reports a click on release.
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+    void entered();
+    void left();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+} // namespace korvex

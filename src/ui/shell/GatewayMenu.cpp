@@ -1,0 +1,82 @@
+#include "ui/shell/GatewayMenu.h"
+#include "core/common/Environment.h"
+#include "core/common/Settings.h"
+#include "core/link/Messages.h"
+#include "ui/shell/Navigation.h"
+#include <QActionGroup>
+#include <QMenu>
+
+namespace korvex {
+
+namespace {
+
+constexpr int kFixedItems = 7;
+const QString kGatewayPrefix = QStringLiteral("Gateway_");
+
+QActionGroup* GatewayGroup(QMenu* menu)
+{
+    auto* group = menu->findChild<QActionGroup*>(QStringLiteral("gatewayItems"), Qt::FindDirectChildrenOnly);
+    if (!group) {
+        group = new QActionGroup(menu);
+        group->setObjectName(QStringLiteral("gatewayItems"));
+        group->setExclusive(true);
+    }
+    return group;
+}
+
+} // namespace
+
+void BuildGatewayMenu(QMenu* menu)
+{
+    const QStringList sections = ListGatewaySections();
+    if (sections.isEmpty())
+        return;
+    menu->addSeparator();
+    QActionGroup* group = GatewayGroup(menu);
+    QAction* first = nullptr;
+    for (const QString& section : sections) {
+        const QString caption = kGatewayPrefix + ReadNetwork(section, QStringLiteral("GatewayID"), QStringLiteral("1"));
+        auto* item = new QAction(menu);
+        // An id with "&" in it must not turn into a keyboard accelerator.
+        item->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
+        item->setStatusTip(caption);
+        item->setCheckable(true);
+        group->addAction(item);
+        menu->addAction(item);
+        QObject::connect(item, &QAction::triggered, item, [item] { SelectGatewayItem(item); });
+        if (!first)
+            first = item;
+    }
+    first->setChecked(true);
+    SelectGateway(sections.first(), ReadNetwork(sections.first(), QStringLiteral("GatewayID"), QStringLiteral("1")));
+}
+
+void ClearGatewayMenu(QMenu* menu)
+{
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = kFixedItems; i < items.size(); ++i) {
+        menu->removeAction(items[i]);
+        delete items[i];
+    }
+}
+
+void SelectGatewayItem(QAction* item)
+{
+    item->setChecked(true);
+    const QString section = item->statusTip();
+    SelectGateway(section, section.mid(kGatewayPrefix.size()));
+    SendMessage(dynamic_cast<MessageReceiver*>(ActiveForm()), Message{WM_GATEWAY_CHANGED, 1, {}});
+}
+
+void SelectGatewayByCaption(const QString& caption, QMenu* menu)
+{
+    const QList<QAction*> items = menu->actions();
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        if (!(*it)->isSeparator() && (*it)->statusTip() == caption) {
+            SelectGatewayItem(*it);
+            return;
+        }
+    }
+}
+
+} // namespace korvex

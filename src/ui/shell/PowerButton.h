@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class QAbstractButton;
+
+namespace korvex {
+
+// A power value (kW) as the power buttons show it: a whole number from 100 on,
+// one decimal above 10 and below 100, two decimals otherwise, each rounded half
+// to even, in the shortest form, with "kW": 123.456 -> "123kW", 10 -> "10kW".
+QString PowerButtonText(double kilowatts);
+
+// Draws the value on the PowerButton picture and makes it the button's glyph. The
+// text is also the button's accessible name, so it can be read without the picture.
+void DrawPowerButton(QAbstractButton* button, double kilowatts);
+
+} // namespace korvex

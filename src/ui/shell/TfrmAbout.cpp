@@ -1,0 +1,114 @@
+#include "ui/shell/TfrmAbout.h"
+#include "core/common/Settings.h"
+#include "ui/shell/Chrome.h"
+#include "ui/shell/Navigation.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <cmath>
+
+namespace korvex {
+
+namespace {
+
+QString AboutText(const QString& key, const QString& defaultValue)
+{
+    return ReadResourceText(QStringLiteral("AboutForm"), key, defaultValue);
+}
+
+QFont ArialBold(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setFixedSize(415, 272);
+    setWindowTitle(AboutText(QStringLiteral("Caption"), QStringLiteral("Korvex V2.0")));
+    setStyleSheet(QStringLiteral("TfrmAbout { background: #f2f5f6; } QLabel { color: #24343d; }"));
+
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(24, 28, 96, 96);
+    logo->setPixmap(LoadPicture(QStringLiteral("AboutLogo.png")));
+
+    auto* korvex = new QLabel(AboutText(QStringLiteral("Korvex"), QStringLiteral("Korvex")), this);
+    korvex->setObjectName(QStringLiteral("lblKorvex"));
+    korvex->setFont(ArialBold(16));
+    korvex->setGeometry(148, 28, 228, 24);
+
+    auto* slogan = new QLabel(AboutText(QStringLiteral("ConserveEnergy"),
+                                        QStringLiteral("Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy")),
+                              this);
+    slogan->setObjectName(QStringLiteral("lblConserveEnergy"));
+    slogan->setFont(ArialBold(13));
+    slogan->setWordWrap(true);
+    slogan->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    slogan->setGeometry(148, 60, 228, 48);
+
+    auto* version = new QLabel(AboutText(QStringLiteral("Version"), QStringLiteral("Korvex version 2.0.0")), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    version->setGeometry(148, 128, 240, 20);
+
+    auto* copyright = new QLabel(AboutText(QStringLiteral("Copyright"),
+                                           QStringLiteral("Copyright (C) The Korvex developers. All rights reserved.")),
+                                 this);
+    copyright->setObjectName(QStringLiteral("lblCopyright"));
+    copyright->setWordWrap(true);
+    copyright->setGeometry(24, 168, 367, 40);
+
+    auto* ok = new QPushButton(AboutText(QStringLiteral("OK"), QStringLiteral("OK")), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setGeometry(415 - 24 - 90, 272 - 20 - 30, 90, 30);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
+}
+
+bool TfrmAbout::handleMessage(const Message&)
+{
+    return false;
+}
+
+void TfrmAbout::btnOKClick()
+{
+    hide();
+}
+
+void TfrmAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (ActiveForm() != this)
+        m_opener = ActiveForm();
+    if (const QWidget* main = Screen(ScreenId::Main))
+        move(main->x() + int(std::lround((main->width() - width()) / 2.0)),
+             main->y() + int(std::lround((main->height() - height()) / 2.0)));
+    SetActiveForm(this);
+}
+
+void TfrmAbout::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The screen behind becomes the active one again.
+    if (!event->spontaneous() && ActiveForm() == this && m_opener) {
+        m_opener->activateWindow();
+        SetActiveForm(m_opener);
+    }
+}
+
+void TfrmAbout::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        SetActiveForm(this);
+}
+
+} // namespace korvex

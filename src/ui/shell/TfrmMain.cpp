@@ -1,0 +1,423 @@
+#include "ui/shell/TfrmMain.h"
+#include "core/common/Environment.h"
+#include "core/common/Logging.h"
+#include "core/common/MessageService.h"
+#include "core/common/MessageTips.h"
+#include "core/common/Settings.h"
+#include "core/link/Protocol.h"
+#include "core/link/connection/TcpCommunication.h"
+#include "core/store/SingleValues.h"
+#include "ui/shell/DesktopOpen.h"
+#include "ui/shell/GatewayMenu.h"
+#include "ui/shell/PowerButton.h"
+#include "ui/views/TfrmPowerNow.h"
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace korvex {
+
+namespace {
+
+ScreenSpec MainSpec()
+{
+    ScreenSpec spec;
+    spec.id = ScreenId::Main;
+    spec.formName = QStringLiteral("frmMain");
+    return spec;
+}
+
+QString MenuText(const QString& key, const QString& defaultValue)
+{
+    return ReadResourceText(QStringLiteral("Menu"), key, defaultValue);
+}
+
+QString MainText(const QString& key, const QString& defaultValue)
+{
+    return ReadResourceText(QStringLiteral("MainForm"), key, defaultValue);
+}
+
+QFont ArialBold(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+constexpr int kPowerButtonSize = 88;
+constexpr int kPowerRowTop = 220;
+constexpr int kPowerSpacing = 170;
+constexpr int kMaxMeterButtons = 3;
+
+} // namespace
+
+TfrmMain::TfrmMain(TcpCommunication& link, QWidget* parent)
+    : ScreenForm(MainSpec(), parent)
+    , m_link(link)
+{
+    setWindowTitle(QStringLiteral("Korvex V2.0.1"));
+    setWindowIcon(QIcon(LoadPicture(QStringLiteral("AppIcon.png"))));
+    buildControls();
+    buildMenus();
+    buildServiceButtons();
+    BuildGatewayMenu(m_popMenuSystem);
+    LoadEnvironment();
+    ShowMainTexts();
+    LoadMessageTips();
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setParent(this);
+    m_timer1.setInterval(1000);
+    connect(&m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    m_timer1.start();
+
+    connect(&m_link, &TcpCommunication::connected, this, &TfrmMain::onConnected);
+    connect(&m_link, &TcpCommunication::disconnected, this, &TfrmMain::onDisconnected);
+    connect(&m_link, &TcpCommunication::connectionFailed, this,
+            [this](const QString& peer, const QString&) { onConnectionFailed(peer); });
+}
+
+void TfrmMain::buildControls()
+{
+    auto* logo = new ClickableLabel(this);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setGeometry(16, -8, 200, 56);
+    logo->setPixmap(LoadPicture(QStringLiteral("Logo.png")));
+    logo->setCursor(Qt::PointingHandCursor);
+    connect(logo, &ClickableLabel::clicked, this, &TfrmMain::imgLogoClick);
+
+    m_lblUpdateTime = new QLabel(this);
+    m_lblUpdateTime->setObjectName(QStringLiteral("lblUpdateTime"));
+    m_lblUpdateTime->setFont(ArialBold(13));
+    m_lblUpdateTime->setStyleSheet(QStringLiteral("color: #8a98a0;"));
+    m_lblUpdateTime->setGeometry(40, 66, 170, 20);
+    m_lblShowUpdateTime = new QLabel(this);
+    m_lblShowUpdateTime->setObjectName(QStringLiteral("lblShowUpdateTime"));
+    m_lblShowUpdateTime->setFont(ArialBold(13));
+    m_lblShowUpdateTime->setStyleSheet(QStringLiteral("color: #eef3f5;"));
+    m_lblShowUpdateTime->setGeometry(210, 66, 220, 20);
+
+    const auto powerButton = [this](const QString& name, const QString& hint, const QString& caption,
+                                    const QString& labelName) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(name);
+        button->setFlat(true);
+        button->setToolTip(hint);
+        button->setFixedSize(kPowerButtonSize, kPowerButtonSize);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        connect(button, &QPushButton::clicked, this, [this, button] { btnPowerNowClick(button); });
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(labelName);
+        label->setFont(ArialBold(14));
+        label->setStyleSheet(QStringLiteral("color: #eef3f5;"));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFixedSize(140, 22);
+        return std::pair{button, label};
+    };
+    auto [total, totalLabel] = powerButton(QStringLiteral("btnPowerNow"), QString(), QStringLiteral("Total"),
+                                           QStringLiteral("lblTotal"));
+    m_btnPowerNow = total;
+    m_meterLabels << totalLabel;
+    for (int n = 1; n <= kMaxMeterButtons; ++n) {
+        const QString met = QStringLiteral("Met%1").arg(n);
+        auto [button, label] = powerButton(QStringLiteral("btn") + met, met, met, QStringLiteral("lbl") + met);
+        button->hide();
+        label->hide();
+        m_meterButtons << button;
+        m_meterLabels << label;
+    }
+
+    auto* panel1 = new QWidget(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setGeometry(24, 566, 84, 40);
+    const auto glyphButton = [panel1](const QString& name, int left, const QString& hint) {
+        auto* button = new QPushButton(panel1);
+        button->setObjectName(name);
+        button->setFlat(true);
+        button->setGeometry(left, 2, 36, 36);
+        button->setIconSize(QSize(32, 32));
+        button->setToolTip(hint);
+        button->setCursor(Qt::PointingHandCursor);
+        return button;
+    };
+    m_btnConnect = glyphButton(QStringLiteral("btnConnect"), 0, MenuText(QStringLiteral("Connect"), QStringLiteral("Connect")));
+    m_btnDisconnect = glyphButton(QStringLiteral("btnDisconnect"), 44,
+                                  MenuText(QStringLiteral("Disconnect"), QStringLiteral("Disconnect")));
+    setConnectGlyph(QStringLiteral("connect.bmp"));
+    m_btnDisconnect->setIcon(QIcon(LoadPicture(QStringLiteral("Disconnect.bmp"))));
+    connect(m_btnConnect, &QPushButton::clicked, this, &TfrmMain::btnConnectClick);
+    connect(m_btnDisconnect, &QPushButton::clicked, this, &TfrmMain::btnDisconnectClick);
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setGeometry(390, 578, 200, 14);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->hide();
+}
+
+void TfrmMain::buildMenus()
+{
+    const auto item = [](QMenu* menu, const QString& name, const QString& key, const QString& text) {
+        QAction* action = menu->addAction(MenuText(key, text));
+        action->setObjectName(name);
+        return action;
+    };
+    const auto showing = [this](QAction* action, ScreenId target) {
+        connect(action, &QAction::triggered, this, [target] { ShowFromMenu(target); });
+    };
+
+    m_popMenuCollect = new QMenu(this);
+    m_popMenuCollect->setObjectName(QStringLiteral("popMenuCollect"));
+    m_menuConnect = item(m_popMenuCollect, QStringLiteral("menuConnect"), QStringLiteral("Connect"), QStringLiteral("Connect"));
+    m_menuDisconnect = item(m_popMenuCollect, QStringLiteral("menuDisconnect"), QStringLiteral("Disconnect"),
+                            QStringLiteral("Disconnect"));
+    m_popMenuCollect->addSeparator();
+    QAction* collectData = item(m_popMenuCollect, QStringLiteral("menuCollectData"), QStringLiteral("CollectData"),
+                                QStringLiteral("Collect Data"));
+    m_menuDisconnect->setEnabled(false);
+    connect(m_menuConnect, &QAction::triggered, this, &TfrmMain::btnConnectClick);
+    connect(m_menuDisconnect, &QAction::triggered, this, &TfrmMain::btnDisconnectClick);
+    connect(collectData, &QAction::triggered, this, &TfrmMain::menuCollectDataClick);
+
+    m_popMenuSystem = new QMenu(this);
+    m_popMenuSystem->setObjectName(QStringLiteral("popMenuSystem"));
+    auto* network = new QMenu(MenuText(QStringLiteral("Network"), QStringLiteral("NetWork")), m_popMenuSystem);
+    network->setObjectName(QStringLiteral("menuNetworkItems"));
+    QAction* networkItem = m_popMenuSystem->addMenu(network);
+    networkItem->setObjectName(QStringLiteral("menuNetwork"));
+    showing(item(network, QStringLiteral("menuLan"), QStringLiteral("Lan"), QStringLiteral("Lan")), ScreenId::Lan);
+    showing(item(network, QStringLiteral("menuGateWay"), QStringLiteral("Gateway"), QStringLiteral("Gateway")),
+            ScreenId::Gateway);
+    showing(item(network, QStringLiteral("menuMET"), QStringLiteral("MET"), QStringLiteral("MET")), ScreenId::MET);
+    showing(item(network, QStringLiteral("menuHourFacot"), QStringLiteral("HourFacot"), QStringLiteral("HourFacot")),
+            ScreenId::Hourfactor);
+    showing(item(network, QStringLiteral("menuWebSite"), QStringLiteral("Website"), QStringLiteral("Website")),
+            ScreenId::Website);
+    QAction* googlePower = item(network, QStringLiteral("menuGooglePower"), QStringLiteral("GooglePower"),
+                                QStringLiteral("Google Power"));
+    googlePower->setVisible(false);
+    showing(googlePower, ScreenId::GooglePowerMeter);
+    showing(item(m_popMenuSystem, QStringLiteral("menuBasic"), QStringLiteral("Basic"), QStringLiteral("Basic")),
+            ScreenId::SystemBasic);
+    showing(item(m_popMenuSystem, QStringLiteral("menuAccount"), QStringLiteral("Account"), QStringLiteral("Account")),
+            ScreenId::Account);
+    showing(item(m_popMenuSystem, QStringLiteral("menuTariff"), QStringLiteral("Tariff"), QStringLiteral("Tariff")),
+            ScreenId::Tariff);
+    showing(item(m_popMenuSystem, QStringLiteral("menuData"), QStringLiteral("Data"), QStringLiteral("Data")),
+            ScreenId::SystemData);
+    showing(item(m_popMenuSystem, QStringLiteral("menuElectricity"), QStringLiteral("Electricity"),
+                 QStringLiteral("Electricity")),
+            ScreenId::Electricity);
+    showing(item(m_popMenuSystem, QStringLiteral("menuCommunication"), QStringLiteral("Communication"),
+                 QStringLiteral("Communication")),
+            ScreenId::Communication);
+
+    m_popMenuHelp = new QMenu(this);
+    m_popMenuHelp->setObjectName(QStringLiteral("popMenuHelp"));
+    QAction* help = item(m_popMenuHelp, QStringLiteral("menuKorvexHelp"), QStringLiteral("KorvexHelp"),
+                         QStringLiteral("Korvex Help"));
+    QAction* about = item(m_popMenuHelp, QStringLiteral("menuAbout"), QStringLiteral("About"), QStringLiteral("About"));
+    connect(help, &QAction::triggered, this, [] { OpenHelpPage(); });
+    connect(about, &QAction::triggered, this, [] {
+        // Over the current screen, which stays visible.
+        if (QWidget* box = Screen(ScreenId::About)) {
+            box->show();
+            box->raise();
+            box->activateWindow();
+        }
+    });
+
+    RegisterSharedMenus(m_popMenuCollect, m_popMenuSystem, m_popMenuHelp);
+}
+
+void TfrmMain::buildServiceButtons()
+{
+    // Single requests for service use; never shown in normal use.
+    struct Service { const char16_t* caption; TArrayProtocolData items; };
+    const auto one = [](const char16_t* key, const char16_t* count) {
+        return TArrayProtocolData{{QString::fromUtf16(key), {QString::fromUtf16(count)}}};
+    };
+    const QList<Service> services = {
+        {u"GETDEMANDN", one(u"GETDEMAND1", u"0")},
+        {u"GETREADINGN", one(u"GETREADING1", u"0")},
+        {u"GETHREADINGN", one(u"GETHREADING1", u"3")},
+        {u"GETDREADINGN", one(u"GETDREADING1", u"3")},
+        {u"GETMREADINGN", one(u"GETMREADING1", u"3")},
+        {u"GETYREADINGN", one(u"GETYREADING1", u"3")},
+        {u"GETTEMPERATURE", one(u"GETTEMPERATURE", u"0")},
+        {u"GetAll", one(u"GETDEMAND1", u"3") + one(u"GETREADING1", u"3") + one(u"GETTEMPERATURE", u"3")},
+        {u"GETMINDEMANDN", one(u"GETMINDEMAND1", u"0")},
+        {u"GETMINREADINGN", one(u"GETMINREADING1", u"0")},
+    };
+    for (qsizetype i = 0; i < services.size(); ++i) {
+        auto* button = new QPushButton(QString::fromUtf16(services[i].caption), this);
+        button->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+        button->hide();
+        const QString frame = BuildFrame(services[i].items);
+        connect(button, &QPushButton::clicked, this, [this, frame] { m_link.SendFrame(frame); });
+    }
+}
+
+bool TfrmMain::handleMessage(const Message& message)
+{
+    switch (message.id) {
+    case WM_GATEWAY_CHANGED:
+        ShowMainTexts();
+        FormShow();
+        return true;
+    case WM_DATA_STORED:
+        FormShow();
+        return true;
+    case WM_REPLY_ACK:
+    case WM_REPLY_NACK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::ShowMainTexts()
+{
+    m_btnPowerNow->setToolTip(MainText(QStringLiteral("PowerNow"), QStringLiteral("Total power now")));
+    m_lblUpdateTime->setText(MainText(QStringLiteral("LastUpdateTime"), QStringLiteral("LAST UPDATE TIME:")));
+    m_lblShowUpdateTime->setText(
+        u' ' + ReadNetwork(GatewayKeySection(Environment.GatewayId), QStringLiteral("lastUpdateTime"), QString()));
+    DrawPowerButton(m_btnPowerNow, latestPower(0));
+}
+
+void TfrmMain::FormShow()
+{
+    const int n = MeterCount(Environment.GatewayId);
+    DrawPowerButton(m_btnPowerNow, latestPower(0));
+    if (n < 1)
+        return;   // other counts leave the buttons as they are
+    const int shown = std::min(n, kMaxMeterButtons);
+    for (int i = 0; i < kMaxMeterButtons; ++i) {
+        const bool visible = n >= 2 && i < shown;
+        m_meterButtons[i]->setVisible(visible);
+        m_meterLabels[i + 1]->setVisible(visible);
+        if (visible)
+            DrawPowerButton(m_meterButtons[i], latestPower(i + 1));
+    }
+    // The buttons shown stand centred in one row.
+    QList<QPushButton*> row{m_btnPowerNow};
+    for (QPushButton* button : std::as_const(m_meterButtons))
+        if (!button->isHidden())
+            row << button;
+    const int first = (kScreenWidth - int(row.size() - 1) * kPowerSpacing) / 2;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const int centre = first + int(i) * kPowerSpacing;
+        row[i]->move(centre - kPowerButtonSize / 2, kPowerRowTop);
+        m_meterLabels[i == 0 ? 0 : m_meterButtons.indexOf(row[i]) + 1]->move(centre - 70, kPowerRowTop + kPowerButtonSize + 6);
+    }
+}
+
+double TfrmMain::latestPower(int meter) const
+{
+    // The store returns 0 when it holds nothing; with no gateway there is nothing to ask.
+    if (Environment.GatewayId.isEmpty())
+        return 0.0;
+    try {
+        return meter == 0 ? LatestPower(Environment.GatewayId, qint32(1))
+                          : LatestPower(Environment.GatewayId, QString::number(meter));
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("TfrmMain.DrawPowerButton raise:'%1'").arg(QString::fromUtf8(e.what())));
+        return 0.0;
+    }
+}
+
+void TfrmMain::btnPowerNowClick(QPushButton* button)
+{
+    if (Environment.GatewayId.isEmpty()) {
+        ShowMessage(MessageTips.MainConfigDevice);
+        return;
+    }
+    if (auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow))
+        powerNow->SetPreselectedChannel(int(m_meterButtons.indexOf(button)) + 1);
+    SwitchScreen(ActiveForm(), ScreenId::PowerNow);
+}
+
+void TfrmMain::btnConnectClick()
+{
+    if (m_link.ConnectGateway()) {
+        m_connectRequested = true;
+        setConnectGlyph(QStringLiteral("Communication1.bmp"));
+        m_menuConnect->setEnabled(false);
+        m_menuDisconnect->setEnabled(true);
+    } else {
+        ShowMessage(MessageTips.MainCannotConnect + u'(' + m_link.PeerText() + u')');
+    }
+}
+
+void TfrmMain::btnDisconnectClick()
+{
+    m_link.CloseSocket();
+    showDisconnected();
+}
+
+void TfrmMain::menuCollectDataClick()
+{
+}
+
+void TfrmMain::imgLogoClick()
+{
+    OpenWebPage(MainText(QStringLiteral("WebSite"), QStringLiteral("https://www.example.com/korvex/")));
+}
+
+void TfrmMain::Timer1Timer()
+{
+    m_lblShowUpdateTime->setText(u' ' + Environment.LastUpdateTime);
+    if (!m_link.IsConnected()) {
+        setConnectGlyph(QStringLiteral("connect.bmp"));
+        return;
+    }
+    m_secondGlyph = !m_secondGlyph;
+    setConnectGlyph(m_secondGlyph ? QStringLiteral("communication2.bmp") : QStringLiteral("communication1.bmp"));
+}
+
+void TfrmMain::setConnectGlyph(const QString& picture)
+{
+    m_btnConnect->setIcon(QIcon(LoadPicture(picture)));
+    m_btnConnect->setProperty("glyphFile", picture.toLower());
+}
+
+void TfrmMain::showDisconnected()
+{
+    m_connectRequested = false;
+    setConnectGlyph(QStringLiteral("Connect.bmp"));
+    m_menuConnect->setEnabled(true);
+    m_menuDisconnect->setEnabled(false);
+}
+
+void TfrmMain::onConnected()
+{
+    m_connectRequested = false;
+    m_linkUp = true;
+}
+
+void TfrmMain::onDisconnected()
+{
+    m_linkUp = false;
+}
+
+void TfrmMain::onConnectionFailed(const QString& peer)
+{
+    // A frame sent while not connected reports its own failure; here go the
+    // failures of our own connect and the loss of an established connection.
+    if (m_connectRequested || m_linkUp)
+        ShowMessage(MessageTips.MainCannotConnect + u'(' + peer + u')');
+    showDisconnected();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace korvex

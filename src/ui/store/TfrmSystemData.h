@@ -1,0 +1,13 @@
+#pragma once
+#include "ui/shell/ScreenForm.h"
+
+namespace korvex {
+
+// The data screen: lists, deletes, exports and e-mails stored data.
+class TfrmSystemData : public ScreenForm {
+    Q_OBJECT
+public:
+    explicit TfrmSystemData(QWidget* parent = nullptr);
+};
+
+} // namespace korvex

@@ -1,0 +1,13 @@
+#pragma once
+#include "ui/shell/ScreenForm.h"
+
+namespace korvex {
+
+// The carbon footprint of one month by day.
+class TfrmMonthCarbon : public ScreenForm {
+    Q_OBJECT
+public:
+    explicit TfrmMonthCarbon(QWidget* parent = nullptr);
+};
+
+} // namespace korvex

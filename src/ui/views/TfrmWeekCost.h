@@ -1,0 +1,13 @@
+#pragma once
+#include "ui/shell/ScreenForm.h"
+
+namespace korvex {
+
+// The cost of two weeks by day.
+class TfrmWeekCost : public ScreenForm {
+    Q_OBJECT
+public:
+    explicit TfrmWeekCost(QWidget* parent = nullptr);
+};
+
+} // namespace korvex

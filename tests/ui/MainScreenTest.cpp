@@ -1,0 +1,179 @@
+#include "UiTestSupport.h"
+#include "core/common/MessageTips.h"
+#include "ui/shell/GatewayMenu.h"
+#include "ui/shell/PowerButton.h"
+#include "ui/views/TfrmPowerNow.h"
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex::test {
+namespace {
+
+TEST(PowerButtonText, RoundsByMagnitudeHalfToEven)
+{
+    const struct { double value; const char* text; } cases[] = {
+        {123.456, "123kW"}, {100.0, "100kW"}, {12.345, "12.3kW"}, {10.0, "10kW"}, {10.05, "10kW"}, {10.15, "10.2kW"},
+        {0.1234, "0.12kW"}, {0.125, "0.12kW"}, {0.0, "0kW"}, {99.95, "100kW"}, {-1.234, "-1.23kW"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PowerButtonText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+class MainScreen : public ShellTest {};
+
+TEST_F(MainScreen, MeterCountDecidesWhichPowerButtonsShow)
+{
+    const struct { int meters; bool met1, met2, met3; } cases[] = {
+        {1, false, false, false}, {2, true, true, false}, {3, true, true, true}, {5, true, true, true},
+    };
+    for (const auto& c : cases) {
+        ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, c.meters);
+        start();
+        EXPECT_TRUE(Find(u"btnPowerNow"_s)->isVisible());
+        EXPECT_TRUE(Find(u"lblTotal"_s)->isVisible());
+        const bool expected[] = {c.met1, c.met2, c.met3};
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(Find(u"btnMet%1"_s.arg(n))->isVisible(), expected[n - 1]) << c.meters << " meters, Met" << n;
+            EXPECT_EQ(Find(u"lblMet%1"_s.arg(n))->isVisible(), expected[n - 1]) << c.meters << " meters, Met" << n;
+        }
+        shell.reset();
+    }
+}
+
+TEST_F(MainScreen, WithNoGatewayThePowerButtonAsksForOneAndStays)
+{
+    start();
+    EXPECT_EQ(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName(), u"0kW"_s);
+    click(u"btnPowerNow"_s);
+    EXPECT_EQ(messages.shown, QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_FALSE(screen(ScreenId::PowerNow)->isVisible());
+}
+
+TEST_F(MainScreen, MeterButtonOpensPowerNowOnItsChannel)
+{
+    ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, 3);
+    start();
+    click(u"btnMet2"_s);
+    auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow);
+    EXPECT_TRUE(powerNow->isVisible());
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_EQ(powerNow->channel(), 2);
+    EXPECT_EQ(ActiveForm(), powerNow);
+    // The preselection lasts one show: the bar's power button shows the total.
+    click(u"btnHome"_s, ScreenId::PowerNow);
+    SwitchScreen(&main(), ScreenId::Temperature);
+    click(u"btnPower"_s, ScreenId::Temperature);
+    EXPECT_TRUE(powerNow->isVisible());
+    EXPECT_EQ(powerNow->channel(), 0);
+}
+
+TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)
+{
+    ConfigureGateway(u"00000007"_s, u"127.0.0.1"_s, 1);
+    ConfigureGateway(u"00000009"_s, u"127.0.0.2"_s, 2);
+    WriteNetwork(GatewayKeySection(u"00000009"_s), u"LastUpdateTime"_s, u"2026-12-01 10:00:00"_s);
+    start();
+    QMenu* system = main().popMenuSystem();
+    const QList<QAction*> items = system->actions();
+    ASSERT_EQ(items.size(), 7 + 1 + 2);
+    EXPECT_TRUE(items[7]->isSeparator());
+    EXPECT_EQ(items[8]->text(), u"Gateway_00000007"_s);
+    EXPECT_TRUE(items[8]->isChecked());
+    EXPECT_EQ(Environment.GatewayId, u"00000007"_s);
+    EXPECT_EQ(Environment.GatewaySection, u"MAC-00-11-22-33-44-07"_s);
+
+    SelectGatewayByCaption(u"Gateway_00000009"_s, system);
+    EXPECT_TRUE(items[9]->isChecked());
+    EXPECT_FALSE(items[8]->isChecked());
+    EXPECT_EQ(Environment.GatewaySection, u"Gateway_00000009"_s);
+    EXPECT_EQ(Environment.GatewayId, u"00000009"_s);
+    EXPECT_EQ(Environment.LastUpdateTime, u"2026-12-01 10:00:00"_s);
+    // The main screen was active: it reloaded, with the second gateway's two meters.
+    EXPECT_TRUE(Find(u"btnMet2"_s)->isVisible());
+    EXPECT_EQ(Find<QLabel>(u"lblShowUpdateTime"_s)->text(), u" 2026-12-01 10:00:00"_s);
+
+    SelectGatewayByCaption(u"Gateway_nothing"_s, system);
+    EXPECT_EQ(Environment.GatewayId, u"00000009"_s);
+    ClearGatewayMenu(system);
+    EXPECT_EQ(system->actions().size(), 7);
+}
+
+TEST_F(MainScreen, GatewayChangeGoesToTheActiveScreen)
+{
+    ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, 1);
+    ConfigureGateway(u"00000002"_s, u"127.0.0.2"_s, 3);
+    start();
+    SwitchScreen(&main(), ScreenId::Temperature);
+    SelectGatewayByCaption(u"Gateway_00000002"_s, main().popMenuSystem());
+    // The main screen was not told; it redraws when it is shown next.
+    EXPECT_FALSE(Find(u"btnMet3"_s)->isVisible());
+    SwitchScreen(ActiveForm(), ScreenId::Main);
+    EXPECT_TRUE(Find(u"btnMet3"_s)->isVisible());
+}
+
+TEST_F(MainScreen, LogoOpensOnlyWebAddresses)
+{
+    const struct { const char* setting; bool opens; } cases[] = {
+        {"https://www.example.com/korvex/", true},
+        {"http://127.0.0.1:8080/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        WriteIniString(u"MainForm"_s, u"WebSite"_s, QString::fromLatin1(c.setting), ResourceIniPath());
+        start();
+        opened.clear();
+        click(u"imgLogo"_s);
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.setting;
+        // The logo takes the click; the window does not start moving.
+        EXPECT_TRUE(main().isVisible());
+        shell.reset();
+    }
+}
+
+TEST_F(MainScreen, ServiceButtonsAreHiddenAndNamed)
+{
+    start();
+    const QStringList captions = {u"GETDEMANDN"_s, u"GETREADINGN"_s, u"GETHREADINGN"_s, u"GETDREADINGN"_s,
+                                  u"GETMREADINGN"_s, u"GETYREADINGN"_s, u"GETTEMPERATURE"_s, u"GetAll"_s,
+                                  u"GETMINDEMANDN"_s, u"GETMINREADINGN"_s};
+    for (int i = 0; i < 10; ++i) {
+        auto* button = Find<QPushButton>(u"Button%1"_s.arg(i + 1));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), captions[i]);
+        EXPECT_FALSE(button->isVisible());
+    }
+}
+
+TEST_F(MainScreen, ConnectWithoutAddressReportsThePeer)
+{
+    start();
+    click(u"btnConnect"_s);
+    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
+    EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_FALSE(MenuItem(u"menuDisconnect"_s)->isEnabled());
+}
+
+TEST_F(MainScreen, RefusedConnectionIsReportedAndShowsNotConnected)
+{
+    // Nothing listens on this loopback address.
+    ConfigureGateway(u"00000001"_s, u"127.83.17.201"_s, 1);
+    start();
+    shell->link().setConnectTimeout(3000);
+    click(u"btnConnect"_s);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.shown.isEmpty(); }, 5000));
+    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(127.83.17.201:1024)"_s});
+    EXPECT_EQ(Find(u"btnConnect"_s)->property("glyphFile").toString(), u"connect.bmp"_s);
+    EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_FALSE(MenuItem(u"menuDisconnect"_s)->isEnabled());
+}
+
+} // namespace
+} // namespace korvex::test

@@ -1,0 +1,95 @@
+#pragma once
+// Widget tests: one QApplication on the offscreen platform, and a shell of every
+// screen over a temporary application folder with one configured gateway.
+#include "TestHome.h"
+#include "core/common/Environment.h"
+#include "core/common/IniFile.h"
+#include "core/common/Settings.h"
+#include "ui/shell/DesktopOpen.h"
+#include "ui/shell/KorvexShell.h"
+#include "ui/shell/Navigation.h"
+#include "ui/shell/TfrmMain.h"
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+namespace korvex::test {
+
+// The offscreen platform cannot shape or raise windows and says so each time.
+inline QtMessageHandler g_standardHandler = nullptr;
+inline void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.startsWith(u"This plugin does not support"))
+        g_standardHandler(type, context, text);
+}
+
+inline QApplication& EnsureWidgetApplication()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *app;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(QuietOffscreenWarnings);
+    static int argc = 1;
+    static char name[] = "korvex-ui-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Network.ini entries of one gateway at a loopback address.
+inline void ConfigureGateway(const QString& id, const QString& ip, int meters)
+{
+    const QString mac = QStringLiteral("MAC-00-11-22-33-44-%1").arg(id.right(2));
+    WriteNetwork(mac, QStringLiteral("GatewayID"), id);
+    WriteNetwork(mac, QStringLiteral("IP"), ip);
+    WriteNetwork(GatewayKeySection(id), QStringLiteral("MacAddress"), mac);
+    WriteNetwork(GatewayKeySection(id), QStringLiteral("MetNums"), QString::number(meters));
+}
+
+template <typename T = QWidget>
+T* Find(const QString& name, ScreenId screen = ScreenId::Main)
+{
+    QWidget* owner = Screen(screen);
+    return owner ? owner->findChild<T*>(name) : nullptr;
+}
+
+inline QAction* MenuItem(const QString& name)
+{
+    return Screen(ScreenId::Main)->findChild<QAction*>(name);
+}
+
+// Every screen over a fresh folder; the desktop opener only records.
+class ShellTest : public testing::Test {
+protected:
+    ShellTest() { EnsureWidgetApplication(); }
+    ~ShellTest() override { SetUrlOpener({}); }
+
+    // Starts the program's screens; configure Network.ini before.
+    void start()
+    {
+        Environment = TEnvironment{};
+        SetUrlOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        shell = std::make_unique<KorvexShell>();
+        shell->showMain();
+    }
+    TfrmMain& main() const { return shell->main(); }
+    QWidget* screen(ScreenId id) const { return Screen(id); }
+    void click(const QString& name, ScreenId on = ScreenId::Main)
+    {
+        QWidget* control = Find(name, on);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        QTest::mouseClick(control, Qt::LeftButton);
+    }
+
+    TempHome home;
+    RecordingMessages messages;
+    QList<QUrl> opened;
+    std::unique_ptr<KorvexShell> shell;
+};
+
+} // namespace korvex::test
