@@ -37,24 +37,34 @@ bool IsNotADatabase(const SQLite::Exception& e)
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+[[noreturn]] void RefuseFile(const QString& path, const QString& reason)
+{
+    const QString name = QFileInfo(path).fileName();
+    ShowMessage(MessageTips.DealDataTheFile + QStringLiteral(" [") + name + QStringLiteral("] ") + reason);
+    WriteExceptionLog(QStringLiteral("OpenStore(") + path + QStringLiteral(") raise:'") + reason + u'\'');
+    throw StoreError(QStringLiteral("%1: %2").arg(path, reason));
+}
+
 std::shared_ptr<SQLite::Database> Open(const QString& path)
 {
     // Read-write without create: a file the template copy did not make stays missing.
     auto db = std::make_shared<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
     db->setBusyTimeout(5000);
+    // Looked at before anything is written: a file that is not one of ours (an empty
+    // file is an empty database to SQLite) is reported and left exactly as it is.
+    bool ours = false;
     try {
-        db->exec("PRAGMA journal_mode=WAL");
-        db->exec("PRAGMA synchronous=FULL");
-        db->exec("SELECT count(*) FROM sqlite_schema");
+        SQLite::Statement q(*db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'SecondData'");
+        ours = q.executeStep() && q.getColumn(0).getInt() == 1;
     } catch (const SQLite::Exception& e) {
         if (!IsNotADatabase(e))
             throw;
-        const QString name = QFileInfo(path).fileName();
-        const QString reason = QString::fromUtf8(e.what());
-        ShowMessage(MessageTips.DealDataTheFile + QStringLiteral(" [") + name + QStringLiteral("] ") + reason);
-        WriteExceptionLog(QStringLiteral("OpenStore(") + path + QStringLiteral(") raise:'") + reason + u'\'');
-        throw StoreError(QStringLiteral("%1 is not a database: %2").arg(path, reason));
+        RefuseFile(path, QString::fromUtf8(e.what()));
     }
+    if (!ours)
+        RefuseFile(path, QStringLiteral("holds no measurement tables"));
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=FULL");
     return db;
 }
 

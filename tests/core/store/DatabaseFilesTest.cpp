@@ -83,6 +83,23 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
     EXPECT_TRUE(ExceptionLog(home).contains(QStringLiteral("KoData_GW1.db")));
 }
 
+TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)
+{
+    home.write(QStringLiteral("data/KoData_GW1.db"), QByteArray());
+    TCollectData rec;
+    EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec), StoreError);
+    EXPECT_EQ(QFileInfo(dbPath()).size(), 0);
+    QFile::remove(dbPath());
+    {
+        SQLite::Database other(dbPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("CREATE TABLE Notes (text TEXT)");
+    }
+    const QByteArray before = FileBytes(dbPath());
+    EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
+    EXPECT_EQ(FileBytes(dbPath()), before);
+    EXPECT_EQ(messages.shown.size(), 2);
+}
+
 TEST_F(StoreTest, CopyFailureIsShown)
 {
     home.write(QStringLiteral("data"), "a file where the folder should be");
