@@ -1,0 +1,102 @@
+#include "E2EFixture.h"
+#include "core/collect/InstanceLock.h"
+#include <QProcess>
+
+namespace korvex::test {
+namespace {
+
+QString Program(const char* name)
+{
+    return QStringLiteral(KORVEX_TEST_RUN_DIR "/") + T(name);
+}
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// korvex-collect and korvex-gateway-sim as a user starts them.
+class CollectProgram : public ::testing::Test {
+protected:
+    static constexpr quint16 DiscoveryPort = 31020;
+
+    void SetUp() override
+    {
+        EnsureApplication();
+        ConfigureGateway(Id, Mac, Address, 3);
+        WriteNetwork(T("Discovery"), T("Port"), QString::number(DiscoveryPort));
+    }
+    void TearDown() override
+    {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            sim.waitForFinished(5000);
+        }
+    }
+    void startSimulator()
+    {
+        sim.start(Program("korvex-gateway-sim"),
+                  {T("--address"), Address, T("--id"), Id, T("--mac"), Mac, T("--meters"), T("3"), T("--start"),
+                   T(StartText), T("--speed"), T("0"), T("--discovery-port"), QString::number(DiscoveryPort)});
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        // It announces itself once it listens.
+        ASSERT_TRUE(RunUntil([this] { return sim.canReadLine() || sim.waitForReadyRead(100); }, 5000));
+        ASSERT_TRUE(QString::fromLatin1(sim.readLine()).startsWith(T("gateway ") + Id));
+    }
+    Finished collect(const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(Program("korvex-collect"), QStringList{T("--home"), home.path()} + arguments);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+    inline static const QString Id = QStringLiteral("00000001");
+    inline static const QString Mac = QStringLiteral("00-04-A3-99-00-20");
+    inline static const QString Address = QStringLiteral("127.99.0.20");
+    TempHome home;
+    QProcess sim;
+};
+
+TEST_F(CollectProgram, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
+{
+    startSimulator();
+    const Finished run = collect({T("--once")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(T("step 7/7: GETYREADING count 0")));
+    EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320, HourData 504, DayData 186, "
+                                   "MonthData 72, YearData 15 (meters stored 3")))
+        << run.out.toStdString();
+    EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
+}
+
+TEST_F(CollectProgram, ListsTheGatewaysThatAnswerTheSearch)
+{
+    startSimulator();
+    const Finished run = collect({T("discover")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(Id + T("  ") + Address + T("  ") + Mac)) << run.out.toStdString();
+}
+
+TEST_F(CollectProgram, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUse)
+{
+    // Nothing listens on the configured address.
+    const Finished refused = collect({T("--once")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(T("cannot connect to gateway 00000001 (127.99.0.20:1024)")))
+        << refused.err.toStdString();
+
+    SingleInstanceLock running;
+    ASSERT_TRUE(running.tryLock());
+    const Finished second = collect({T("--once")});
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_TRUE(second.err.contains(T("another Korvex program is using")));
+
+    const Finished unknown = collect({T("--gateway"), T("00000009")});
+    EXPECT_EQ(unknown.exitCode, 3);   // the lock comes first
+}
+
+} // namespace
+} // namespace korvex::test

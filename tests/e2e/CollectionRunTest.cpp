@@ -1,0 +1,227 @@
+#include "E2EFixture.h"
+#include "core/common/Logging.h"
+#include "core/link/ReplyTable.h"
+#include <QTimer>
+
+namespace korvex::test {
+namespace {
+
+using Outcome = CollectionResult::Outcome;
+using enum TStoreTable;
+
+QString Text(qint64 simSeconds)
+{
+    return sim::TimeText(simSeconds);
+}
+
+// The rows a first run at 10:30:00 stores per meter, from what the gateway holds:
+// an hour of 30-second samples, a day of minutes, a week of hours, 62 days, 24 months
+// and 5 years of readings, each coarse table with one more row for its current
+// period, and the week of the first sample.
+struct Expected {
+    TStoreTable table;
+    int perMeter;
+};
+const Expected FirstRunRows[] = {{SecondData, 120}, {MinuteData, 1440}, {HourData, 169}, {DayData, 63},
+                                 {WeekData, 1},     {MonthData, 25},    {YearData, 6}};
+
+using FirstRun = E2ETestAt<1>;
+TEST_F(FirstRun, FillsAllSevenTablesWithTheGatewaysHistoryAndAdvancesLastUpdateTime)
+{
+    const CollectionResult r = rig.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored) << r.message.toStdString();
+    EXPECT_TRUE(r.timedOutSteps.isEmpty());
+    EXPECT_EQ(r.stored.metersStored, Meters);
+    for (const Expected& e : FirstRunRows) {
+        SCOPED_TRACE(TableName(e.table));
+        EXPECT_EQ(count(e.table), e.perMeter * Meters);
+        EXPECT_EQ(duplicates(e.table), 0);
+    }
+    const qint64 now = SimTime(StartText);
+    EXPECT_EQ(count(SecondData, "CollectTime = '2026-12-20 09:30:30'"), Meters);   // the oldest sample
+    EXPECT_EQ(count(MinuteData, "CollectTime = '2026-12-19 10:30:00'"), Meters);
+
+    // Each minute row holds the reading that closes it, and its growth.
+    for (int meter = 1; meter <= Meters; ++meter) {
+        SCOPED_TRACE(meter);
+        const double at1030 = sim.readingAt(meter, now);
+        const double at1029 = sim.readingAt(meter, now - 60);
+        const double at1000 = sim.readingAt(meter, now - 1800);
+        EXPECT_NEAR(value(MinuteData, meter, T("2026-12-20 10:29:00"), "SumEnergy"), at1030, 1e-3);
+        EXPECT_NEAR(value(MinuteData, meter, T("2026-12-20 10:29:00"), "Energy"), at1030 - at1029, 2e-3);
+        EXPECT_NEAR(value(SecondData, meter, T("2026-12-20 10:30:00"), "SumEnergy"), at1030, 1e-3);
+        // The gateway's hour reading closes 09:00; the current hour is rolled up from the minutes.
+        EXPECT_NEAR(value(HourData, meter, T("2026-12-20 09:00:00"), "SumEnergy"), at1000, 1e-3);
+        EXPECT_NEAR(value(HourData, meter, T("2026-12-20 10:00:00"), "Energy"), at1030 - at1000, 2e-3);
+        EXPECT_EQ(value(SecondData, meter, T("2026-12-20 10:30:00"), "Type"), meter == 2 ? -1 : 1);
+    }
+    EXPECT_EQ(r.stored.lastUpdateTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:29:00"));
+}
+
+using SecondRun = E2ETestAt<2>;
+TEST_F(SecondRun, AnHourLaterAddsOnlyTheNewRowsAndUpdatesTheCurrentPeriods)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    advance(3600);
+    const CollectionResult r = rig.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored) << r.message.toStdString();
+
+    // 11:29 − 10:29 plus the margins: 376 temperatures, 132 samples, 71 minutes, 2 hours, 1 day.
+    const Expected rows[] = {{SecondData, 120 + 120}, {MinuteData, 1440 + 60}, {HourData, 169 + 1},
+                             {DayData, 63},           {WeekData, 1},           {MonthData, 25},
+                             {YearData, 6}};
+    for (const Expected& e : rows) {
+        SCOPED_TRACE(TableName(e.table));
+        EXPECT_EQ(count(e.table), e.perMeter * Meters);
+        EXPECT_EQ(duplicates(e.table), 0);
+    }
+    const qint64 now = SimTime(StartText) + 3600;
+    for (int meter = 1; meter <= Meters; ++meter) {
+        SCOPED_TRACE(meter);
+        const double at1000 = sim.readingAt(meter, now - 5400);
+        const double at1100 = sim.readingAt(meter, now - 1800);
+        const double at1130 = sim.readingAt(meter, now);
+        const double dayStart = sim.readingAt(meter, SimTime("2026-12-20 00:00:00"));
+        // The 10:00 hour, rolled up last time, now holds the gateway's closing reading.
+        EXPECT_NEAR(value(HourData, meter, T("2026-12-20 10:00:00"), "SumEnergy"), at1100, 1e-3);
+        EXPECT_NEAR(value(HourData, meter, T("2026-12-20 10:00:00"), "Energy"), at1100 - at1000, 2e-3);
+        EXPECT_NEAR(value(HourData, meter, T("2026-12-20 11:00:00"), "Energy"), at1130 - at1100, 2e-3);
+        EXPECT_NEAR(value(DayData, meter, T("2026-12-20 00:00:00"), "Energy"), at1130 - dayStart, 2e-3);
+    }
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 11:29:00"));
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 11:29:00"));
+}
+
+// Counts every measurement reply the engine is handed.
+class CountingReceiver : public MessageReceiver {
+public:
+    explicit CountingReceiver(MessageReceiver& next) : m_next(next) {}
+    bool handleMessage(const Message& message) override
+    {
+        if (const auto* item = std::get_if<TProtocolData>(&message.lParam))
+            ++handled[item->Key];
+        return m_next.handleMessage(message);
+    }
+    QMap<QString, int> handled;
+
+private:
+    MessageReceiver& m_next;
+};
+
+using BrokenUpFrames = E2ETestAt<3>;
+TEST_F(BrokenUpFrames, AFrameInThreeChunksAndTwoFramesInOneChunkAreEachHandledOnce)
+{
+    struct Case {
+        const char* name;
+        int splitChunks;
+        bool twoFrames;
+    };
+    const Case cases[] = {{"three chunks", 3, false}, {"two frames a chunk", 1, true}};
+    CountingReceiver counter(rig.engine);
+    rig.connection.setCollectionReceiver(&counter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counter.handled.clear();
+        sim.gateway.faults().splitChunks = c.splitChunks;
+        sim.gateway.faults().twoFrames = c.twoFrames;
+        const CollectionResult r = rig.run(Id);
+        ASSERT_EQ(r.outcome, Outcome::Stored);
+        EXPECT_TRUE(r.timedOutSteps.isEmpty());
+        EXPECT_EQ(counter.handled.size(), 1 + 8 * Meters);
+        for (auto it = counter.handled.cbegin(); it != counter.handled.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        advance(600);
+    }
+    EXPECT_EQ(count(SecondData), (120 + 20) * Meters);
+    EXPECT_EQ(duplicates(SecondData), 0);
+    EXPECT_EQ(duplicates(MinuteData), 0);
+}
+
+using MissingReply = E2ETestAt<4>;
+TEST_F(MissingReply, LetsItsStepTimeOutAndTheRunGoOn)
+{
+    using namespace std::chrono_literals;
+    rig.engine.setSecondLength(10ms);
+    sim.gateway.faults().dropReply = QStringList{T("GETHREADING2")};
+    const CollectionResult r = rig.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored);
+    EXPECT_EQ(r.timedOutSteps, QList<int>{4});
+    EXPECT_EQ(count(HourData, "ZQ52T_ID = '1'"), 169);
+    EXPECT_EQ(count(HourData, "ZQ52T_ID = '2'"), 1);   // only the current hour, rolled up
+    EXPECT_EQ(count(DayData), 63 * Meters);            // the later steps still ran
+    EXPECT_EQ(count(YearData), 6 * Meters);
+}
+
+using DisconnectDuringStep3 = E2ETestAt<5>;
+TEST_F(DisconnectDuringStep3, StoresNothingLeavesLastUpdateTimeAndTheNextRunStoresEachRowOnce)
+{
+    Environment.LastUpdateTime = T("2026-12-20 09:00:00");
+    WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), Environment.LastUpdateTime);
+    sim.gateway.faults().lateMs = 200;   // the minute replies are on their way when the user disconnects
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [this](int step, int) {
+        if (step == 3)
+            QTimer::singleShot(50, &rig.engine, [this] { rig.engine.AbortCollection(); });
+    });
+    const CollectionResult aborted = rig.run(Id);
+    EXPECT_EQ(aborted.outcome, Outcome::Aborted);
+    EXPECT_FALSE(rig.connection.IsConnected());
+    RunUntil([] { return false; }, 400);   // the late replies would have come by now
+    EXPECT_EQ(count(SecondData) + count(MinuteData) + count(HourData), 0);
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 09:00:00"));
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 09:00:00"));
+
+    // The samples kept from the aborted run are not stored twice by the next one.
+    QObject::disconnect(&rig.engine, &CollectionEngine::stepStarted, nullptr, nullptr);
+    sim.gateway.faults().lateMs = 0;
+    const CollectionResult next = rig.run(Id);
+    ASSERT_EQ(next.outcome, Outcome::Stored);
+    // 90 minutes since 09:00 plus the margin: 190 samples, of which the gateway holds 120.
+    EXPECT_EQ(count(SecondData), 120 * Meters);
+    EXPECT_EQ(duplicates(SecondData), 0);
+    EXPECT_EQ(count(MinuteData), 100 * Meters);
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
+}
+
+using DroppedConnection = E2ETestAt<6>;
+TEST_F(DroppedConnection, IsReportedAndTheNextRunConnectsAgain)
+{
+    sim.gateway.faults().dropAfter = 2;   // closed when the samples are asked for
+    const CollectionResult dropped = rig.run(Id);
+    EXPECT_EQ(dropped.outcome, Outcome::ConnectionLost);
+    EXPECT_FALSE(dropped.message.isEmpty());
+    EXPECT_FALSE(rig.connection.IsConnected());
+    EXPECT_EQ(count(SecondData), 0);
+    EXPECT_TRUE(Environment.LastUpdateTime.isEmpty());
+
+    sim.gateway.faults().dropAfter = 0;
+    const CollectionResult next = rig.run(Id);
+    ASSERT_EQ(next.outcome, Outcome::Stored) << next.message.toStdString();
+    EXPECT_TRUE(rig.connection.IsConnected());
+    EXPECT_EQ(count(SecondData), 120 * Meters);
+}
+
+using UnparsableNumber = E2ETestAt<7>;
+TEST_F(UnparsableNumber, KeepsThePreviousValueAndWritesTheExceptionLogLine)
+{
+    sim.gateway.faults().badNumber = QStringList{T("MINREADING1")};
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+
+    // The gateway spoils the middle record of the reply; its minute is the one before its stamp.
+    const QList<qint64> stamps =
+        sim.gateway.history().stamps(sim::RecordKind::MinuteReading, 0, SimTime(StartText), 60);
+    const qint64 bad = stamps[stamps.size() / 2];
+    const QString badMinute = Text(bad - 60);
+    const QString before = Text(bad - 120);
+    EXPECT_EQ(value(MinuteData, 1, badMinute, "SumEnergy"), value(MinuteData, 1, before, "SumEnergy"));
+    EXPECT_EQ(value(MinuteData, 1, badMinute, "Energy"), 0.0);
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad - 60),
+                2e-3);
+    const QString log = QString::fromUtf8(home.read(QStringLiteral("log/Except20261220.log")));
+    EXPECT_TRUE(log.contains(T("Get minute energy raise:'"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(T("' [") + QString::fromLatin1(sim::Gateway::BadNumber) + u']'));
+}
+
+} // namespace
+} // namespace korvex::test

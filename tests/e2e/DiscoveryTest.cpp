@@ -1,0 +1,42 @@
+#include "E2EFixture.h"
+#include "core/link/connection/Discovery.h"
+
+namespace korvex::test {
+namespace {
+
+using TwoGateways = E2ETestAt<10>;
+TEST_F(TwoGateways, BothAnswerTheSearchAndAKnownOneThatMovedGetsItsNewAddress)
+{
+    // A second gateway on another address, known from before at an address it left.
+    const quint16 port = quint16(31000 + 10);
+    SimGateway moved(T("127.99.0.11"), T("00000002"), 1, port);
+    ASSERT_TRUE(moved.started);
+    ConfigureGateway(T("00000002"), moved.mac(), T("127.99.0.111"), 1);
+    WriteNetwork(T("Discovery"), T("Port"), QString::number(port));
+
+    GatewayDiscovery discovery;
+    discovery.setListingInterval(500);
+    QList<TIPInfo> listed;
+    bool finished = false;
+    QObject::connect(&discovery, &GatewayDiscovery::gatewayListed, &discovery,
+                     [&listed](const TIPInfo& g) { listed << g; });
+    QObject::connect(&discovery, &GatewayDiscovery::searchFinished, &discovery, [&finished] { finished = true; });
+    discovery.Search(QString());
+    ASSERT_TRUE(RunUntil([&finished] { return finished; }));
+
+    QStringList found;
+    for (const TIPInfo& g : listed)
+        found << g.GatewayID + u'@' + g.IP;
+    found.sort();
+    EXPECT_EQ(found, (QStringList{T("00000001@127.99.0.10"), T("00000002@127.99.0.11")}));
+    EXPECT_EQ(ReadNetwork(QStringLiteral("MAC-") + moved.mac(), T("ip"), QString()), T("127.99.0.11"));
+
+    // The collection finds the moved gateway at its new address.
+    SelectGateway(QStringLiteral("MAC-") + moved.mac(), T("00000002"));
+    const CollectionResult r = rig.run(T("00000002"));
+    EXPECT_EQ(r.outcome, CollectionResult::Outcome::Stored) << r.message.toStdString();
+    EXPECT_EQ(rig.connection.PeerText(), T("127.99.0.11:1024"));
+}
+
+} // namespace
+} // namespace korvex::test
