@@ -191,6 +191,18 @@ TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
     EXPECT_DOUBLE_EQ(later[0].Cost, 1.0);
 }
 
+TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
+{
+    tiered();
+    // Minute rows stopped on the 10th; the gateway's hour history goes on to the 28th.
+    InsertRow(TStoreTable::MinuteData, Row("1", "2011-02-10 12:00:00", 1, 4000, 1));
+    InsertRow(TStoreTable::HourData, Row("1", "2011-02-28 23:00:00", 1, 4990, 1));
+    InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 4995, 1));
+    TAMinuteData rows = {Row("1", "2011-03-02 10:00:00", 1, 5090, 10)};
+    StoreMinuteRows(rows);
+    EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0); // 100 since the 23:00 hour: still band 1
+}
+
 TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)
 {
     for (const char* time : {"2011-03-16 09:00:00", "2011-03-16 10:00:00", "2011-03-16 11:00:00", "2011-03-16 12:00:00"})

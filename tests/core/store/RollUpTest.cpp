@@ -68,6 +68,36 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     EXPECT_DOUBLE_EQ(days[0].Energy, 101.05);
 }
 
+TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
+{
+    run({Row("1", "2011-03-16 10:00:00", 2, 100, 0)}, {Row("1", "2011-03-16 10:00:00", 2, 100, 0.1)});
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON DayData BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    TAMinuteData minutes = {Row("1", "2011-03-16 10:01:00", 2, 101, 1)};
+    StoreMinuteRows(minutes);
+    RollUpPeriods(Gw, M1);
+    const auto days = rolled(TStoreTable::DayData);
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_DOUBLE_EQ(days[0].SumEnergy, 100);      // the old row, not deleted
+    EXPECT_DOUBLE_EQ(rolled(TStoreTable::HourData)[0].SumEnergy, 101);
+    EXPECT_DOUBLE_EQ(rolled(TStoreTable::MonthData)[0].SumEnergy, 101);
+    EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);
+
+    // A failing year level propagates; what the finer levels wrote stays.
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER refuse");
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON YearData BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    TAMinuteData later = {Row("1", "2011-03-16 10:02:00", 2, 102, 1)};
+    StoreMinuteRows(later);
+    EXPECT_ANY_THROW(RollUpPeriods(Gw, M1));
+    EXPECT_DOUBLE_EQ(rolled(TStoreTable::DayData)[0].SumEnergy, 102);
+    EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);
+}
+
 TEST_F(RollUpTest, AResetMeterGivesANegativeEnergy)
 {
     InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 09:00:00", 1, 500, 1));
