@@ -34,8 +34,9 @@ inline QApplication& EnsureWidgetApplication()
     static int argc = 1;
     static char name[] = "korvex-ui-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a QApplication torn down among the static destructors crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Network.ini entries of one gateway at a loopback address.

@@ -43,7 +43,10 @@ T* KorvexShell::create(ScreenId id, Args&... args)
 KorvexShell::KorvexShell()
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
-    m_main = create<TfrmMain>(ScreenId::Main, m_link);
+    AttachCollection(m_link, m_engine);
+    m_main = create<TfrmMain>(ScreenId::Main, m_link, m_engine);
+    m_engine.setMainScreen(m_main, m_main);
+    m_engine.setActiveScreen(ActiveFormMessages(), m_main);
     create<TfrmCommunication>(ScreenId::Communication);
     create<TfrmYearCost>(ScreenId::YearCost);
     create<TfrmYearCarbon>(ScreenId::YearCarbon);
@@ -76,6 +79,9 @@ KorvexShell::KorvexShell()
 KorvexShell::~KorvexShell()
 {
     m_link.setConfigurationReceiver(nullptr);
+    m_link.setCollectionReceiver(nullptr);
+    m_engine.setMainScreen(nullptr, nullptr);
+    m_engine.setActiveScreen(nullptr, nullptr);
     SetActiveForm(nullptr);
     // The other screens go before the main screen, which owns the shared menus.
     while (!m_screens.empty())

@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmMain.h"
+#include "core/collect/CollectionEngine.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
@@ -54,9 +55,10 @@ constexpr int kMaxMeterButtons = 3;
 
 } // namespace
 
-TfrmMain::TfrmMain(TcpCommunication& link, QWidget* parent)
+TfrmMain::TfrmMain(TcpCommunication& link, CollectionEngine& engine, QWidget* parent)
     : ScreenForm(MainSpec(), parent)
     , m_link(link)
+    , m_engine(engine)
 {
     setWindowTitle(QStringLiteral("Korvex V2.0.1"));
     setWindowIcon(QIcon(LoadPicture(QStringLiteral("AppIcon.png"))));
@@ -273,6 +275,14 @@ bool TfrmMain::handleMessage(const Message& message)
     case WM_DATA_STORED:
         FormShow();
         return true;
+    case WM_COLLECT_BEGIN:
+        m_progressBar->setRange(0, 100);
+        m_progressBar->setValue(0);
+        m_progressBar->show();
+        return true;
+    case WM_COLLECT_END:
+        m_progressBar->hide();
+        return true;
     case WM_REPLY_ACK:
     case WM_REPLY_NACK:
         return true;
@@ -356,12 +366,20 @@ void TfrmMain::btnConnectClick()
 
 void TfrmMain::btnDisconnectClick()
 {
-    m_link.CloseSocket();
+    if (!m_engine.isCollecting()) {
+        m_link.CloseSocket();
+    } else {
+        if (!Confirm(MessageTips.MainAreYouSureToDisconnect))
+            return;
+        // Closes the connection and ends the run without storing.
+        m_engine.AbortCollection();
+    }
     showDisconnected();
 }
 
 void TfrmMain::menuCollectDataClick()
 {
+    m_engine.CollectNow(Environment.GatewayId);
 }
 
 void TfrmMain::imgLogoClick()
@@ -378,6 +396,14 @@ void TfrmMain::Timer1Timer()
     }
     m_secondGlyph = !m_secondGlyph;
     setConnectGlyph(m_secondGlyph ? QStringLiteral("communication2.bmp") : QStringLiteral("communication1.bmp"));
+    if (m_engine.isCollecting()) {
+        // The bar runs round while the run waits for its replies.
+        if (m_progressBar->value() >= m_progressBar->maximum())
+            m_progressBar->setValue(0);
+        m_progressBar->setValue(std::min(m_progressBar->value() + 20, m_progressBar->maximum()));
+        return;
+    }
+    m_engine.tick();
 }
 
 void TfrmMain::setConnectGlyph(const QString& picture)

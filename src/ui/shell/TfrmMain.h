@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace korvex {
 
+class CollectionEngine;
 class TcpCommunication;
 
 // The main screen: the last update time, the power buttons (total and up to three
@@ -17,7 +18,7 @@ class TcpCommunication;
 class TfrmMain : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmMain(TcpCommunication& link, QWidget* parent = nullptr);
+    TfrmMain(TcpCommunication& link, CollectionEngine& engine, QWidget* parent = nullptr);
 
     bool handleMessage(const Message& message) override;
 
@@ -49,6 +50,7 @@ private:
     double latestPower(int meter) const;
 
     TcpCommunication& m_link;
+    CollectionEngine& m_engine;
     QLabel* m_lblUpdateTime = nullptr;
     QLabel* m_lblShowUpdateTime = nullptr;
     QPushButton* m_btnPowerNow = nullptr;

@@ -1,0 +1,50 @@
+#include "ui/shell/DesktopApplication.h"
+#include "core/common/Logging.h"
+#include <QFile>
+#include <QRegularExpression>
+#include <unistd.h>
+
+namespace korvex {
+
+DesktopApplication::DesktopApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("korvex"));
+    setQuitOnLastWindowClosed(false);   // the main screen's close ends the program, not the last window
+}
+
+bool DesktopApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        LogFatalException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        LogFatalException(QStringLiteral("unknown exception"));
+    }
+    exit(1);
+    return true;
+}
+
+void LogFatalException(const QString& message)
+{
+    WriteExceptionLog(QStringLiteral("Kovrex raise a exception:'") + message + u'\'');
+}
+
+QString StartupFigures()
+{
+    const auto read = [](const char* path) {
+        QFile file(QString::fromLatin1(path));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    };
+    // Field 22 of /proc/self/stat is the start in clock ticks since boot; the name
+    // in field 2 may hold blanks, so fields are counted after its closing bracket.
+    const QString stat = read("/proc/self/stat");
+    const QStringList fields = stat.mid(stat.lastIndexOf(u')') + 2).split(u' ');
+    const double started = fields.size() > 19 ? fields[19].toDouble() / double(sysconf(_SC_CLK_TCK)) : 0.0;
+    const double uptime = read("/proc/uptime").section(u' ', 0, 0).toDouble();
+    const QRegularExpressionMatch rss = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(read("/proc/self/status"));
+    return QStringLiteral("startup-ms=%1 rss-kb=%2").arg(qRound64((uptime - started) * 1000)).arg(rss.captured(1));
+}
+
+} // namespace korvex

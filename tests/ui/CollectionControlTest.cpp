@@ -1,0 +1,99 @@
+#include "UiTestSupport.h"
+#include "core/collect/CollectionEngine.h"
+#include <QProgressBar>
+#include <QTcpServer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex::test {
+namespace {
+
+// A gateway that takes the connection and never answers, so a run stays in its first
+// step. Each test has a loopback address of its own, so tests can run side by side.
+class SilentGateway : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        const uint h = qHash(QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        address = u"127.83.%1.%2"_s.arg(h % 250 + 2).arg((h / 250) % 250 + 2);
+        ASSERT_TRUE(server.listen(QHostAddress(address), 1024)) << server.errorString().toStdString();
+        ConfigureGateway(u"00000001"_s, address, 2);
+        start();
+        click(u"btnConnect"_s);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shell->link().IsConnected(); }, 5000));
+    }
+    CollectionEngine& engine() { return shell->engine(); }
+    QString glyph() { return Find(u"btnConnect"_s)->property("glyphFile").toString(); }
+
+    QString address;
+    QTcpServer server;
+};
+
+TEST_F(SilentGateway, TimerStartsARunAndTheBarShowsIt)
+{
+    Environment.CollectInterval = 0;   // every idle tick starts a run
+    main().Timer1Timer();
+    ASSERT_TRUE(engine().isCollecting());
+    EXPECT_TRUE(glyph().startsWith(u"communication"_s));
+    auto* bar = Find<QProgressBar>(u"ProgressBar1"_s);
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 2000));
+    // Each tick of a run moves the bar by a fifth and then starts it over.
+    QList<int> positions;
+    for (int i = 0; i < 6; ++i) {
+        main().Timer1Timer();
+        positions << bar->value();
+    }
+    EXPECT_EQ(positions, (QList<int>{20, 40, 60, 80, 100, 20}));
+    EXPECT_TRUE(engine().isCollecting());
+}
+
+TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
+{
+    MenuItem(u"menuCollectData"_s)->trigger();
+    ASSERT_TRUE(engine().isCollecting());
+    auto* bar = Find<QProgressBar>(u"ProgressBar1"_s);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 2000));
+
+    messages.answers = {false};
+    click(u"btnDisconnect"_s);
+    EXPECT_EQ(messages.asked, QStringList{u"Application is collecting data, are you sure to disconnect now?"_s});
+    QTest::qWait(50);
+    EXPECT_TRUE(engine().isCollecting());
+    EXPECT_TRUE(shell->link().IsConnected());
+    EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_TRUE(MenuItem(u"menuDisconnect"_s)->isEnabled());
+    EXPECT_TRUE(bar->isVisible());
+
+    messages.answers = {true};
+    click(u"btnDisconnect"_s);
+    EXPECT_FALSE(engine().isCollecting());
+    EXPECT_FALSE(shell->link().IsConnected());
+    EXPECT_EQ(glyph(), u"connect.bmp"_s);
+    EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_FALSE(MenuItem(u"menuDisconnect"_s)->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return !bar->isVisible(); }, 2000));
+    // Our own disconnect is no failure to report.
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SilentGateway, DisconnectWhenIdleAsksNothing)
+{
+    click(u"btnDisconnect"_s);
+    EXPECT_TRUE(messages.asked.isEmpty());
+    EXPECT_FALSE(shell->link().IsConnected());
+    EXPECT_EQ(glyph(), u"connect.bmp"_s);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SilentGateway, ALostConnectionIsReportedWithThePeer)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.hasPendingConnections(); }, 2000));
+    delete server.nextPendingConnection();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.shown.isEmpty(); }, 5000));
+    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!("_s + address + u":1024)"_s});
+    EXPECT_EQ(glyph(), u"connect.bmp"_s);
+    EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
+}
+
+} // namespace
+} // namespace korvex::test
