@@ -16,10 +16,12 @@ struct Finished {
     QString err;
 };
 
-// korvex-collect and korvex-gateway-sim as a user starts them.
+// korvex-collect and korvex-gateway-sim as a user starts them, on 127.99.0.N.
+template <int N>
 class CollectProgram : public ::testing::Test {
 protected:
-    static constexpr quint16 DiscoveryPort = 31020;
+    const QString Address = QStringLiteral("127.99.0.%1").arg(N);
+    const quint16 DiscoveryPort = quint16(31000 + N);
 
     void SetUp() override
     {
@@ -55,12 +57,12 @@ protected:
 
     inline static const QString Id = QStringLiteral("00000001");
     inline static const QString Mac = QStringLiteral("00-04-A3-99-00-20");
-    inline static const QString Address = QStringLiteral("127.99.0.20");
     TempHome home;
     QProcess sim;
 };
 
-TEST_F(CollectProgram, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
+using CollectOnce = CollectProgram<20>;
+TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
 {
     startSimulator();
     const Finished run = collect({T("--once")});
@@ -72,7 +74,8 @@ TEST_F(CollectProgram, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
     EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
 }
 
-TEST_F(CollectProgram, ListsTheGatewaysThatAnswerTheSearch)
+using Discover = CollectProgram<21>;
+TEST_F(Discover, ListsTheGatewaysThatAnswerTheSearch)
 {
     startSimulator();
     const Finished run = collect({T("discover")});
@@ -80,12 +83,13 @@ TEST_F(CollectProgram, ListsTheGatewaysThatAnswerTheSearch)
     EXPECT_TRUE(run.out.contains(Id + T("  ") + Address + T("  ") + Mac)) << run.out.toStdString();
 }
 
-TEST_F(CollectProgram, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUse)
+using CollectFailure = CollectProgram<22>;
+TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUse)
 {
     // Nothing listens on the configured address.
     const Finished refused = collect({T("--once")});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(T("cannot connect to gateway 00000001 (127.99.0.20:1024)")))
+    EXPECT_TRUE(refused.err.contains(T("cannot connect to gateway 00000001 (127.99.0.22:1024)")))
         << refused.err.toStdString();
 
     SingleInstanceLock running;
