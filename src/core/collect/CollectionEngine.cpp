@@ -186,6 +186,7 @@ void CollectionEngine::store()
 {
     m_step = kStoringStep;
     ++m_stepGeneration;
+    emit storingStarted();
     emit progressChanged(m_step * 100 / (kStoringStep + 1));
     CollectionResult result;
     result.gatewayId = m_buffers.GatewayId;

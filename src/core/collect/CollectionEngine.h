@@ -63,6 +63,7 @@ signals:
     void collectionStarted(const QString& gatewayId);
     void stepStarted(int step, int count);
     void stepTimedOut(int step);
+    void storingStarted();
     void progressChanged(int percent);       // 0 … 100
     void collectionEnded(const korvex::CollectionResult& result);
 

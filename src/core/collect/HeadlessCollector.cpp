@@ -56,6 +56,7 @@ HeadlessCollector::HeadlessCollector(QTextStream& out, QTextStream& err, QObject
             [this](const QString& gatewayId) { m_out << "collecting from gateway " << gatewayId << Qt::endl; });
     connect(&m_engine, &CollectionEngine::stepStarted, this, &HeadlessCollector::onStepStarted);
     connect(&m_engine, &CollectionEngine::stepTimedOut, this, &HeadlessCollector::onStepTimedOut);
+    connect(&m_engine, &CollectionEngine::storingStarted, this, [this] { m_out << "  storing" << Qt::endl; });
     connect(&m_engine, &CollectionEngine::collectionEnded, this, &HeadlessCollector::onCollectionEnded);
 }
 
