@@ -5,7 +5,9 @@
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/MessageBoxService.h"
+#include "ui/shell/TfrmMain.h"
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 using namespace korvex;
@@ -38,12 +40,19 @@ int main(int argc, char** argv)
     try {
         KorvexShell shell;
         shell.showMain();
+        QTimer reportTimer;
         if (startupReport) {
-            QTimer::singleShot(0, &app, [&app] {
+            // Once the main screen is on the display and painted.
+            QObject::connect(&reportTimer, &QTimer::timeout, &app, [&app, &shell] {
+                const QWindow* window = shell.main().windowHandle();
+                if (!window || !window->isExposed())
+                    return;
+                QCoreApplication::processEvents();
                 std::printf("%s\n", qPrintable(StartupFigures()));
                 std::fflush(stdout);
                 app.quit();
             });
+            reportTimer.start(5);
         }
         result = app.exec();
     } catch (const std::exception& e) {

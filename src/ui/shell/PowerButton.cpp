@@ -19,11 +19,20 @@ QString PowerButtonText(double kilowatts)
 void DrawPowerButton(QAbstractButton* button, double kilowatts)
 {
     const QString text = PowerButtonText(kilowatts);
-    QPixmap glyph = LoadPicture(QStringLiteral("PowerButton.bmp"));
-    if (!glyph.isNull()) {
+    const QPixmap picture = LoadPicture(QStringLiteral("PowerButton.bmp"));
+    QPixmap glyph;
+    if (!picture.isNull()) {
+        // Drawn at twice the picture's size, so the value stays sharp on a button of
+        // a size that reads well on the main screen; the coordinates are the picture's.
+        glyph = picture.scaled(picture.size() * kGlyphScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&glyph);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(kGlyphScale, kGlyphScale);
         painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
         QFont font = button->font();
+        // Where Arial is missing a condensed face keeps the widest values inside the disc.
+        font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans Narrow"),
+                          QStringLiteral("DejaVu Sans Condensed")});
         font.setPointSize(12);
         font.setBold(true);
         painter.setFont(font);
@@ -33,7 +42,7 @@ void DrawPowerButton(QAbstractButton* button, double kilowatts)
                          Qt::AlignHCenter | Qt::AlignTop, text);
     }
     button->setIcon(QIcon(glyph));
-    button->setIconSize(glyph.isNull() ? QSize(80, 80) : glyph.size());
+    button->setIconSize(QSize(80, 80) * kGlyphScale);
     button->setAccessibleName(text);
 }
 

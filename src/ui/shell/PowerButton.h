@@ -10,6 +10,9 @@ namespace korvex {
 // to even, in the shortest form, with "kW": 123.456 -> "123kW", 10 -> "10kW".
 QString PowerButtonText(double kilowatts);
 
+// The glyph is the picture at this scale.
+inline constexpr int kGlyphScale = 2;
+
 // Draws the value on the PowerButton picture and makes it the button's glyph. The
 // text is also the button's accessible name, so it can be read without the picture.
 void DrawPowerButton(QAbstractButton* button, double kilowatts);

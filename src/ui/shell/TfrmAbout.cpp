@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace korvex {
@@ -51,11 +52,12 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     slogan->setFont(ArialBold(13));
     slogan->setWordWrap(true);
     slogan->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    slogan->setGeometry(148, 60, 228, 48);
+    // 228 x 48 holds the slogan in Arial; a wider fallback font gets the height it needs.
+    slogan->setGeometry(148, 60, 228, std::max(48, slogan->heightForWidth(228)));
 
     auto* version = new QLabel(AboutText(QStringLiteral("Version"), QStringLiteral("Korvex version 2.0.0")), this);
     version->setObjectName(QStringLiteral("lblVersion"));
-    version->setGeometry(148, 128, 240, 20);
+    version->setGeometry(148, slogan->geometry().bottom() + 14, 240, 20);
 
     auto* copyright = new QLabel(AboutText(QStringLiteral("Copyright"),
                                            QStringLiteral("Copyright (C) The Korvex developers. All rights reserved.")),

@@ -48,9 +48,9 @@ QFont ArialBold(int pixels)
     return font;
 }
 
-constexpr int kPowerButtonSize = 88;
-constexpr int kPowerRowTop = 220;
-constexpr int kPowerSpacing = 170;
+constexpr int kPowerButtonSize = 80 * kGlyphScale + 8;
+constexpr int kPowerRowTop = 200;
+constexpr int kPowerSpacing = 215;
 constexpr int kMaxMeterButtons = 3;
 
 } // namespace
@@ -86,8 +86,9 @@ void TfrmMain::buildControls()
 {
     auto* logo = new ClickableLabel(this);
     logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setGeometry(16, -8, 200, 56);
-    logo->setPixmap(LoadPicture(QStringLiteral("Logo.png")));
+    // Fitted into the top band.
+    logo->setGeometry(16, 2, 200, 36);
+    logo->setPixmap(LoadPicture(QStringLiteral("Logo.png")).scaledToHeight(36, Qt::SmoothTransformation));
     logo->setCursor(Qt::PointingHandCursor);
     connect(logo, &ClickableLabel::clicked, this, &TfrmMain::imgLogoClick);
 
@@ -114,10 +115,10 @@ void TfrmMain::buildControls()
         connect(button, &QPushButton::clicked, this, [this, button] { btnPowerNowClick(button); });
         auto* label = new QLabel(caption, this);
         label->setObjectName(labelName);
-        label->setFont(ArialBold(14));
+        label->setFont(ArialBold(16));
         label->setStyleSheet(QStringLiteral("color: #eef3f5;"));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFixedSize(140, 22);
+        label->setFixedSize(160, 24);
         return std::pair{button, label};
     };
     auto [total, totalLabel] = powerButton(QStringLiteral("btnPowerNow"), QString(), QStringLiteral("Total"),
@@ -323,7 +324,7 @@ void TfrmMain::FormShow()
     for (qsizetype i = 0; i < row.size(); ++i) {
         const int centre = first + int(i) * kPowerSpacing;
         row[i]->move(centre - kPowerButtonSize / 2, kPowerRowTop);
-        m_meterLabels[i == 0 ? 0 : m_meterButtons.indexOf(row[i]) + 1]->move(centre - 70, kPowerRowTop + kPowerButtonSize + 6);
+        m_meterLabels[i == 0 ? 0 : m_meterButtons.indexOf(row[i]) + 1]->move(centre - 80, kPowerRowTop + kPowerButtonSize + 4);
     }
 }
 

@@ -1,0 +1,103 @@
+// korvex-screen-tour: the desktop program's screens one after another, for screenshots.
+// It connects to the selected gateway, collects once, then shows each screen and
+// prints "READY <name>"; a line on standard input moves on to the next.
+#include "core/collect/CollectionEngine.h"
+#include "core/common/AppPaths.h"
+#include "core/common/Environment.h"
+#include "ui/shell/DesktopApplication.h"
+#include "ui/shell/KorvexShell.h"
+#include "ui/shell/TfrmMain.h"
+#include <QLabel>
+#include <QMenu>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+using namespace korvex;
+
+namespace {
+
+struct Stop {
+    const char* name;
+    std::function<void()> show;
+};
+
+void Ready(const char* name)
+{
+    std::printf("READY %s\n", name);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    DesktopApplication app(argc, argv);
+    try {
+        ApplyHomeOption(app.arguments().mid(1));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvex-screen-tour: %s\n", e.what());
+        return 2;
+    }
+    KorvexShell shell;
+    shell.showMain();
+    TfrmMain& main = shell.main();
+
+    const auto strip = [](ScreenId on, const char* label) {
+        return Screen(on)->findChild<QLabel*>(QString::fromLatin1(label));
+    };
+    const QList<Stop> stops = {
+        {"main", [] {}},
+        {"main-system-menu", [&] {
+             qobject_cast<ScreenForm*>(&main)->lblOnMouseEnter(strip(ScreenId::Main, "lblSystem"));
+             main.lblSystemClick();
+         }},
+        {"views-power-now", [&] {
+             main.popMenuSystem()->hide();
+             main.lblOnMouseLeave(strip(ScreenId::Main, "lblSystem"));
+             SwitchScreen(ActiveForm(), ScreenId::PowerNow);
+             qobject_cast<ScreenForm*>(Screen(ScreenId::PowerNow))->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
+         }},
+        {"settings-tariff", [] { SwitchScreen(ActiveForm(), ScreenId::Tariff); }},
+        {"device-lan", [] { SwitchScreen(ActiveForm(), ScreenId::Lan); }},
+        {"about-over-energy", [] {
+             SwitchScreen(ActiveForm(), ScreenId::Energy);
+             Screen(ScreenId::About)->show();
+         }},
+    };
+
+    qsizetype next = 0;
+    const auto showNext = [&] {
+        if (next >= stops.size()) {
+            app.quit();
+            return;
+        }
+        stops[next].show();
+        // Time to paint before the picture is taken.
+        QTimer::singleShot(800, &app, [&, name = stops[next].name] { Ready(name); });
+        ++next;
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char line[64];
+        if (::read(STDIN_FILENO, line, sizeof line) <= 0) {
+            app.quit();
+            return;
+        }
+        showNext();
+    });
+
+    // Connected and one run stored before the first picture.
+    QObject::connect(&shell.link(), &TcpCommunication::connected, &app,
+                     [&] { QTimer::singleShot(1500, &app, [&] { main.menuCollectDataClick(); }); });
+    QObject::connect(&shell.engine(), &CollectionEngine::collectionEnded, &app,
+                     [&] { QTimer::singleShot(1500, &app, showNext); }, Qt::SingleShotConnection);
+    main.btnConnectClick();
+    QTimer::singleShot(90000, &app, [&] {
+        std::fprintf(stderr, "korvex-screen-tour: no collection run ended\n");
+        app.exit(1);
+    });
+    return app.exec();
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Screenshots of the real window under Xvfb: the main screen connected to the gateway
+# simulator after one collection run, its SYSTEM menu, one screen of each button bar
+# and the About box over the energy screen. Everything stays on 127.0.0.0/8.
+#   tools/screenshots/take-screenshots.sh [build dir] [output dir]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-${KORVEX_BUILD_DIR:-$root/build}}
+out=${2:-$root/screenshots}
+run="$build/korvex"
+display=:${KORVEX_SCREENSHOT_DISPLAY:-97}
+address=127.86.0.1
+mac=00-04-A3-86-00-01
+gateway_id=00000001
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cmake --build "$build" --target korvex-screen-tour korvex-gateway-sim >/dev/null
+mkdir -p "$out"
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+"$run/korvex-gateway-sim" --address "$address" --discovery-port 31986 --id "$gateway_id" --mac "$mac" \
+  --meters 3 --quiet &
+pids+=($!)
+for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; sleep 0.1; done
+
+home="$work/home"
+mkdir -p "$home/inifiles"
+sed 's/^BroadcastAddress=.*/BroadcastAddress=127.255.255.255/' "$run/inifiles/Network.ini" >"$home/inifiles/Network.ini"
+cat >>"$home/inifiles/Network.ini" <<INI
+
+[MAC-$mac]
+ip=$address
+GatewayID=$gateway_id
+
+[Gateway_$gateway_id]
+MacAddress=MAC-$mac
+MetNums=3
+Met2_ElectricType=Generation
+INI
+
+coproc TOUR { DISPLAY=$display exec "$run/korvex-screen-tour" --home "$home"; }
+pids+=("$TOUR_PID")
+while read -r word name <&"${TOUR[0]}"; do
+  [ "$word" = READY ] || continue
+  DISPLAY=$display import -window root "$out/$name.png"
+  echo "$out/$name.png"
+  echo next >&"${TOUR[1]}"
+done
