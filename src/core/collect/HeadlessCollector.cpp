@@ -89,6 +89,7 @@ bool HeadlessCollector::start(const QString& gatewayId, bool once)
 
 void HeadlessCollector::onConnected()
 {
+    m_connected = true;
     m_out << "connected to " << m_connection.PeerText() << Qt::endl;
     if (m_everConnected)
         return;   // after a reconnection the next run comes on its interval
@@ -99,21 +100,27 @@ void HeadlessCollector::onConnected()
 
 void HeadlessCollector::onConnectionFailed(const QString& peer, const QString& reason)
 {
-    m_err << "korvex-collect: cannot connect to gateway " << m_gatewayId << " (" << peer << "): " << reason
-          << Qt::endl;
-    if (!m_everConnected || m_once) {
-        stop(1);
-        return;
-    }
-    m_reconnect.start();
+    if (m_connected)
+        m_err << "korvex-collect: the connection to " << peer << " was lost: " << reason << Qt::endl;
+    else
+        m_err << "korvex-collect: cannot connect to gateway " << m_gatewayId << " (" << peer << "): " << reason
+              << Qt::endl;
+    connectionDown();
 }
 
 void HeadlessCollector::onDisconnected()
 {
+    if (m_connected && !m_stopping)
+        m_err << "korvex-collect: the connection to " << m_connection.PeerText() << " was lost" << Qt::endl;
+    connectionDown();
+}
+
+void HeadlessCollector::connectionDown()
+{
+    m_connected = false;
     if (m_stopping)
         return;
-    m_err << "korvex-collect: the connection to " << m_connection.PeerText() << " was lost" << Qt::endl;
-    if (m_once) {
+    if (!m_everConnected || m_once) {
         stop(1);
         return;
     }

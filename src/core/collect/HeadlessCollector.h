@@ -40,6 +40,7 @@ private:
     void onConnected();
     void onConnectionFailed(const QString& peer, const QString& reason);
     void onDisconnected();
+    void connectionDown();
     void onStepStarted(int step, int count);
     void onStepTimedOut(int step);
     void onCollectionEnded(const CollectionResult& result);
@@ -56,6 +57,7 @@ private:
     QString m_gatewayId;
     bool m_once = false;
     bool m_everConnected = false;
+    bool m_connected = false;
     bool m_stopping = false;
 };
 
