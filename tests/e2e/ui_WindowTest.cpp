@@ -117,5 +117,32 @@ TEST(DesktopProgram, SecondInstanceEndsWithoutAWindow)
     EXPECT_TRUE(first.waitForFinished(5000));
 }
 
+// A stored number that is none ends the start, with one line in the exception log.
+TEST(DesktopProgram, ExceptionDuringStartUpIsLoggedAndEndsTheProgram)
+{
+    EnsureWidgetApplication();
+    TempHome home;
+    home.write(u"inifiles/SystemBasic.ini"_s, "[Account]\nCollectDataInterval=often\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(RunDir + u"/korvex"_s, {u"--home"_s, home.path(), u"--startup-report"_s});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    const QStringList logs = QDir(home.file(u"log"_s)).entryList({u"Except*.log"_s});
+    ASSERT_EQ(logs.size(), 1);
+    const QString log = QString::fromUtf8(home.read(u"log/"_s + logs.first()));
+    EXPECT_TRUE(log.contains(u"Kovrex raise a exception:'"_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"often"_s)) << log.toStdString();
+    // The lock is released: the next start runs.
+    home.write(u"inifiles/SystemBasic.ini"_s, "[Account]\nCollectDataInterval=5\n");
+    program.start(RunDir + u"/korvex"_s, {u"--home"_s, home.path(), u"--startup-report"_s});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("startup-ms="));
+}
+
 } // namespace
 } // namespace korvex::test
