@@ -10,14 +10,13 @@ namespace korvex {
 const std::array<CollectStep, 7>& CollectSteps()
 {
     static const std::array<CollectStep, 7> steps = {{
-        {1, {{"GETTEMPERATURE", WM_REPLY_TEMPERATURE}}, false, TemperatureBit, 40},
-        {2, {{"GETREADING", WM_REPLY_READING}, {"GETDEMAND", WM_REPLY_DEMAND}}, true, ReadingBit | DemandBit, 40},
-        {3, {{"GETMINREADING", WM_REPLY_MINREADING}, {"GETMINDEMAND", WM_REPLY_MINDEMAND}}, true,
-         MinDemandBit | MinReadingBit, 40},
-        {4, {{"GETHREADING", WM_REPLY_HREADING}}, true, HReadingBit, 40},
-        {5, {{"GETDREADING", WM_REPLY_DREADING}}, true, DReadingBit, 20},
-        {6, {{"GETMREADING", WM_REPLY_MREADING}}, true, MReadingBit, 20},
-        {7, {{"GETYREADING", WM_REPLY_YREADING}}, true, YReadingBit, 20},
+        {{{"GETTEMPERATURE", WM_REPLY_TEMPERATURE}}, false, 40},
+        {{{"GETREADING", WM_REPLY_READING}, {"GETDEMAND", WM_REPLY_DEMAND}}, true, 40},
+        {{{"GETMINREADING", WM_REPLY_MINREADING}, {"GETMINDEMAND", WM_REPLY_MINDEMAND}}, true, 40},
+        {{{"GETHREADING", WM_REPLY_HREADING}}, true, 40},
+        {{{"GETDREADING", WM_REPLY_DREADING}}, true, 20},
+        {{{"GETMREADING", WM_REPLY_MREADING}}, true, 20},
+        {{{"GETYREADING", WM_REPLY_YREADING}}, true, 20},
     }};
     return steps;
 }

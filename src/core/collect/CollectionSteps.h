@@ -8,7 +8,7 @@
 
 namespace korvex {
 
-// ReplyMask bits of the nine measurement replies.
+// ReplyMask bits of the nine measurement replies: the kinds received in the current step.
 enum ReplyBit : quint16 {
     DemandBit = 1,
     ReadingBit = 2,
@@ -28,14 +28,12 @@ struct StepRequest {
 };
 
 struct CollectStep {
-    int number;                      // 1 … 7
     QList<StepRequest> requests;     // in frame order, for each meter in turn
     bool perMeter;
-    quint16 expectedMask;
     int tries;                       // seconds to wait at most
 };
 
-// The seven steps of a run, in order.
+// The seven steps of a run, in order (step k at index k - 1).
 const std::array<CollectStep, 7>& CollectSteps();
 
 // Seconds between meter samples and between temperature samples.
