@@ -72,7 +72,8 @@ void BM_CollectionRunOfADayForEightMeters(benchmark::State& state)
     TcpCommunication connection;
     TcpFrameSender sender(connection);
 
-    double storingShare = 0;
+    qint64 storingNs = 0;
+    qint64 totalNs = 0;
     StoreOutcome stored;
     for (auto _ : state) {
         // A fresh database and engine each time: every run finds the same day to fetch.
@@ -102,9 +103,11 @@ void BM_CollectionRunOfADayForEightMeters(benchmark::State& state)
         while (endedAt == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         state.SetIterationTime(double(endedAt) / 1e9);
-        storingShare = double(endedAt - storingAt) / double(endedAt);
+        storingNs += endedAt - storingAt;
+        totalNs += endedAt;
     }
-    state.counters["storing_share"] = storingShare;
+    state.counters["storing_share"] = totalNs > 0 ? double(storingNs) / double(totalNs) : 0.0;
+    state.counters["storing_ms"] = benchmark::Counter(double(storingNs) / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["second_rows"] = stored.rowsOf(TStoreTable::SecondData);
     state.counters["minute_rows"] = stored.rowsOf(TStoreTable::MinuteData);
     state.counters["hour_rows"] = stored.rowsOf(TStoreTable::HourData);
