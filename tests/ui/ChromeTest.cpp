@@ -197,11 +197,26 @@ TEST_F(Chrome, HelpOpensThePageOfTheResourceFolder)
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(u"help/KorvexHelp.html"_s));
 }
 
-TEST_F(Chrome, ExitFromAnyScreenClosesTheMainScreen)
+// Closing the main screen is what ends the program.
+TEST_F(Chrome, ExitAndCloseFromAnyScreenCloseTheMainScreen)
 {
-    SwitchScreen(&main(), ScreenId::Gateway);
-    qobject_cast<ScreenForm*>(screen(ScreenId::Gateway))->lblExitClick();
-    EXPECT_FALSE(main().isVisible());
+    struct CloseCounter : QObject {
+        int closes = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            closes += e->type() == QEvent::Close;
+            return false;
+        }
+    };
+    for (const char16_t* control : {u"lblExit", u"imgClose"}) {
+        start();
+        CloseCounter counter;
+        main().installEventFilter(&counter);
+        SwitchScreen(&main(), ScreenId::Gateway);
+        click(QString::fromUtf16(control), ScreenId::Gateway);
+        EXPECT_EQ(counter.closes, 1) << QString::fromUtf16(control).toStdString();
+        main().removeEventFilter(&counter);
+    }
 }
 
 } // namespace

@@ -31,12 +31,12 @@ ScreenForm::ScreenForm(const ScreenSpec& spec, QWidget* parent)
     ApplyRoundedWindow(this);
     CentreOnScreen(this);
 
-    m_background = new QLabel(this);
-    m_background->setObjectName(isMainScreen() ? QStringLiteral("imgMain") : QStringLiteral("imgBackground"));
-    m_background->setGeometry(0, 0, kScreenWidth, kScreenHeight);
-    m_background->setPixmap(LoadPicture(isMainScreen() ? QStringLiteral("MainBackground.png")
-                                                       : QStringLiteral("ScreenBackground.png")));
-    m_background->lower();
+    auto* background = new QLabel(this);
+    background->setObjectName(isMainScreen() ? QStringLiteral("imgMain") : QStringLiteral("imgBackground"));
+    background->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+    background->setPixmap(LoadPicture(isMainScreen() ? QStringLiteral("MainBackground.png")
+                                                     : QStringLiteral("ScreenBackground.png")));
+    background->lower();
 
     buildStrip();
     buildWindowButtons();
@@ -51,13 +51,13 @@ bool ScreenForm::handleMessage(const Message&)
 
 void ScreenForm::buildStrip()
 {
-    m_pnlMenu = new QWidget(this);
-    m_pnlMenu->setObjectName(QStringLiteral("pnlMenu"));
-    m_pnlMenu->setAutoFillBackground(true);
-    QPalette palette = m_pnlMenu->palette();
+    auto* pnlMenu = new QWidget(this);
+    pnlMenu->setObjectName(QStringLiteral("pnlMenu"));
+    pnlMenu->setAutoFillBackground(true);
+    QPalette palette = pnlMenu->palette();
     palette.setColor(QPalette::Window, m_colours.normal);
-    m_pnlMenu->setPalette(palette);
-    auto* layout = new QHBoxLayout(m_pnlMenu);
+    pnlMenu->setPalette(palette);
+    auto* layout = new QHBoxLayout(pnlMenu);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -69,7 +69,7 @@ void ScreenForm::buildStrip()
         {u"lblExit", u"Exit", u"EXIT", &ScreenForm::lblExitClick},
     };
     for (const Item& item : items) {
-        auto* label = new ClickableLabel(MenuText(QString::fromUtf16(item.key), QString::fromUtf16(item.text)), m_pnlMenu);
+        auto* label = new ClickableLabel(MenuText(QString::fromUtf16(item.key), QString::fromUtf16(item.text)), pnlMenu);
         label->setObjectName(QString::fromUtf16(item.name));
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
@@ -82,8 +82,8 @@ void ScreenForm::buildStrip()
         connect(label, &ClickableLabel::entered, this, [this, label] { lblOnMouseEnter(label); });
         connect(label, &ClickableLabel::left, this, [this, label] { lblOnMouseLeave(label); });
     }
-    m_pnlMenu->adjustSize();
-    m_pnlMenu->move(kScreenWidth - kWindowButtonsWidth - 16 - m_pnlMenu->width(), kStripTop);
+    pnlMenu->adjustSize();
+    pnlMenu->move(kScreenWidth - kWindowButtonsWidth - 16 - pnlMenu->width(), kStripTop);
 }
 
 void ScreenForm::buildWindowButtons()

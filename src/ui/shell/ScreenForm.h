@@ -35,7 +35,6 @@ class ScreenForm : public QWidget, public MessageReceiver {
 public:
     explicit ScreenForm(const ScreenSpec& spec, QWidget* parent = nullptr);
 
-    ScreenId screenId() const { return m_spec.id; }
     bool isMainScreen() const { return m_spec.id == ScreenId::Main; }
     bool handleMessage(const Message& message) override;
 
@@ -53,11 +52,6 @@ public:
 protected:
     // Loads what the screen shows; runs on every show after the position is taken.
     virtual void FormShow() {}
-
-    QLabel* background() const { return m_background; }
-    // The top of the free area below the menu band, and its bottom above the bar.
-    static constexpr int kContentTop = 48;
-    static constexpr int kContentBottom = 552;
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -77,8 +71,6 @@ private:
 
     ScreenSpec m_spec;
     StripColours m_colours;
-    QLabel* m_background = nullptr;
-    QWidget* m_pnlMenu = nullptr;
     QList<QLabel*> m_stripLabels;
     QWidget* m_pnlSouth = nullptr;
     bool m_dragging = false;

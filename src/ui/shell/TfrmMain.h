@@ -30,9 +30,8 @@ public:
     void imgLogoClick();
     void Timer1Timer();
 
-    QMenu* popMenuCollect() const { return m_popMenuCollect; }
+    // The SYSTEM menu, whose gateway items the LAN screen rebuilds.
     QMenu* popMenuSystem() const { return m_popMenuSystem; }
-    QMenu* popMenuHelp() const { return m_popMenuHelp; }
 
 protected:
     void FormShow() override;
