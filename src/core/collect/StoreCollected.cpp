@@ -80,6 +80,8 @@ TAMinuteData MinutesFromTemperatures(const TASecondData& temperatures, int meter
 {
     QMap<QString, TCollectData> minutes;
     for (const TCollectData& sample : temperatures) {
+        if (sample.CollectTime.isEmpty())
+            continue;
         TCollectData atMinute = sample;
         atMinute.CollectTime = sample.CollectTime.left(17) + QStringLiteral("00");
         minutes.insert(atMinute.CollectTime, atMinute);
