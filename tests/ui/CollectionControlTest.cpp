@@ -78,11 +78,27 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 
 TEST_F(SilentGateway, DisconnectWhenIdleAsksNothing)
 {
+    EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_TRUE(MenuItem(u"menuDisconnect"_s)->isEnabled());
     click(u"btnDisconnect"_s);
     EXPECT_TRUE(messages.asked.isEmpty());
     EXPECT_FALSE(shell->link().IsConnected());
     EXPECT_EQ(glyph(), u"connect.bmp"_s);
+    EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_FALSE(MenuItem(u"menuDisconnect"_s)->isEnabled());
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// "Collect data" while not connected: the first request connects on the spot.
+TEST_F(SilentGateway, CollectDataConnectsOnTheSpot)
+{
+    click(u"btnDisconnect"_s);
+    MenuItem(u"menuCollectData"_s)->trigger();
+    EXPECT_TRUE(engine().isCollecting());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell->link().IsConnected(); }, 5000));
+    EXPECT_EQ(messages.shown, QStringList{u"Connect to the gateway!("_s + address + u":1024)"_s});
+    EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_TRUE(MenuItem(u"menuDisconnect"_s)->isEnabled());
 }
 
 TEST_F(SilentGateway, ALostConnectionIsReportedWithThePeer)

@@ -423,8 +423,11 @@ void TfrmMain::showDisconnected()
 
 void TfrmMain::onConnected()
 {
+    // Also a connection that a frame sent while not connected opened on the spot.
     m_connectRequested = false;
     m_linkUp = true;
+    m_menuConnect->setEnabled(false);
+    m_menuDisconnect->setEnabled(true);
 }
 
 void TfrmMain::onDisconnected()
