@@ -36,11 +36,13 @@ protected:
             sim.waitForFinished(5000);
         }
     }
-    void startSimulator()
+    void startSimulator(const QStringList& faults = {})
     {
         sim.start(Program("korvex-gateway-sim"),
-                  {T("--address"), Address, T("--id"), Id, T("--mac"), Mac, T("--meters"), T("3"), T("--start"),
-                   T(StartText), T("--speed"), T("0"), T("--discovery-port"), QString::number(DiscoveryPort)});
+                  QStringList{T("--address"), Address, T("--id"), Id, T("--mac"), Mac, T("--meters"), T("3"),
+                              T("--start"), T(StartText), T("--speed"), T("0"), T("--discovery-port"),
+                              QString::number(DiscoveryPort)}
+                      + faults);
         ASSERT_TRUE(sim.waitForStarted(5000));
         // It announces itself once it listens.
         ASSERT_TRUE(RunUntil([this] { return sim.canReadLine() || sim.waitForReadyRead(100); }, 5000));
@@ -100,6 +102,17 @@ TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUs
 
     const Finished unknown = collect({T("--gateway"), T("00000009")});
     EXPECT_EQ(unknown.exitCode, 3);   // the lock comes first
+}
+
+using DroppedByTheGateway = CollectProgram<23>;
+TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
+{
+    startSimulator({T("--drop-after"), T("2")});
+    const Finished run = collect({T("--once")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(T("the connection to 127.99.0.23:1024 was lost"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
+    EXPECT_FALSE(run.out.contains(T("stored ")));
 }
 
 } // namespace
