@@ -101,6 +101,21 @@ TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)
     EXPECT_EQ(system->actions().size(), 7);
 }
 
+TEST_F(MainScreen, TwoGatewaysWithOneIdSelectTheSameGatewayFromTheLastItem)
+{
+    ConfigureGateway(u"00000005"_s, u"127.0.0.1"_s, 1);
+    WriteNetwork(u"MAC-00-11-22-33-44-99"_s, u"GatewayID"_s, u"00000005"_s);
+    start();
+    QMenu* system = main().popMenuSystem();
+    const QList<QAction*> items = system->actions();
+    ASSERT_EQ(items.size(), 7 + 1 + 2);
+    EXPECT_EQ(items[8]->text(), items[9]->text());
+    SelectGatewayByCaption(u"Gateway_00000005"_s, system);
+    EXPECT_TRUE(items[9]->isChecked());
+    EXPECT_FALSE(items[8]->isChecked());
+    EXPECT_EQ(Environment.GatewayId, u"00000005"_s);
+}
+
 TEST_F(MainScreen, GatewayChangeGoesToTheActiveScreen)
 {
     ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, 1);
