@@ -65,6 +65,21 @@ TEST_F(Chrome, StripHighlightsOnlyTheLabelUnderTheMouse)
     EXPECT_NE(MainStripColours().normal, ScreenStripColours().normal);
 }
 
+TEST_F(Chrome, StripOpensTheMainScreensMenuJustBelowTheLabel)
+{
+    SwitchScreen(&main(), ScreenId::Energy);
+    QWidget* energy = screen(ScreenId::Energy);
+    energy->move(0, 0);
+    click(u"lblCollect"_s, ScreenId::Energy);
+    auto* menu = main().findChild<QMenu*>(u"popMenuCollect"_s);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    QLabel* label = strip(u"lblCollect"_s, ScreenId::Energy);
+    EXPECT_EQ(menu->pos(), label->mapToGlobal(QPoint(0, label->height())));
+    menu->hide();
+    // The screen it was opened from stays the one that menu commands replace.
+    EXPECT_EQ(ActiveForm(), energy);
+}
+
 TEST_F(Chrome, SwitchingScreensHandsThePositionOver)
 {
     SwitchScreen(&main(), ScreenId::Energy);

@@ -7,7 +7,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-${KORVEX_BUILD_DIR:-$root/build}}
-out=${2:-$root/screenshots}
+out=${2:-$build/screenshots}
 run="$build/korvex"
 display=:${KORVEX_SCREENSHOT_DISPLAY:-97}
 address=127.86.0.1
