@@ -80,6 +80,27 @@ TEST_F(Chrome, StripOpensTheMainScreensMenuJustBelowTheLabel)
     EXPECT_EQ(ActiveForm(), energy);
 }
 
+// Moves the mouse with the button held, as a drag does.
+void DragBy(QWidget* pressed, QPoint at, QPoint by)
+{
+    QTest::mousePress(pressed, Qt::LeftButton, {}, at);
+    const QPointF to = at + by;
+    QMouseEvent move(QEvent::MouseMove, to, pressed->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(pressed, &move);
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, at + by);
+}
+
+TEST_F(Chrome, TheLogoIsNoHandleForDragging)
+{
+    const QPoint from = main().pos();
+    QWidget* logo = Find(u"imgLogo"_s);
+    DragBy(logo, QPoint(20, 10), QPoint(30, 20));
+    EXPECT_EQ(main().pos(), from);
+    // Elsewhere on the surface the same gesture moves the window.
+    DragBy(&main(), QPoint(500, 500), QPoint(30, 20));
+    EXPECT_EQ(main().pos(), from + QPoint(30, 20));
+}
+
 TEST_F(Chrome, SwitchingScreensHandsThePositionOver)
 {
     SwitchScreen(&main(), ScreenId::Energy);
@@ -87,11 +108,7 @@ TEST_F(Chrome, SwitchingScreensHandsThePositionOver)
     EXPECT_EQ(energy->pos(), main().pos());
     // Dragged elsewhere by its free surface.
     const QPoint from = energy->pos();
-    QTest::mousePress(energy, Qt::LeftButton, {}, QPoint(500, 300));
-    QMouseEvent move(QEvent::MouseMove, QPointF(540, 325), energy->mapToGlobal(QPointF(540, 325)), Qt::NoButton,
-                     Qt::LeftButton, {});
-    QApplication::sendEvent(energy, &move);
-    QTest::mouseRelease(energy, Qt::LeftButton, {}, QPoint(540, 325));
+    DragBy(energy, QPoint(500, 300), QPoint(40, 25));
     EXPECT_EQ(energy->pos(), from + QPoint(40, 25));
 
     click(u"btnHome"_s, ScreenId::Energy);
