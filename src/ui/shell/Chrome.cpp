@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPalette>
 #include <QRegion>
 #include <QScreen>
@@ -32,7 +33,12 @@ void CentreOnScreen(QWidget* window)
 
 QPixmap LoadPicture(const QString& fileName)
 {
-    return QPixmap(ResourceFilePath(QStringLiteral("images/") + fileName));
+    // Shared: every screen shows the same background, and one copy of it is enough.
+    const QString path = ResourceFilePath(QStringLiteral("images/") + fileName);
+    QPixmap picture;
+    if (!QPixmapCache::find(path, &picture) && picture.load(path))
+        QPixmapCache::insert(path, picture);
+    return picture;
 }
 
 StripColours MainStripColours()
