@@ -6,7 +6,6 @@
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RollUp.h"
-#include "core/store/StoreDatabase.h"
 #include <QHash>
 #include <QMap>
 
@@ -131,7 +130,7 @@ bool StoreMeter(CollectBuffers& b, int n, StoreOutcome& out)
         return false;
     }
 
-    StoreSavepoint meterRows(OpenStore(gatewayId));
+    StoreAtomicScope meterRows(gatewayId);
     StoreSecondRows(met.SecondRows);
 
     const TCollectData latestMinute = Latest(TStoreTable::MinuteData, gatewayId, meter);
@@ -149,7 +148,7 @@ bool StoreMeter(CollectBuffers& b, int n, StoreOutcome& out)
     StoreYearRows(met.YearRows);
     RollUpPeriods(gatewayId, meter);
     RollUpWeeks(gatewayId, meter);
-    meterRows.release();
+    meterRows.commit();
 
     out.rows[size_t(TStoreTable::SecondData)] += int(met.SecondRows.size());
     out.rows[size_t(TStoreTable::MinuteData)] += int(met.MinuteRows.size());

@@ -71,4 +71,13 @@ StoreRunScope::~StoreRunScope()
     }
 }
 
+StoreAtomicScope::StoreAtomicScope(const QString& gatewayId)
+    : m_savepoint(std::make_unique<StoreSavepoint>(OpenStore(gatewayId)))
+{
+}
+
+StoreAtomicScope::~StoreAtomicScope() = default;
+
+void StoreAtomicScope::commit() { m_savepoint->release(); }
+
 } // namespace korvex

@@ -9,6 +9,8 @@ class Database;
 
 namespace korvex {
 
+class StoreSavepoint;
+
 // Writes the rows into the table of the first row's gateway, in one transaction.
 // When a row fails, the rows before it are committed and the error propagates.
 void InsertRows(TStoreTable table, const QList<TCollectData>& rows);
@@ -36,6 +38,20 @@ public:
 
 private:
     std::shared_ptr<SQLite::Database> m_db;
+};
+
+// Makes a group of writes to a gateway's file all or nothing (one meter's rows of a
+// run): rolled back when the scope ends without commit().
+class StoreAtomicScope {
+public:
+    explicit StoreAtomicScope(const QString& gatewayId);
+    ~StoreAtomicScope();
+    StoreAtomicScope(const StoreAtomicScope&) = delete;
+    StoreAtomicScope& operator=(const StoreAtomicScope&) = delete;
+    void commit();
+
+private:
+    std::unique_ptr<StoreSavepoint> m_savepoint;
 };
 
 } // namespace korvex

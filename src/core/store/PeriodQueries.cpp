@@ -65,6 +65,19 @@ QString HourText(const QDateTime& t, const char* minuteTail)
     return PeriodStartText(TStoreTable::HourData, t).left(14) + QLatin1StringView(minuteTail);
 }
 
+
+// The totals of a row read at the newest time; rec keeps its meter, SumEnergy and Type.
+void TakeTotals(TCollectData& rec, const TCollectData& total)
+{
+    if (total.CollectTime.isEmpty())
+        return;
+    rec.CollectTime = total.CollectTime;
+    rec.Power = total.Power;
+    rec.Energy = total.Energy;
+    rec.Temperature = total.Temperature;
+    rec.Cost = total.Cost;
+}
+
 } // namespace
 
 void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec)
@@ -103,14 +116,7 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
     Bind(q, 1, gatewayId);
     if (!q.executeStep())
         return;
-    const TCollectData total = ReadTotalRow(q, gatewayId, rec.Type);
-    if (total.CollectTime.isEmpty())
-        return;
-    rec.CollectTime = total.CollectTime;
-    rec.Power = total.Power;
-    rec.Energy = total.Energy;
-    rec.Temperature = total.Temperature;
-    rec.Cost = total.Cost;
+    TakeTotals(rec, ReadTotalRow(q, gatewayId, rec.Type));
 }
 
 void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type, TCollectData& rec)
@@ -128,14 +134,7 @@ void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type,
     q.bind(2, type);
     if (!q.executeStep())
         return;
-    const TCollectData total = ReadTotalRow(q, gatewayId, rec.Type);
-    if (total.CollectTime.isEmpty())
-        return;
-    rec.CollectTime = total.CollectTime;
-    rec.Power = total.Power;
-    rec.Energy = total.Energy;
-    rec.Temperature = total.Temperature;
-    rec.Cost = total.Cost;
+    TakeTotals(rec, ReadTotalRow(q, gatewayId, rec.Type));
 }
 
 QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter,
