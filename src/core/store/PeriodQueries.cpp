@@ -65,7 +65,6 @@ QString HourText(const QDateTime& t, const char* minuteTail)
     return PeriodStartText(TStoreTable::HourData, t).left(14) + QLatin1StringView(minuteTail);
 }
 
-
 // The totals of a row read at the newest time; rec keeps its meter, SumEnergy and Type.
 void TakeTotals(TCollectData& rec, const TCollectData& total)
 {
