@@ -208,11 +208,13 @@ TEST_F(Chrome, AboutOpensOverTheScreenAndLeavesItVisible)
 {
     SwitchScreen(&main(), ScreenId::Energy);
     QWidget* energy = screen(ScreenId::Energy);
+    DragBy(energy, QPoint(500, 300), QPoint(60, 40));
     MenuItem(u"menuAbout"_s)->trigger();
     auto* about = ScreenAs<TfrmAbout>(ScreenId::About);
     ASSERT_TRUE(about->isVisible());
     EXPECT_TRUE(energy->isVisible());
     EXPECT_EQ(about->size(), QSize(415, 272));
+    EXPECT_EQ(about->pos(), energy->pos() + QPoint(283, 170));   // round((981 - 415) / 2), round((611 - 272) / 2)
     EXPECT_EQ(about->findChild<QLabel*>(u"lblConserveEnergy"_s)->text(),
               u"Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy"_s);
     QTest::mouseClick(about->findChild<QWidget*>(u"btnOK"_s), Qt::LeftButton);

@@ -90,9 +90,12 @@ void TfrmAbout::showEvent(QShowEvent* event)
         return;
     if (ActiveForm() != this)
         m_opener = ActiveForm();
-    if (const QWidget* main = Screen(ScreenId::Main))
-        move(main->x() + int(std::lround((main->width() - width()) / 2.0)),
-             main->y() + int(std::lround((main->height() - height()) / 2.0)));
+    // Centred over the screen it opens over: the main screen takes a dragged screen's
+    // place only when that screen is hidden.
+    const QWidget* over = m_opener ? m_opener.data() : Screen(ScreenId::Main);
+    if (over)
+        move(over->x() + int(std::lround((over->width() - width()) / 2.0)),
+             over->y() + int(std::lround((over->height() - height()) / 2.0)));
     SetActiveForm(this);
 }
 

@@ -4,8 +4,8 @@
 
 namespace korvex {
 
-// The About box: the only window with a dialog frame. It opens over the current
-// screen, centred on the main screen's place, and leaves that screen visible.
+// The About box: the only window with a dialog frame. It opens centred over the
+// current screen and leaves that screen visible.
 class TfrmAbout : public QDialog, public MessageReceiver {
     Q_OBJECT
 public:
