@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     // Prints how long the start took and the memory then, and ends.
     const bool startupReport = args.removeAll(QStringLiteral("--startup-report")) > 0;
     if (!args.isEmpty()) {
-        std::fprintf(stderr, "usage: korvex [--home DIR]\n");
+        std::fprintf(stderr, "usage: korvex [--home DIR] [--startup-report]\n");
         return 2;
     }
 
