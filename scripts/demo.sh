@@ -14,10 +14,16 @@ gateway_id=00000001
 meters=3
 sim_pid=
 
+have_display() {
+  [ -z "${KORVEX_HEADLESS:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
+}
+
 setup_and_build() {
   "$root/scripts/setup.sh"
   cmake -S "$root" -B "$build" -G Ninja >/dev/null
-  cmake --build "$build" --target korvex-collect korvex-gateway-sim korvex_resources korvex_db_template
+  local targets=(korvex-collect korvex-gateway-sim korvex_resources korvex_db_template)
+  have_display && targets+=(korvex)
+  cmake --build "$build" --target "${targets[@]}"
 }
 
 stop_simulator() {
@@ -96,7 +102,20 @@ run_headless() {
   show_stored
 }
 
+# With a display: one collection first so the charts have data, then the window on
+# the same folder (Connect starts the link; the timer collects every minute).
+run_window() {
+  run_headless
+  echo
+  echo "Opening Korvex on $demo; close the window to stop the simulator."
+  "$run/korvex" --home "$demo"
+}
+
 setup_and_build
 seed_demo_home
 start_simulator
-run_headless
+if have_display; then
+  run_window
+else
+  run_headless
+fi
