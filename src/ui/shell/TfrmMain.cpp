@@ -124,14 +124,14 @@ void TfrmMain::buildControls()
     auto [total, totalLabel] = powerButton(QStringLiteral("btnPowerNow"), QString(), QStringLiteral("Total"),
                                            QStringLiteral("lblTotal"));
     m_btnPowerNow = total;
-    m_meterLabels << totalLabel;
+    m_powerLabels << totalLabel;
     for (int n = 1; n <= kMaxMeterButtons; ++n) {
         const QString met = QStringLiteral("Met%1").arg(n);
         auto [button, label] = powerButton(QStringLiteral("btn") + met, met, met, QStringLiteral("lbl") + met);
         button->hide();
         label->hide();
         m_meterButtons << button;
-        m_meterLabels << label;
+        m_powerLabels << label;
     }
 
     auto* panel1 = new QWidget(this);
@@ -311,7 +311,7 @@ void TfrmMain::FormShow()
     for (int i = 0; i < kMaxMeterButtons; ++i) {
         const bool visible = n >= 2 && i < shown;
         m_meterButtons[i]->setVisible(visible);
-        m_meterLabels[i + 1]->setVisible(visible);
+        m_powerLabels[i + 1]->setVisible(visible);
         if (visible)
             DrawPowerButton(m_meterButtons[i], latestPower(i + 1));
     }
@@ -324,7 +324,8 @@ void TfrmMain::FormShow()
     for (qsizetype i = 0; i < row.size(); ++i) {
         const int centre = first + int(i) * kPowerSpacing;
         row[i]->move(centre - kPowerButtonSize / 2, kPowerRowTop);
-        m_meterLabels[i == 0 ? 0 : m_meterButtons.indexOf(row[i]) + 1]->move(centre - 80, kPowerRowTop + kPowerButtonSize + 4);
+        // The meters shown are always the first ones, so label i belongs to row[i].
+        m_powerLabels[i]->move(centre - 80, kPowerRowTop + kPowerButtonSize + 4);
     }
 }
 
