@@ -23,6 +23,10 @@ Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
+# Discovery stays on loopback in every folder we run.
+mkdir -p "$work/home/inifiles"
+sed 's/^BroadcastAddress=.*/BroadcastAddress=127.255.255.255/' "$build/korvex/inifiles/Network.ini" >"$work/home/inifiles/Network.ini"
+
 for run in 1 2 3 4 5; do
   echo "run $run: $(DISPLAY=$display "$build/korvex/korvex" --home "$work/home" --startup-report 2>/dev/null)"
 done
