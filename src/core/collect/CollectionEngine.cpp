@@ -52,7 +52,7 @@ void CollectionEngine::tick()
     if (!m_sender.IsConnected() || isCollecting())
         return;
     // An interval of 0 or less starts a run at every idle tick.
-    if (++m_ticks >= Environment.CollectInterval * 60) {
+    if (++m_ticks >= qint64(Environment.CollectInterval) * 60) {
         m_ticks = 0;
         CollectNow(Environment.GatewayId);
     }

@@ -222,6 +222,13 @@ TEST_F(EngineTest, TheTickStartsARunAfterTheIntervalWhileConnectedAndIdle)
     EXPECT_TRUE(engine.isCollecting());
     EXPECT_EQ(gateway.frames.size(), 3);
     engine.connectionLost(T("test"));
+
+    // A hand-edited interval too large to count in seconds waits, never runs at once.
+    Environment.CollectInterval = std::numeric_limits<qint32>::max();
+    for (int i = 0; i < 120; ++i)
+        engine.tick();
+    EXPECT_FALSE(engine.isCollecting());
+    EXPECT_EQ(gateway.frames.size(), 3);
 }
 
 TEST_F(EngineTest, RepliesThatCameInAreStoredAndLastUpdateTimeFollowsTheNewestMinute)
