@@ -3,6 +3,7 @@
 #include "core/common/IniFile.h"
 #include "core/common/Secrets.h"
 #include "core/common/TextUtils.h"
+#include <algorithm>
 
 namespace korvex {
 
@@ -78,7 +79,8 @@ QString GatewayKeySection(const QString& gatewayId)
 
 int MeterCount(const QString& gatewayId)
 {
-    return ParseInt(ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("MetNums"), QStringLiteral("1")));
+    const int count = ParseInt(ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("MetNums"), QStringLiteral("1")));
+    return std::min(count, MaxMeters);
 }
 
 QString MeterId(const QString& gatewayId, int n)

@@ -27,6 +27,8 @@ QStringList ReadIniSections(const QString& filePath);
 // Network.ini sections whose first four characters are exactly "MAC-", in file order.
 QStringList ListGatewaySections();
 
+// A gateway holds 1 to 8 meters; a larger MetNums counts as 8.
+constexpr int MaxMeters = 8;
 int MeterCount(const QString& gatewayId);
 QString MeterId(const QString& gatewayId, int n);
 QStringList ListMeterDescriptions(const QString& gatewayId);

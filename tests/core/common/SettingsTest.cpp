@@ -87,6 +87,11 @@ TEST(Settings, MeterKeysOfAGateway)
     EXPECT_EQ(GatewayKeySection(QStringLiteral("7")), u"Gateway_7");
     EXPECT_EQ(MeterCount(QStringLiteral("7")), 3);
     EXPECT_EQ(MeterCount(QStringLiteral("8")), 1);
+    // A gateway holds at most 8 meters; a hand-edited count beyond would size every
+    // per-meter list and request by it.
+    WriteNetwork(QStringLiteral("Gateway_9"), QStringLiteral("MetNums"), QStringLiteral("2000000000"));
+    EXPECT_EQ(MeterCount(QStringLiteral("9")), 8);
+    EXPECT_EQ(ListMeterDescriptions(QStringLiteral("9")).size(), 8);
     EXPECT_EQ(MeterId(QStringLiteral("7"), 1), u"A1");
     EXPECT_EQ(MeterId(QStringLiteral("7"), 2), u"2");
     EXPECT_EQ(ListMeterDescriptions(QStringLiteral("7")),
