@@ -106,7 +106,8 @@ void DeleteReplacedRows(TStoreTable table, const QList<TCollectData>& rows)
 }
 
 // Stores one meter in one transaction; false when it has nothing new (its buffers stay).
-bool StoreMeter(CollectBuffers& b, int n, StoreOutcome& out)
+// Its buffers are the caller's to empty once the run is committed.
+bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows)
 {
     const QString& gatewayId = b.GatewayId;
     const QString meter = QString::number(n);
@@ -150,13 +151,12 @@ bool StoreMeter(CollectBuffers& b, int n, StoreOutcome& out)
     RollUpWeeks(gatewayId, meter);
     meterRows.commit();
 
-    out.rows[size_t(TStoreTable::SecondData)] += int(met.SecondRows.size());
-    out.rows[size_t(TStoreTable::MinuteData)] += int(met.MinuteRows.size());
-    out.rows[size_t(TStoreTable::HourData)] += int(met.HourRows.size());
-    out.rows[size_t(TStoreTable::DayData)] += int(met.DayRows.size());
-    out.rows[size_t(TStoreTable::MonthData)] += int(met.MonthRows.size());
-    out.rows[size_t(TStoreTable::YearData)] += int(met.YearRows.size());
-    b.MetData[n - 1] = TMetData();
+    rows[size_t(TStoreTable::SecondData)] += int(met.SecondRows.size());
+    rows[size_t(TStoreTable::MinuteData)] += int(met.MinuteRows.size());
+    rows[size_t(TStoreTable::HourData)] += int(met.HourRows.size());
+    rows[size_t(TStoreTable::DayData)] += int(met.DayRows.size());
+    rows[size_t(TStoreTable::MonthData)] += int(met.MonthRows.size());
+    rows[size_t(TStoreTable::YearData)] += int(met.YearRows.size());
     return true;
 }
 
@@ -172,17 +172,32 @@ void SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 StoreOutcome StoreCollected(CollectBuffers& b)
 {
     StoreOutcome out;
+    QList<int> written;
+    std::array<int, 7> rows{};
+    // A meter's buffers are emptied only once its rows are committed.
+    const auto committed = [&] {
+        for (int n : std::as_const(written))
+            b.MetData[n - 1] = TMetData();
+        out.metersStored = int(written.size());
+        out.rows = rows;
+    };
     try {
-        {
-            // One commit for the run; the meters stored before a failing one stay.
-            StoreRunScope run(b.GatewayId);
+        // One commit for the run; the meters stored before a failing one stay.
+        StoreRunScope run(b.GatewayId);
+        try {
             for (int n = 1; n <= b.MetData.size(); ++n) {
-                if (StoreMeter(b, n, out))
-                    ++out.metersStored;
+                if (StoreMeter(b, n, rows))
+                    written << n;
                 else
                     ++out.metersSkipped;
             }
+        } catch (...) {
+            run.commit();
+            committed();
+            throw;
         }
+        run.commit();
+        committed();
         if (out.metersStored > 0) {
             const QString newest = Latest(TStoreTable::MinuteData, b.GatewayId, QString()).CollectTime;
             if (!newest.isEmpty()) {

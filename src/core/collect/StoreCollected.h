@@ -18,8 +18,9 @@ struct StoreOutcome {
 // Hands each meter's buffers to the store, meter by meter. A meter is written whole
 // or not at all: when the store fails, that meter's rows are rolled back, storing
 // stops, and the buffers of that meter and of the meters after it stay for the next
-// run. After a complete pass LastUpdateTime becomes the newest stored minute, in
-// Environment (for the selected gateway) and in Network.ini, once the rows are committed.
+// run; a failing commit of the run keeps every meter's buffers. After a complete
+// pass LastUpdateTime becomes the newest stored minute, in Environment (for the
+// selected gateway) and in Network.ini, once the rows are committed.
 StoreOutcome StoreCollected(CollectBuffers& buffers);
 
 } // namespace korvex

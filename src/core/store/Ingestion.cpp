@@ -57,17 +57,39 @@ StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(StoreConnection(ga
     m_db->exec("SAVEPOINT run");
 }
 
+namespace {
+
+// Never leave the connection inside a transaction the next operation would join.
+void RollBackRun(SQLite::Database& db)
+{
+    try {
+        db.exec("ROLLBACK");
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 StoreRunScope::~StoreRunScope()
 {
+    if (m_done)
+        return;
     try {
         m_db->exec("RELEASE run");
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("StoreRunScope commit raise:'") + QString::fromUtf8(e.what()) + u'\'');
-        // Never leave the connection inside a transaction the next operation would join.
-        try {
-            m_db->exec("ROLLBACK");
-        } catch (const std::exception&) {
-        }
+        RollBackRun(*m_db);
+    }
+}
+
+void StoreRunScope::commit()
+{
+    m_done = true;
+    try {
+        m_db->exec("RELEASE run");
+    } catch (...) {
+        RollBackRun(*m_db);
+        throw;
     }
 }
 

@@ -28,16 +28,19 @@ void StoreYearRows(TAYearData& rows);
 // Makes the writes of one collection run to a gateway's file one transaction (one
 // disk flush instead of one per batch and roll-up). Whatever was stored when the
 // scope ends is committed, also when an error leaves it, just as each batch commits
-// the rows before a failing one.
+// the rows before a failing one. commit() does it at once and raises when the commit
+// fails (everything is then rolled back), so the caller knows what is on disk.
 class StoreRunScope {
 public:
     explicit StoreRunScope(const QString& gatewayId);
     ~StoreRunScope();
     StoreRunScope(const StoreRunScope&) = delete;
     StoreRunScope& operator=(const StoreRunScope&) = delete;
+    void commit();
 
 private:
     std::shared_ptr<SQLite::Database> m_db;
+    bool m_done = false;
 };
 
 // Makes a group of writes to a gateway's file all or nothing (one meter's rows of a

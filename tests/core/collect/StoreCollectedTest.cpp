@@ -2,6 +2,7 @@
 #include "core/collect/ReplyHandlers.h"
 #include "core/collect/StoreCollected.h"
 #include "core/link/Messages.h"
+#include "core/store/StoreDatabase.h"
 
 namespace korvex::test {
 namespace {
@@ -163,6 +164,38 @@ TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeaves
     EXPECT_EQ(times(TStoreTable::MinuteData, "2"), QStringList{T("2026-12-20 10:29:00")});
     EXPECT_EQ(retried.lastUpdateTime, T("2026-12-20 10:29:00"));
     EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:29:00"));
+}
+
+TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuffers)
+{
+    Environment.LastUpdateTime = T("2026-12-20 10:00:00");
+    WriteNetwork(GatewayKeySection(Gw), T("LastUpdateTime"), Environment.LastUpdateTime);
+    collectMeter(1, 100.0);
+    collectMeter(2, 200.0);
+    // A check deferred to the commit makes the commit itself fail, after every write went in.
+    execSql("CREATE TABLE Parent (id INTEGER PRIMARY KEY);"
+            "CREATE TABLE Child (id REFERENCES Parent (id) DEFERRABLE INITIALLY DEFERRED);"
+            "CREATE TRIGGER orphan AFTER INSERT ON SecondData BEGIN INSERT INTO Child VALUES (1); END");
+    StoreConnection(Gw)->exec("PRAGMA foreign_keys = ON");
+
+    const StoreOutcome failed = StoreCollected(buffers);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_EQ(failed.metersStored, 0);
+    EXPECT_EQ(failed.rowsOf(TStoreTable::SecondData), 0);
+    EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
+    EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
+    EXPECT_EQ(buffers.MetData[0].ReadingSamples.size(), 2);
+    EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:00:00"));
+    EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:00:00"));
+
+    execSql("DROP TRIGGER orphan");
+    const StoreOutcome retried = StoreCollected(buffers);
+    EXPECT_TRUE(retried.error.isEmpty());
+    EXPECT_EQ(retried.metersStored, 2);
+    EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);
+    EXPECT_EQ(times(TStoreTable::SecondData, "2").size(), 2);
     EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:29:00"));
 }
 
