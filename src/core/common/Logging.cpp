@@ -3,6 +3,7 @@
 #include "core/common/Clock.h"
 #include <QDir>
 #include <QFile>
+#include <utility>
 
 namespace korvex {
 
@@ -46,10 +47,10 @@ void WriteExceptionLog(const QString& text)
     AppendLine(LogFilePath(QStringLiteral("Except"), now), Stamp(now) + text, nullptr);
 }
 
-void WriteCommLog(const QString& peer, const QString& text, bool isRead)
+void WriteCommLog(const QString& peer, const QString& text, bool isRead, PasswordMask* stream)
 {
     const QDateTime now = Now();
-    const QString masked = MaskPasswords(text);
+    const QString masked = stream ? MaskPasswords(text, *stream) : MaskPasswords(text);
     const QString line = Stamp(now) + (isRead ? QStringLiteral(" Read: ") : QStringLiteral(" Write:")) + masked
         + u'(' + peer + u')';
     QString error;
@@ -59,6 +60,12 @@ void WriteCommLog(const QString& peer, const QString& text, bool isRead)
 
 QString MaskPasswords(const QString& text)
 {
+    PasswordMask whole;
+    return MaskPasswords(text, whole);
+}
+
+QString MaskPasswords(const QString& text, PasswordMask& stream)
+{
     const QString setPassword = QStringLiteral("SETPASSWORD;");
     const QString password = QStringLiteral("PASSWORD;");
     const QString itemEnd = QStringLiteral("#;");
@@ -66,7 +73,6 @@ QString MaskPasswords(const QString& text)
 
     QString out;
     out.reserve(text.size());
-    bool inSecret = false;
     qsizetype pos = 0;
     while (pos < text.size()) {
         qsizetype eol = text.indexOf(u'\n', pos);
@@ -77,16 +83,20 @@ QString MaskPasswords(const QString& text)
             --contentEnd;
         const QString line = text.mid(pos, contentEnd - pos);
         const QString terminator = text.mid(contentEnd, next - contentEnd);
-        if (!inSecret) {
+        // The whole line, with what the previous chunk held of it, decides.
+        const QString whole = std::exchange(stream.partialLine, QString()) + line;
+        if (!stream.inSecret) {
             out += line;
-            inSecret = IsLine(line, setPassword) || IsLine(line, password);
-        } else if (IsLine(line, itemEnd) || IsLine(line, frameEnd)) {
+            stream.inSecret = IsLine(whole, setPassword) || IsLine(whole, password);
+        } else if (IsLine(whole, itemEnd) || IsLine(whole, frameEnd)) {
             out += line;
-            inSecret = false;
+            stream.inSecret = false;
         } else {
             const qsizetype valueLength = line.endsWith(u';') ? line.size() - 1 : line.size();
             out += QString(valueLength, u'*') + line.mid(valueLength);
         }
+        if (eol < 0)
+            stream.partialLine = whole;
         out += terminator;
         pos = next;
     }

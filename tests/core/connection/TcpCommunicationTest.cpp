@@ -292,6 +292,17 @@ TEST_F(Connection, TheLogNeverShowsPasswordValues)
     EXPECT_TRUE(log.contains(u"Read: START;\r\nPASSWORD;\r\n*********;\r\n"_s));
     EXPECT_FALSE(log.contains(u"hunter2"_s));
     EXPECT_FALSE(log.contains(u"swordfish"_s));
+
+    // A reply that comes in pieces, cut inside the key line and after it.
+    const QString reply = BuildFrame({{u"PASSWORD"_s, {u"marlin"_s}}});
+    const qsizetype afterKey = reply.indexOf(u"marlin"_s);
+    for (const QString& piece : {reply.left(12), reply.mid(12, afterKey - 12), reply.mid(afterKey)}) {
+        peer->write(FrameToWire(piece));
+        peer->flush();
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return configuration.received.size() == 2; }, kWaitMs));
+    EXPECT_FALSE(test::CommLog(home).contains(u"marlin"_s));
 }
 
 } // namespace

@@ -152,6 +152,7 @@ void TcpCommunication::onSocketConnected()
     m_state = State::Connected;
     // Text left from an earlier connection never joins this one's frames.
     m_assembler.clear();
+    m_readMask = PasswordMask();
     const QStringList waiting = std::exchange(m_pendingFrames, {});
     if (!waiting.isEmpty()) {
         ShowMessage(MessageTips.CommunicationConnect + u'(' + PeerText() + u')');
@@ -184,7 +185,7 @@ void TcpCommunication::onReadyRead()
     const QString text = WireToText(m_socket.readAll());
     if (text.isEmpty())
         return;
-    WriteCommLog(PeerText(), text, true);
+    WriteCommLog(PeerText(), text, true, &m_readMask);
     const QStringList frames = m_assembler.feed(text);
     const quint64 clears = m_clearCount;
     for (const QString& frame : frames) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/Logging.h"
 #include "core/link/FrameAssembler.h"
 #include "core/link/Messages.h"
 #include <QObject>
@@ -80,6 +81,7 @@ private:
     quint16 m_port = 0;
     QStringList m_pendingFrames;
     FrameAssembler m_assembler;
+    PasswordMask m_readMask;   // the received stream is logged chunk by chunk
     quint64 m_clearCount = 0;
     MessageReceiver* m_configurationReceiver = nullptr;
     MessageReceiver* m_collectionReceiver = nullptr;
