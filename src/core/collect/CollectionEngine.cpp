@@ -110,7 +110,6 @@ void CollectionEngine::startStep()
     m_secondsWaited = 0;
     const quint64 generation = ++m_stepGeneration;
     emit stepStarted(m_step, count);
-    emit progressChanged((m_step - 1) * 100 / kStoringStep);
     if (items.isEmpty()) {
         nextStep();
         return;
@@ -187,7 +186,6 @@ void CollectionEngine::store()
     m_step = kStoringStep;
     ++m_stepGeneration;
     emit storingStarted();
-    emit progressChanged(m_step * 100 / (kStoringStep + 1));
     CollectionResult result;
     result.gatewayId = m_buffers.GatewayId;
     result.timedOutSteps = m_timedOut;
@@ -237,7 +235,6 @@ void CollectionEngine::finish(const CollectionResult& result, bool dataStored)
     post(m_mainScreen, WM_COLLECT_END);
     if (dataStored)
         post(m_activeScreen, WM_DATA_STORED);
-    emit progressChanged(100);
     emit collectionEnded(result);
 }
 

@@ -53,7 +53,6 @@ public:
     void connectionLost(const QString& reason);
 
     bool isCollecting() const { return m_step > 0; }
-    int currentStep() const { return m_step; }      // 1 … 7 while asking, 8 while storing, 0 when idle
     const CollectBuffers& buffers() const { return m_buffers; }
     double getTemperatureValue(const QString& time) const;
 
@@ -64,7 +63,6 @@ signals:
     void stepStarted(int step, int count);
     void stepTimedOut(int step);
     void storingStarted();
-    void progressChanged(int percent);       // 0 … 100
     void collectionEnded(const korvex::CollectionResult& result);
 
 private:

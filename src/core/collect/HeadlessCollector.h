@@ -30,7 +30,6 @@ public:
 
     // Selects the gateway and starts connecting; false (reason written) when that cannot begin.
     bool start(const QString& gatewayId, bool once);
-    void setReconnectDelay(std::chrono::milliseconds delay) { m_reconnect.setInterval(delay); }
     CollectionEngine& engine() { return m_engine; }
 
 signals:
