@@ -21,25 +21,23 @@ void Check(bool condition, const char* what)
     }
 }
 
-const QString kStart = u"START;\r\n"_s;
-const QString kEnd = u"/START;\r\n"_s;
 
 // Outside a frame the assembler may hold only the beginning of a start marker.
 void CheckPending(const FrameAssembler& assembler)
 {
     const QString& pending = assembler.pending();
-    if (!pending.startsWith(kStart))
-        Check(pending.size() < kStart.size() && kStart.startsWith(pending), "pending outside a frame");
+    if (!pending.startsWith(FrameStartMarker))
+        Check(pending.size() < FrameStartMarker.size() && FrameStartMarker.startsWith(pending), "pending outside a frame");
     else
         Check(pending.size() <= FrameAssembler::kMaxFrameLength, "pending frame over the cap");
 }
 
 void CheckFrame(const QString& frame)
 {
-    Check(frame.startsWith(kStart), "frame begins with the start marker");
-    Check(frame.endsWith(kEnd), "frame ends with the end marker");
-    Check(frame.indexOf(kEnd) == frame.size() - kEnd.size(), "one end marker, at the end");
-    for (qsizetype at = frame.indexOf(kStart, 1); at >= 0; at = frame.indexOf(kStart, at + 1))
+    Check(frame.startsWith(FrameStartMarker), "frame begins with the start marker");
+    Check(frame.endsWith(FrameEndMarker), "frame ends with the end marker");
+    Check(frame.indexOf(FrameEndMarker) == frame.size() - FrameEndMarker.size(), "one end marker, at the end");
+    for (qsizetype at = frame.indexOf(FrameStartMarker, 1); at >= 0; at = frame.indexOf(FrameStartMarker, at + 1))
         Check(frame[at - 1] == u'/', "no second start marker inside a frame");
 }
 

@@ -83,20 +83,13 @@ TCollectData NewRow(const QString& gatewayId, int meter, const QString& time, qi
     return row;
 }
 
-TCollectData Latest(TStoreTable table, const QString& gatewayId, const QString& meter)
-{
-    TCollectData last;
-    LatestRow(table, gatewayId, meter, last);
-    return last;
-}
-
 // DEMAND n and READING n: one row per sample, at the sample's time.
 void HandleSamples(CollectBuffers& b, int n, const TProtocolData& item, bool demand)
 {
     TASecondData& buffer = demand ? b.MetData[n - 1].DemandSamples : b.MetData[n - 1].ReadingSamples;
     const char16_t* prefix = demand ? u"Get second power raise:'" : u"Get second energy raise:'";
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = Latest(TStoreTable::SecondData, b.GatewayId, QString::number(n));
+    const TCollectData last = LatestRow(TStoreTable::SecondData, b.GatewayId, QString::number(n));
     TCollectData prev = buffer.isEmpty() ? last : buffer.last();
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
@@ -125,7 +118,7 @@ void HandleReadings(CollectBuffers& b, int n, const TProtocolData& item, const R
 {
     QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = Latest(kind.table, b.GatewayId, QString::number(n));
+    const TCollectData last = LatestRow(kind.table, b.GatewayId, QString::number(n));
     TCollectData prev = buffer.isEmpty() ? last : buffer.last();
 
     for (const QString& record : RecordValues(item.Values)) {
@@ -159,7 +152,7 @@ void HandleMinuteDemand(CollectBuffers& b, int n, const TProtocolData& item)
     const char16_t* prefix = u"Get minute power raise:'";
     TAMinuteData& rows = b.MetData[n - 1].MinuteRows;
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = Latest(TStoreTable::MinuteData, b.GatewayId, QString::number(n));
+    const TCollectData last = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString::number(n));
     double prevPower = last.Power;
     qsizetype from = 0;
 
@@ -186,7 +179,7 @@ void HandleMinuteDemand(CollectBuffers& b, int n, const TProtocolData& item)
 // The newest stored minute's average temperature as the run's only sample; none on an empty store.
 void UseStoredTemperature(CollectBuffers& b)
 {
-    const TCollectData latest = Latest(TStoreTable::MinuteData, b.GatewayId, QString());
+    const TCollectData latest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString());
     b.TemperatureData.clear();
     if (latest.CollectTime.isEmpty())
         return;

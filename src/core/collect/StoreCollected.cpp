@@ -13,13 +13,6 @@ namespace korvex {
 
 namespace {
 
-TCollectData Latest(TStoreTable table, const QString& gatewayId, const QString& meter)
-{
-    TCollectData last;
-    LatestRow(table, gatewayId, meter, last);
-    return last;
-}
-
 // Drops rows without a time and rows the table already holds (not newer than its newest).
 void KeepNewerThan(QList<TCollectData>& rows, const QString& newest)
 {
@@ -98,7 +91,7 @@ void DeleteReplacedRows(TStoreTable table, const QList<TCollectData>& rows)
 {
     if (rows.isEmpty())
         return;
-    const TCollectData latest = Latest(table, rows.first().ZQ52G_ID, rows.first().ZQ52T_ID);
+    const TCollectData latest = LatestRow(table, rows.first().ZQ52G_ID, rows.first().ZQ52T_ID);
     for (const TCollectData& row : rows) {
         if (!latest.CollectTime.isEmpty() && row.CollectTime <= latest.CollectTime)
             DeleteRowAt(row, table);
@@ -114,7 +107,7 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows)
     const qint32 type = MeterElectricType(gatewayId, n);
     TMetData met = b.MetData[n - 1];
 
-    const TCollectData latestSecond = Latest(TStoreTable::SecondData, gatewayId, meter);
+    const TCollectData latestSecond = LatestRow(TStoreTable::SecondData, gatewayId, meter);
     KeepNewerThan(met.DemandSamples, latestSecond.CollectTime);
     KeepNewerThan(met.ReadingSamples, latestSecond.CollectTime);
     if (!met.ReadingSamples.isEmpty())
@@ -134,7 +127,7 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows)
     StoreAtomicScope meterRows(gatewayId);
     StoreSecondRows(met.SecondRows);
 
-    const TCollectData latestMinute = Latest(TStoreTable::MinuteData, gatewayId, meter);
+    const TCollectData latestMinute = LatestRow(TStoreTable::MinuteData, gatewayId, meter);
     KeepNewerThan(met.MinuteRows, latestMinute.CollectTime);
     if (met.MinuteRows.isEmpty())
         met.MinuteRows = MinutesFromTemperatures(b.TemperatureData, n, latestMinute, type);
@@ -199,7 +192,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         run.commit();
         committed();
         if (out.metersStored > 0) {
-            const QString newest = Latest(TStoreTable::MinuteData, b.GatewayId, QString()).CollectTime;
+            const QString newest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString()).CollectTime;
             if (!newest.isEmpty()) {
                 SaveLastUpdateTime(b.GatewayId, newest);
                 out.lastUpdateTime = newest;

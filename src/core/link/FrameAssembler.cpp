@@ -1,4 +1,5 @@
 #include "core/link/FrameAssembler.h"
+#include "core/link/Protocol.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -6,15 +7,13 @@ namespace korvex {
 
 namespace {
 
-const QString kStartMarker = u"START;\r\n"_s;
-const QString kEndMarker = u"/START;\r\n"_s;
 
 // Length of the longest end of the text that could begin a start marker.
 qsizetype PartialStartLength(const QString& text)
 {
-    const qsizetype longest = std::min(text.size(), kStartMarker.size() - 1);
+    const qsizetype longest = std::min(text.size(), FrameStartMarker.size() - 1);
     for (qsizetype n = longest; n > 0; --n) {
-        if (QStringView(text).right(n) == QStringView(kStartMarker).left(n))
+        if (QStringView(text).right(n) == QStringView(FrameStartMarker).left(n))
             return n;
     }
     return 0;
@@ -49,14 +48,14 @@ bool FrameAssembler::findStart()
 {
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = m_buffer.indexOf(kStartMarker, from);
+        const qsizetype at = m_buffer.indexOf(FrameStartMarker, from);
         if (at < 0)
             break;
         const QChar before = at > 0 ? m_buffer[at - 1] : m_before;
         if (before != u'/') {
             m_buffer.remove(0, at);
             m_inFrame = true;
-            m_scanned = kStartMarker.size();
+            m_scanned = FrameStartMarker.size();
             return true;
         }
         from = at + 1;
@@ -75,13 +74,13 @@ bool FrameAssembler::findStart()
 bool FrameAssembler::findEndOrRestart(QStringList& frames)
 {
     // Markers may straddle the previous search's end, so look back by a marker's length.
-    qsizetype from = std::max(kStartMarker.size(), m_scanned - kEndMarker.size());
+    qsizetype from = std::max(FrameStartMarker.size(), m_scanned - FrameEndMarker.size());
     for (;;) {
-        const qsizetype at = m_buffer.indexOf(kStartMarker, from);
+        const qsizetype at = m_buffer.indexOf(FrameStartMarker, from);
         if (at < 0)
             break;
         if (m_buffer[at - 1] == u'/') {
-            const qsizetype end = at + kStartMarker.size();
+            const qsizetype end = at + FrameStartMarker.size();
             frames.append(m_buffer.left(end));
             m_buffer.remove(0, end);
             m_inFrame = false;
@@ -90,7 +89,7 @@ bool FrameAssembler::findEndOrRestart(QStringList& frames)
         }
         // The gateway began a new frame before ending this one.
         m_buffer.remove(0, at);
-        from = kStartMarker.size();
+        from = FrameStartMarker.size();
     }
     m_scanned = m_buffer.size();
     if (m_buffer.size() > kMaxFrameLength)

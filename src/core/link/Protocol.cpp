@@ -6,8 +6,6 @@ namespace korvex {
 
 namespace {
 
-const QString kStartMarker = u"START;\r\n"_s;
-const QString kEndMarker = u"/START;\r\n"_s;
 const QString kLineEnd = u";\r\n"_s;
 const QString kItemEnd = u"#;\r\n"_s;
 
@@ -29,7 +27,7 @@ void CheckLine(const QString& text, const QString& what, const TProtocolData& it
     const QString line = text + kLineEnd;
     if (line.contains(kItemEnd))
         refuse(u"would end the item early"_s);
-    if (line.contains(kStartMarker))
+    if (line.contains(FrameStartMarker))
         refuse(u"would read as a frame marker"_s);
 }
 
@@ -61,10 +59,10 @@ QString TrimBlanksAndControls(const QString& text)
 
 QString BuildFrame(const TArrayProtocolData& items)
 {
-    QString frame = kStartMarker;
+    QString frame = FrameStartMarker.toString();
     for (const TProtocolData& item : items)
         AppendItem(frame, item);
-    frame += kEndMarker;
+    frame += FrameEndMarker;
     return frame;
 }
 
@@ -79,11 +77,11 @@ TArrayProtocolData ParseFrame(const QString& text)
     if (text.size() <= 14)
         return items;
     // 1-based positions, 0 when absent.
-    const qsizetype p = text.indexOf(kStartMarker) + 1;
-    const qsizetype q = text.indexOf(kEndMarker) + 1;
+    const qsizetype p = text.indexOf(FrameStartMarker) + 1;
+    const qsizetype q = text.indexOf(FrameEndMarker) + 1;
     if (!(p > 0 && q > 8 && p < q))
         return items;
-    const qsizetype bodyBegin = p - 1 + kStartMarker.size();
+    const qsizetype bodyBegin = p - 1 + FrameStartMarker.size();
     const qsizetype bodyEnd = q - 1;
     if (bodyEnd < bodyBegin)
         return items;

@@ -3,9 +3,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <stdexcept>
 
 namespace korvex {
+
+// Every frame begins and ends with these lines.
+inline constexpr QStringView FrameStartMarker = u"START;\r\n";
+inline constexpr QStringView FrameEndMarker = u"/START;\r\n";
 
 // One item of a frame: a key and its value lines.
 struct TProtocolData {

@@ -118,6 +118,13 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
     TakeTotals(rec, ReadTotalRow(q, gatewayId, rec.Type));
 }
 
+TCollectData LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter)
+{
+    TCollectData rec;
+    LatestRow(table, gatewayId, meter, rec);
+    return rec;
+}
+
 void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type, TCollectData& rec)
 {
     rec.ZQ52G_ID = gatewayId;

@@ -14,6 +14,8 @@ namespace korvex {
 // The row at the newest CollectTime (of the meter, or the totals of the gateway).
 // rec keeps its Type and GapMark when nothing is read; an empty table leaves an empty CollectTime.
 void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec);
+// The same into a fresh record.
+TCollectData LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter);
 // The sums over the rows of one type at the newest CollectTime of that type; rec's
 // meter and Type are left as they were.
 void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type, TCollectData& rec);
