@@ -228,6 +228,11 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
+    WriteIniStrings(section, {{key, value}}, filePath);
+}
+
+void WriteIniStrings(const QString& section, const IniValues& values, const QString& filePath)
+{
     // The desktop program and the collector may share a folder: without the lock one
     // program's read-modify-write could undo the other's change.
     QDir().mkpath(QFileInfo(filePath).absolutePath());
@@ -239,7 +244,8 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
     if (info.exists() && (!info.isFile() || !info.isReadable()))
         throw SettingsError(QStringLiteral("Cannot read the settings file \"%1\"").arg(filePath));
     IniFile ini = IniFile::Load(filePath);
-    ini.setValue(section, key, value);
+    for (const auto& [key, value] : values)
+        ini.setValue(section, key, value);
     ini.save(filePath);
 }
 

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QList>
+#include <utility>
 
 namespace korvex {
 
@@ -40,5 +41,9 @@ private:
 // One key of one file: open, read or write, close. Nothing is cached.
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath);
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath);
+
+// Several keys of one section in one file replacement, in the given order.
+using IniValues = QList<std::pair<QString, QString>>;
+void WriteIniStrings(const QString& section, const IniValues& values, const QString& filePath);
 
 } // namespace korvex

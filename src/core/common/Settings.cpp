@@ -26,6 +26,11 @@ void WriteSystemBasic(const QString& section, const QString& key, const QString&
     WriteIniString(section, key, value, SystemBasicIniPath());
 }
 
+void WriteSystemBasic(const QString& section, const IniValues& values)
+{
+    WriteIniStrings(section, values, SystemBasicIniPath());
+}
+
 QString ReadNetwork(const QString& section, const QString& key, const QString& defaultValue)
 {
     return ReadIniString(section, key, defaultValue, NetworkIniPath());

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/IniFile.h"
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,7 @@ namespace korvex {
 QString ReadResourceText(const QString& section, const QString& key, const QString& defaultValue);
 QString ReadSystemBasic(const QString& section, const QString& key, const QString& defaultValue);
 void WriteSystemBasic(const QString& section, const QString& key, const QString& value);
+void WriteSystemBasic(const QString& section, const IniValues& values);
 QString ReadNetwork(const QString& section, const QString& key, const QString& defaultValue);
 void WriteNetwork(const QString& section, const QString& key, const QString& value);
 

@@ -1,6 +1,5 @@
 #include "core/tariff/TariffSettings.h"
 #include "core/common/Environment.h"
-#include "core/common/IniFile.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
@@ -13,15 +12,14 @@ namespace {
 
 // The keys of one step are written together: one replacement of the file per step
 // instead of one per key (the file is replaced atomically, with a flush each time).
+// Gathers one step's keys, then writes them in one file replacement.
 class TariffWriter {
 public:
-    TariffWriter() : m_path(SystemBasicIniPath()), m_file(IniFile::Load(m_path)) {}
-    void operator()(const QString& key, const QString& value) { m_file.setValue(QStringLiteral("Tariff"), key, value); }
-    void save() const { m_file.save(m_path); }
+    void operator()(const QString& key, const QString& value) { m_values.append({key, value}); }
+    void save() const { WriteSystemBasic(QStringLiteral("Tariff"), m_values); }
 
 private:
-    QString m_path;
-    IniFile m_file;
+    IniValues m_values;
 };
 
 QString BoolText(bool value)
