@@ -99,6 +99,7 @@ bool FrameAssembler::findEndOrRestart(QStringList& frames)
 
 void FrameAssembler::dropPartialFrame()
 {
+    ++m_dropped;
     m_inFrame = false;
     m_scanned = 0;
     const qsizetype keep = PartialStartLength(m_buffer);

@@ -13,13 +13,16 @@ namespace korvex {
 class FrameAssembler {
 public:
     // A partial frame longer than this is dropped (a stream without an end marker).
-    static constexpr qsizetype kMaxFrameLength = 4 * 1024 * 1024;
+    // Generous: a reply after weeks offline with eight meters still fits.
+    static constexpr qsizetype kMaxFrameLength = 32 * 1024 * 1024;
 
     // Appends a chunk and returns the frames it completed ("START;" CR LF … "/START;" CR LF).
     QStringList feed(const QString& chunk);
     void clear();
     // Text held for a frame not yet complete.
     const QString& pending() const { return m_buffer; }
+    // How many partial frames were dropped for their length, so the owner can say so.
+    qsizetype droppedFrames() const { return m_dropped; }
 
 private:
     bool findStart();
@@ -32,6 +35,7 @@ private:
     QChar m_before;
     // Inside a frame: how far the buffer has been searched for markers.
     qsizetype m_scanned = 0;
+    qsizetype m_dropped = 0;
 };
 
 } // namespace korvex

@@ -70,6 +70,7 @@ TEST(FrameAssembler, DropsAnOversizePartialFrameAndRecovers)
     for (qsizetype n = 0; n <= FrameAssembler::kMaxFrameLength; n += filler.size())
         EXPECT_TRUE(assembler.feed(filler).isEmpty());
     EXPECT_LT(assembler.pending().size(), 8);
+    EXPECT_EQ(assembler.droppedFrames(), 1);
     // The rest of the dropped frame is not taken for a frame.
     EXPECT_TRUE(assembler.feed(u"#;\r\n/START;\r\n"_s).isEmpty());
     EXPECT_EQ(assembler.feed(kAck), QStringList{kAck});

@@ -186,7 +186,12 @@ void TcpCommunication::onReadyRead()
     if (text.isEmpty())
         return;
     WriteCommLog(PeerText(), text, true, &m_readMask);
+    const qsizetype dropped = m_assembler.droppedFrames();
     const QStringList frames = m_assembler.feed(text);
+    if (m_assembler.droppedFrames() != dropped)
+        WriteExceptionLog(QStringLiteral("ClientSocketRead dropped a frame longer than %1 characters (%2)")
+                              .arg(FrameAssembler::kMaxFrameLength)
+                              .arg(PeerText()));
     const quint64 clears = m_clearCount;
     for (const QString& frame : frames) {
         if (m_clearCount != clears)
