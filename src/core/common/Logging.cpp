@@ -39,6 +39,13 @@ bool IsLine(const QString& line, const QString& text)
     return line.trimmed() == text;
 }
 
+// A key line "key;" whose key, trimmed as the frame parser trims it, is the given one.
+bool IsKeyLine(const QString& line, QStringView key)
+{
+    const QString t = line.trimmed();
+    return t.endsWith(u';') && QStringView(t).chopped(1).trimmed() == key;
+}
+
 } // namespace
 
 void WriteExceptionLog(const QString& text)
@@ -66,8 +73,6 @@ QString MaskPasswords(const QString& text)
 
 QString MaskPasswords(const QString& text, PasswordMask& stream)
 {
-    const QString setPassword = QStringLiteral("SETPASSWORD;");
-    const QString password = QStringLiteral("PASSWORD;");
     const QString itemEnd = QStringLiteral("#;");
     const QString frameEnd = QStringLiteral("/START;");
 
@@ -87,7 +92,7 @@ QString MaskPasswords(const QString& text, PasswordMask& stream)
         const QString whole = std::exchange(stream.partialLine, QString()) + line;
         if (!stream.inSecret) {
             out += line;
-            stream.inSecret = IsLine(whole, setPassword) || IsLine(whole, password);
+            stream.inSecret = IsKeyLine(whole, u"SETPASSWORD") || IsKeyLine(whole, u"PASSWORD");
         } else if (IsLine(whole, itemEnd) || IsLine(whole, frameEnd)) {
             out += line;
             stream.inSecret = false;

@@ -77,6 +77,8 @@ TEST(Logging, PasswordMasking)
          QStringLiteral("SETPASSWORD;\r\n***;\r\n#;\r\n")},
         {"LF line ends", QStringLiteral("SETPASSWORD;\nxyz;\n#;\nSETURL;\nu;\n"),
          QStringLiteral("SETPASSWORD;\n***;\n#;\nSETURL;\nu;\n")},
+        {"a key line with blanks, as the parser still reads it", QStringLiteral("START;\r\n PASSWORD ;\r\npw1;\r\n#;\r\n"),
+         QStringLiteral("START;\r\n PASSWORD ;\r\n***;\r\n#;\r\n")},
         {"a request without values", QStringLiteral("GETPASSWORD;\r\n#;\r\nGETURL;\r\n#;\r\n"),
          QStringLiteral("GETPASSWORD;\r\n#;\r\nGETURL;\r\n#;\r\n")},
         {"a chunk that starts after the key line", QStringLiteral("pw;\r\n#;\r\n/START;\r\n"),
