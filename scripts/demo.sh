@@ -5,6 +5,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/loopback-home.sh"
 build=${KORVEX_BUILD_DIR:-$root/build}
 run="$build/korvex"
 demo="$root/demo"
@@ -48,27 +49,10 @@ start_simulator() {
   exit 1
 }
 
-# A fresh folder each time: the shipped Network.ini (its type codes) with discovery
-# kept on loopback and one gateway section pair for the simulator.
+# A fresh folder each time, pointing at the simulator.
 seed_demo_home() {
   rm -rf "$demo"
-  mkdir -p "$demo/inifiles"
-  sed 's/^BroadcastAddress=.*/BroadcastAddress=127.255.255.255/' "$run/inifiles/Network.ini" >"$demo/inifiles/Network.ini"
-  cat >>"$demo/inifiles/Network.ini" <<INI
-
-[MAC-$mac]
-ip=$address
-GatewayID=$gateway_id
-
-[Gateway_$gateway_id]
-MacAddress=MAC-$mac
-MetNums=$meters
-MetSampleInterval=30
-SensorsSampleInterval=10
-Met1_ElectricType=Load
-Met2_ElectricType=Generation
-Met3_ElectricType=Load
-INI
+  seed_loopback_home "$run" "$demo" "$address" "$mac" "$gateway_id" "$meters"
   echo "Demo application folder: $demo"
 }
 

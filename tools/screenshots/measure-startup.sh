@@ -6,6 +6,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib/loopback-home.sh"
 build=${1:-${KORVEX_BUILD_DIR:-$root/build}}
 display=:${KORVEX_SCREENSHOT_DISPLAY:-98}
 work=$(mktemp -d)
@@ -24,8 +25,7 @@ xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
 # Discovery stays on loopback in every folder we run.
-mkdir -p "$work/home/inifiles"
-sed 's/^BroadcastAddress=.*/BroadcastAddress=127.255.255.255/' "$build/korvex/inifiles/Network.ini" >"$work/home/inifiles/Network.ini"
+seed_loopback_home "$build/korvex" "$work/home"
 
 for run in 1 2 3 4 5; do
   echo "run $run: $(DISPLAY=$display "$build/korvex/korvex" --home "$work/home" --startup-report 2>/dev/null)"

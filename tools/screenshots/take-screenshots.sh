@@ -6,6 +6,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib/loopback-home.sh"
 build=${1:-${KORVEX_BUILD_DIR:-$root/build}}
 out=${2:-$build/screenshots}
 run="$build/korvex"
@@ -36,19 +37,7 @@ pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; sleep 0.1; done
 
 home="$work/home"
-mkdir -p "$home/inifiles"
-sed 's/^BroadcastAddress=.*/BroadcastAddress=127.255.255.255/' "$run/inifiles/Network.ini" >"$home/inifiles/Network.ini"
-cat >>"$home/inifiles/Network.ini" <<INI
-
-[MAC-$mac]
-ip=$address
-GatewayID=$gateway_id
-
-[Gateway_$gateway_id]
-MacAddress=MAC-$mac
-MetNums=3
-Met2_ElectricType=Generation
-INI
+seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3
 
 coproc TOUR { DISPLAY=$display exec "$run/korvex-screen-tour" --home "$home"; }
 pids+=("$TOUR_PID")
