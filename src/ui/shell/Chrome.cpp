@@ -31,6 +31,14 @@ void CentreOnScreen(QWidget* window)
     window->move(area.left() + left, area.top() + top);
 }
 
+QFont ArialBold(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
 QPixmap LoadPicture(const QString& fileName)
 {
     // Shared: every screen shows the same background, and one copy of it is enough.

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
@@ -21,6 +22,9 @@ void CentreOnScreen(QWidget* window);
 // A picture of images/ in the resource folder; a null pixmap when the file is
 // missing or unreadable, so that the control shows nothing.
 QPixmap LoadPicture(const QString& fileName);
+
+// The bold Arial of the screens' texts, at a pixel size.
+QFont ArialBold(int pixels);
 
 // Menu strip colours.
 struct StripColours {

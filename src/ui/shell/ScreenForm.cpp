@@ -109,10 +109,7 @@ void ScreenForm::buildTitle()
         return;
     auto* softName = new QLabel(MenuText(QStringLiteral("Korvex"), QStringLiteral("Korvex")), this);
     softName->setObjectName(QStringLiteral("lblSoftName"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(18);
-    font.setBold(true);
-    softName->setFont(font);
+    softName->setFont(ArialBold(18));
     softName->setStyleSheet(QStringLiteral("color: #eef3f5;"));
     softName->setGeometry(20, 8, 200, 26);
 
@@ -120,10 +117,7 @@ void ScreenForm::buildTitle()
         return;
     auto* title = new QLabel(ReadResourceText(m_spec.textSection, m_spec.titleKey, m_spec.titleDefault), this);
     title->setObjectName(m_spec.titleName);
-    QFont titleFont(QStringLiteral("Arial"));
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    title->setFont(ArialBold(20));
     title->setStyleSheet(QStringLiteral("color: #35c2b0;"));
     title->setGeometry(28, 56, 600, 30);
 }
@@ -210,9 +204,7 @@ QToolButton* ScreenForm::addBarButton(const QString& name, const QString& pictur
 
 void ScreenForm::setStripLook(QLabel* label, bool highlighted)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(13);
-    font.setBold(true);
+    QFont font = ArialBold(13);
     font.setUnderline(highlighted);
     label->setFont(font);
     QPalette palette = label->palette();

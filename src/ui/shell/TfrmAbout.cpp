@@ -17,14 +17,6 @@ QString AboutText(const QString& key, const QString& defaultValue)
     return ReadResourceText(QStringLiteral("AboutForm"), key, defaultValue);
 }
 
-QFont ArialBold(int pixels)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent)

@@ -40,14 +40,6 @@ QString MainText(const QString& key, const QString& defaultValue)
     return ReadResourceText(QStringLiteral("MainForm"), key, defaultValue);
 }
 
-QFont ArialBold(int pixels)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
 constexpr int kPowerButtonSize = 80 * kGlyphScale + 8;
 constexpr int kPowerRowTop = 200;
 constexpr int kPowerSpacing = 215;

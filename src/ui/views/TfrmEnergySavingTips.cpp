@@ -41,10 +41,7 @@ TfrmEnergySavingTips::TfrmEnergySavingTips(QWidget* parent)
 
     auto* title = new QLabel(TipsText(QStringLiteral("EnergySavingTips"), QStringLiteral("Energy Saving Tips")), this);
     title->setObjectName(QStringLiteral("lblEnergySavingTips"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(20);
-    font.setBold(true);
-    title->setFont(font);
+    title->setFont(ArialBold(20));
     title->setStyleSheet(QStringLiteral("color: #35c2b0;"));
     title->setGeometry(28, 40, 600, 30);
 
