@@ -19,13 +19,13 @@
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <benchmark/benchmark.h>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 
 using namespace korvex;
 
@@ -194,7 +194,8 @@ QDateTime Middle(int years)
 struct HistoryCase {
     int years;
     QString gatewayId;
-    explicit HistoryCase(benchmark::State& state) : years(static_cast<int>(state.range(0))), gatewayId(HistoryGateway(years))
+    explicit HistoryCase(benchmark::State& state)
+        : years(static_cast<int>(state.range(0))), gatewayId(HistoryGateway(years))
     {
         HandConnection(years);
         SetClock([y = years] { return Latest(y).addSecs(30); });
@@ -245,8 +246,9 @@ void BM_LatestRow(benchmark::State& state)
 void BM_LatestRow_Hand(benchmark::State& state)
 {
     HistoryCase c(state);
-    HandQuery(state, "SELECT Power, SumEnergy, Energy, Temperature, Cost, Type FROM MinuteData"
-                     " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '2' ORDER BY CollectTime DESC LIMIT 1",
+    HandQuery(state,
+              "SELECT Power, SumEnergy, Energy, Temperature, Cost, Type FROM MinuteData"
+              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '2' ORDER BY CollectTime DESC LIMIT 1",
               [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); });
 }
 // The same with a fresh connection on every call: what keeping one open saves.
@@ -272,7 +274,10 @@ void BM_LatestPower_Hand(benchmark::State& state)
     HistoryCase c(state);
     const std::string at = Text(Latest(c.years));
     HandQuery(state, "SELECT Power FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime = ?2",
-              [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); q.bind(2, at); });
+              [&](SQLite::Statement& q) {
+                  q.bind(1, GwOf(state));
+                  q.bind(2, at);
+              });
 }
 
 void BM_PeriodRowsDayOfHours(benchmark::State& state)
@@ -281,8 +286,9 @@ void BM_PeriodRowsDayOfHours(benchmark::State& state)
     const QDateTime day = Latest(c.years).addDays(-1);
     day.date();
     for (auto _ : state) {
-        const auto rows = PeriodRows(TStoreTable::HourData, c.gatewayId, QStringLiteral("1"),
-                                     QDateTime(day.date(), QTime(0, 0), Qt::UTC), QDateTime(day.date(), QTime(23, 0), Qt::UTC));
+        const auto rows =
+            PeriodRows(TStoreTable::HourData, c.gatewayId, QStringLiteral("1"),
+                       QDateTime(day.date(), QTime(0, 0), Qt::UTC), QDateTime(day.date(), QTime(23, 0), Qt::UTC));
         benchmark::DoNotOptimize(rows.size());
     }
 }
@@ -290,10 +296,16 @@ void BM_PeriodRowsDayOfHours_Hand(benchmark::State& state)
 {
     HistoryCase c(state);
     const QDate day = Latest(c.years).addDays(-1).date();
-    const std::string from = Text(QDateTime(day, QTime(0, 0), Qt::UTC)), to = Text(QDateTime(day, QTime(23, 0), Qt::UTC));
-    HandQuery(state, "SELECT Power, SumEnergy, Energy, Temperature, Cost, Type, CollectTime FROM HourData"
-                     " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1' AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-              [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); q.bind(2, from); q.bind(3, to); });
+    const std::string from = Text(QDateTime(day, QTime(0, 0), Qt::UTC)),
+                      to = Text(QDateTime(day, QTime(23, 0), Qt::UTC));
+    HandQuery(state,
+              "SELECT Power, SumEnergy, Energy, Temperature, Cost, Type, CollectTime FROM HourData"
+              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1' AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
+              [&](SQLite::Statement& q) {
+                  q.bind(1, GwOf(state));
+                  q.bind(2, from);
+                  q.bind(3, to);
+              });
 }
 
 void BM_HourOfMinutes(benchmark::State& state)
@@ -309,9 +321,14 @@ void BM_HourOfMinutes_Hand(benchmark::State& state)
     const QDateTime t = Latest(c.years).addSecs(-3600);
     const std::string from = Utf8(t.toString(QStringLiteral("yyyy-MM-dd hh:00:00")));
     const std::string to = Utf8(t.toString(QStringLiteral("yyyy-MM-dd hh:59:00")));
-    HandQuery(state, "SELECT Power, Energy * Type, Temperature, Cost, Type, CollectTime FROM MinuteData"
-                     " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1' AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-              [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); q.bind(2, from); q.bind(3, to); });
+    HandQuery(state,
+              "SELECT Power, Energy * Type, Temperature, Cost, Type, CollectTime FROM MinuteData"
+              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1' AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
+              [&](SQLite::Statement& q) {
+                  q.bind(1, GwOf(state));
+                  q.bind(2, from);
+                  q.bind(3, to);
+              });
 }
 
 void BM_TypedSumsMonthOfDays(benchmark::State& state)
@@ -329,9 +346,14 @@ void BM_TypedSumsMonthOfDays_Hand(benchmark::State& state)
     const QDate last = Latest(c.years).date();
     const std::string from = Text(QDateTime(QDate(last.year(), last.month(), 1), QTime(0, 0), Qt::UTC));
     const std::string to = Text(QDateTime(QDate(last.year(), last.month(), last.daysInMonth()), QTime(0, 0), Qt::UTC));
-    HandQuery(state, "SELECT Power, Energy, Temperature, Cost, CollectTime FROM DayData"
-                     " WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-              [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); q.bind(2, from); q.bind(3, to); });
+    HandQuery(state,
+              "SELECT Power, Energy, Temperature, Cost, CollectTime FROM DayData"
+              " WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
+              [&](SQLite::Statement& q) {
+                  q.bind(1, GwOf(state));
+                  q.bind(2, from);
+                  q.bind(3, to);
+              });
 }
 
 void BM_SecondsPage(benchmark::State& state, TPageDirection direction)
@@ -345,7 +367,10 @@ void BM_SecondsPage_Hand(benchmark::State& state, const char* sql)
 {
     HistoryCase c(state);
     const std::string t = Text(Middle(c.years));
-    HandQuery(state, sql, [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); q.bind(2, t); });
+    HandQuery(state, sql, [&](SQLite::Statement& q) {
+        q.bind(1, GwOf(state));
+        q.bind(2, t);
+    });
 }
 void BM_SecondsPageTotal(benchmark::State& state)
 {
@@ -368,7 +393,11 @@ void BM_AverageDailyEnergy_Hand(benchmark::State& state)
     const std::string from = Utf8(now.addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00")));
     const std::string to = Utf8(now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
     HandQuery(state, "SELECT Energy FROM DayData WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime BETWEEN ?2 AND ?3",
-              [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); q.bind(2, from); q.bind(3, to); });
+              [&](SQLite::Statement& q) {
+                  q.bind(1, GwOf(state));
+                  q.bind(2, from);
+                  q.bind(3, to);
+              });
 }
 
 void BM_FileSizePerMeterYear(benchmark::State& state)
@@ -481,7 +510,8 @@ void BM_IngestDayOf8Meters_PlainInsert(benchmark::State& state)
         state.ResumeTiming();
         db.exec("BEGIN");
         const auto insertAll = [&](const char* table, const TASecondData& data) {
-            SQLite::Statement q(db, std::string("INSERT INTO ") + table + " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            SQLite::Statement q(db,
+                                std::string("INSERT INTO ") + table + " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
             for (const TCollectData& r : data) {
                 q.bind(1, Utf8(r.ZQ52G_ID));
                 q.bind(2, Utf8(r.ZQ52T_ID));

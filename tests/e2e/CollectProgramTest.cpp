@@ -101,7 +101,7 @@ TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUs
     EXPECT_TRUE(second.err.contains(T("another Korvex program is using")));
 
     const Finished unknown = collect({T("--gateway"), T("00000009")});
-    EXPECT_EQ(unknown.exitCode, 3);   // the lock comes first
+    EXPECT_EQ(unknown.exitCode, 3); // the lock comes first
 }
 
 using DroppedByTheGateway = CollectProgram<23>;

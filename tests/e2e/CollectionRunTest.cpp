@@ -38,7 +38,7 @@ TEST_F(FirstRun, FillsAllSevenTablesWithTheGatewaysHistoryAndAdvancesLastUpdateT
         EXPECT_EQ(duplicates(e.table), 0);
     }
     const qint64 now = SimTime(StartText);
-    EXPECT_EQ(count(SecondData, "CollectTime = '2026-12-20 09:30:30'"), Meters);   // the oldest sample
+    EXPECT_EQ(count(SecondData, "CollectTime = '2026-12-20 09:30:30'"), Meters); // the oldest sample
     EXPECT_EQ(count(MinuteData, "CollectTime = '2026-12-19 10:30:00'"), Meters);
 
     // Each minute row holds the reading that closes it, and its growth.
@@ -69,9 +69,8 @@ TEST_F(SecondRun, AnHourLaterAddsOnlyTheNewRowsAndUpdatesTheCurrentPeriods)
     ASSERT_EQ(r.outcome, Outcome::Stored) << r.message.toStdString();
 
     // 11:29 − 10:29 plus the margins: 376 temperatures, 132 samples, 71 minutes, 2 hours, 1 day.
-    const Expected rows[] = {{SecondData, 120 + 120}, {MinuteData, 1440 + 60}, {HourData, 169 + 1},
-                             {DayData, 63},           {WeekData, 1},           {MonthData, 25},
-                             {YearData, 6}};
+    const Expected rows[] = {{SecondData, 120 + 120}, {MinuteData, 1440 + 60}, {HourData, 169 + 1}, {DayData, 63},
+                             {WeekData, 1},           {MonthData, 25},         {YearData, 6}};
     for (const Expected& e : rows) {
         SCOPED_TRACE(TableName(e.table));
         EXPECT_EQ(count(e.table), e.perMeter * Meters);
@@ -149,8 +148,8 @@ TEST_F(MissingReply, LetsItsStepTimeOutAndTheRunGoOn)
     ASSERT_EQ(r.outcome, Outcome::Stored);
     EXPECT_EQ(r.timedOutSteps, QList<int>{4});
     EXPECT_EQ(count(HourData, "ZQ52T_ID = '1'"), 169);
-    EXPECT_EQ(count(HourData, "ZQ52T_ID = '2'"), 1);   // only the current hour, rolled up
-    EXPECT_EQ(count(DayData), 63 * Meters);            // the later steps still ran
+    EXPECT_EQ(count(HourData, "ZQ52T_ID = '2'"), 1); // only the current hour, rolled up
+    EXPECT_EQ(count(DayData), 63 * Meters);          // the later steps still ran
     EXPECT_EQ(count(YearData), 6 * Meters);
 }
 
@@ -159,7 +158,7 @@ TEST_F(DisconnectDuringStep3, StoresNothingLeavesLastUpdateTimeAndTheNextRunStor
 {
     Environment.LastUpdateTime = T("2026-12-20 09:00:00");
     WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), Environment.LastUpdateTime);
-    sim.gateway.faults().lateMs = 200;   // the minute replies are on their way when the user disconnects
+    sim.gateway.faults().lateMs = 200; // the minute replies are on their way when the user disconnects
     QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [this](int step, int) {
         if (step == 3)
             QTimer::singleShot(50, &rig.engine, [this] { rig.engine.AbortCollection(); });
@@ -167,7 +166,7 @@ TEST_F(DisconnectDuringStep3, StoresNothingLeavesLastUpdateTimeAndTheNextRunStor
     const CollectionResult aborted = rig.run(Id);
     EXPECT_EQ(aborted.outcome, Outcome::Aborted);
     EXPECT_FALSE(rig.connection.IsConnected());
-    RunUntil([] { return false; }, 400);   // the late replies would have come by now
+    RunUntil([] { return false; }, 400); // the late replies would have come by now
     EXPECT_EQ(count(SecondData) + count(MinuteData) + count(HourData), 0);
     EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 09:00:00"));
     EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 09:00:00"));
@@ -187,7 +186,7 @@ TEST_F(DisconnectDuringStep3, StoresNothingLeavesLastUpdateTimeAndTheNextRunStor
 using DroppedConnection = E2ETestAt<6>;
 TEST_F(DroppedConnection, IsReportedAndTheNextRunConnectsAgain)
 {
-    sim.gateway.faults().dropAfter = 2;   // closed when the samples are asked for
+    sim.gateway.faults().dropAfter = 2; // closed when the samples are asked for
     const CollectionResult dropped = rig.run(Id);
     EXPECT_EQ(dropped.outcome, Outcome::ConnectionLost);
     EXPECT_FALSE(dropped.message.isEmpty());

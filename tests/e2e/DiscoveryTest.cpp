@@ -1,5 +1,5 @@
-#include "E2EFixture.h"
 #include "core/link/connection/Discovery.h"
+#include "E2EFixture.h"
 
 namespace korvex::test {
 namespace {

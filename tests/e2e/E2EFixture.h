@@ -43,8 +43,7 @@ inline QDateTime ProgramTime(qint64 simSeconds)
 class SimGateway {
 public:
     SimGateway(const QString& address, const QString& id, int meters, quint16 discoveryPort)
-        : gateway(Config(address, id, meters)),
-          server(gateway, QHostAddress(address), 1024, discoveryPort)
+        : gateway(Config(address, id, meters)), server(gateway, QHostAddress(address), 1024, discoveryPort)
     {
         EnsureApplication();
         QString error;
@@ -118,11 +117,9 @@ protected:
 
     // Each test has its own loopback address and discovery port, so they run in parallel.
     explicit E2ETest(int n)
-        : address(QStringLiteral("127.99.0.%1").arg(n)),
-          sim(address, Id, Meters, quint16(31000 + n)),
+        : address(QStringLiteral("127.99.0.%1").arg(n)), sim(address, Id, Meters, quint16(31000 + n)),
           clock(ProgramTime(SimTime(StartText)))
-    {
-    }
+    {}
     void SetUp() override
     {
         ASSERT_TRUE(sim.started);
@@ -155,8 +152,9 @@ protected:
     int duplicates(TStoreTable table) const
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-        return db.execAndGet(std::string("SELECT count(*) FROM (SELECT 1 FROM ") + TableName(table)
-                             + " GROUP BY ZQ52T_ID, CollectTime HAVING count(*) > 1)")
+        return db
+            .execAndGet(std::string("SELECT count(*) FROM (SELECT 1 FROM ") + TableName(table)
+                        + " GROUP BY ZQ52T_ID, CollectTime HAVING count(*) > 1)")
             .getInt();
     }
     // One column of the meter's row at a time; NaN when there is no such row.

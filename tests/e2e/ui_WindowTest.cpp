@@ -23,15 +23,18 @@ public:
     {
         m_process.setProgram(RunDir + u"/korvex-gateway-sim"_s);
         m_process.setArguments({u"--address"_s, address, u"--discovery-port"_s, QString::number(discoveryPort),
-                                u"--meters"_s, QString::number(meters), u"--id"_s, u"00000001"_s,
-                                u"--mac"_s, u"00-04-A3-99-01-01"_s, u"--quiet"_s});
+                                u"--meters"_s, QString::number(meters), u"--id"_s, u"00000001"_s, u"--mac"_s,
+                                u"00-04-A3-99-01-01"_s, u"--quiet"_s});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
-        m_started = m_process.waitForStarted(5000) && QTest::qWaitFor([&address] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress(address), 1024);
-            return probe.waitForConnected(200);
-        }, 10000);
+        m_started = m_process.waitForStarted(5000)
+                    && QTest::qWaitFor(
+                        [&address] {
+                            QTcpSocket probe;
+                            probe.connectToHost(QHostAddress(address), 1024);
+                            return probe.waitForConnected(200);
+                        },
+                        10000);
     }
     ~SimulatorProcess()
     {
@@ -83,9 +86,8 @@ TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
     EXPECT_GT(load, 0.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return total->accessibleName() == PowerButtonText(load); }, 3000));
     EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(), PowerButtonText(LatestPower(u"00000001"_s, u"1"_s)));
-    EXPECT_TRUE(QTest::qWaitFor([this] {
-        return Find<QLabel>(u"lblShowUpdateTime"_s)->text() == u' ' + Environment.LastUpdateTime;
-    }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return Find<QLabel>(u"lblShowUpdateTime"_s)->text() == u' ' + Environment.LastUpdateTime; }, 3000));
     EXPECT_TRUE(shell->link().IsConnected());
 }
 

@@ -5,8 +5,8 @@
 #include "core/link/RecordDecoder.h"
 #include "core/link/ReplyTable.h"
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace korvex;
 using namespace Qt::Literals::StringLiterals;
@@ -21,13 +21,13 @@ void Check(bool condition, const char* what)
     }
 }
 
-
 // Outside a frame the assembler may hold only the beginning of a start marker.
 void CheckPending(const FrameAssembler& assembler)
 {
     const QString& pending = assembler.pending();
     if (!pending.startsWith(FrameStartMarker))
-        Check(pending.size() < FrameStartMarker.size() && FrameStartMarker.startsWith(pending), "pending outside a frame");
+        Check(pending.size() < FrameStartMarker.size() && FrameStartMarker.startsWith(pending),
+              "pending outside a frame");
     else
         Check(pending.size() <= FrameAssembler::kMaxFrameLength, "pending frame over the cap");
 }

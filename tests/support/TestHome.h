@@ -22,7 +22,8 @@ class TempHome {
 public:
     enum class Resources { Shipped, None };
 
-    explicit TempHome(Resources resources = Resources::Shipped) {
+    explicit TempHome(Resources resources = Resources::Shipped)
+    {
         EXPECT_TRUE(m_dir.isValid());
         SetAppDirectory(m_dir.path());
         if (resources == Resources::Shipped) {
@@ -39,18 +40,20 @@ public:
     QString file(const QString& relative) const { return m_dir.filePath(relative); }
     // Writes a file inside the folder (folders made as needed). A Network.ini written
     // this way loses the loopback discovery section; writeNetworkIni keeps it.
-    void write(const QString& relative, const QByteArray& content) const {
+    void write(const QString& relative, const QByteArray& content) const
+    {
         const QString p = file(relative);
         QDir().mkpath(QFileInfo(p).path());
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    void writeNetworkIni(const QByteArray& content) const {
-        write(QStringLiteral("inifiles/Network.ini"),
-              content + "\n[Discovery]\nBroadcastAddress=127.255.255.255\n");
+    void writeNetworkIni(const QByteArray& content) const
+    {
+        write(QStringLiteral("inifiles/Network.ini"), content + "\n[Discovery]\nBroadcastAddress=127.255.255.255\n");
     }
-    QByteArray read(const QString& relative) const {
+    QByteArray read(const QString& relative) const
+    {
         QFile f(file(relative));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -62,7 +65,8 @@ private:
 // Holds "now" at a fixed time for its lifetime.
 class FixedClock {
 public:
-    explicit FixedClock(const QDateTime& at) : m_now(at) {
+    explicit FixedClock(const QDateTime& at) : m_now(at)
+    {
         SetClock([this] { return m_now; });
     }
     ~FixedClock() { SetClock({}); }
@@ -79,7 +83,8 @@ public:
     RecordingMessages() { SetMessageService(this); }
     ~RecordingMessages() override { SetMessageService(nullptr); }
     void showMessage(const QString& text) override { shown << text; }
-    bool confirm(const QString& text) override {
+    bool confirm(const QString& text) override
+    {
         asked << text;
         return answers.isEmpty() ? true : answers.takeFirst();
     }

@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
 #include "ui/shell/Chrome.h"
+#include "UiTestSupport.h"
 #include "ui/shell/TfrmAbout.h"
 #include <QLabel>
 #include <QToolButton>
@@ -16,13 +16,13 @@ protected:
     static bool highlighted(const QLabel* label, const StripColours& colours)
     {
         return label->font().underline() && label->palette().color(QPalette::Window) == colours.highlighted
-            && label->palette().color(QPalette::WindowText) == kStripTextHighlighted;
+               && label->palette().color(QPalette::WindowText) == kStripTextHighlighted;
     }
     static bool normal(const QLabel* label, const StripColours& colours)
     {
         return !label->font().underline() && label->font().bold()
-            && label->palette().color(QPalette::Window) == colours.normal
-            && label->palette().color(QPalette::WindowText) == kStripTextNormal;
+               && label->palette().color(QPalette::Window) == colours.normal
+               && label->palette().color(QPalette::WindowText) == kStripTextNormal;
     }
 };
 
@@ -131,11 +131,20 @@ TEST_F(Chrome, MenuCommandHidesTheScreenItWasOpenedFrom)
 
 TEST_F(Chrome, EveryMenuItemLeadsToItsScreen)
 {
-    const struct { const char16_t* item; ScreenId target; } cases[] = {
-        {u"menuLan", ScreenId::Lan}, {u"menuGateWay", ScreenId::Gateway}, {u"menuMET", ScreenId::MET},
-        {u"menuHourFacot", ScreenId::Hourfactor}, {u"menuWebSite", ScreenId::Website},
-        {u"menuBasic", ScreenId::SystemBasic}, {u"menuAccount", ScreenId::Account}, {u"menuTariff", ScreenId::Tariff},
-        {u"menuData", ScreenId::SystemData}, {u"menuElectricity", ScreenId::Electricity},
+    const struct {
+        const char16_t* item;
+        ScreenId target;
+    } cases[] = {
+        {u"menuLan", ScreenId::Lan},
+        {u"menuGateWay", ScreenId::Gateway},
+        {u"menuMET", ScreenId::MET},
+        {u"menuHourFacot", ScreenId::Hourfactor},
+        {u"menuWebSite", ScreenId::Website},
+        {u"menuBasic", ScreenId::SystemBasic},
+        {u"menuAccount", ScreenId::Account},
+        {u"menuTariff", ScreenId::Tariff},
+        {u"menuData", ScreenId::SystemData},
+        {u"menuElectricity", ScreenId::Electricity},
         {u"menuCommunication", ScreenId::Communication},
     };
     for (const auto& c : cases) {
@@ -150,7 +159,12 @@ TEST_F(Chrome, EveryMenuItemLeadsToItsScreen)
 
 TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)
 {
-    const struct { ScreenId on; const char16_t* button; ScreenId target; const char16_t* hint; } cases[] = {
+    const struct {
+        ScreenId on;
+        const char16_t* button;
+        ScreenId target;
+        const char16_t* hint;
+    } cases[] = {
         {ScreenId::Energy, u"btnPower", ScreenId::PowerNow, u"Energy"},
         {ScreenId::PowerNow, u"btnTemp", ScreenId::Temperature, u"temperature"},
         {ScreenId::Temperature, u"btnCost", ScreenId::DayCost, u"cost"},
@@ -214,7 +228,7 @@ TEST_F(Chrome, AboutOpensOverTheScreenAndLeavesItVisible)
     ASSERT_TRUE(about->isVisible());
     EXPECT_TRUE(energy->isVisible());
     EXPECT_EQ(about->size(), QSize(415, 272));
-    EXPECT_EQ(about->pos(), energy->pos() + QPoint(283, 170));   // round((981 - 415) / 2), round((611 - 272) / 2)
+    EXPECT_EQ(about->pos(), energy->pos() + QPoint(283, 170)); // round((981 - 415) / 2), round((611 - 272) / 2)
     EXPECT_EQ(about->findChild<QLabel*>(u"lblConserveEnergy"_s)->text(),
               u"Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy"_s);
     QTest::mouseClick(about->findChild<QWidget*>(u"btnOK"_s), Qt::LeftButton);

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(SilentGateway, TimerStartsARunAndTheBarShowsIt)
 {
-    Environment.CollectInterval = 0;   // every idle tick starts a run
+    Environment.CollectInterval = 0; // every idle tick starts a run
     main().Timer1Timer();
     ASSERT_TRUE(engine().isCollecting());
     EXPECT_TRUE(glyph().startsWith(u"communication"_s));

@@ -13,9 +13,13 @@ namespace {
 
 TEST(PowerButtonText, RoundsByMagnitudeHalfToEven)
 {
-    const struct { double value; const char* text; } cases[] = {
-        {123.456, "123kW"}, {100.0, "100kW"}, {12.345, "12.3kW"}, {10.0, "10kW"}, {10.05, "10kW"}, {10.15, "10.2kW"},
-        {0.1234, "0.12kW"}, {0.125, "0.12kW"}, {0.0, "0kW"}, {99.95, "100kW"}, {-1.234, "-1.23kW"},
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {123.456, "123kW"}, {100.0, "100kW"},  {12.345, "12.3kW"},  {10.0, "10kW"},
+        {10.05, "10kW"},    {10.15, "10.2kW"}, {0.1234, "0.12kW"},  {0.125, "0.12kW"},
+        {0.0, "0kW"},       {99.95, "100kW"},  {-1.234, "-1.23kW"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PowerButtonText(c.value), QString::fromLatin1(c.text)) << c.value;
@@ -25,8 +29,14 @@ class MainScreen : public ShellTest {};
 
 TEST_F(MainScreen, MeterCountDecidesWhichPowerButtonsShow)
 {
-    const struct { int meters; bool met1, met2, met3; } cases[] = {
-        {1, false, false, false}, {2, true, true, false}, {3, true, true, true}, {5, true, true, true},
+    const struct {
+        int meters;
+        bool met1, met2, met3;
+    } cases[] = {
+        {1, false, false, false},
+        {2, true, true, false},
+        {3, true, true, true},
+        {5, true, true, true},
     };
     for (const auto& c : cases) {
         ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, c.meters);
@@ -131,7 +141,10 @@ TEST_F(MainScreen, GatewayChangeGoesToTheActiveScreen)
 
 TEST_F(MainScreen, LogoOpensOnlyWebAddresses)
 {
-    const struct { const char* setting; bool opens; } cases[] = {
+    const struct {
+        const char* setting;
+        bool opens;
+    } cases[] = {
         {"https://www.example.com/korvex/", true},
         {"http://127.0.0.1:8080/", true},
         {"file:///etc/passwd", false},
@@ -154,8 +167,8 @@ TEST_F(MainScreen, LogoOpensOnlyWebAddresses)
 TEST_F(MainScreen, ServiceButtonsAreHiddenAndNamed)
 {
     start();
-    const QStringList captions = {u"GETDEMANDN"_s, u"GETREADINGN"_s, u"GETHREADINGN"_s, u"GETDREADINGN"_s,
-                                  u"GETMREADINGN"_s, u"GETYREADINGN"_s, u"GETTEMPERATURE"_s, u"GetAll"_s,
+    const QStringList captions = {u"GETDEMANDN"_s,    u"GETREADINGN"_s,   u"GETHREADINGN"_s,   u"GETDREADINGN"_s,
+                                  u"GETMREADINGN"_s,  u"GETYREADINGN"_s,  u"GETTEMPERATURE"_s, u"GetAll"_s,
                                   u"GETMINDEMANDN"_s, u"GETMINREADINGN"_s};
     for (int i = 0; i < 10; ++i) {
         auto* button = Find<QPushButton>(u"Button%1"_s.arg(i + 1));

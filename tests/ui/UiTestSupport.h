@@ -75,7 +75,7 @@ protected:
             opened << url;
             return true;
         });
-        shell.reset();   // one set of screens at a time: they register themselves
+        shell.reset(); // one set of screens at a time: they register themselves
         shell = std::make_unique<KorvexShell>();
         shell->showMain();
     }

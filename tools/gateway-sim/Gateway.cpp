@@ -9,7 +9,8 @@ namespace {
 
 using Validator = std::optional<QString> (*)(const QString&);
 
-bool StartsWithAny(const QString& key, const QStringList& prefixes) {
+bool StartsWithAny(const QString& key, const QStringList& prefixes)
+{
     for (const QString& prefix : prefixes) {
         if (!prefix.isEmpty() && key.startsWith(prefix))
             return true;
@@ -17,7 +18,8 @@ bool StartsWithAny(const QString& key, const QStringList& prefixes) {
     return false;
 }
 
-std::optional<int> Decimal(const QString& text) {
+std::optional<int> Decimal(const QString& text)
+{
     static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
     const QString t = text.trimmed();
     if (!digits.match(t).hasMatch())
@@ -25,7 +27,8 @@ std::optional<int> Decimal(const QString& text) {
     return t.toInt();
 }
 
-std::optional<QString> Address(const QString& text) {
+std::optional<QString> Address(const QString& text)
+{
     static const QRegularExpression quad(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
     const QString t = text.trimmed();
     const QRegularExpressionMatch m = quad.match(t);
@@ -38,21 +41,24 @@ std::optional<QString> Address(const QString& text) {
     return t;
 }
 
-std::optional<QString> Boolean(const QString& text) {
+std::optional<QString> Boolean(const QString& text)
+{
     const QString t = text.trimmed().toUpper();
     if (t == u"TRUE" || t == u"FALSE")
         return t;
     return std::nullopt;
 }
 
-std::optional<QString> Switch(const QString& text) {
+std::optional<QString> Switch(const QString& text)
+{
     const QString t = text.trimmed().toUpper();
     if (t == u"SWITCHON" || t == u"SWITCHOFF")
         return t;
     return std::nullopt;
 }
 
-std::optional<QString> Minutes(const QString& text) {
+std::optional<QString> Minutes(const QString& text)
+{
     const std::optional<int> v = Decimal(text);
     if (!v || *v < 1 || *v > 1440)
         return std::nullopt;
@@ -60,25 +66,28 @@ std::optional<QString> Minutes(const QString& text) {
 }
 
 // Free text, but nothing that would break the frame it is sent back in.
-std::optional<QString> AnyText(const QString& text) {
+std::optional<QString> AnyText(const QString& text)
+{
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         return std::nullopt;
     return text;
 }
 
 // The plain settings: what each SET accepts, as it is kept.
-const QMap<QString, Validator>& TextSettings() {
+const QMap<QString, Validator>& TextSettings()
+{
     static const QMap<QString, Validator> settings{
-        {QStringLiteral("MASKADDR"), &Address},  {QStringLiteral("IPADDR"), &Address},
-        {QStringLiteral("NWGATEWAY"), &Address}, {QStringLiteral("DOMAIN"), &Address},
-        {QStringLiteral("DHCP"), &Boolean},      {QStringLiteral("URL"), &AnyText},
+        {QStringLiteral("MASKADDR"), &Address},    {QStringLiteral("IPADDR"), &Address},
+        {QStringLiteral("NWGATEWAY"), &Address},   {QStringLiteral("DOMAIN"), &Address},
+        {QStringLiteral("DHCP"), &Boolean},        {QStringLiteral("URL"), &AnyText},
         {QStringLiteral("WEBINTERVAL"), &Minutes}, {QStringLiteral("USERNAME"), &AnyText},
-        {QStringLiteral("PASSWORD"), &AnyText},  {QStringLiteral("GOOGLE"), &Switch},
+        {QStringLiteral("PASSWORD"), &AnyText},    {QStringLiteral("GOOGLE"), &Switch},
     };
     return settings;
 }
 
-const QMap<QString, RecordKind>& MeasurementKinds() {
+const QMap<QString, RecordKind>& MeasurementKinds()
+{
     static const QMap<QString, RecordKind> kinds{
         {QStringLiteral("DEMAND"), RecordKind::Demand},
         {QStringLiteral("READING"), RecordKind::Reading},
@@ -93,13 +102,15 @@ const QMap<QString, RecordKind>& MeasurementKinds() {
     return kinds;
 }
 
-const QStringList& HourFactorNames() {
+const QStringList& HourFactorNames()
+{
     static const QStringList names{QStringLiteral("SATHF"), QStringLiteral("SUNHF"), QStringLiteral("LDAYTHF")};
     return names;
 }
 
 // 24 texts "h:factor", hour h at position h, each factor a number.
-std::optional<QStringList> HourFactors(const QStringList& values) {
+std::optional<QStringList> HourFactors(const QStringList& values)
+{
     if (values.size() != 24)
         return std::nullopt;
     QStringList kept;
@@ -116,17 +127,20 @@ std::optional<QStringList> HourFactors(const QStringList& values) {
     return kept;
 }
 
-TProtocolData Item(const QString& key, const QStringList& values = {}) {
+TProtocolData Item(const QString& key, const QStringList& values = {})
+{
     return TProtocolData{key, values};
 }
 
-QString Two(int v) {
+QString Two(int v)
+{
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
 
-std::pair<QString, int> SplitMeterKey(const QString& key) {
+std::pair<QString, int> SplitMeterKey(const QString& key)
+{
     qsizetype i = key.size();
     while (i > 0 && key[i - 1].isDigit() && key[i - 1].unicode() < 128)
         --i;
@@ -135,19 +149,18 @@ std::pair<QString, int> SplitMeterKey(const QString& key) {
     return {key.left(i), key.mid(i).toInt()};
 }
 
-bool IsMeasurementRequest(const QString& key) {
+bool IsMeasurementRequest(const QString& key)
+{
     const QString command = SplitMeterKey(key).first;
     return command.startsWith(u"GET") && MeasurementKinds().contains(command.mid(3));
 }
 
 Gateway::Gateway(const GatewayConfig& config)
-    : m_config(config),
-      m_clock(config.start, config.speed),
-      m_history(config.seed, SecondsFromCivil({CivilFromSeconds(config.start).year - 5, 1, 1, 0, 0, 0}),
-                config.spans),
-      m_meterCount(std::clamp(config.meters, 1, MaxMeters)),
-      m_sampleInterval(config.sampleInterval),
-      m_temperatureInterval(config.temperatureInterval) {
+    : m_config(config), m_clock(config.start, config.speed),
+      m_history(config.seed, SecondsFromCivil({CivilFromSeconds(config.start).year - 5, 1, 1, 0, 0, 0}), config.spans),
+      m_meterCount(std::clamp(config.meters, 1, MaxMeters)), m_sampleInterval(config.sampleInterval),
+      m_temperatureInterval(config.temperatureInterval)
+{
     m_settings = {
         {QStringLiteral("MASKADDR"), QStringLiteral("255.0.0.0")},
         {QStringLiteral("IPADDR"), config.address},
@@ -173,12 +186,14 @@ Gateway::Gateway(const GatewayConfig& config)
     }
 }
 
-MeterKind Gateway::meterKind(int meter) const {
+MeterKind Gateway::meterKind(int meter) const
+{
     const QString& type = m_meters[meter - 1].type;
     return type == u"1" || type == u"2" ? MeterKind::Generation : MeterKind::Load;
 }
 
-std::optional<TProtocolData> Gateway::answer(const TProtocolData& request) {
+std::optional<TProtocolData> Gateway::answer(const TProtocolData& request)
+{
     if (StartsWithAny(request.Key, m_faults.dropReply))
         return std::nullopt;
     const auto [command, meter] = SplitMeterKey(request.Key);
@@ -196,7 +211,8 @@ std::optional<TProtocolData> Gateway::answer(const TProtocolData& request) {
     return reply;
 }
 
-std::optional<TProtocolData> Gateway::answerGet(const QString& name, int meter, const QStringList& values) {
+std::optional<TProtocolData> Gateway::answerGet(const QString& name, int meter, const QStringList& values)
+{
     if (MeasurementKinds().contains(name))
         return answerMeasurement(name, meter, values);
     if (meter < 0) {
@@ -211,7 +227,8 @@ std::optional<TProtocolData> Gateway::answerGet(const QString& name, int meter, 
     return std::nullopt;
 }
 
-std::optional<TProtocolData> Gateway::answerMeasurement(const QString& name, int meter, const QStringList& values) {
+std::optional<TProtocolData> Gateway::answerMeasurement(const QString& name, int meter, const QStringList& values)
+{
     const RecordKind kind = MeasurementKinds().value(name);
     const bool temperature = kind == RecordKind::Temperature;
     if (temperature != (meter < 0))
@@ -224,8 +241,8 @@ std::optional<TProtocolData> Gateway::answerMeasurement(const QString& name, int
     if (!temperature && (meter < 1 || meter > m_meterCount))
         return Item(key, {QStringLiteral("0")});
     const int interval = temperature ? m_temperatureInterval : m_sampleInterval;
-    QStringList records = m_history.records(kind, meter, temperature ? MeterKind::Load : meterKind(meter),
-                                            *count, m_clock.now(), interval);
+    QStringList records = m_history.records(kind, meter, temperature ? MeterKind::Load : meterKind(meter), *count,
+                                            m_clock.now(), interval);
     if (!records.isEmpty()
         && (StartsWithAny(key, m_faults.badNumber) || StartsWithAny(QStringLiteral("GET") + key, m_faults.badNumber))) {
         QString& bad = records[records.size() / 2];
@@ -235,7 +252,8 @@ std::optional<TProtocolData> Gateway::answerMeasurement(const QString& name, int
     return Item(key, records);
 }
 
-std::optional<QStringList> Gateway::settingValues(const QString& name) const {
+std::optional<QStringList> Gateway::settingValues(const QString& name) const
+{
     if (m_settings.contains(name))
         return QStringList{m_settings.value(name)};
     const CivilTime now = CivilFromSeconds(m_clock.now());
@@ -259,7 +277,8 @@ std::optional<QStringList> Gateway::settingValues(const QString& name) const {
     return std::nullopt;
 }
 
-std::optional<QStringList> Gateway::meterValues(const QString& name, int meter) const {
+std::optional<QStringList> Gateway::meterValues(const QString& name, int meter) const
+{
     const Meter& m = m_meters[meter - 1];
     if (name == u"TXHNUMBER")
         return QStringList{m.id};
@@ -272,7 +291,8 @@ std::optional<QStringList> Gateway::meterValues(const QString& name, int meter) 
     return std::nullopt;
 }
 
-bool Gateway::applySet(const QString& name, int meter, const QStringList& values) {
+bool Gateway::applySet(const QString& name, int meter, const QStringList& values)
+{
     if (meter >= 0) {
         if (meter < 1 || meter > m_meterCount)
             return false;

@@ -12,28 +12,28 @@ namespace korvex::sim {
 
 // Misbehaviour on demand, for tests of the receiving side.
 struct Faults {
-    int splitChunks = 1;        // each reply is written in this many pieces, a little apart
-    int lateMs = 0;             // each reply waits this long
-    QStringList dropReply;      // requests (or replies) whose key starts with one of these go unanswered
-    QStringList badNumber;      // one record of such a reply carries an unparsable number
-    bool nackAll = false;       // every SET is refused
-    int dropAfter = 0;          // the connection is closed on receiving this many frames (0: never)
-    bool twoFrames = false;     // one frame per answer, written two frames at a time
+    int splitChunks = 1;    // each reply is written in this many pieces, a little apart
+    int lateMs = 0;         // each reply waits this long
+    QStringList dropReply;  // requests (or replies) whose key starts with one of these go unanswered
+    QStringList badNumber;  // one record of such a reply carries an unparsable number
+    bool nackAll = false;   // every SET is refused
+    int dropAfter = 0;      // the connection is closed on receiving this many frames (0: never)
+    bool twoFrames = false; // one frame per answer, written two frames at a time
 };
 
 struct GatewayConfig {
     QString deviceId = QStringLiteral("00000001");
-    QString address = QStringLiteral("127.0.0.1");   // what IPADDR and discovery report
+    QString address = QStringLiteral("127.0.0.1"); // what IPADDR and discovery report
     QString mac = QStringLiteral("00-04-A3-00-00-01");
     QString host = QStringLiteral("ZQ52G-00000001");
     int meters = 3;
-    int generationMeter = 2;    // 0: none
+    int generationMeter = 2; // 0: none
     quint64 seed = 1;
-    qint64 start = 0;           // simulated seconds since 1970
+    qint64 start = 0; // simulated seconds since 1970
     double speed = 1.0;
     HistorySpans spans;
-    int sampleInterval = 30;    // SAMPLETXH
-    int temperatureInterval = 10;  // SAMPLETEMP
+    int sampleInterval = 30;      // SAMPLETXH
+    int temperatureInterval = 10; // SAMPLETEMP
     QStringList errorCodes;
 };
 
@@ -60,7 +60,7 @@ private:
     struct Meter {
         QString id;
         QString type;
-        QMap<QString, QStringList> hourFactors;   // SATHF, SUNHF, LDAYTHF: 24 "h:factor" texts
+        QMap<QString, QStringList> hourFactors; // SATHF, SUNHF, LDAYTHF: 24 "h:factor" texts
     };
 
     std::optional<TProtocolData> answerGet(const QString& name, int meter, const QStringList& values);

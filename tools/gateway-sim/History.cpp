@@ -6,28 +6,37 @@
 namespace korvex::sim {
 namespace {
 
-void AppendDigits(QString& text, int value, int width) {
+void AppendDigits(QString& text, int value, int width)
+{
     text += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-qint64 Held(RecordKind kind, const HistorySpans& spans, int interval) {
+qint64 Held(RecordKind kind, const HistorySpans& spans, int interval)
+{
     switch (kind) {
     case RecordKind::Demand:
     case RecordKind::Reading:
-    case RecordKind::Temperature: return spans.sampleSeconds / interval;
+    case RecordKind::Temperature:
+        return spans.sampleSeconds / interval;
     case RecordKind::MinuteDemand:
-    case RecordKind::MinuteReading: return spans.minuteSeconds / 60;
-    case RecordKind::Hour: return spans.hourSeconds / 3600;
-    case RecordKind::Day: return spans.days;
-    case RecordKind::Month: return spans.months;
-    case RecordKind::Year: return spans.years;
+    case RecordKind::MinuteReading:
+        return spans.minuteSeconds / 60;
+    case RecordKind::Hour:
+        return spans.hourSeconds / 3600;
+    case RecordKind::Day:
+        return spans.days;
+    case RecordKind::Month:
+        return spans.months;
+    case RecordKind::Year:
+        return spans.years;
     }
     return 0;
 }
 
 } // namespace
 
-HistorySpans HistorySpans::For(qint64 historySeconds, int backlogDays) {
+HistorySpans HistorySpans::For(qint64 historySeconds, int backlogDays)
+{
     HistorySpans spans;
     const qint64 backlog = qint64(std::max(backlogDays, 0)) * 86400;
     spans.sampleSeconds = std::max<qint64>(std::max<qint64>(historySeconds, 60), backlog > 0 ? backlog + 3600 : 0);
@@ -38,26 +47,28 @@ HistorySpans HistorySpans::For(qint64 historySeconds, int backlogDays) {
 }
 
 History::History(quint64 seed, qint64 origin, const HistorySpans& spans)
-    : m_seed(seed), m_origin(origin), m_spans(spans) {}
+    : m_seed(seed), m_origin(origin), m_spans(spans)
+{}
 
-const MeterCurve& History::curve(int meter, MeterKind kind) const {
+const MeterCurve& History::curve(int meter, MeterKind kind) const
+{
     auto& slot = m_curves[{meter, kind}];
     if (!slot) {
         const double spread = (Noise(m_seed, 3, meter) + 1.0) / 2.0;
-        const double scale = kind == MeterKind::Generation ? 0.8 + 0.2 * spread
-                             : meter == 1                  ? 1.0
-                                                           : 0.3 + 0.3 * spread;
+        const double scale = kind == MeterKind::Generation ? 0.8 + 0.2 * spread : meter == 1 ? 1.0 : 0.3 + 0.3 * spread;
         const double firstReading = 1000.0 * meter + std::round(500.0 * spread);
         slot = std::make_unique<MeterCurve>(m_seed, meter, kind, scale, m_origin, firstReading);
     }
     return *slot;
 }
 
-double History::temperatureAt(qint64 t) const {
+double History::temperatureAt(qint64 t) const
+{
     return TemperatureAt(m_seed, t);
 }
 
-QList<qint64> History::stamps(RecordKind kind, int count, qint64 now, int interval) const {
+QList<qint64> History::stamps(RecordKind kind, int count, qint64 now, int interval) const
+{
     interval = std::max(interval, 1);
     const qint64 held = Held(kind, m_spans, interval);
     const qint64 n = count <= 0 ? held : std::min<qint64>(count, held);
@@ -71,18 +82,28 @@ QList<qint64> History::stamps(RecordKind kind, int count, qint64 now, int interv
             result.append((FloorDiv(now, interval) - back) * interval);
             break;
         case RecordKind::MinuteDemand:
-        case RecordKind::MinuteReading: result.append((FloorDiv(now, 60) - back) * 60); break;
-        case RecordKind::Hour: result.append((FloorDiv(now, 3600) - back) * 3600); break;
-        case RecordKind::Day: result.append((FloorDiv(now, 86400) - back) * 86400); break;
-        case RecordKind::Month: result.append(AddMonths(MonthStart(now), -int(back))); break;
-        case RecordKind::Year: result.append(AddMonths(MonthStart(now), -(CivilFromSeconds(now).month - 1) - 12 * int(back))); break;
+        case RecordKind::MinuteReading:
+            result.append((FloorDiv(now, 60) - back) * 60);
+            break;
+        case RecordKind::Hour:
+            result.append((FloorDiv(now, 3600) - back) * 3600);
+            break;
+        case RecordKind::Day:
+            result.append((FloorDiv(now, 86400) - back) * 86400);
+            break;
+        case RecordKind::Month:
+            result.append(AddMonths(MonthStart(now), -int(back)));
+            break;
+        case RecordKind::Year:
+            result.append(AddMonths(MonthStart(now), -(CivilFromSeconds(now).month - 1) - 12 * int(back)));
+            break;
         }
     }
     return result;
 }
 
-QStringList History::records(RecordKind kind, int meter, MeterKind meterKind, int count, qint64 now,
-                             int interval) const {
+QStringList History::records(RecordKind kind, int meter, MeterKind meterKind, int count, qint64 now, int interval) const
+{
     const QList<qint64> times = stamps(kind, count, now, interval);
     QStringList result;
     result.reserve(times.size());
@@ -95,17 +116,24 @@ QStringList History::records(RecordKind kind, int meter, MeterKind meterKind, in
     for (qint64 t : times) {
         double value = 0;
         switch (kind) {
-        case RecordKind::Demand: value = c.powerAt(t); break;
+        case RecordKind::Demand:
+            value = c.powerAt(t);
+            break;
         // A minute's power is the mean over the minute that its stamp closes.
-        case RecordKind::MinuteDemand: value = c.minuteMeanPower(t - 60); break;
-        default: value = c.readingAt(t); break;
+        case RecordKind::MinuteDemand:
+            value = c.minuteMeanPower(t - 60);
+            break;
+        default:
+            value = c.readingAt(t);
+            break;
         }
         result.append(RecordStamp(kind, t) + QString::number(value, 'f', 3));
     }
     return result;
 }
 
-QString RecordStamp(RecordKind kind, qint64 t) {
+QString RecordStamp(RecordKind kind, qint64 t)
+{
     const CivilTime c = CivilFromSeconds(t);
     QString text;
     text.reserve(20);

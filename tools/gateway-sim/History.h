@@ -10,8 +10,8 @@ enum class RecordKind { Demand, Reading, MinuteDemand, MinuteReading, Hour, Day,
 
 // How far back each buffer of the gateway reaches.
 struct HistorySpans {
-    qint64 sampleSeconds = 3600;       // DEMAND, READING, TEMPERATURE
-    qint64 minuteSeconds = 86400;      // MINDEMAND, MINREADING
+    qint64 sampleSeconds = 3600;  // DEMAND, READING, TEMPERATURE
+    qint64 minuteSeconds = 86400; // MINDEMAND, MINREADING
     qint64 hourSeconds = 7 * 86400;
     int days = 62;
     int months = 24;
@@ -33,8 +33,7 @@ public:
     // oldest first; a count of 0 gives all the buffer holds. `interval` is the sample
     // interval in seconds (used by DEMAND, READING and TEMPERATURE). Temperature
     // records ignore the meter.
-    QStringList records(RecordKind kind, int meter, MeterKind meterKind, int count, qint64 now,
-                        int interval) const;
+    QStringList records(RecordKind kind, int meter, MeterKind meterKind, int count, qint64 now, int interval) const;
 
     // The instants of those records.
     QList<qint64> stamps(RecordKind kind, int count, qint64 now, int interval) const;

@@ -21,17 +21,17 @@ public:
     // origin: the instant whose reading is originReading.
     MeterCurve(quint64 seed, int meter, MeterKind kind, double scale, qint64 origin, double originReading);
 
-    double powerAt(qint64 t) const;                 // kW at that instant
-    double readingAt(qint64 t) const;               // kWh
-    double minuteMeanPower(qint64 minuteStart) const;  // kW over [minuteStart, +60 s)
+    double powerAt(qint64 t) const;                   // kW at that instant
+    double readingAt(qint64 t) const;                 // kWh
+    double minuteMeanPower(qint64 minuteStart) const; // kW over [minuteStart, +60 s)
 
 private:
-    double shapeAt(qint64 t) const;                 // the smooth curve, kW
+    double shapeAt(qint64 t) const; // the smooth curve, kW
     double hourEnergy(qint64 hour) const;
     const std::array<double, 60>& minuteEnergies(qint64 hour) const;
     const std::array<double, 24>& dayHours(qint64 day) const;
     double dayStartReading(qint64 day) const;
-    double wiggle(qint64 minute) const;             // amplitude as a share of the minute's power
+    double wiggle(qint64 minute) const; // amplitude as a share of the minute's power
 
     quint64 m_seed;
     quint64 m_stream;

@@ -5,7 +5,8 @@
 
 namespace korvex::sim {
 
-qint64 FloorDiv(qint64 a, qint64 b) {
+qint64 FloorDiv(qint64 a, qint64 b)
+{
     qint64 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
@@ -13,7 +14,8 @@ qint64 FloorDiv(qint64 a, qint64 b) {
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-qint64 DaysFromCivil(int year, int month, int day) {
+qint64 DaysFromCivil(int year, int month, int day)
+{
     const qint64 y = year - (month <= 2 ? 1 : 0);
     const qint64 era = FloorDiv(y, 400);
     const qint64 yoe = y - era * 400;
@@ -23,7 +25,8 @@ qint64 DaysFromCivil(int year, int month, int day) {
     return era * 146097 + doe - 719468;
 }
 
-CivilTime CivilFromSeconds(qint64 seconds) {
+CivilTime CivilFromSeconds(qint64 seconds)
+{
     const qint64 days = FloorDiv(seconds, 86400);
     const qint64 rest = seconds - days * 86400;
     const qint64 z = days + 719468;
@@ -42,25 +45,28 @@ CivilTime CivilFromSeconds(qint64 seconds) {
     return c;
 }
 
-qint64 SecondsFromCivil(const CivilTime& c) {
+qint64 SecondsFromCivil(const CivilTime& c)
+{
     return DaysFromCivil(c.year, c.month, c.day) * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
 }
 
-qint64 MonthStart(qint64 t) {
+qint64 MonthStart(qint64 t)
+{
     CivilTime c = CivilFromSeconds(t);
     return DaysFromCivil(c.year, c.month, 1) * 86400;
 }
 
-qint64 AddMonths(qint64 monthStart, int months) {
+qint64 AddMonths(qint64 monthStart, int months)
+{
     const CivilTime c = CivilFromSeconds(monthStart);
     const int index = c.year * 12 + (c.month - 1) + months;
     const int year = int(FloorDiv(index, 12));
     return DaysFromCivil(year, index - year * 12 + 1, 1) * 86400;
 }
 
-std::optional<qint64> ParseTimeText(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
+std::optional<qint64> ParseTimeText(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -71,7 +77,8 @@ std::optional<qint64> ParseTimeText(const QString& text) {
     return SecondsFromCivil({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()});
 }
 
-QString TimeText(qint64 t) {
+QString TimeText(qint64 t)
+{
     const CivilTime c = CivilFromSeconds(t);
     return QStringLiteral("%1-%2-%3 %4:%5:%6")
         .arg(c.year, 4, 10, QLatin1Char('0'))

@@ -3,15 +3,18 @@
 
 namespace korvex::sim {
 
-SimClock::SimClock(qint64 start, double speed) : m_origin(start), m_speed(speed) {
+SimClock::SimClock(qint64 start, double speed) : m_origin(start), m_speed(speed)
+{
     m_elapsed.start();
 }
 
-qint64 SimClock::now() const {
+qint64 SimClock::now() const
+{
     return m_origin + qint64(std::floor(double(m_elapsed.elapsed()) * m_speed / 1000.0));
 }
 
-void SimClock::setNow(qint64 t) {
+void SimClock::setNow(qint64 t)
+{
     m_origin = t;
     m_elapsed.restart();
 }

@@ -7,13 +7,15 @@ namespace {
 constexpr int SplitGapMs = 20;
 
 // Counts are worth showing; other values are not (one of them is a password).
-QString RequestText(const TProtocolData& request) {
+QString RequestText(const TProtocolData& request)
+{
     if (IsMeasurementRequest(request.Key) && request.Values.size() == 1)
         return request.Key + QLatin1Char(' ') + request.Values.first();
     return request.Key;
 }
 
-QString ReplyText(const std::optional<TProtocolData>& reply) {
+QString ReplyText(const std::optional<TProtocolData>& reply)
+{
     if (!reply)
         return QStringLiteral("(no answer)");
     return reply->Key;
@@ -21,7 +23,8 @@ QString ReplyText(const std::optional<TProtocolData>& reply) {
 
 } // namespace
 
-QList<QByteArray> SplitWire(const QByteArray& wire, int pieces) {
+QList<QByteArray> SplitWire(const QByteArray& wire, int pieces)
+{
     const qsizetype n = std::clamp<qsizetype>(pieces, 1, std::max<qsizetype>(wire.size(), 1));
     QList<QByteArray> parts;
     for (qsizetype i = 0; i < n; ++i) {
@@ -32,7 +35,8 @@ QList<QByteArray> SplitWire(const QByteArray& wire, int pieces) {
 }
 
 SimConnection::SimConnection(QTcpSocket* socket, Gateway& gateway, const ServedLog& log, QObject* parent)
-    : QObject(parent), m_socket(socket), m_gateway(gateway), m_log(log) {
+    : QObject(parent), m_socket(socket), m_gateway(gateway), m_log(log)
+{
     socket->setParent(this);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_writer.setSingleShot(true);
@@ -41,7 +45,8 @@ SimConnection::SimConnection(QTcpSocket* socket, Gateway& gateway, const ServedL
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
 }
 
-void SimConnection::readChunks() {
+void SimConnection::readChunks()
+{
     const QStringList frames = m_assembler.feed(WireToText(m_socket->readAll()));
     for (const QString& frame : frames) {
         ++m_framesReceived;
@@ -60,7 +65,8 @@ void SimConnection::readChunks() {
     }
 }
 
-void SimConnection::answerFrame(const QString& frame) {
+void SimConnection::answerFrame(const QString& frame)
+{
     TArrayProtocolData replies;
     for (const TProtocolData& request : ParseFrame(frame)) {
         const std::optional<TProtocolData> reply = m_gateway.answer(request);
@@ -89,7 +95,8 @@ void SimConnection::answerFrame(const QString& frame) {
     }
 }
 
-void SimConnection::queueReply(const QByteArray& wire) {
+void SimConnection::queueReply(const QByteArray& wire)
+{
     const bool idle = m_queue.isEmpty() && !m_writer.isActive();
     const QList<QByteArray> parts = SplitWire(wire, m_gateway.faults().splitChunks);
     for (qsizetype i = 0; i < parts.size(); ++i)
@@ -98,7 +105,8 @@ void SimConnection::queueReply(const QByteArray& wire) {
         m_writer.start(m_queue.first().delayMs);
 }
 
-void SimConnection::writeNext() {
+void SimConnection::writeNext()
+{
     if (m_queue.isEmpty())
         return;
     const Piece piece = m_queue.takeFirst();

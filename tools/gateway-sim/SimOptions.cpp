@@ -13,7 +13,8 @@ struct Number {
     qint64 max;
 };
 
-std::optional<qint64> ReadNumber(const QCommandLineParser& parser, const Number& n, qint64 fallback, QString* error) {
+std::optional<qint64> ReadNumber(const QCommandLineParser& parser, const Number& n, qint64 fallback, QString* error)
+{
     if (!parser.isSet(n.name))
         return fallback;
     bool ok = false;
@@ -25,7 +26,8 @@ std::optional<qint64> ReadNumber(const QCommandLineParser& parser, const Number&
     return v;
 }
 
-qint64 LocalNow() {
+qint64 LocalNow()
+{
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
@@ -34,7 +36,8 @@ qint64 LocalNow() {
 
 } // namespace
 
-std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* error) {
+std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* error)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A ZQ52G gateway simulator on a loopback address."));
     const auto option = [](const char* name, const char* description, const char* value = nullptr) {
@@ -117,13 +120,12 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
     g.address = o.address.toString();
     g.deviceId = parser.isSet(QStringLiteral("id")) ? parser.value(QStringLiteral("id")) : g.deviceId;
     const quint32 a = o.address.toIPv4Address();
-    g.mac = parser.isSet(QStringLiteral("mac"))
-                ? parser.value(QStringLiteral("mac"))
-                : QStringLiteral("00-04-A3-%1-%2-%3")
-                      .arg((a >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-                      .arg((a >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                      .arg(a & 0xFF, 2, 16, QLatin1Char('0'))
-                      .toUpper();
+    g.mac = parser.isSet(QStringLiteral("mac")) ? parser.value(QStringLiteral("mac"))
+                                                : QStringLiteral("00-04-A3-%1-%2-%3")
+                                                      .arg((a >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+                                                      .arg((a >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                                                      .arg(a & 0xFF, 2, 16, QLatin1Char('0'))
+                                                      .toUpper();
     g.host = parser.isSet(QStringLiteral("host")) ? parser.value(QStringLiteral("host"))
                                                   : QStringLiteral("ZQ52G-") + g.deviceId;
 

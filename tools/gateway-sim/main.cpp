@@ -15,14 +15,16 @@ namespace {
 int SignalPipe[2] = {-1, -1};
 
 // Only a write is safe in a signal handler; the event loop does the rest.
-void OnSignal(int) {
+void OnSignal(int)
+{
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(SignalPipe[1], &byte, 1);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -58,9 +60,9 @@ int main(int argc, char** argv) {
     }
 
     if (!options->quiet)
-        out << "gateway " << options->gateway.deviceId << " on " << options->address.toString() << ':'
-            << options->port << ", discovery on port " << options->discoveryPort << ", "
-            << options->gateway.meters << " meters, start " << TimeText(options->gateway.start) << Qt::endl;
+        out << "gateway " << options->gateway.deviceId << " on " << options->address.toString() << ':' << options->port
+            << ", discovery on port " << options->discoveryPort << ", " << options->gateway.meters << " meters, start "
+            << TimeText(options->gateway.start) << Qt::endl;
     const int rc = app.exec();
     ::close(SignalPipe[0]);
     ::close(SignalPipe[1]);

@@ -50,19 +50,23 @@ int main(int argc, char** argv)
     };
     const QList<Stop> stops = {
         {"main", [] {}},
-        {"main-system-menu", [&] {
+        {"main-system-menu",
+         [&] {
              qobject_cast<ScreenForm*>(&main)->lblOnMouseEnter(strip(ScreenId::Main, "lblSystem"));
              main.lblSystemClick();
          }},
-        {"views-power-now", [&] {
+        {"views-power-now",
+         [&] {
              main.popMenuSystem()->hide();
              main.lblOnMouseLeave(strip(ScreenId::Main, "lblSystem"));
              SwitchScreen(ActiveForm(), ScreenId::PowerNow);
-             qobject_cast<ScreenForm*>(Screen(ScreenId::PowerNow))->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
+             qobject_cast<ScreenForm*>(Screen(ScreenId::PowerNow))
+                 ->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
          }},
         {"settings-tariff", [] { SwitchScreen(ActiveForm(), ScreenId::Tariff); }},
         {"device-lan", [] { SwitchScreen(ActiveForm(), ScreenId::Lan); }},
-        {"about-over-energy", [] {
+        {"about-over-energy",
+         [] {
              SwitchScreen(ActiveForm(), ScreenId::Energy);
              Screen(ScreenId::About)->show();
          }},
@@ -92,8 +96,9 @@ int main(int argc, char** argv)
     // Connected and one run stored before the first picture.
     QObject::connect(&shell.link(), &TcpCommunication::connected, &app,
                      [&] { QTimer::singleShot(1500, &app, [&] { main.menuCollectDataClick(); }); });
-    QObject::connect(&shell.engine(), &CollectionEngine::collectionEnded, &app,
-                     [&] { QTimer::singleShot(1500, &app, showNext); }, Qt::SingleShotConnection);
+    QObject::connect(
+        &shell.engine(), &CollectionEngine::collectionEnded, &app, [&] { QTimer::singleShot(1500, &app, showNext); },
+        Qt::SingleShotConnection);
     main.btnConnectClick();
     QTimer::singleShot(90000, &app, [&] {
         std::fprintf(stderr, "korvex-screen-tour: no collection run ended\n");

@@ -11,9 +11,8 @@ using namespace korvex;
 
 namespace {
 
-const char* Usage =
-    "usage: korvex-collect [--home DIR] [--gateway ID] [--once]\n"
-    "       korvex-collect [--home DIR] discover [--id ID]\n";
+const char* Usage = "usage: korvex-collect [--home DIR] [--gateway ID] [--once]\n"
+                    "       korvex-collect [--home DIR] discover [--id ID]\n";
 
 struct Command {
     bool discover = false;

@@ -8,9 +8,9 @@ namespace korvex {
 // until their meter is stored; the temperatures are replaced by every reply.
 struct CollectBuffers {
     QString GatewayId;
-    QString LastUpdateTime;          // of the run: temperatures before it are old
-    TAMetData MetData;               // index = meter number - 1
-    TASecondData TemperatureData;    // in time order
+    QString LastUpdateTime;       // of the run: temperatures before it are old
+    TAMetData MetData;            // index = meter number - 1
+    TASecondData TemperatureData; // in time order
     quint16 ReplyMask = 0;
 };
 

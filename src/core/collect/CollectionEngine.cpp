@@ -116,7 +116,7 @@ void CollectionEngine::startStep()
     }
     const bool sent = m_sender.SendFrame(BuildFrame(items));
     if (generation != m_stepGeneration)
-        return;   // the send ended the run (a connection that could not be made)
+        return; // the send ended the run (a connection that could not be made)
     if (!sent) {
         endWithoutStoring(CollectionResult::Outcome::ConnectionLost,
                           QStringLiteral("the request could not be sent to the gateway"), false);
@@ -172,7 +172,8 @@ bool CollectionEngine::handleMessage(const Message& message)
         // The rest of the frame being dispatched is handled first.
         const quint64 generation = m_stepGeneration;
         QMetaObject::invokeMethod(
-            this, [this, generation] {
+            this,
+            [this, generation] {
                 if (generation == m_stepGeneration)
                     nextStep();
             },

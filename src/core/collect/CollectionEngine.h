@@ -14,15 +14,15 @@ namespace korvex {
 
 struct CollectionResult {
     enum class Outcome {
-        Stored,          // every step done and every meter handled (some may have had nothing new)
-        StoreFailed,     // the store raised an error; the meters not stored keep their buffers
-        Aborted,         // AbortCollection: nothing stored
-        ConnectionLost,  // the connection failed or ended during the steps: nothing stored
+        Stored,         // every step done and every meter handled (some may have had nothing new)
+        StoreFailed,    // the store raised an error; the meters not stored keep their buffers
+        Aborted,        // AbortCollection: nothing stored
+        ConnectionLost, // the connection failed or ended during the steps: nothing stored
     };
     Outcome outcome = Outcome::Stored;
     QString gatewayId;
-    QString message;                 // the reason, for the three failures
-    QList<int> timedOutSteps;        // steps whose replies did not all come in time
+    QString message;          // the reason, for the three failures
+    QList<int> timedOutSteps; // steps whose replies did not all come in time
     StoreOutcome stored;
 };
 
@@ -70,7 +70,7 @@ private:
         MessageReceiver* receiver = nullptr;
         QPointer<QObject> context;
     };
-    using ExpectedReply = std::pair<int, int>;   // message id, meter (0 for the temperature)
+    using ExpectedReply = std::pair<int, int>; // message id, meter (0 for the temperature)
 
     void startStep();
     void nextStep();

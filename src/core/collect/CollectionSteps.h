@@ -23,14 +23,14 @@ enum ReplyBit : quint16 {
 
 // One request of a step and the reply it expects.
 struct StepRequest {
-    const char* key;         // "GETREADING"; the meter number is appended unless perMeter is false
-    int replyMessage;        // WM_REPLY_…
+    const char* key;  // "GETREADING"; the meter number is appended unless perMeter is false
+    int replyMessage; // WM_REPLY_…
 };
 
 struct CollectStep {
-    QList<StepRequest> requests;     // in frame order, for each meter in turn
+    QList<StepRequest> requests; // in frame order, for each meter in turn
     bool perMeter;
-    int tries;                       // seconds to wait at most
+    int tries; // seconds to wait at most
 };
 
 // The seven steps of a run, in order (step k at index k - 1).

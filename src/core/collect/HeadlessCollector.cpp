@@ -92,7 +92,7 @@ void HeadlessCollector::onConnected()
     m_connected = true;
     m_out << "connected to " << m_connection.PeerText() << Qt::endl;
     if (m_everConnected)
-        return;   // after a reconnection the next run comes on its interval
+        return; // after a reconnection the next run comes on its interval
     m_everConnected = true;
     m_tick.start();
     m_engine.CollectNow(m_gatewayId);

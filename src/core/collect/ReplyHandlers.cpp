@@ -18,8 +18,14 @@ namespace {
 using Buffer = QList<TCollectData> TMetData::*;
 using Shift = QString (*)(const QString&, qint64);
 
-QString ShiftMonth(const QString& s, qint64 n) { return _incMonth(s, int(n)); }
-QString ShiftYear(const QString& s, qint64 n) { return _incYear(s, int(n)); }
+QString ShiftMonth(const QString& s, qint64 n)
+{
+    return _incMonth(s, int(n));
+}
+QString ShiftYear(const QString& s, qint64 n)
+{
+    return _incYear(s, int(n));
+}
 
 // A reading reply whose records stand for the period before their time.
 struct ReadingKind {
@@ -28,25 +34,28 @@ struct ReadingKind {
     RecordLayout layout;
     Buffer buffer;
     Shift shift;
-    bool coarse;             // hour … year: the row of the newest stored period may be read again
+    bool coarse; // hour … year: the row of the newest stored period may be read again
     const char16_t* prefix;
 };
 
-const ReadingKind MinuteReading{MinReadingBit, TStoreTable::MinuteData, RecordLayout::MinuteSample,
-                                &TMetData::MinuteRows, &_incMinute, false, u"Get minute energy raise:'"};
-const ReadingKind HourReading{HReadingBit, TStoreTable::HourData, RecordLayout::Hour, &TMetData::HourRows,
-                              &_incHour, true, u"Get hour energy raise:'"};
-const ReadingKind DayReading{DReadingBit, TStoreTable::DayData, RecordLayout::Day, &TMetData::DayRows, &_incDay,
-                             true, u"Get day energy raise:'"};
-const ReadingKind MonthReading{MReadingBit, TStoreTable::MonthData, RecordLayout::Month, &TMetData::MonthRows,
-                               &ShiftMonth, true, u"Get month energy raise:'"};
-const ReadingKind YearReading{YReadingBit, TStoreTable::YearData, RecordLayout::Year, &TMetData::YearRows,
-                              &ShiftYear, true, u"Get year energy raise:'"};
+const ReadingKind MinuteReading{
+    MinReadingBit, TStoreTable::MinuteData,     RecordLayout::MinuteSample, &TMetData::MinuteRows, &_incMinute,
+    false,         u"Get minute energy raise:'"};
+const ReadingKind HourReading{
+    HReadingBit, TStoreTable::HourData,     RecordLayout::Hour, &TMetData::HourRows, &_incHour,
+    true,        u"Get hour energy raise:'"};
+const ReadingKind DayReading{DReadingBit, TStoreTable::DayData,     RecordLayout::Day, &TMetData::DayRows, &_incDay,
+                             true,        u"Get day energy raise:'"};
+const ReadingKind MonthReading{
+    MReadingBit, TStoreTable::MonthData,     RecordLayout::Month, &TMetData::MonthRows, &ShiftMonth,
+    true,        u"Get month energy raise:'"};
+const ReadingKind YearReading{
+    YReadingBit, TStoreTable::YearData,     RecordLayout::Year, &TMetData::YearRows, &ShiftYear,
+    true,        u"Get year energy raise:'"};
 
 void LogRecordError(const char16_t* prefix, const std::exception& e, const QString& text)
 {
-    WriteExceptionLog(QString::fromUtf16(prefix) + QString::fromUtf8(e.what()) + QStringLiteral("' [") + text
-                      + u']');
+    WriteExceptionLog(QString::fromUtf16(prefix) + QString::fromUtf8(e.what()) + QStringLiteral("' [") + text + u']');
 }
 
 // The record's number; nothing (and the exception-log line) when it cannot be converted.
@@ -239,14 +248,30 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     if (n < 1 || n > b.MetData.size())
         return true;
     switch (messageId) {
-    case WM_REPLY_DEMAND: HandleSamples(b, n, item, true); return true;
-    case WM_REPLY_READING: HandleSamples(b, n, item, false); return true;
-    case WM_REPLY_MINREADING: HandleReadings(b, n, item, MinuteReading); return true;
-    case WM_REPLY_MINDEMAND: HandleMinuteDemand(b, n, item); return true;
-    case WM_REPLY_HREADING: HandleReadings(b, n, item, HourReading); return true;
-    case WM_REPLY_DREADING: HandleReadings(b, n, item, DayReading); return true;
-    case WM_REPLY_MREADING: HandleReadings(b, n, item, MonthReading); return true;
-    case WM_REPLY_YREADING: HandleReadings(b, n, item, YearReading); return true;
+    case WM_REPLY_DEMAND:
+        HandleSamples(b, n, item, true);
+        return true;
+    case WM_REPLY_READING:
+        HandleSamples(b, n, item, false);
+        return true;
+    case WM_REPLY_MINREADING:
+        HandleReadings(b, n, item, MinuteReading);
+        return true;
+    case WM_REPLY_MINDEMAND:
+        HandleMinuteDemand(b, n, item);
+        return true;
+    case WM_REPLY_HREADING:
+        HandleReadings(b, n, item, HourReading);
+        return true;
+    case WM_REPLY_DREADING:
+        HandleReadings(b, n, item, DayReading);
+        return true;
+    case WM_REPLY_MREADING:
+        HandleReadings(b, n, item, MonthReading);
+        return true;
+    case WM_REPLY_YREADING:
+        HandleReadings(b, n, item, YearReading);
+        return true;
     }
     return false;
 }

@@ -100,7 +100,8 @@ QString ResolveNoCase(const QString& folder, const QString& relativePath)
             continue;
         if (found && !dir.exists(part)) {
             found = false;
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             for (const QString& entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     resolved << entry;

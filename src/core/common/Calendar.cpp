@@ -7,19 +7,19 @@
 namespace korvex {
 
 const std::array<QString, 7> DayNames = {
-    QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+    QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
     QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday")};
-const std::array<QString, 7> ShortDayNames = {
-    QStringLiteral("SUN"), QStringLiteral("MON"), QStringLiteral("TUE"), QStringLiteral("WED"),
-    QStringLiteral("THU"), QStringLiteral("FRI"), QStringLiteral("SAT")};
+const std::array<QString, 7> ShortDayNames = {QStringLiteral("SUN"), QStringLiteral("MON"), QStringLiteral("TUE"),
+                                              QStringLiteral("WED"), QStringLiteral("THU"), QStringLiteral("FRI"),
+                                              QStringLiteral("SAT")};
 const std::array<QString, 12> MonthNames = {
-    QStringLiteral("January"), QStringLiteral(" February"), QStringLiteral("March"), QStringLiteral("April"),
-    QStringLiteral("May"), QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
-    QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
-const std::array<QString, 12> ShortMonthNames = {
-    QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
-    QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
-    QStringLiteral("SEPT"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")};
+    QStringLiteral("January"),   QStringLiteral(" February"), QStringLiteral("March"),    QStringLiteral("April"),
+    QStringLiteral("May"),       QStringLiteral("June"),      QStringLiteral("July"),     QStringLiteral("August"),
+    QStringLiteral("September"), QStringLiteral("October"),   QStringLiteral("November"), QStringLiteral("December")};
+const std::array<QString, 12> ShortMonthNames = {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"),
+                                                 QStringLiteral("APR"), QStringLiteral("MAY"), QStringLiteral("JUN"),
+                                                 QStringLiteral("JUL"), QStringLiteral("AUG"), QStringLiteral("SEPT"),
+                                                 QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")};
 
 QString DateToText(const QDateTime& t)
 {
@@ -73,8 +73,8 @@ QString Shifted(const char16_t* name, const QString& s, qint64 n, Shift shift)
 
 QDateTime TextToDateTime(const QString& s)
 {
-    const QDateTime t = MakeDateTime(Field(s, 0, 4), Field(s, 5, 2), Field(s, 8, 2), Field(s, 11, 2), Field(s, 14, 2),
-                                     Field(s, 17, 2));
+    const QDateTime t =
+        MakeDateTime(Field(s, 0, 4), Field(s, 5, 2), Field(s, 8, 2), Field(s, 11, 2), Field(s, 14, 2), Field(s, 17, 2));
     if (!t.isValid())
         throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(s));
     return t;

@@ -8,11 +8,11 @@ namespace korvex {
 
 // One time-of-use rate.
 struct TTariffRateRecord {
-    quint32 Color = 0x00FF00;   // red in the lowest byte, green in the second, blue in the third
+    quint32 Color = 0x00FF00; // red in the lowest byte, green in the second, blue in the third
     QString Name;
     double Cost = 0.0;
-    QDateTime StartTime;        // only hour and minute are used
-    QDateTime EndTime;          // exclusive; only hour and minute are used
+    QDateTime StartTime; // only hour and minute are used
+    QDateTime EndTime;   // exclusive; only hour and minute are used
     bool Mon = true, Tue = true, Wed = true, Thu = true, Fri = true, Sat = true, Sun = true;
 };
 
@@ -49,9 +49,9 @@ void LoadEnvironment();
 void SelectGateway(const QString& section, const QString& gatewayId);
 
 // Parsers of the stored forms, shared with the tariff settings writer.
-quint32 ParseColor(const QString& text);          // "r,g,b"
+quint32 ParseColor(const QString& text); // "r,g,b"
 QString FormatColor(quint32 color);
-QDateTime ParseTimeOfDay(const QString& text);    // "hh:mm:ss" on 2011-04-23
+QDateTime ParseTimeOfDay(const QString& text); // "hh:mm:ss" on 2011-04-23
 QString FormatTimeOfDay(const QDateTime& time);
 
 } // namespace korvex

@@ -42,9 +42,10 @@ void CheckValue(const QString& key, const QString& value)
 }
 
 // Windows-1252 where it differs from Latin-1; 0 marks the five unassigned bytes.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+constexpr char16_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // UTF-8 when the bytes are valid UTF-8; otherwise the Windows code page that a
 // file translated on a Western Windows PC is saved in.
@@ -238,7 +239,8 @@ void WriteIniStrings(const QString& section, const IniValues& values, const QStr
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     QLockFile lock(filePath + QStringLiteral(".lock"));
     if (!lock.tryLock(5000))
-        throw SettingsError(QStringLiteral("The settings file \"%1\" is in use or its folder is read-only").arg(filePath));
+        throw SettingsError(
+            QStringLiteral("The settings file \"%1\" is in use or its folder is read-only").arg(filePath));
     // An existing file that cannot be read would otherwise be replaced by the one new key.
     const QFileInfo info(filePath);
     if (info.exists() && (!info.isFile() || !info.isReadable()))

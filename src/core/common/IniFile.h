@@ -1,7 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 #include <utility>
 
 namespace korvex {
@@ -29,9 +29,17 @@ public:
     void save(const QString& path) const;
 
 private:
-    struct Entry { QString key; QString value; QString rawLine; bool isKey = false; };
-    struct Section { QString name; QList<Entry> entries; };
-    QList<Section> m_sections; // the first one holds lines before any section (name empty)
+    struct Entry {
+        QString key;
+        QString value;
+        QString rawLine;
+        bool isKey = false;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+    QList<Section> m_sections;                // the first one holds lines before any section (name empty)
     QString m_lineEnd = QStringLiteral("\n"); // a rewritten file keeps its own line ends
     bool m_bom = false;
     const Section* findSection(const QString& name) const;

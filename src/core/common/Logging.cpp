@@ -16,7 +16,8 @@ QString Stamp(const QDateTime& now)
 
 QString LogFilePath(const QString& prefix, const QDateTime& now)
 {
-    return AppFilePath(QStringLiteral("log/") + prefix + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
+    return AppFilePath(QStringLiteral("log/") + prefix + now.toString(QStringLiteral("yyyyMMdd"))
+                       + QStringLiteral(".log"));
 }
 
 enum class AppendResult { Written, NotOpened, WriteFailed };
@@ -58,8 +59,8 @@ void WriteCommLog(const QString& peer, const QString& text, bool isRead, Passwor
 {
     const QDateTime now = Now();
     const QString masked = stream ? MaskPasswords(text, *stream) : MaskPasswords(text);
-    const QString line = Stamp(now) + (isRead ? QStringLiteral(" Read: ") : QStringLiteral(" Write:")) + masked
-        + u'(' + peer + u')';
+    const QString line =
+        Stamp(now) + (isRead ? QStringLiteral(" Read: ") : QStringLiteral(" Write:")) + masked + u'(' + peer + u')';
     QString error;
     if (AppendLine(LogFilePath(QStringLiteral("Log"), now), line, &error) == AppendResult::WriteFailed)
         WriteExceptionLog(QStringLiteral("writeException(") + masked + QStringLiteral(") raise:") + error);

@@ -9,7 +9,7 @@ void WriteExceptionLog(const QString& text);
 // value cut at one chunk's end is told by the rest of its line in the next.
 struct PasswordMask {
     bool inSecret = false;
-    QString partialLine;   // the start of the line the last chunk ended in
+    QString partialLine; // the start of the line the last chunk ended in
 };
 
 // log/Log<yyyyMMdd>.log: stamp, " Read: " or " Write:", the masked text, "(" peer ")".

@@ -8,10 +8,7 @@ namespace {
 // Without a window nobody can answer; a confirmation is therefore refused.
 class StandardErrorMessages : public MessageService {
 public:
-    void showMessage(const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
+    void showMessage(const QString& text) override { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
     bool confirm(const QString& text) override
     {
         std::fprintf(stderr, "%s [answered No]\n", text.toLocal8Bit().constData());

@@ -9,7 +9,7 @@ class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual void showMessage(const QString& text) = 0;
-    virtual bool confirm(const QString& text) = 0;   // Yes = true
+    virtual bool confirm(const QString& text) = 0; // Yes = true
 };
 
 // Installs a service (not owned); nullptr restores the default.

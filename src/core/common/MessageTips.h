@@ -7,7 +7,8 @@ namespace korvex {
 struct TMessageTips {
     QString MainConfigDevice = QStringLiteral("At first,configure the device pleased!");
     QString MainCannotConnect = QStringLiteral("Can't connect to the gateway!");
-    QString MainAreYouSureToDisconnect = QStringLiteral("Application is collecting data, are you sure to disconnect now?");
+    QString MainAreYouSureToDisconnect =
+        QStringLiteral("Application is collecting data, are you sure to disconnect now?");
     QString AccountEmailIsIllegal = QStringLiteral("Email is illegal!");
     QString AccountInputIsIllegal = QStringLiteral("Input in is illegal!");
     QString BasicSelectTempUnit = QStringLiteral("Please select temperature unit!");

@@ -100,8 +100,9 @@ QString ProtectSecret(const QString& plain)
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(message.constData()),
-                          message.size(), nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(message.constData()), message.size(), nonce,
+                          reinterpret_cast<const unsigned char*>(key.constData()));
     sodium_memzero(key.data(), key.size());
     return kPrefix + QString::fromLatin1(sealed.toBase64());
 }
@@ -120,9 +121,10 @@ QString RevealSecret(const QString& stored)
         QByteArray key = Key();
         const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
         QByteArray message(sealed.size() - overhead, '\0');
-        const int opened = crypto_secretbox_open_easy(
-            reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
-            sealed.size() - crypto_secretbox_NONCEBYTES, nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+        const int opened =
+            crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
+                                       nonce + crypto_secretbox_NONCEBYTES, sealed.size() - crypto_secretbox_NONCEBYTES,
+                                       nonce, reinterpret_cast<const unsigned char*>(key.constData()));
         sodium_memzero(key.data(), key.size());
         if (opened != 0)
             throw SettingsError(QStringLiteral("the protected value does not open with this user's key"));

@@ -7,9 +7,18 @@
 
 namespace korvex {
 
-QString ResourceIniPath() { return SettingsFilePath(QStringLiteral("resource.ini")); }
-QString SystemBasicIniPath() { return SettingsFilePath(QStringLiteral("SystemBasic.ini")); }
-QString NetworkIniPath() { return SettingsFilePath(QStringLiteral("Network.ini")); }
+QString ResourceIniPath()
+{
+    return SettingsFilePath(QStringLiteral("resource.ini"));
+}
+QString SystemBasicIniPath()
+{
+    return SettingsFilePath(QStringLiteral("SystemBasic.ini"));
+}
+QString NetworkIniPath()
+{
+    return SettingsFilePath(QStringLiteral("Network.ini"));
+}
 
 QString ReadResourceText(const QString& section, const QString& key, const QString& defaultValue)
 {
@@ -84,7 +93,8 @@ QString GatewayKeySection(const QString& gatewayId)
 
 int MeterCount(const QString& gatewayId)
 {
-    const int count = ParseInt(ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("MetNums"), QStringLiteral("1")));
+    const int count =
+        ParseInt(ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("MetNums"), QStringLiteral("1")));
     return std::min(count, MaxMeters);
 }
 
@@ -103,7 +113,8 @@ QString MeterDescription(const QString& gatewayId, int n)
 
 int MeterTypeCode(const QString& gatewayId, int n, const QString& keySuffix, const QString& defaultName)
 {
-    const QString name = ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("Met%1_").arg(n) + keySuffix, defaultName);
+    const QString name =
+        ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("Met%1_").arg(n) + keySuffix, defaultName);
     QString code = ReadNetwork(QStringLiteral("CONST"), name, QStringLiteral("1"));
     code.remove(u' ');
     return ParseInt(code);
@@ -142,7 +153,8 @@ int MeterGenerationType(const QString& gatewayId, int n)
 
 QString DiscoveryBroadcastAddress()
 {
-    return ReadNetwork(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), QStringLiteral("255.255.255.255"));
+    return ReadNetwork(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"),
+                       QStringLiteral("255.255.255.255"));
 }
 
 int DiscoveryPort()

@@ -7,7 +7,6 @@ namespace korvex {
 
 namespace {
 
-
 // Length of the longest end of the text that could begin a start marker.
 qsizetype PartialStartLength(const QString& text)
 {

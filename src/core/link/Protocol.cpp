@@ -109,9 +109,8 @@ QByteArray FrameToWire(const QString& frame)
     for (qsizetype i = 0; i < frame.size(); ++i) {
         const char16_t u = frame[i].unicode();
         if (u > 0xFF)
-            throw FrameError(u"character U+%1 at position %2 has no single-byte form"_s
-                                 .arg(uint(u), 4, 16, QChar(u'0'))
-                                 .arg(i + 1));
+            throw FrameError(
+                u"character U+%1 at position %2 has no single-byte form"_s.arg(uint(u), 4, 16, QChar(u'0')).arg(i + 1));
         bytes.append(static_cast<char>(u));
     }
     return bytes;

@@ -19,19 +19,25 @@ QString TimeText(const QString& year, const QString& month, const QString& day, 
 }
 
 struct Layout {
-    qsizetype dateLength;   // the record must reach this far to hold its date fields
-    qsizetype numberFrom;   // 1-based
+    qsizetype dateLength; // the record must reach this far to hold its date fields
+    qsizetype numberFrom; // 1-based
 };
 
 Layout LayoutOf(RecordLayout layout)
 {
     switch (layout) {
-    case RecordLayout::Sample: return {19, 21};
-    case RecordLayout::MinuteSample: return {16, 21};
-    case RecordLayout::Hour: return {16, 18};
-    case RecordLayout::Day: return {10, 12};
-    case RecordLayout::Month: return {7, 9};
-    case RecordLayout::Year: return {4, 6};
+    case RecordLayout::Sample:
+        return {19, 21};
+    case RecordLayout::MinuteSample:
+        return {16, 21};
+    case RecordLayout::Hour:
+        return {16, 18};
+    case RecordLayout::Day:
+        return {10, 12};
+    case RecordLayout::Month:
+        return {7, 9};
+    case RecordLayout::Year:
+        return {4, 6};
     }
     return {0, 1};
 }
@@ -52,8 +58,8 @@ DecodedRecord DecodeRecord(RecordLayout layout, const QString& record)
         break;
     case RecordLayout::MinuteSample:
     case RecordLayout::Hour:
-        decoded.time = TimeText(At(record, 7, 4), At(record, 1, 2), At(record, 4, 2), At(record, 12, 2),
-                                At(record, 15, 2), zero);
+        decoded.time =
+            TimeText(At(record, 7, 4), At(record, 1, 2), At(record, 4, 2), At(record, 12, 2), At(record, 15, 2), zero);
         break;
     case RecordLayout::Day:
         decoded.time = TimeText(At(record, 7, 4), At(record, 1, 2), At(record, 4, 2), zero, zero, zero);

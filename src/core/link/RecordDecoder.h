@@ -6,17 +6,17 @@ namespace korvex {
 
 // The fixed-position record layouts of the measurement replies.
 enum class RecordLayout {
-    Sample,        // DEMAND, READING, TEMPERATURE: MM/DD/YYYY hh:nn:ss,number
-    MinuteSample,  // MINDEMAND, MINREADING: as Sample, seconds become 00
-    Hour,          // HREADING: MM/DD/YYYY hh:nn,number
-    Day,           // DREADING: MM/DD/YYYY,number
-    Month,         // MREADING: MM/YYYY,number
-    Year,          // YREADING: YYYY,number
+    Sample,       // DEMAND, READING, TEMPERATURE: MM/DD/YYYY hh:nn:ss,number
+    MinuteSample, // MINDEMAND, MINREADING: as Sample, seconds become 00
+    Hour,         // HREADING: MM/DD/YYYY hh:nn,number
+    Day,          // DREADING: MM/DD/YYYY,number
+    Month,        // MREADING: MM/YYYY,number
+    Year,         // YREADING: YYYY,number
 };
 
 struct DecodedRecord {
-    QString time;      // "yyyy-MM-dd hh:mm:ss"
-    QString number;    // the number's text as received
+    QString time;   // "yyyy-MM-dd hh:mm:ss"
+    QString number; // the number's text as received
 };
 
 // Cuts a record into its time text and number text. A record too short to hold its

@@ -36,12 +36,16 @@ QString JoinedValues(const QStringList& values)
 LParam MakeLParam(const ReplyRule& rule, const TProtocolData& item, int meter)
 {
     switch (rule.lParam) {
-    case None: return std::monostate();
-    case Text: return JoinedValues(item.Values);
-    case TrimmedText: return TrimBlanksAndControls(JoinedValues(item.Values));
+    case None:
+        return std::monostate();
+    case Text:
+        return JoinedValues(item.Values);
+    case TrimmedText:
+        return TrimBlanksAndControls(JoinedValues(item.Values));
     case MeterStatus:
         return QString(QString::number(meter) + u':' + TrimBlanksAndControls(JoinedValues(item.Values)));
-    case Item: return item;
+    case Item:
+        return item;
     }
     return std::monostate();
 }

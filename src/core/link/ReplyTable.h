@@ -7,13 +7,13 @@
 namespace korvex {
 
 enum class KeyMatch { WholeKey, MeterSuffix, Prefix };
-enum class ReplyReceiver { Configuration, Collection };   // rows 1–27, rows 28–36
+enum class ReplyReceiver { Configuration, Collection }; // rows 1–27, rows 28–36
 enum class WParamKind { Zero, MeterNumber };
 enum class LParamKind { None, Text, TrimmedText, MeterStatus, Item };
 
 // One row of the reply table.
 struct ReplyRule {
-    int row;                 // 1-based, in test order
+    int row; // 1-based, in test order
     const char* keyword;
     KeyMatch match;
     int messageId;
@@ -28,7 +28,7 @@ const QList<ReplyRule>& ReplyRules();
 // A reply item matched to its row, with the message it becomes.
 struct ClassifiedReply {
     const ReplyRule* rule = nullptr;
-    int meter = 0;           // the key's meter number, 0 for whole-key and prefix matches
+    int meter = 0; // the key's meter number, 0 for whole-key and prefix matches
     Message message;
 };
 

@@ -28,7 +28,8 @@ QList<TCollectData> EmptyGrid(const QString& meter, int slotCount, const SlotTim
     return grid;
 }
 
-QList<TCollectData> Complete(const QList<TCollectData>& rows, int slotCount, const SlotTime& timeOf, const SlotOf& slotOf)
+QList<TCollectData> Complete(const QList<TCollectData>& rows, int slotCount, const SlotTime& timeOf,
+                             const SlotOf& slotOf)
 {
     if (rows.size() < 1 || rows.size() >= slotCount)
         return rows;
@@ -82,7 +83,9 @@ QList<TCollectData> HoursGrid(const QString& day, int firstHour, int slotCount, 
 
 QList<TCollectData> DaysGrid(const QDate& first, int slotCount, const QString& meter, const QList<TCollectData>* rows)
 {
-    const SlotTime timeOf = [=](int i) { return first.addDays(i).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); };
+    const SlotTime timeOf = [=](int i) {
+        return first.addDays(i).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    };
     if (!rows)
         return EmptyGrid(meter, slotCount, timeOf);
     const SlotOf slotOf = [=](const QString& ct) {
@@ -103,7 +106,8 @@ QList<TCollectData> MonthsGrid(const QString& year, const QString& meter, const 
 
 QDate FirstRowDate(const QList<TCollectData>& rows)
 {
-    return rows.isEmpty() ? QDate() : QDate::fromString(rows.first().CollectTime.left(10), QStringLiteral("yyyy-MM-dd"));
+    return rows.isEmpty() ? QDate()
+                          : QDate::fromString(rows.first().CollectTime.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/store/Ingestion.h"
-#include "core/store/Pricing.h"
 #include "core/common/Logging.h"
+#include "core/store/Pricing.h"
 #include "core/store/StoreDatabase.h"
 
 namespace korvex {
@@ -46,11 +46,26 @@ void PriceAndInsert(TStoreTable table, QList<TCollectData>& rows)
 
 } // namespace
 
-void StoreMinuteRows(TAMinuteData& rows) { PriceAndInsert(TStoreTable::MinuteData, rows); }
-void StoreHourRows(TAHourData& rows) { PriceAndInsert(TStoreTable::HourData, rows); }
-void StoreDayRows(TADayData& rows) { PriceAndInsert(TStoreTable::DayData, rows); }
-void StoreMonthRows(TAMonthData& rows) { PriceAndInsert(TStoreTable::MonthData, rows); }
-void StoreYearRows(TAYearData& rows) { PriceAndInsert(TStoreTable::YearData, rows); }
+void StoreMinuteRows(TAMinuteData& rows)
+{
+    PriceAndInsert(TStoreTable::MinuteData, rows);
+}
+void StoreHourRows(TAHourData& rows)
+{
+    PriceAndInsert(TStoreTable::HourData, rows);
+}
+void StoreDayRows(TADayData& rows)
+{
+    PriceAndInsert(TStoreTable::DayData, rows);
+}
+void StoreMonthRows(TAMonthData& rows)
+{
+    PriceAndInsert(TStoreTable::MonthData, rows);
+}
+void StoreYearRows(TAYearData& rows)
+{
+    PriceAndInsert(TStoreTable::YearData, rows);
+}
 
 StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(StoreConnection(gatewayId))
 {
@@ -95,11 +110,13 @@ void StoreRunScope::commit()
 
 StoreAtomicScope::StoreAtomicScope(const QString& gatewayId)
     : m_savepoint(std::make_unique<StoreSavepoint>(OpenStore(gatewayId)))
-{
-}
+{}
 
 StoreAtomicScope::~StoreAtomicScope() = default;
 
-void StoreAtomicScope::commit() { m_savepoint->release(); }
+void StoreAtomicScope::commit()
+{
+    m_savepoint->release();
+}
 
 } // namespace korvex

@@ -131,11 +131,12 @@ void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type,
     rec.CollectTime.clear();
     rec.Power = rec.SumEnergy = rec.Energy = rec.Temperature = rec.Cost = 0.0;
 
-    SQLite::Statement q(OpenStore(gatewayId),
-                        With("SELECT ", TypedColumns,
-                             " FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-                             " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2) GROUP BY CollectTime",
-                             table));
+    SQLite::Statement q(
+        OpenStore(gatewayId),
+        With("SELECT ", TypedColumns,
+             " FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+             " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2) GROUP BY CollectTime",
+             table));
     Bind(q, 1, gatewayId);
     q.bind(2, type);
     if (!q.executeStep())
@@ -143,14 +144,15 @@ void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type,
     TakeTotals(rec, ReadTotalRow(q, gatewayId, rec.Type));
 }
 
-QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter,
-                               const QDateTime& from, const QDateTime& to)
+QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
+                               const QDateTime& to)
 {
     const bool dayRows = table == TStoreTable::DayData;
     if (table == TStoreTable::YearData)
         return RowsBetween(table, gatewayId, meter, QString(), QStringLiteral("9999-12-31 23:59:59"), false);
     // Week and month rows are bounded on whole days.
-    const TStoreTable cut = table == TStoreTable::WeekData || table == TStoreTable::MonthData ? TStoreTable::DayData : table;
+    const TStoreTable cut =
+        table == TStoreTable::WeekData || table == TStoreTable::MonthData ? TStoreTable::DayData : table;
     return RowsBetween(table, gatewayId, meter, PeriodStartText(cut, from), PeriodStartText(cut, to), dayRows);
 }
 

@@ -23,8 +23,8 @@ void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type,
 // Rows with from ≤ CollectTime ≤ to in time order, the bounds cut to the table's period
 // (days for weeks and months); YearData gives every row. Day meter rows carry
 // Energy × Type and no SumEnergy.
-QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter,
-                               const QDateTime& from, const QDateTime& to);
+QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
+                               const QDateTime& to);
 
 // Sums over the rows of one type per CollectTime, in time order (HourData, DayData, MonthData).
 QList<TCollectData> TypedSums(TStoreTable table, const QString& gatewayId, qint32 type, const QDateTime& from,

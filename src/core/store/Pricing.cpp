@@ -26,11 +26,12 @@ std::optional<Reading> StoredReading(const QString& gatewayId, const QString& me
     SQLite::Database& db = OpenStore(gatewayId);
     std::optional<Reading> best;
     for (TStoreTable table : ReadingTables) {
-        SQLite::Statement q(db, Sql(newest ? "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                             " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime DESC LIMIT 1"
-                                           : "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                             " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
-                                    table));
+        SQLite::Statement q(db,
+                            Sql(newest ? "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                         " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime DESC LIMIT 1"
+                                       : "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                         " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
+                                table));
         Bind(q, 1, gatewayId);
         Bind(q, 2, meter);
         Bind(q, 3, from);
@@ -116,9 +117,9 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
             }
             break;
         case TStoreTable::MonthData:
-            row.Cost = mode == Tiered
-                ? TieredCost(row.Energy, row.Energy)
-                : SumCostBetween(TStoreTable::DayData, gatewayId, meter, at, at.addMonths(1).addDays(-1).addSecs(23 * 3600));
+            row.Cost = mode == Tiered ? TieredCost(row.Energy, row.Energy)
+                                      : SumCostBetween(TStoreTable::DayData, gatewayId, meter, at,
+                                                       at.addMonths(1).addDays(-1).addSecs(23 * 3600));
             break;
         case TStoreTable::YearData:
             row.Cost = SumCostBetween(TStoreTable::MonthData, gatewayId, meter, at,

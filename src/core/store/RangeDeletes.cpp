@@ -9,8 +9,8 @@ namespace {
 
 TStoreTable KindTable(int kind)
 {
-    constexpr TStoreTable kinds[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
-                                     TStoreTable::WeekData, TStoreTable::MonthData, TStoreTable::YearData};
+    constexpr TStoreTable kinds[] = {TStoreTable::MinuteData, TStoreTable::HourData,  TStoreTable::DayData,
+                                     TStoreTable::WeekData,   TStoreTable::MonthData, TStoreTable::YearData};
     if (kind < 0 || kind >= static_cast<int>(std::size(kinds)))
         throw std::out_of_range("DeleteRange: kind must be 0 to 5");
     return kinds[kind];

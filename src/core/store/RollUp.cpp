@@ -3,9 +3,9 @@
 #include "core/common/Logging.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
+#include "core/store/DatabaseFiles.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/StoreDatabase.h"
-#include "core/store/DatabaseFiles.h"
 
 namespace korvex {
 
@@ -14,7 +14,7 @@ namespace {
 struct Level {
     TStoreTable Source;
     TStoreTable Target;
-    int Keep;               // leading characters of the newest minute's time
+    int Keep; // leading characters of the newest minute's time
     const char* StartTail;
     const char* EndTail;
 };
@@ -40,11 +40,12 @@ struct Aggregate {
 Aggregate AggregateRows(SQLite::Database& db, TStoreTable table, const QString& gatewayId, const QString& meter,
                         const QString& from, const QString& to, bool upperInclusive)
 {
-    SQLite::Statement q(db, Sql(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
-                                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
-                                               : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
-                                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
-                                table));
+    SQLite::Statement q(
+        db, Sql(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
+                               : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
+                table));
     Bind(q, 1, gatewayId);
     Bind(q, 2, meter);
     Bind(q, 3, from);
@@ -84,7 +85,8 @@ void WritePeriod(SQLite::Database& db, const Level& level, const TCollectData& s
     const QString end = src.CollectTime.left(level.Keep) + QLatin1StringView(level.EndTail);
     const Aggregate a = AggregateRows(db, level.Source, src.ZQ52G_ID, src.ZQ52T_ID, start, end, true);
     if (!a.Any)
-        throw StoreError(QStringLiteral("No %1 rows between %2 and %3").arg(QLatin1StringView(TableName(level.Source)), start, end));
+        throw StoreError(
+            QStringLiteral("No %1 rows between %2 and %3").arg(QLatin1StringView(TableName(level.Source)), start, end));
     TCollectData row;
     row.ZQ52G_ID = src.ZQ52G_ID;
     row.ZQ52T_ID = src.ZQ52T_ID;
@@ -178,8 +180,8 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter)
         const QString from = DateTimeToText(week);
         try {
             StoreSavepoint step(db);
-            const Aggregate a = AggregateRows(db, TStoreTable::DayData, gatewayId, meter, from,
-                                              DateTimeToText(week.addDays(7)), false);
+            const Aggregate a =
+                AggregateRows(db, TStoreTable::DayData, gatewayId, meter, from, DateTimeToText(week.addDays(7)), false);
             // A week without day rows gets no row.
             if (!a.Any)
                 continue;
@@ -198,14 +200,14 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter)
             }
             step.release();
         } catch (const std::exception& e) {
-            WriteExceptionLog(QStringLiteral("RollUpWeeks(%1,%2) %3 raise:'%4'").arg(gatewayId, meter, from, ErrorText(e)));
+            WriteExceptionLog(
+                QStringLiteral("RollUpWeeks(%1,%2) %3 raise:'%4'").arg(gatewayId, meter, from, ErrorText(e)));
         }
     }
     walk.release();
 }
 
-void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t,
-               TCollectData& rec)
+void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t, TCollectData& rec)
 {
     rec = TCollectData();
     SQLite::Statement q(OpenStore(gatewayId),

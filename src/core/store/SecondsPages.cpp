@@ -18,7 +18,7 @@ TASecondData LayOut(TASecondData rows, const QString& gatewayId, const QString& 
         filler.ZQ52G_ID = gatewayId;
         filler.CollectTime = tText;
     } else {
-        filler = rows.last();   // the row farthest from t
+        filler = rows.last(); // the row farthest from t
     }
     filler.Energy = 0.0;
     filler.GapMark = -1;
@@ -51,12 +51,13 @@ TASecondData SecondsPage(const QString& gatewayId, qint32 type, const QDateTime&
 {
     const bool before = direction == TPageDirection::Before;
     SQLite::Statement q(OpenStore(gatewayId),
-                        before ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
-                                 " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
-                                 " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                               : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
-                                 " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime > ?3"
-                                 " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+                        before
+                            ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
+                              " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
+                              " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                            : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
+                              " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime > ?3"
+                              " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
     const QString tText = DateTimeToText(t);
     Bind(q, 1, gatewayId);
     q.bind(2, type);
@@ -70,22 +71,24 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
     const QString tText = DateTimeToText(t);
     SQLite::Database& db = OpenStore(gatewayId);
     if (meter.isEmpty()) {
-        SQLite::Statement q(db, before ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
-                                         " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
-                                         " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                                       : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
-                                         " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
-                                         " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+        SQLite::Statement q(db, before
+                                    ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
+                                      " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
+                                      " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                                    : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
+                                      " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
+                                      " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
         Bind(q, 1, gatewayId);
         Bind(q, 2, tText);
         return Page(q, gatewayId, nullptr, tText, direction, 1);
     }
-    SQLite::Statement q(db, before ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
-                                     " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
-                                     " ORDER BY CollectTime DESC LIMIT 60"
-                                   : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
-                                     " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3"
-                                     " ORDER BY CollectTime LIMIT 60");
+    SQLite::Statement q(db, before
+                                ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
+                                  " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
+                                  " ORDER BY CollectTime DESC LIMIT 60"
+                                : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
+                                  " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3"
+                                  " ORDER BY CollectTime LIMIT 60");
     Bind(q, 1, gatewayId);
     Bind(q, 2, meter);
     Bind(q, 3, tText);

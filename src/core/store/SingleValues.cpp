@@ -33,12 +33,12 @@ double LatestPower(const QString& gatewayId, qint32 type)
 
 double LatestPower(const QString& gatewayId, const QString& meter)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        meter.isEmpty()
-                            ? "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)"
-                            : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)");
+    SQLite::Statement q(
+        OpenStore(gatewayId),
+        meter.isEmpty() ? "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)"
+                        : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)");
     Bind(q, 1, gatewayId);
     BindMeter(q, 2, meter);
     return Round3(ValueOf(q));
@@ -46,12 +46,12 @@ double LatestPower(const QString& gatewayId, const QString& meter)
 
 double LatestTemperature(const QString& gatewayId, const QString& meter)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        meter.isEmpty()
-                            ? "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1"
-                            : "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-                              " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1");
+    SQLite::Statement q(
+        OpenStore(gatewayId),
+        meter.isEmpty() ? "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1"
+                        : "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1");
     Bind(q, 1, gatewayId);
     BindMeter(q, 2, meter);
     return Round2(ValueOf(q));
@@ -59,9 +59,8 @@ double LatestTemperature(const QString& gatewayId, const QString& meter)
 
 TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime& date)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        "SELECT max(Temperature), min(Temperature) FROM MinuteData"
-                        " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3");
+    SQLite::Statement q(OpenStore(gatewayId), "SELECT max(Temperature), min(Temperature) FROM MinuteData"
+                                              " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3");
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
     Bind(q, 1, gatewayId);
     Bind(q, 2, day + QStringLiteral(" 00:00:00"));
@@ -101,9 +100,8 @@ double LatestDayEnergy(const QString& gatewayId, qint32 type)
 
 double AverageDailyEnergy(const QString& gatewayId, qint32 type)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        "SELECT avg(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                        " AND CollectTime BETWEEN ?3 AND ?4");
+    SQLite::Statement q(OpenStore(gatewayId), "SELECT avg(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                              " AND CollectTime BETWEEN ?3 AND ?4");
     const QDateTime today = Now();
     Bind(q, 1, gatewayId);
     q.bind(2, type);
@@ -115,8 +113,9 @@ double AverageDailyEnergy(const QString& gatewayId, qint32 type)
 QDateTime LatestHour(const QString& gatewayId, const QString& meter)
 {
     SQLite::Statement q(OpenStore(gatewayId),
-                        meter.isEmpty() ? "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1"
-                                        : "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+                        meter.isEmpty()
+                            ? "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1"
+                            : "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
     Bind(q, 1, gatewayId);
     BindMeter(q, 2, meter);
     const QString newest = q.executeStep() ? TextOf(q.getColumn(0)) : QString();

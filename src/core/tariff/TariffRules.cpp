@@ -30,13 +30,20 @@ namespace {
 bool RateAppliesOn(const TTariffRateRecord& rate, int dayOfWeek)
 {
     switch (dayOfWeek) {
-    case Qt::Monday: return rate.Mon;
-    case Qt::Tuesday: return rate.Tue;
-    case Qt::Wednesday: return rate.Wed;
-    case Qt::Thursday: return rate.Thu;
-    case Qt::Friday: return rate.Fri;
-    case Qt::Saturday: return rate.Sat;
-    default: return rate.Sun;
+    case Qt::Monday:
+        return rate.Mon;
+    case Qt::Tuesday:
+        return rate.Tue;
+    case Qt::Wednesday:
+        return rate.Wed;
+    case Qt::Thursday:
+        return rate.Thu;
+    case Qt::Friday:
+        return rate.Fri;
+    case Qt::Saturday:
+        return rate.Sat;
+    default:
+        return rate.Sun;
     }
 }
 

@@ -80,8 +80,13 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
         r.Cost = ParseDouble(in.Cost);
         r.StartTime = in.StartTime;
         r.EndTime = in.EndTime;
-        r.Mon = in.Mon; r.Tue = in.Tue; r.Wed = in.Wed; r.Thu = in.Thu;
-        r.Fri = in.Fri; r.Sat = in.Sat; r.Sun = in.Sun;
+        r.Mon = in.Mon;
+        r.Tue = in.Tue;
+        r.Wed = in.Wed;
+        r.Thu = in.Thu;
+        r.Fri = in.Fri;
+        r.Sat = in.Sat;
+        r.Sun = in.Sun;
     }
     Environment.RateCount = inputs.RateCount;
     Environment.Rates = records;

@@ -9,7 +9,7 @@ namespace korvex {
 struct TTariffRateInput {
     quint32 Color = 0x00FF00;
     QString Name;
-    QString Cost;               // decimal text as typed
+    QString Cost; // decimal text as typed
     QDateTime StartTime;
     QDateTime EndTime;
     bool Mon = true, Tue = true, Wed = true, Thu = true, Fri = true, Sat = true, Sun = true;
@@ -17,7 +17,7 @@ struct TTariffRateInput {
 
 // The values of the tariff screen at the moment a Save button is pressed.
 struct TTariffInputs {
-    quint8 TariffMode = 0;      // the checked radio button: 0 simple, 1 tiered, 2 tariff
+    quint8 TariffMode = 0; // the checked radio button: 0 simple, 1 tiered, 2 tariff
     QString SimpleRate;
     int TierCount = 4;
     std::array<QString, 4> TieredRates;

@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmGateway::TfrmGateway(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmGateway::TfrmGateway(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmGooglePowerMeter::TfrmGooglePowerMeter(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmGooglePowerMeter::TfrmGooglePowerMeter(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

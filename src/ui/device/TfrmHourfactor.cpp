@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmHourfactor::TfrmHourfactor(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmHourfactor::TfrmHourfactor(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmLan::TfrmLan(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmLan::TfrmLan(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmMET::TfrmMET(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmMET::TfrmMET(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

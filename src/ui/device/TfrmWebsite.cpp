@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmWebsite::TfrmWebsite(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmWebsite::TfrmWebsite(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

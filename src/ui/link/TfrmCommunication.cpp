@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmCommunication::TfrmCommunication(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmCommunication::TfrmCommunication(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmAccount::TfrmAccount(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmAccount::TfrmAccount(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -21,9 +21,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmElectricity::TfrmElectricity(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmElectricity::TfrmElectricity(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmSystemBasic::TfrmSystemBasic(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmSystemBasic::TfrmSystemBasic(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

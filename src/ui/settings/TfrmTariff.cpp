@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmTariff::TfrmTariff(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmTariff::TfrmTariff(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -4,8 +4,8 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>

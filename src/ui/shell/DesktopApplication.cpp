@@ -6,11 +6,10 @@
 
 namespace korvex {
 
-DesktopApplication::DesktopApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+DesktopApplication::DesktopApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("korvex"));
-    setQuitOnLastWindowClosed(false);   // the main screen's close ends the program, not the last window
+    setQuitOnLastWindowClosed(false); // the main screen's close ends the program, not the last window
 }
 
 bool DesktopApplication::notify(QObject* receiver, QEvent* event)
@@ -43,7 +42,8 @@ QString StartupFigures()
     const QStringList fields = stat.mid(stat.lastIndexOf(u')') + 2).split(u' ');
     const double started = fields.size() > 19 ? fields[19].toDouble() / double(sysconf(_SC_CLK_TCK)) : 0.0;
     const double uptime = read("/proc/uptime").section(u' ', 0, 0).toDouble();
-    const QRegularExpressionMatch rss = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(read("/proc/self/status"));
+    const QRegularExpressionMatch rss =
+        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(read("/proc/self/status"));
     return QStringLiteral("startup-ms=%1 rss-kb=%2").arg(qRound64((uptime - started) * 1000)).arg(rss.captured(1));
 }
 

@@ -22,7 +22,7 @@ void MessageBoxService::showMessage(const QString& text)
 bool MessageBoxService::confirm(const QString& text)
 {
     return QMessageBox::question(ActiveForm(), BoxTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 } // namespace korvex

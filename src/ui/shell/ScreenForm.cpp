@@ -22,9 +22,8 @@ constexpr int kWindowButtonsWidth = 56;
 } // namespace
 
 ScreenForm::ScreenForm(const ScreenSpec& spec, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_spec(spec)
-    , m_colours(isMainScreen() ? MainStripColours() : ScreenStripColours())
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_spec(spec),
+      m_colours(isMainScreen() ? MainStripColours() : ScreenStripColours())
 {
     setObjectName(spec.formName);
     setFixedSize(kScreenWidth, kScreenHeight);
@@ -34,8 +33,8 @@ ScreenForm::ScreenForm(const ScreenSpec& spec, QWidget* parent)
     auto* background = new QLabel(this);
     background->setObjectName(isMainScreen() ? QStringLiteral("imgMain") : QStringLiteral("imgBackground"));
     background->setGeometry(0, 0, kScreenWidth, kScreenHeight);
-    background->setPixmap(LoadPicture(isMainScreen() ? QStringLiteral("MainBackground.png")
-                                                     : QStringLiteral("ScreenBackground.png")));
+    background->setPixmap(
+        LoadPicture(isMainScreen() ? QStringLiteral("MainBackground.png") : QStringLiteral("ScreenBackground.png")));
     background->lower();
 
     buildStrip();
@@ -61,7 +60,12 @@ void ScreenForm::buildStrip()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    struct Item { const char16_t* name; const char16_t* key; const char16_t* text; void (ScreenForm::*click)(); };
+    struct Item {
+        const char16_t* name;
+        const char16_t* key;
+        const char16_t* text;
+        void (ScreenForm::*click)();
+    };
     const Item items[] = {
         {u"lblCollect", u"Collect", u"COLLECT", &ScreenForm::lblCollectClick},
         {u"lblSystem", u"System", u"SYSTEM", &ScreenForm::lblSystemClick},
@@ -69,7 +73,8 @@ void ScreenForm::buildStrip()
         {u"lblExit", u"Exit", u"EXIT", &ScreenForm::lblExitClick},
     };
     for (const Item& item : items) {
-        auto* label = new ClickableLabel(MenuText(QString::fromUtf16(item.key), QString::fromUtf16(item.text)), pnlMenu);
+        auto* label =
+            new ClickableLabel(MenuText(QString::fromUtf16(item.key), QString::fromUtf16(item.text)), pnlMenu);
         label->setObjectName(QString::fromUtf16(item.name));
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
@@ -139,9 +144,10 @@ void ScreenForm::buildButtonBar()
     addBarButton(QStringLiteral("btnHome"), QStringLiteral("BarHome.png"), home, ScreenId::Main);
     switch (m_spec.bar) {
     case ButtonBar::Views:
-        addBarButton(QStringLiteral("btnPower"), QStringLiteral("BarPower.png"),
-                     ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("Energy"), QStringLiteral("Energy")),
-                     ScreenId::PowerNow);
+        addBarButton(
+            QStringLiteral("btnPower"), QStringLiteral("BarPower.png"),
+            ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("Energy"), QStringLiteral("Energy")),
+            ScreenId::PowerNow);
         addBarButton(QStringLiteral("btnTemp"), QStringLiteral("BarTemp.png"),
                      hint(QStringLiteral("temperature"), QStringLiteral("temperature")), ScreenId::Temperature);
         addBarButton(QStringLiteral("btnCost"), QStringLiteral("BarCost.png"),
@@ -177,7 +183,8 @@ void ScreenForm::buildButtonBar()
         // The PowerMeter service is gone; its screen exists but cannot be reached.
         addBarButton(QStringLiteral("btnGooglePowerMeter"), QStringLiteral("BarGooglePowerMeter.png"),
                      hint(QStringLiteral("GooglePowermeter"), QStringLiteral("google powermeter")),
-                     ScreenId::GooglePowerMeter)->hide();
+                     ScreenId::GooglePowerMeter)
+            ->hide();
         break;
     case ButtonBar::None:
         break;
@@ -266,7 +273,7 @@ void ScreenForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous())
-        return;   // restored from minimised: it stays where it is
+        return; // restored from minimised: it stays where it is
     if (!isMainScreen())
         if (QWidget* main = Screen(ScreenId::Main))
             move(main->pos());

@@ -15,10 +15,10 @@ enum class ButtonBar { None, Views, Settings, Device };
 // What tells one full screen from another in its chrome.
 struct ScreenSpec {
     ScreenId id = ScreenId::Main;
-    QString formName;           // objectName of the window: "frmPowerNow"
-    QString titleName;          // objectName of the title label: "lblPowerNow"; empty: no title
-    QString textSection;        // resource.ini section of the title
-    QString hintSection;        // section of the bar hints; empty: textSection
+    QString formName;    // objectName of the window: "frmPowerNow"
+    QString titleName;   // objectName of the title label: "lblPowerNow"; empty: no title
+    QString textSection; // resource.ini section of the title
+    QString hintSection; // section of the bar hints; empty: textSection
     QString titleKey;
     QString titleDefault;
     ButtonBar bar = ButtonBar::None;

@@ -37,9 +37,10 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     korvex->setFont(ArialBold(16));
     korvex->setGeometry(148, 28, 228, 24);
 
-    auto* slogan = new QLabel(AboutText(QStringLiteral("ConserveEnergy"),
-                                        QStringLiteral("Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy")),
-                              this);
+    auto* slogan = new QLabel(
+        AboutText(QStringLiteral("ConserveEnergy"),
+                  QStringLiteral("Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy")),
+        this);
     slogan->setObjectName(QStringLiteral("lblConserveEnergy"));
     slogan->setFont(ArialBold(13));
     slogan->setWordWrap(true);

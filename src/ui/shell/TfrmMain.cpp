@@ -48,9 +48,7 @@ constexpr int kMaxMeterButtons = 3;
 } // namespace
 
 TfrmMain::TfrmMain(TcpCommunication& link, CollectionEngine& engine, QWidget* parent)
-    : ScreenForm(MainSpec(), parent)
-    , m_link(link)
-    , m_engine(engine)
+    : ScreenForm(MainSpec(), parent), m_link(link), m_engine(engine)
 {
     setWindowTitle(QStringLiteral("Korvex V2.0.1"));
     setWindowIcon(QIcon(LoadPicture(QStringLiteral("AppIcon.png"))));
@@ -113,8 +111,8 @@ void TfrmMain::buildControls()
         label->setFixedSize(160, 24);
         return std::pair{button, label};
     };
-    auto [total, totalLabel] = powerButton(QStringLiteral("btnPowerNow"), QString(), QStringLiteral("Total"),
-                                           QStringLiteral("lblTotal"));
+    auto [total, totalLabel] =
+        powerButton(QStringLiteral("btnPowerNow"), QString(), QStringLiteral("Total"), QStringLiteral("lblTotal"));
     m_btnPowerNow = total;
     m_powerLabels << totalLabel;
     for (int n = 1; n <= kMaxMeterButtons; ++n) {
@@ -139,7 +137,8 @@ void TfrmMain::buildControls()
         button->setCursor(Qt::PointingHandCursor);
         return button;
     };
-    m_btnConnect = glyphButton(QStringLiteral("btnConnect"), 0, MenuText(QStringLiteral("Connect"), QStringLiteral("Connect")));
+    m_btnConnect =
+        glyphButton(QStringLiteral("btnConnect"), 0, MenuText(QStringLiteral("Connect"), QStringLiteral("Connect")));
     m_btnDisconnect = glyphButton(QStringLiteral("btnDisconnect"), 44,
                                   MenuText(QStringLiteral("Disconnect"), QStringLiteral("Disconnect")));
     setConnectGlyph(QStringLiteral("connect.bmp"));
@@ -168,7 +167,8 @@ void TfrmMain::buildMenus()
 
     m_popMenuCollect = new QMenu(this);
     m_popMenuCollect->setObjectName(QStringLiteral("popMenuCollect"));
-    m_menuConnect = item(m_popMenuCollect, QStringLiteral("menuConnect"), QStringLiteral("Connect"), QStringLiteral("Connect"));
+    m_menuConnect =
+        item(m_popMenuCollect, QStringLiteral("menuConnect"), QStringLiteral("Connect"), QStringLiteral("Connect"));
     m_menuDisconnect = item(m_popMenuCollect, QStringLiteral("menuDisconnect"), QStringLiteral("Disconnect"),
                             QStringLiteral("Disconnect"));
     m_popMenuCollect->addSeparator();
@@ -193,8 +193,8 @@ void TfrmMain::buildMenus()
             ScreenId::Hourfactor);
     showing(item(network, QStringLiteral("menuWebSite"), QStringLiteral("Website"), QStringLiteral("Website")),
             ScreenId::Website);
-    QAction* googlePower = item(network, QStringLiteral("menuGooglePower"), QStringLiteral("GooglePower"),
-                                QStringLiteral("Google Power"));
+    QAction* googlePower =
+        item(network, QStringLiteral("menuGooglePower"), QStringLiteral("GooglePower"), QStringLiteral("Google Power"));
     googlePower->setVisible(false);
     showing(googlePower, ScreenId::GooglePowerMeter);
     showing(item(m_popMenuSystem, QStringLiteral("menuBasic"), QStringLiteral("Basic"), QStringLiteral("Basic")),
@@ -233,7 +233,10 @@ void TfrmMain::buildMenus()
 void TfrmMain::buildServiceButtons()
 {
     // Single requests for service use; never shown in normal use.
-    struct Service { const char16_t* caption; TArrayProtocolData items; };
+    struct Service {
+        const char16_t* caption;
+        TArrayProtocolData items;
+    };
     const auto one = [](const char16_t* key, const char16_t* count) {
         return TArrayProtocolData{{QString::fromUtf16(key), {QString::fromUtf16(count)}}};
     };
@@ -298,7 +301,7 @@ void TfrmMain::FormShow()
     const int n = MeterCount(Environment.GatewayId);
     DrawPowerButton(m_btnPowerNow, latestPower(0));
     if (n < 1)
-        return;   // other counts leave the buttons as they are
+        return; // other counts leave the buttons as they are
     const int shown = std::min(n, kMaxMeterButtons);
     for (int i = 0; i < kMaxMeterButtons; ++i) {
         const bool visible = n >= 2 && i < shown;

@@ -54,7 +54,7 @@ private:
     QLabel* m_lblShowUpdateTime = nullptr;
     QPushButton* m_btnPowerNow = nullptr;
     QList<QPushButton*> m_meterButtons;
-    QList<QLabel*> m_powerLabels;   // Total, Met1, Met2, Met3
+    QList<QLabel*> m_powerLabels; // Total, Met1, Met2, Met3
     QPushButton* m_btnConnect = nullptr;
     QPushButton* m_btnDisconnect = nullptr;
     QProgressBar* m_progressBar = nullptr;

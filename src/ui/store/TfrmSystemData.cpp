@@ -20,9 +20,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmSystemData::TfrmSystemData(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmSystemData::TfrmSystemData(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

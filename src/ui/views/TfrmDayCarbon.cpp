@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmDayCarbon::TfrmDayCarbon(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmDayCarbon::TfrmDayCarbon(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

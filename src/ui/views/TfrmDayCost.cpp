@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmDayCost::TfrmDayCost(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmDayCost::TfrmDayCost(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmEnergy::TfrmEnergy(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmEnergy::TfrmEnergy(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

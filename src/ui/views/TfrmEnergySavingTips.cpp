@@ -26,8 +26,7 @@ bool InDragBand(const QPoint& p)
 
 } // namespace
 
-TfrmEnergySavingTips::TfrmEnergySavingTips(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TfrmEnergySavingTips::TfrmEnergySavingTips(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmEnergySavingTips"));
     resize(kWidth, kHeight);

@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmMonthCarbon::TfrmMonthCarbon(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmMonthCarbon::TfrmMonthCarbon(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

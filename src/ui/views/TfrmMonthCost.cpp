@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmMonthCost::TfrmMonthCost(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmMonthCost::TfrmMonthCost(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -19,10 +19,7 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmPowerNow::TfrmPowerNow(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmPowerNow::TfrmPowerNow(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 void TfrmPowerNow::FormShow()
 {

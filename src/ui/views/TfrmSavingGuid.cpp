@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmSavingGuid::TfrmSavingGuid(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmSavingGuid::TfrmSavingGuid(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmTemperature::TfrmTemperature(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmTemperature::TfrmTemperature(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

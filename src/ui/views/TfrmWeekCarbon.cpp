@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmWeekCarbon::TfrmWeekCarbon(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmWeekCarbon::TfrmWeekCarbon(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmWeekCost::TfrmWeekCost(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmWeekCost::TfrmWeekCost(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

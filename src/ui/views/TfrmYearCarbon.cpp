@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmYearCarbon::TfrmYearCarbon(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmYearCarbon::TfrmYearCarbon(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

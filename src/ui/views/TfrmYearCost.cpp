@@ -19,9 +19,6 @@ ScreenSpec Spec()
 
 } // namespace
 
-TfrmYearCost::TfrmYearCost(QWidget* parent)
-    : ScreenForm(Spec(), parent)
-{
-}
+TfrmYearCost::TfrmYearCost(QWidget* parent) : ScreenForm(Spec(), parent) {}
 
 } // namespace korvex

@@ -33,8 +33,8 @@ inline TProtocolData Reply(const char* key, std::initializer_list<const char*> r
     return item;
 }
 
-inline TCollectData Row(const char* meter, const char* time, double sumEnergy = 0, double energy = 0,
-                        double power = 0, double temperature = 0)
+inline TCollectData Row(const char* meter, const char* time, double sumEnergy = 0, double energy = 0, double power = 0,
+                        double temperature = 0)
 {
     TCollectData r;
     r.ZQ52G_ID = Gw;
@@ -106,7 +106,7 @@ protected:
     }
     void execSql(const char* sql) const
     {
-        DatabaseConnectionString(DatabaseFileName(Gw));   // made from the template when missing
+        DatabaseConnectionString(DatabaseFileName(Gw)); // made from the template when missing
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
         db.exec(sql);
     }

@@ -1,6 +1,6 @@
+#include "core/collect/CollectionEngine.h"
 #include "CollectFixture.h"
 #include "EventLoop.h"
-#include "core/collect/CollectionEngine.h"
 #include "core/link/ReplyTable.h"
 #include <QTimer>
 
@@ -59,9 +59,9 @@ public:
     bool connected = true;
     bool sendSucceeds = true;
     QStringList frames;
-    QSet<QString> withheld;                  // requests left unanswered
-    QMap<QString, TProtocolData> scripted;   // request key → reply
-    QList<TProtocolData> lateReplies;        // delivered after the next frame's replies
+    QSet<QString> withheld;                // requests left unanswered
+    QMap<QString, TProtocolData> scripted; // request key → reply
+    QList<TProtocolData> lateReplies;      // delivered after the next frame's replies
     int closes = 0;
     int clears = 0;
 };
@@ -85,11 +85,14 @@ protected:
         gateway.engine = &engine;
         engine.setMainScreen(&mainScreen, &mainScreen);
         engine.setActiveScreen(&activeScreen, &activeScreen);
-        engine.setSecondLength(1h);   // a step that waits for its time fails the test's limit
+        engine.setSecondLength(1h); // a step that waits for its time fails the test's limit
         QObject::connect(&engine, &CollectionEngine::collectionEnded, &engine,
                          [this](const CollectionResult& r) { results << r; });
     }
-    bool runToEnd() { return RunUntil([this] { return !results.isEmpty(); }); }
+    bool runToEnd()
+    {
+        return RunUntil([this] { return !results.isEmpty(); });
+    }
 
     FakeGateway gateway;
     CollectionEngine engine{gateway};
@@ -100,18 +103,18 @@ protected:
 
 TEST_F(EngineTest, ARunAsksTheSevenStepsInOrderAndMovesOnAsSoonAsTheRepliesAreIn)
 {
-    Environment.LastUpdateTime = T("2026-12-20 08:29:55");   // 2 h 5 s ago
+    Environment.LastUpdateTime = T("2026-12-20 08:29:55"); // 2 h 5 s ago
     ASSERT_TRUE(engine.CollectNow(Gw));
     EXPECT_TRUE(engine.isCollecting());
-    EXPECT_FALSE(engine.CollectNow(Gw));   // one run at a time
+    EXPECT_FALSE(engine.CollectNow(Gw)); // one run at a time
     ASSERT_TRUE(runToEnd());
 
     ASSERT_EQ(gateway.frames.size(), 7);
     EXPECT_EQ(gateway.keysOf(0), QStringList{T("GETTEMPERATURE=731")});
-    EXPECT_EQ(gateway.keysOf(1), (QStringList{T("GETREADING1=251"), T("GETDEMAND1=251"), T("GETREADING2=251"),
-                                              T("GETDEMAND2=251")}));
-    EXPECT_EQ(gateway.keysOf(2), (QStringList{T("GETMINREADING1=131"), T("GETMINDEMAND1=131"),
-                                              T("GETMINREADING2=131"), T("GETMINDEMAND2=131")}));
+    EXPECT_EQ(gateway.keysOf(1),
+              (QStringList{T("GETREADING1=251"), T("GETDEMAND1=251"), T("GETREADING2=251"), T("GETDEMAND2=251")}));
+    EXPECT_EQ(gateway.keysOf(2), (QStringList{T("GETMINREADING1=131"), T("GETMINDEMAND1=131"), T("GETMINREADING2=131"),
+                                              T("GETMINDEMAND2=131")}));
     EXPECT_EQ(gateway.keysOf(3), (QStringList{T("GETHREADING1=3"), T("GETHREADING2=3")}));
     EXPECT_EQ(gateway.keysOf(4), (QStringList{T("GETDREADING1=1"), T("GETDREADING2=1")}));
     EXPECT_EQ(gateway.keysOf(5), (QStringList{T("GETMREADING1=0"), T("GETMREADING2=0")}));
@@ -169,7 +172,7 @@ TEST_F(EngineTest, AbortingDuringStepThreeStoresNothingAndLeavesLastUpdateTime)
     EXPECT_FALSE(engine.isCollecting());
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
     EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:00:00"));
-    EXPECT_EQ(engine.buffers().MetData[0].ReadingSamples.size(), 2);   // kept for the next run
+    EXPECT_EQ(engine.buffers().MetData[0].ReadingSamples.size(), 2); // kept for the next run
     RunUntil([this] { return mainScreen.received.size() == 2; });
     EXPECT_EQ(mainScreen.received, (QList<int>{WM_COLLECT_BEGIN, WM_COLLECT_END}));
     EXPECT_TRUE(activeScreen.received.isEmpty());
@@ -194,7 +197,7 @@ TEST_F(EngineTest, AConnectionThatFailsOrCannotSendEndsTheRunWithoutStoring)
 
 TEST_F(EngineTest, TheTickStartsARunAfterTheIntervalWhileConnectedAndIdle)
 {
-    gateway.withheld << T("GETTEMPERATURE");   // the run stays in step 1
+    gateway.withheld << T("GETTEMPERATURE"); // the run stays in step 1
     Environment.CollectInterval = 1;
     gateway.connected = false;
     for (int i = 0; i < 120; ++i)
@@ -210,7 +213,7 @@ TEST_F(EngineTest, TheTickStartsARunAfterTheIntervalWhileConnectedAndIdle)
     EXPECT_EQ(gateway.frames.size(), 1);
     for (int i = 0; i < 120; ++i)
         engine.tick();
-    EXPECT_EQ(gateway.frames.size(), 1);   // no counting while a run is in progress
+    EXPECT_EQ(gateway.frames.size(), 1); // no counting while a run is in progress
     engine.connectionLost(T("test"));
 
     // An interval of 0 or less: a run at the first idle tick after each run.

@@ -1,5 +1,5 @@
-#include "CollectFixture.h"
 #include "core/collect/CollectionSteps.h"
+#include "CollectFixture.h"
 #include "core/common/Errors.h"
 
 namespace korvex::test {

@@ -1,5 +1,5 @@
-#include "TestHome.h"
 #include "core/collect/InstanceLock.h"
+#include "TestHome.h"
 #include <QFile>
 
 namespace korvex::test {

@@ -1,6 +1,6 @@
+#include "core/collect/ReplyHandlers.h"
 #include "CollectFixture.h"
 #include "core/collect/CollectionSteps.h"
-#include "core/collect/ReplyHandlers.h"
 #include "core/link/Messages.h"
 
 namespace korvex::test {
@@ -35,9 +35,9 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
 {
     struct Case {
         const Kind& kind;
-        const char* storedLatest;    // "" for an empty table
+        const char* storedLatest; // "" for an empty table
         const char* record;
-        const char* collectTime;     // nullptr: skipped
+        const char* collectTime; // nullptr: skipped
     };
     const Case cases[] = {
         {Demand, "2026-12-20 10:00:00", "12/20/2026 10:00:00,1.5", nullptr},
@@ -155,13 +155,12 @@ TEST_F(ReplyHandlers, AnUnparsableNumberKeepsThePreviousValueAndIsLogged)
 TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
 {
     buffers.LastUpdateTime = T("2026-12-20 10:00:00");
-    ASSERT_TRUE(HandleMeasurementReply(
-        buffers, WM_REPLY_TEMPERATURE,
-        Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,19.5", "12/20/2026 10:00:10,bad",
-                              "12/20/2026 10:00:20,20.5"})));
+    ASSERT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE,
+                                       Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,19.5",
+                                                             "12/20/2026 10:00:10,bad", "12/20/2026 10:00:20,20.5"})));
     ASSERT_EQ(buffers.TemperatureData.size(), 3);
     EXPECT_EQ(buffers.TemperatureData[0].CollectTime, T("2026-12-20 10:00:00"));
-    EXPECT_EQ(buffers.TemperatureData[1].Temperature, 19.5);   // the unparsable one keeps the previous value
+    EXPECT_EQ(buffers.TemperatureData[1].Temperature, 19.5); // the unparsable one keeps the previous value
     EXPECT_EQ(buffers.TemperatureData[2].Temperature, 20.5);
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
 

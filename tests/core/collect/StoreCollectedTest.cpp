@@ -1,6 +1,6 @@
+#include "core/collect/StoreCollected.h"
 #include "CollectFixture.h"
 #include "core/collect/ReplyHandlers.h"
-#include "core/collect/StoreCollected.h"
 #include "core/link/Messages.h"
 #include "core/store/StoreDatabase.h"
 
@@ -24,10 +24,7 @@ protected:
         reply(WM_REPLY_MINREADING, ("MINREADING" + n).constData(), {r2.constData()});
         reply(WM_REPLY_MINDEMAND, ("MINDEMAND" + n).constData(), {"12/20/2026 10:30:00,1.3"});
     }
-    QString storedLastUpdate() const
-    {
-        return ReadNetwork(GatewayKeySection(Gw), T("LastUpdateTime"), QString());
-    }
+    QString storedLastUpdate() const { return ReadNetwork(GatewayKeySection(Gw), T("LastUpdateTime"), QString()); }
 };
 
 TEST_F(StoreCollectedTest, ReadingsWithoutPowerWaitAndAreLaterJoinedByTimeAndStoredOnce)
@@ -88,7 +85,7 @@ TEST_F(StoreCollectedTest, RowsMadeFromTemperaturesKeepEachTablesForm)
               (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
     for (const TCollectData& r : stored(TStoreTable::MinuteData)) {
         if (r.ZQ52T_ID == T("1") && r.CollectTime == T("2026-12-20 10:02:00")) {
-            EXPECT_EQ(r.Temperature, 37.0);   // the minute's last sample
+            EXPECT_EQ(r.Temperature, 37.0); // the minute's last sample
             EXPECT_EQ(r.SumEnergy, 50.0);
         }
     }
@@ -149,7 +146,7 @@ TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeaves
     EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
     EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'disk full'")));
     EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);
-    EXPECT_TRUE(times(TStoreTable::SecondData, "2").isEmpty());   // its seconds rows went back with it
+    EXPECT_TRUE(times(TStoreTable::SecondData, "2").isEmpty()); // its seconds rows went back with it
     EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);
     EXPECT_EQ(buffers.MetData[1].MinuteRows.size(), 1);
     EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:00:00"));

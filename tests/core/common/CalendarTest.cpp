@@ -1,5 +1,5 @@
-#include "TestHome.h"
 #include "core/common/Calendar.h"
+#include "TestHome.h"
 #include "core/common/Errors.h"
 
 using namespace korvex;
@@ -21,23 +21,28 @@ TEST(Calendar, TimeTextsRoundTrip)
 
 TEST(Calendar, InvalidTimeTextsRaise)
 {
-    for (const char16_t* bad : {u"", u"garbage", u"2011-13-01 00:00:00", u"2011-02-30 10:00:00", u"2011-01-01 24:00:00",
-                                u"2011-01-01 10:60:00", u"2011-01-01", u"2011-01-01 1:00:00", u"20x1-01-01 00:00:00",
-                                u"2011-+1-01 00:00:00"})
+    for (const char16_t* bad :
+         {u"", u"garbage", u"2011-13-01 00:00:00", u"2011-02-30 10:00:00", u"2011-01-01 24:00:00",
+          u"2011-01-01 10:60:00", u"2011-01-01", u"2011-01-01 1:00:00", u"20x1-01-01 00:00:00", u"2011-+1-01 00:00:00"})
         EXPECT_THROW(TextToDateTime(QString::fromUtf16(bad)), ConversionError) << QString::fromUtf16(bad).toStdString();
 }
 
 TEST(Calendar, Shifts)
 {
     using Shift = QString (*)(const QString&, qint64);
-    struct Case { Shift shift; const char16_t* from; qint64 n; const char16_t* to; };
+    struct Case {
+        Shift shift;
+        const char16_t* from;
+        qint64 n;
+        const char16_t* to;
+    };
     const auto month = [](const QString& s, qint64 n) { return _incMonth(s, int(n)); };
     const auto year = [](const QString& s, qint64 n) { return _incYear(s, int(n)); };
     const Case cases[] = {
         {_incSecond, u"2011-12-31 23:59:59", 1, u"2012-01-01 00:00:00"},
         {_incSecond, u"2011-03-14 10:00:00", -3601, u"2011-03-14 08:59:59"},
         {_incMinute, u"2011-03-14 10:00:00", -1, u"2011-03-14 09:59:00"},
-        {_incMinute, u"2011-03-27 01:30:00", 60, u"2011-03-27 02:30:00"},  // no daylight-saving gap
+        {_incMinute, u"2011-03-27 01:30:00", 60, u"2011-03-27 02:30:00"}, // no daylight-saving gap
         {_incHour, u"2011-02-28 23:00:00", 1, u"2011-03-01 00:00:00"},
         {_incDay, u"2012-02-28 12:00:00", 1, u"2012-02-29 12:00:00"},
         {_incDay, u"2011-03-01 00:00:00", -1, u"2011-02-28 00:00:00"},

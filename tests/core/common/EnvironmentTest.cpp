@@ -1,5 +1,5 @@
-#include "TestHome.h"
 #include "core/common/Environment.h"
+#include "TestHome.h"
 #include "core/common/Errors.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
@@ -28,7 +28,8 @@ TEST_F(EnvironmentTest, DefaultsWithNoSettingsFilesAtAll)
     LoadMessageTips();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("inifiles/SystemBasic.ini"))));
     EXPECT_EQ(MessageTips.MainConfigDevice, u"At first,configure the device pleased!");
-    EXPECT_EQ(ReadResourceText(QStringLiteral("Menu"), QStringLiteral("Collect"), QStringLiteral("COLLECT")), u"COLLECT");
+    EXPECT_EQ(ReadResourceText(QStringLiteral("Menu"), QStringLiteral("Collect"), QStringLiteral("COLLECT")),
+              u"COLLECT");
     EXPECT_TRUE(ListGatewaySections().isEmpty());
     EXPECT_TRUE(Environment.GatewayId.isEmpty());
     EXPECT_DOUBLE_EQ(Environment.Co2Factor, 0.495);
@@ -67,12 +68,13 @@ TEST_F(EnvironmentTest, TheShippedFileGivesTheSameAsNoFile)
 TEST_F(EnvironmentTest, HandWrittenValuesInAnyCase)
 {
     TempHome home(TempHome::Resources::None);
-    home.write(QStringLiteral("inifiles/SystemBasic.ini"),
-               "[gateway]\r\ncurrencyunit=pound\r\nCO2Conversion=0.61\r\n"
-               "[account]\r\nCollectDataInterval=5\r\nUSERNAME=ann\r\nEmail=ann@example.com\r\nsendtoemail=TRUE\r\n"
-               "[TARIFF]\r\ntariffMode=1\r\nsimpleRate=0.25\r\ntieredthresoldnum=3\r\nTieredRate2=0.3\r\n"
-               "TieredThreshold1=100\r\ntariffratenums=4\r\nRateColor2=255,128,1\r\nrateName2=Peak\r\n"
-               "rateCost2=0.42\r\nRateStartTime2=07:00:00\r\nRateEndTime2=09:30:15\r\nRateSun2=false\r\nratesat2=0\r\n");
+    home.write(
+        QStringLiteral("inifiles/SystemBasic.ini"),
+        "[gateway]\r\ncurrencyunit=pound\r\nCO2Conversion=0.61\r\n"
+        "[account]\r\nCollectDataInterval=5\r\nUSERNAME=ann\r\nEmail=ann@example.com\r\nsendtoemail=TRUE\r\n"
+        "[TARIFF]\r\ntariffMode=1\r\nsimpleRate=0.25\r\ntieredthresoldnum=3\r\nTieredRate2=0.3\r\n"
+        "TieredThreshold1=100\r\ntariffratenums=4\r\nRateColor2=255,128,1\r\nrateName2=Peak\r\n"
+        "rateCost2=0.42\r\nRateStartTime2=07:00:00\r\nRateEndTime2=09:30:15\r\nRateSun2=false\r\nratesat2=0\r\n");
     LoadEnvironment();
     EXPECT_EQ(Environment.CurrencySign, QStringLiteral("\uFFE1"));
     EXPECT_DOUBLE_EQ(Environment.Co2Factor, 0.61);
@@ -99,12 +101,16 @@ TEST_F(EnvironmentTest, HandWrittenValuesInAnyCase)
 
 TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRangeIntervalsKept)
 {
-    struct Case { const char16_t* key; const char16_t* stored; int expected; };
+    struct Case {
+        const char16_t* key;
+        const char16_t* stored;
+        int expected;
+    };
     const Case cases[] = {
-        {u"tariffRateNums", u"1", 2}, {u"tariffRateNums", u"9", 6}, {u"tariffRateNums", u"-3", 2},
-        {u"tieredThresoldNum", u"0", 2}, {u"tieredThresoldNum", u"5", 4},
-        {u"TariffMode", u"7", TimeOfUse}, {u"TariffMode", u"-1", Simple}, {u"TariffMode", u"256", TimeOfUse},
-        {u"CollectDataInterval", u"0", 0}, {u"CollectDataInterval", u"-5", -5},
+        {u"tariffRateNums", u"1", 2},        {u"tariffRateNums", u"9", 6},       {u"tariffRateNums", u"-3", 2},
+        {u"tieredThresoldNum", u"0", 2},     {u"tieredThresoldNum", u"5", 4},    {u"TariffMode", u"7", TimeOfUse},
+        {u"TariffMode", u"-1", Simple},      {u"TariffMode", u"256", TimeOfUse}, {u"CollectDataInterval", u"0", 0},
+        {u"CollectDataInterval", u"-5", -5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.key).toStdString() + "=" + QString::fromUtf16(c.stored).toStdString());
@@ -113,22 +119,26 @@ TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRangeIntervalsKept
         WriteSystemBasic(key == u"CollectDataInterval" ? QStringLiteral("Account") : QStringLiteral("Tariff"), key,
                          QString::fromUtf16(c.stored));
         LoadEnvironment();
-        const int actual = key == u"tariffRateNums" ? Environment.RateCount
-            : key == u"tieredThresoldNum"           ? Environment.TierCount
-            : key == u"TariffMode"                  ? int(Environment.TariffMode)
-                                                    : Environment.CollectInterval;
+        const int actual = key == u"tariffRateNums"      ? Environment.RateCount
+                           : key == u"tieredThresoldNum" ? Environment.TierCount
+                           : key == u"TariffMode"        ? int(Environment.TariffMode)
+                                                         : Environment.CollectInterval;
         EXPECT_EQ(actual, c.expected);
     }
 }
 
 TEST_F(EnvironmentTest, AStoredValueOfTheWrongKindRaises)
 {
-    struct Case { const char16_t* section; const char16_t* key; const char16_t* stored; };
+    struct Case {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* stored;
+    };
     const Case cases[] = {
-        {u"Tariff", u"rateColor3", u"0,256,0"}, {u"Tariff", u"rateColor3", u"0,255"},
-        {u"Tariff", u"rateColor3", u"red"},     {u"Tariff", u"rateStartTime2", u"25:00:00"},
-        {u"Tariff", u"rateEndTime2", u"7.00"},  {u"Tariff", u"rateMon1", u"yes"},
-        {u"Tariff", u"SimpleRate", u"0,25"},    {u"Tariff", u"TariffMode", u"simple"},
+        {u"Tariff", u"rateColor3", u"0,256,0"},    {u"Tariff", u"rateColor3", u"0,255"},
+        {u"Tariff", u"rateColor3", u"red"},        {u"Tariff", u"rateStartTime2", u"25:00:00"},
+        {u"Tariff", u"rateEndTime2", u"7.00"},     {u"Tariff", u"rateMon1", u"yes"},
+        {u"Tariff", u"SimpleRate", u"0,25"},       {u"Tariff", u"TariffMode", u"simple"},
         {u"Account", u"CollectDataInterval", u""}, {u"Gateway", u"CO2Conversion", u"lots"},
     };
     for (const Case& c : cases) {

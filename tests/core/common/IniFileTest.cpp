@@ -1,6 +1,6 @@
+#include "core/common/IniFile.h"
 #include "TestHome.h"
 #include "core/common/Errors.h"
-#include "core/common/IniFile.h"
 #include <csignal>
 #include <sys/resource.h>
 
@@ -10,15 +10,14 @@ using korvex::test::TempHome;
 namespace {
 
 // What the Windows program leaves behind: CRLF, a BOM, its own key case, a comment.
-const QByteArray kWindowsFile =
-    "\xEF\xBB\xBF; written by the desktop program\r\n"
-    "[Account]\r\n"
-    "username=Ann\r\n"
-    "CollectDataInterval = 5 \r\n"
-    "\r\n"
-    "[Tariff]\r\n"
-    "TariffMode=2\r\n"
-    "rateName1=Nacht \xC3\xBC\r\n";
+const QByteArray kWindowsFile = "\xEF\xBB\xBF; written by the desktop program\r\n"
+                                "[Account]\r\n"
+                                "username=Ann\r\n"
+                                "CollectDataInterval = 5 \r\n"
+                                "\r\n"
+                                "[Tariff]\r\n"
+                                "TariffMode=2\r\n"
+                                "rateName1=Nacht \xC3\xBC\r\n";
 
 } // namespace
 
@@ -46,19 +45,18 @@ TEST(IniFile, RewriteKeepsLineEndsBomOrderAndForeignLines)
     ini.setValue(QStringLiteral("account"), QStringLiteral("email"), QStringLiteral("bob@example.com"));
     ini.setValue(QStringLiteral("Email"), QStringLiteral("SMTPPort"), QStringLiteral("25"));
     ini.save(path);
-    EXPECT_EQ(home.read(QStringLiteral("a.ini")),
-              QByteArray("\xEF\xBB\xBF; written by the desktop program\r\n"
-                         "[Account]\r\n"
-                         "username=Bob\r\n"
-                         "CollectDataInterval = 5 \r\n"
-                         "email=bob@example.com\r\n"
-                         "\r\n"
-                         "[Tariff]\r\n"
-                         "TariffMode=2\r\n"
-                         "rateName1=Nacht \xC3\xBC\r\n"
-                         "\r\n"
-                         "[Email]\r\n"
-                         "SMTPPort=25\r\n"));
+    EXPECT_EQ(home.read(QStringLiteral("a.ini")), QByteArray("\xEF\xBB\xBF; written by the desktop program\r\n"
+                                                             "[Account]\r\n"
+                                                             "username=Bob\r\n"
+                                                             "CollectDataInterval = 5 \r\n"
+                                                             "email=bob@example.com\r\n"
+                                                             "\r\n"
+                                                             "[Tariff]\r\n"
+                                                             "TariffMode=2\r\n"
+                                                             "rateName1=Nacht \xC3\xBC\r\n"
+                                                             "\r\n"
+                                                             "[Email]\r\n"
+                                                             "SMTPPort=25\r\n"));
 }
 
 TEST(IniFile, AFileInTheWindowsCodePageReadsAsSuch)
@@ -69,7 +67,8 @@ TEST(IniFile, AFileInTheWindowsCodePageReadsAsSuch)
     EXPECT_EQ(ReadIniString(QStringLiteral("Tariff"), QStringLiteral("rateName1"), {}, path),
               QStringLiteral("Nacht\u00FC \u20AC"));
     WriteIniString(QStringLiteral("Tariff"), QStringLiteral("rateName2"), QStringLiteral("Tag"), path);
-    EXPECT_EQ(home.read(QStringLiteral("w.ini")), QByteArray("[Tariff]\r\nrateName1=Nacht\xC3\xBC \xE2\x82\xAC\r\nrateName2=Tag\r\n"));
+    EXPECT_EQ(home.read(QStringLiteral("w.ini")),
+              QByteArray("[Tariff]\r\nrateName1=Nacht\xC3\xBC \xE2\x82\xAC\r\nrateName2=Tag\r\n"));
 }
 
 TEST(IniFile, NewFileIsWrittenWithLf)
@@ -94,7 +93,9 @@ TEST(IniFile, FirstOfDuplicateSectionsAndKeysWins)
 
 TEST(IniFile, RefusesNamesAndValuesThatWouldBreakTheFile)
 {
-    struct Case { QString section, key, value; };
+    struct Case {
+        QString section, key, value;
+    };
     const Case cases[] = {
         {QStringLiteral("a]b"), QStringLiteral("k"), QStringLiteral("v")},
         {QStringLiteral("a\nb"), QStringLiteral("k"), QStringLiteral("v")},

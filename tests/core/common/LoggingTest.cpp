@@ -1,5 +1,5 @@
-#include "TestHome.h"
 #include "core/common/Logging.h"
+#include "TestHome.h"
 
 using namespace korvex;
 using korvex::test::FixedClock;
@@ -36,8 +36,9 @@ TEST(Logging, CommLogLineLayout)
     WriteCommLog(QStringLiteral("127.0.0.1:1024"), frame, false);
     WriteCommLog(QStringLiteral("127.0.0.1:1024"), QStringLiteral("START;\r\nTEMP"), true);
     EXPECT_EQ(home.read(QStringLiteral("log/Log20110423.log")),
-              "[18:00:08.125] Write:" + frame.toUtf8() + "(127.0.0.1:1024)\r\n"
-              "[18:00:08.125] Read: START;\r\nTEMP(127.0.0.1:1024)\r\n");
+              "[18:00:08.125] Write:" + frame.toUtf8()
+                  + "(127.0.0.1:1024)\r\n"
+                    "[18:00:08.125] Read: START;\r\nTEMP(127.0.0.1:1024)\r\n");
 }
 
 TEST(Logging, AnUnwritableLogFolderDropsTheLine)
@@ -51,20 +52,24 @@ TEST(Logging, AnUnwritableLogFolderDropsTheLine)
 
 TEST(Logging, PasswordValuesAreMaskedInAMultiItemFrame)
 {
-    const QString frame = Frame({QStringLiteral("START"), QStringLiteral("SETURL"), QStringLiteral("http://x.example"),
-                                 QStringLiteral("#"), QStringLiteral("SETPASSWORD"), QStringLiteral("secret"),
-                                 QStringLiteral("#"), QStringLiteral("SETUSERNAME"), QStringLiteral("ann"),
-                                 QStringLiteral("#"), QStringLiteral("/START")});
-    EXPECT_EQ(MaskPasswords(frame),
-              Frame({QStringLiteral("START"), QStringLiteral("SETURL"), QStringLiteral("http://x.example"),
-                     QStringLiteral("#"), QStringLiteral("SETPASSWORD"), QStringLiteral("******"), QStringLiteral("#"),
-                     QStringLiteral("SETUSERNAME"), QStringLiteral("ann"), QStringLiteral("#"),
-                     QStringLiteral("/START")}));
+    const QString frame =
+        Frame({QStringLiteral("START"), QStringLiteral("SETURL"), QStringLiteral("http://x.example"),
+               QStringLiteral("#"), QStringLiteral("SETPASSWORD"), QStringLiteral("secret"), QStringLiteral("#"),
+               QStringLiteral("SETUSERNAME"), QStringLiteral("ann"), QStringLiteral("#"), QStringLiteral("/START")});
+    EXPECT_EQ(
+        MaskPasswords(frame),
+        Frame({QStringLiteral("START"), QStringLiteral("SETURL"), QStringLiteral("http://x.example"),
+               QStringLiteral("#"), QStringLiteral("SETPASSWORD"), QStringLiteral("******"), QStringLiteral("#"),
+               QStringLiteral("SETUSERNAME"), QStringLiteral("ann"), QStringLiteral("#"), QStringLiteral("/START")}));
 }
 
 TEST(Logging, PasswordMasking)
 {
-    struct Case { const char* name; QString text; QString masked; };
+    struct Case {
+        const char* name;
+        QString text;
+        QString masked;
+    };
     const Case cases[] = {
         {"the gateway's reply", QStringLiteral("START;\r\nPASSWORD;\r\npw1;\r\n#;\r\n/START;\r\n"),
          QStringLiteral("START;\r\nPASSWORD;\r\n***;\r\n#;\r\n/START;\r\n")},
@@ -72,18 +77,21 @@ TEST(Logging, PasswordMasking)
          QStringLiteral("START;\r\nSETPASSWORD;\r\n***")},
         {"a chunk that ends after some values", QStringLiteral("SETPASSWORD;\r\nab;\r\ncd;\r\n"),
          QStringLiteral("SETPASSWORD;\r\n**;\r\n**;\r\n")},
-        {"an empty value", QStringLiteral("SETPASSWORD;\r\n;\r\n#;\r\n"), QStringLiteral("SETPASSWORD;\r\n;\r\n#;\r\n")},
+        {"an empty value", QStringLiteral("SETPASSWORD;\r\n;\r\n#;\r\n"),
+         QStringLiteral("SETPASSWORD;\r\n;\r\n#;\r\n")},
         {"a value with semicolons", QStringLiteral("SETPASSWORD;\r\na;b;\r\n#;\r\n"),
          QStringLiteral("SETPASSWORD;\r\n***;\r\n#;\r\n")},
         {"LF line ends", QStringLiteral("SETPASSWORD;\nxyz;\n#;\nSETURL;\nu;\n"),
          QStringLiteral("SETPASSWORD;\n***;\n#;\nSETURL;\nu;\n")},
-        {"a key line with blanks, as the parser still reads it", QStringLiteral("START;\r\n PASSWORD ;\r\npw1;\r\n#;\r\n"),
+        {"a key line with blanks, as the parser still reads it",
+         QStringLiteral("START;\r\n PASSWORD ;\r\npw1;\r\n#;\r\n"),
          QStringLiteral("START;\r\n PASSWORD ;\r\n***;\r\n#;\r\n")},
         {"a request without values", QStringLiteral("GETPASSWORD;\r\n#;\r\nGETURL;\r\n#;\r\n"),
          QStringLiteral("GETPASSWORD;\r\n#;\r\nGETURL;\r\n#;\r\n")},
         {"a chunk that starts after the key line", QStringLiteral("pw;\r\n#;\r\n/START;\r\n"),
          QStringLiteral("pw;\r\n#;\r\n/START;\r\n")},
-        {"a frame that ends without the item end", QStringLiteral("PASSWORD;\r\npw;\r\n/START;\r\nSTART;\r\nURL;\r\nu;\r\n"),
+        {"a frame that ends without the item end",
+         QStringLiteral("PASSWORD;\r\npw;\r\n/START;\r\nSTART;\r\nURL;\r\nu;\r\n"),
          QStringLiteral("PASSWORD;\r\n**;\r\n/START;\r\nSTART;\r\nURL;\r\nu;\r\n")},
     };
     for (const Case& c : cases)
@@ -93,9 +101,10 @@ TEST(Logging, PasswordMasking)
 TEST(Logging, TheCommLogNeverHoldsThePassword)
 {
     TempHome home;
-    WriteCommLog(QStringLiteral("127.0.0.1:1024"), QStringLiteral("START;\r\nSETPASSWORD;\r\nhunter2;\r\n#;\r\n/START;\r\n"),
-                 false);
-    const QByteArray log = home.read(QStringLiteral("log/Log") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
+    WriteCommLog(QStringLiteral("127.0.0.1:1024"),
+                 QStringLiteral("START;\r\nSETPASSWORD;\r\nhunter2;\r\n#;\r\n/START;\r\n"), false);
+    const QByteArray log =
+        home.read(QStringLiteral("log/Log") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
     EXPECT_TRUE(log.contains("*******;"));
     EXPECT_FALSE(log.contains("hunter2"));
 }

@@ -1,6 +1,6 @@
+#include "core/common/MessageTips.h"
 #include "TestHome.h"
 #include "core/common/MessageService.h"
-#include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
 
 using namespace korvex;
@@ -28,7 +28,7 @@ TEST_F(MessageTipsTest, ATranslatedTextShowsAndTheEnglishReturnsWhenRemoved)
     home.write(QStringLiteral("inifiles/resource.ini"), "[MessageTips]\r\nMainCannotConnect=\r\n");
     LoadMessageTips();
     EXPECT_EQ(MessageTips.MainConfigDevice, u"At first,configure the device pleased!");
-    EXPECT_EQ(MessageTips.MainCannotConnect, u"");  // an empty value is an empty text
+    EXPECT_EQ(MessageTips.MainCannotConnect, u""); // an empty value is an empty text
 }
 
 TEST_F(MessageTipsTest, TheTwoCannotConnectTipsAreSeparateKeys)
@@ -51,7 +51,8 @@ TEST_F(MessageTipsTest, TheShippedFileHoldsEveryTipInEnglish)
     EXPECT_EQ(ReadIniSections(ResourceIniPath()).contains(QStringLiteral("EnergySavingTips")), true);
     EXPECT_EQ(IniFile::Load(ResourceIniPath()).keys(QStringLiteral("MessageTips")).size(), 29);
     for (int n = 1; n <= 10; ++n)
-        EXPECT_GT(ReadResourceText(QStringLiteral("EnergySavingTips"), QStringLiteral("tip%1").arg(n), {}).size(), 20) << n;
+        EXPECT_GT(ReadResourceText(QStringLiteral("EnergySavingTips"), QStringLiteral("tip%1").arg(n), {}).size(), 20)
+            << n;
 }
 
 TEST(MessageService, TheHeadlessDefaultWritesToStderrAndAnswersNo)

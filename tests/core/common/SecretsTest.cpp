@@ -1,5 +1,5 @@
-#include "TestHome.h"
 #include "core/common/Secrets.h"
+#include "TestHome.h"
 #include "core/common/Settings.h"
 #include <sys/stat.h>
 
@@ -10,7 +10,8 @@ namespace {
 
 QByteArray ExceptionLog(const TempHome& home)
 {
-    return home.read(QStringLiteral("log/Except") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
+    return home.read(QStringLiteral("log/Except") + Now().toString(QStringLiteral("yyyyMMdd"))
+                     + QStringLiteral(".log"));
 }
 
 } // namespace
@@ -36,11 +37,12 @@ TEST(Secrets, TheKeyFileIsTheUsersAlone)
 {
     TempHome home;
     ProtectSecret(QStringLiteral("x"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(home.file(QStringLiteral("config/secret.key"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);
-    EXPECT_EQ(QDir(home.file(QStringLiteral("config"))).entryList(QDir::Files), QStringList{QStringLiteral("secret.key")});
+    EXPECT_EQ(QDir(home.file(QStringLiteral("config"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("secret.key")});
 }
 
 TEST(Secrets, APlainValueFromAnOlderFileStillReads)
@@ -61,7 +63,10 @@ TEST(Secrets, AValueThatDoesNotOpenReadsEmptyAndLogsOnce)
     const qsizetype at = tampered.size() - 4;
     tampered[at] = tampered[at] == u'A' ? u'B' : u'A';
 
-    struct Case { const char* name; QString stored; };
+    struct Case {
+        const char* name;
+        QString stored;
+    };
     const Case cases[] = {
         {"tampered", tampered},
         {"cut short", sealed.left(12)},

@@ -1,6 +1,6 @@
+#include "core/common/Settings.h"
 #include "TestHome.h"
 #include "core/common/Errors.h"
-#include "core/common/Settings.h"
 
 using namespace korvex;
 using korvex::test::TempHome;
@@ -32,8 +32,8 @@ TEST(AppPaths, HomeOptionIsTakenOutAndTheFolderMade)
 {
     TempHome home;
     const QString target = home.file(QStringLiteral("other/home"));
-    const QStringList rest = ApplyHomeOption({QStringLiteral("korvex-collect"), QStringLiteral("--home"), target,
-                                              QStringLiteral("--once")});
+    const QStringList rest =
+        ApplyHomeOption({QStringLiteral("korvex-collect"), QStringLiteral("--home"), target, QStringLiteral("--once")});
     EXPECT_EQ(rest, (QStringList{QStringLiteral("korvex-collect"), QStringLiteral("--once")}));
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(AppDirectory(), target + u'/');
@@ -63,15 +63,15 @@ TEST(AppPaths, AHandWrittenFileInAnyCaseIsFound)
 {
     TempHome home(TempHome::Resources::None);
     home.write(QStringLiteral("inifiles/systembasic.INI"), "[account]\r\nCollectDataInterval=5\r\n");
-    EXPECT_EQ(ReadSystemBasic(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("1")), u"5");
+    EXPECT_EQ(ReadSystemBasic(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("1")),
+              u"5");
 }
 
 TEST(Settings, GatewaySectionsAreTheExactMacSectionsInFileOrder)
 {
     TempHome home;
-    home.writeNetworkIni(
-        "[MAC-00112233AABB]\nGatewayID=7\n[mac-0011]\nGatewayID=8\n[Gateway_7]\nMetNums=2\n"
-        "[MAC-0000]\nGatewayID=9\n[ MAC-X ]\n");
+    home.writeNetworkIni("[MAC-00112233AABB]\nGatewayID=7\n[mac-0011]\nGatewayID=8\n[Gateway_7]\nMetNums=2\n"
+                         "[MAC-0000]\nGatewayID=9\n[ MAC-X ]\n");
     EXPECT_EQ(ListGatewaySections(),
               (QStringList{QStringLiteral("MAC-00112233AABB"), QStringLiteral("MAC-0000"), QStringLiteral("MAC-X")}));
 }
@@ -79,11 +79,10 @@ TEST(Settings, GatewaySectionsAreTheExactMacSectionsInFileOrder)
 TEST(Settings, MeterKeysOfAGateway)
 {
     TempHome home;
-    home.writeNetworkIni(
-        "[const]\nLoad=1\nGeneration=-1\nSolar= 1 \nWind=0\n"
-        "[gateway_7]\nmetnums=3\nMet1_ID=A1\nmet1_description=Kitchen\n"
-        "Met2_ElectricType=Generation\nMet2_LoadOrGenerationType=Wind\n"
-        "Met3_Description=Solar roof\nMet3_ElectricType=generation\n");
+    home.writeNetworkIni("[const]\nLoad=1\nGeneration=-1\nSolar= 1 \nWind=0\n"
+                         "[gateway_7]\nmetnums=3\nMet1_ID=A1\nmet1_description=Kitchen\n"
+                         "Met2_ElectricType=Generation\nMet2_LoadOrGenerationType=Wind\n"
+                         "Met3_Description=Solar roof\nMet3_ElectricType=generation\n");
     EXPECT_EQ(GatewayKeySection(QStringLiteral("7")), u"Gateway_7");
     EXPECT_EQ(MeterCount(QStringLiteral("7")), 3);
     EXPECT_EQ(MeterCount(QStringLiteral("8")), 1);
@@ -97,7 +96,11 @@ TEST(Settings, MeterKeysOfAGateway)
     EXPECT_EQ(ListMeterDescriptions(QStringLiteral("7")),
               (QStringList{QStringLiteral("Kitchen"), QStringLiteral("Met2"), QStringLiteral("Solar roof")}));
 
-    struct Case { int meter; int electric; int generation; };
+    struct Case {
+        int meter;
+        int electric;
+        int generation;
+    };
     const Case cases[] = {{1, 1, 1}, {2, -1, 0}, {3, -1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meter);
@@ -109,15 +112,17 @@ TEST(Settings, MeterKeysOfAGateway)
 TEST(Settings, FindMeterByDescription)
 {
     TempHome home;
-    home.writeNetworkIni(
-        "[Gateway_1]\nMetNums=3\nMet1_Description=Kitchen\nMet3_Description=kitchen\n");
-    struct Case { const char16_t* text; const char16_t* meter; };
+    home.writeNetworkIni("[Gateway_1]\nMetNums=3\nMet1_Description=Kitchen\nMet3_Description=kitchen\n");
+    struct Case {
+        const char16_t* text;
+        const char16_t* meter;
+    };
     const Case cases[] = {
-        {u"KITCHEN", u"1"},   // the first of two equal descriptions
-        {u"MET2", u"2"},      // meter 2 has no description: its default
-        {u"Kitchen", u"1"},   // not upper-cased by the caller: no match
-        {u"GARAGE", u"1"},    // no meter has it
-        {u"MET4", u"1"},      // beyond the meter count
+        {u"KITCHEN", u"1"}, // the first of two equal descriptions
+        {u"MET2", u"2"},    // meter 2 has no description: its default
+        {u"Kitchen", u"1"}, // not upper-cased by the caller: no match
+        {u"GARAGE", u"1"},  // no meter has it
+        {u"MET4", u"1"},    // beyond the meter count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
@@ -132,7 +137,7 @@ TEST(Settings, ShippedTypeCodes)
     WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("Met2_ElectricType"), QStringLiteral("Load"));
     EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 1), -1);
     EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 2), 1);
-    EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 3), 1);  // default "LOAD" is the same key as "Load"
+    EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 3), 1); // default "LOAD" is the same key as "Load"
     EXPECT_EQ(MeterGenerationType(QStringLiteral("1"), 1), 1);
     EXPECT_EQ(ReadNetwork(QStringLiteral("CONST"), QStringLiteral("MeterType"), {}), u"Electric,Gas,Water");
     EXPECT_EQ(ReadNetwork(QStringLiteral("const"), QStringLiteral("ElectricType"), {}), u"Load,Generation");
@@ -144,7 +149,7 @@ TEST(Settings, ShippedTypeCodes)
 TEST(Settings, DiscoveryTarget)
 {
     {
-        TempHome home;  // tests point discovery at the loopback broadcast
+        TempHome home; // tests point discovery at the loopback broadcast
         EXPECT_EQ(DiscoveryBroadcastAddress(), u"127.255.255.255");
         EXPECT_EQ(DiscoveryPort(), 30303);
     }

@@ -1,5 +1,5 @@
-#include "core/common/Errors.h"
 #include "core/common/TextUtils.h"
+#include "core/common/Errors.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ TEST(TextUtils, ZeroPadPadsOrCutsToTheWidth)
 TEST(TextUtils, SplitTextKeepsEmptyPieces)
 {
     const QString semi = QStringLiteral(";");
-    EXPECT_EQ(SplitText(QStringLiteral("a;;b"), semi), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    EXPECT_EQ(SplitText(QStringLiteral("a;;b"), semi),
+              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
     EXPECT_EQ(SplitText(QStringLiteral("a;"), semi), (QStringList{QStringLiteral("a"), QString()}));
     EXPECT_EQ(SplitText(QString(), semi), QStringList{QString()});
     EXPECT_EQ(SplitText(QStringLiteral("a;\r\nb;\r\n"), QStringLiteral(";\r\n")),
@@ -29,9 +30,8 @@ TEST(TextUtils, CapitalizeFirstAndCurrencySymbol)
     EXPECT_EQ(CapitalizeFirst(QString()), u"");
     EXPECT_EQ(CapitalizeFirst(QStringLiteral("mONDAY")), u"Monday");
     const std::pair<const char16_t*, QString> signs[] = {
-        {u"usd", QStringLiteral("$")},          {u"RMB", QStringLiteral("\uFFE5")},
-        {u"Pound", QStringLiteral("\uFFE1")},   {u"eur", QStringLiteral("\u20AC")},
-        {u"chf", QStringLiteral("CHF")},        {u"", QString()},
+        {u"usd", QStringLiteral("$")},      {u"RMB", QStringLiteral("\uFFE5")}, {u"Pound", QStringLiteral("\uFFE1")},
+        {u"eur", QStringLiteral("\u20AC")}, {u"chf", QStringLiteral("CHF")},    {u"", QString()},
     };
     for (const auto& [code, sign] : signs)
         EXPECT_EQ(CurrencySymbol(QString::fromUtf16(code)), sign) << QString::fromUtf16(code).toStdString();
@@ -40,12 +40,11 @@ TEST(TextUtils, CapitalizeFirstAndCurrencySymbol)
 TEST(TextUtils, IsValidIPv4AcceptsOnlyDottedQuads)
 {
     const std::pair<const char16_t*, bool> cases[] = {
-        {u"192.168.1.20", true},    {u"127.0.0.1", true},       {u"0.0.0.0", true},
-        {u"255.255.255.254", true}, {u"255.255.255.255", false}, {u"256.1.1.1", false},
-        {u"1.2.3", false},          {u"1.2.3.4.5", false},       {u"1.2.3.", false},
-        {u"1..3.4", false},         {u"01.2.3.4", false},        {u"1.2.3.4 ", false},
-        {u"0x7f.0.0.1", false},     {u"-1.2.3.4", false},        {u"2130706433", false},
-        {u"", false},               {u"a.b.c.d", false},         {u"1.2.3.1000", false},
+        {u"192.168.1.20", true},     {u"127.0.0.1", true},   {u"0.0.0.0", true},     {u"255.255.255.254", true},
+        {u"255.255.255.255", false}, {u"256.1.1.1", false},  {u"1.2.3", false},      {u"1.2.3.4.5", false},
+        {u"1.2.3.", false},          {u"1..3.4", false},     {u"01.2.3.4", false},   {u"1.2.3.4 ", false},
+        {u"0x7f.0.0.1", false},      {u"-1.2.3.4", false},   {u"2130706433", false}, {u"", false},
+        {u"a.b.c.d", false},         {u"1.2.3.1000", false},
     };
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(IsValidIPv4(QString::fromUtf16(text)), valid) << QString::fromUtf16(text).toStdString();
@@ -93,13 +92,16 @@ TEST(TextUtils, FormatDecimalIsTheShortestGeneralForm)
 
 TEST(TextUtils, RoundHalfEvenOnTheDecimalValue)
 {
-    struct Case { double value; int decimals; double expected; };
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
     const Case cases[] = {
-        {0.125, 2, 0.12},   {0.135, 2, 0.14},  {2.675, 2, 2.68},    {2.665, 2, 2.66},
-        {1.005, 2, 1.0},    {0.5, 0, 0.0},     {1.5, 0, 2.0},       {2.5, 0, 2.0},
-        {-2.5, 0, -2.0},    {-0.125, 2, -0.12}, {123.456, 0, 123.0}, {12.345, 1, 12.3},
-        {0.1234, 2, 0.12},  {9.995, 2, 10.0},  {99.5, 0, 100.0},    {0.12, 3, 0.12},
-        {1e-9, 3, 0.0},     {0.1251, 2, 0.13}, {1234.5678, 3, 1234.568},
+        {0.125, 2, 0.12},    {0.135, 2, 0.14},  {2.675, 2, 2.68},  {2.665, 2, 2.66},         {1.005, 2, 1.0},
+        {0.5, 0, 0.0},       {1.5, 0, 2.0},     {2.5, 0, 2.0},     {-2.5, 0, -2.0},          {-0.125, 2, -0.12},
+        {123.456, 0, 123.0}, {12.345, 1, 12.3}, {0.1234, 2, 0.12}, {9.995, 2, 10.0},         {99.5, 0, 100.0},
+        {0.12, 3, 0.12},     {1e-9, 3, 0.0},    {0.1251, 2, 0.13}, {1234.5678, 3, 1234.568},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfEven(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;

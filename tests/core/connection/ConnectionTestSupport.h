@@ -55,12 +55,14 @@ public:
 
 inline QString CommLog(const TempHome& home)
 {
-    return QString::fromUtf8(home.read(QStringLiteral("log/Log") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    return QString::fromUtf8(
+        home.read(QStringLiteral("log/Log") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
 }
 
 inline QString ExceptionLog(const TempHome& home)
 {
-    return QString::fromUtf8(home.read(QStringLiteral("log/Except") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    return QString::fromUtf8(
+        home.read(QStringLiteral("log/Except") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
 }
 
 } // namespace korvex::test

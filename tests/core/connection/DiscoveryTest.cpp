@@ -1,5 +1,5 @@
-#include "ConnectionTestSupport.h"
 #include "core/link/connection/Discovery.h"
+#include "ConnectionTestSupport.h"
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,10 +40,11 @@ private:
             const QNetworkDatagram request = m_socket.receiveDatagram();
             if (request.data() != "D")
                 continue;
-            QTimer::singleShot(m_delayMs, &m_socket, [this, to = request.senderAddress(), port = quint16(request.senderPort())] {
-                for (const QByteArray& answer : m_answers)
-                    m_socket.writeDatagram(answer, to, port);
-            });
+            QTimer::singleShot(m_delayMs, &m_socket,
+                               [this, to = request.senderAddress(), port = quint16(request.senderPort())] {
+                                   for (const QByteArray& answer : m_answers)
+                                       m_socket.writeDatagram(answer, to, port);
+                               });
         }
     }
 
@@ -105,7 +106,7 @@ TEST_F(Discovery, AutomaticSearchListsEveryGatewayAfterTheIntervalInArrivalOrder
     events.clear();
     discovery.Search(QString());
     QTest::qWait(400);
-    EXPECT_TRUE(events.isEmpty());   // both answered, neither is listed yet
+    EXPECT_TRUE(events.isEmpty()); // both answered, neither is listed yet
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(u"end"_s); }, kWaitMs));
     EXPECT_EQ(events, (QStringList{u"00000002"_s, u"00000001"_s, u"end"_s}));
     ASSERT_EQ(discovery.DiscoveredGateways().size(), 2);
@@ -148,11 +149,11 @@ TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothing)
 {
     usePort(39525);
     const QList<QByteArray> bad = {
-        "ZQ52G-A\r\n00-04-A3-00-00-09\r\nID:00000009",                                  // three lines
-        Answer(u"ZQ52G-A"_s, u"00-04-A3]-00"_s, u"00000009"_s, u"127.0.0.69"_s),         // MAC closes a section name
+        "ZQ52G-A\r\n00-04-A3-00-00-09\r\nID:00000009",                           // three lines
+        Answer(u"ZQ52G-A"_s, u"00-04-A3]-00"_s, u"00000009"_s, u"127.0.0.69"_s), // MAC closes a section name
         Answer(u"ZQ52G-A"_s, u"00=04"_s, u"00000009"_s, u"127.0.0.69"_s),
         Answer(u"ZQ 52G"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.69"_s),
-        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"0000/../"_s, u"127.0.0.69"_s),     // id as a path
+        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"0000/../"_s, u"127.0.0.69"_s), // id as a path
         Answer(u".."_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.69"_s),
         Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.300"_s),
         Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"gateway.lan"_s),

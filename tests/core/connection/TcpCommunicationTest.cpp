@@ -1,6 +1,6 @@
+#include "core/link/connection/TcpCommunication.h"
 #include "ConnectionTestSupport.h"
 #include "core/link/Protocol.h"
-#include "core/link/connection/TcpCommunication.h"
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -38,7 +38,8 @@ protected:
     // A fake gateway on N:1024, as the gateway port is fixed.
     void listen(int n)
     {
-        ASSERT_TRUE(server.listen(QHostAddress(TestAddress(n)), TcpCommunication::kGatewayPort)) << server.errorString().toStdString();
+        ASSERT_TRUE(server.listen(QHostAddress(TestAddress(n)), TcpCommunication::kGatewayPort))
+            << server.errorString().toStdString();
     }
     // The server side of the next connection.
     QTcpSocket* accept()
@@ -60,10 +61,12 @@ protected:
     QByteArray receiveAtServer(qsizetype size)
     {
         QByteArray bytes;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            bytes += peer->readAll();
-            return bytes.size() >= size;
-        }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                bytes += peer->readAll();
+                return bytes.size() >= size;
+            },
+            kWaitMs));
         return bytes;
     }
 
@@ -83,7 +86,7 @@ TEST_F(Connection, ConnectsAsynchronouslyAndKeepsAnOpenConnectionToTheSameGatewa
     test::ConfigureGateway(TestAddress(1));
     QSignalSpy up(&link, &TcpCommunication::connected);
     ASSERT_TRUE(link.ConnectGateway());
-    EXPECT_FALSE(link.IsConnected());   // nothing pretends to be connected
+    EXPECT_FALSE(link.IsConnected()); // nothing pretends to be connected
     ASSERT_TRUE(up.wait(kWaitMs));
     EXPECT_TRUE(link.IsConnected());
     EXPECT_EQ(link.PeerText(), u"127.88.0.1:1024"_s);
@@ -118,7 +121,8 @@ TEST_F(Connection, ReceivedFramesAreDispatchedOnceEachHoweverTheyAreChunked)
     QTest::qWait(100);
     EXPECT_EQ(configuration.ids(), QList<int>{WM_REPLY_ACK});
     EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_READING, WM_REPLY_READING}));
-    EXPECT_EQ(std::get<TProtocolData>(collection.received[0].lParam), (TProtocolData{u"READING1"_s, {u"1"_s, kRecord}}));
+    EXPECT_EQ(std::get<TProtocolData>(collection.received[0].lParam),
+              (TProtocolData{u"READING1"_s, {u"1"_s, kRecord}}));
 
     // Every chunk is in the log as it came.
     EXPECT_TRUE(test::CommLog(home).contains(u" Read: "_s + reading.left(12) + u"(127.88.0.2:1024)"_s));
@@ -159,15 +163,16 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
         {u"ACK"_s, {}},
         {u"READING1"_s, {u"1"_s, kRecord}},
         {u"TXHNUMBER2"_s, {u"12345"_s}},
-        {u"READING3"_s, {u"1"_s, kRecord}},     // beyond MetNums
-        {u"DEMAND0"_s, {u"1"_s, kRecord}},      // no meter 0
+        {u"READING3"_s, {u"1"_s, kRecord}}, // beyond MetNums
+        {u"DEMAND0"_s, {u"1"_s, kRecord}},  // no meter 0
         {u"NOSUCHKEY"_s, {u"x"_s}},
-        {u"READINGx"_s, {u"1"_s, kRecord}},     // not a meter number
+        {u"READINGx"_s, {u"1"_s, kRecord}}, // not a meter number
         {u"MINDEMAND2"_s, {u"1"_s, kRecord}},
         {u"TEMPERATURE"_s, {u"1"_s, kRecord}},
     }));
 
-    EXPECT_EQ(order, (QList<int>{WM_REPLY_ACK, WM_REPLY_READING, WM_REPLY_TXHNUMBER, WM_REPLY_MINDEMAND, WM_REPLY_TEMPERATURE}));
+    EXPECT_EQ(order, (QList<int>{WM_REPLY_ACK, WM_REPLY_READING, WM_REPLY_TXHNUMBER, WM_REPLY_MINDEMAND,
+                                 WM_REPLY_TEMPERATURE}));
     EXPECT_EQ(configuration.ids(), (QList<int>{WM_REPLY_ACK, WM_REPLY_TXHNUMBER}));
     EXPECT_EQ(configuration.received[1].wParam, 2);
     EXPECT_EQ(std::get<QString>(configuration.received[1].lParam), u"12345\r\n"_s);
@@ -207,14 +212,15 @@ TEST_P(UnusableHost, IsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, UnusableHost,
-                         testing::Values("", "localhost", "127.88.0.300", "127.88.0", "127.88.0.6.1", "255.255.255.255"));
+                         testing::Values("", "localhost", "127.88.0.300", "127.88.0", "127.88.0.6.1",
+                                         "255.255.255.255"));
 
 TEST_F(Connection, SendWhileNotConnectedConnectsThenSends)
 {
     listen(7);
     test::ConfigureGateway(TestAddress(7));
     const QString frame = BuildFrame({{u"GETDATE"_s, {}}, {u"GETTIME"_s, {}}});
-    EXPECT_TRUE(link.SendFrame(frame));   // accepted; it waits for the connection
+    EXPECT_TRUE(link.SendFrame(frame)); // accepted; it waits for the connection
     peer = accept();
     ASSERT_TRUE(peer);
     EXPECT_EQ(receiveAtServer(frame.size()), FrameToWire(frame));
@@ -277,7 +283,8 @@ TEST_F(Connection, AnotherAddressClosesTheOldConnectionFirst)
     EXPECT_FALSE(link.IsConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }, kWaitMs));
     EXPECT_EQ(events, (QList<QString>{u"down"_s, u"up 127.88.0.11:1024"_s}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.isNull() || peer->state() != QAbstractSocket::ConnectedState; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return peer.isNull() || peer->state() != QAbstractSocket::ConnectedState; }, kWaitMs));
 }
 
 TEST_F(Connection, TheLogNeverShowsPasswordValues)

@@ -43,12 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"LoneEndMarkerSplitAfterSlash", {u"ab/"_s, u"START;\r\nACK;\r\n#;\r\n"_s, u"/START;\r\n"_s}, {}},
         StreamCase{"SplitEndMarker", {kAck.left(kAck.size() - 5), kAck.right(5)}, {kAck}},
         StreamCase{"RestartBeforeEnd", {u"START;\r\nREADING1;\r\n5;\r\n"_s, kAck}, {kAck}},
-        StreamCase{"OneCharacterAtATime", [] {
+        StreamCase{"OneCharacterAtATime",
+                   [] {
                        QStringList chars;
                        for (QChar c : kAck + kReading)
                            chars << QString(c);
                        return chars;
-                   }(), {kAck, kReading}}),
+                   }(),
+                   {kAck, kReading}}),
     [](const testing::TestParamInfo<StreamCase>& param) { return param.param.name; });
 
 TEST(FrameAssembler, HoldsOnlyAPossibleStartOutsideFrames)

@@ -20,8 +20,7 @@ TEST(ParseFrame, ReadingReplyWithRecords)
                                   "03/14/2011 18:00:00,1234.6;\r\n#;\r\n/START;\r\n"_s);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].Key, u"READING1"_s);
-    EXPECT_EQ(items[0].Values,
-              QStringList({u"2"_s, u"03/14/2011 17:59:30,1234.5"_s, u"03/14/2011 18:00:00,1234.6"_s}));
+    EXPECT_EQ(items[0].Values, QStringList({u"2"_s, u"03/14/2011 17:59:30,1234.5"_s, u"03/14/2011 18:00:00,1234.6"_s}));
 }
 
 TEST(ParseFrame, OnlyTheFirstFrameIsRead)
@@ -43,9 +42,9 @@ TEST(ParseFrame, TextsWithoutACompleteFrameGiveNothing)
 {
     const QString cases[] = {
         QString(),
-        u"START;\r\n/START;"_s,                          // 14 characters or fewer
+        u"START;\r\n/START;"_s,                            // 14 characters or fewer
         u"garbage /START;\r\nACK;\r\n#;\r\n/START;\r\n"_s, // end marker alone holds "START;" CR LF
-        u"START;\r\nACK;\r\n#;\r\n"_s,                    // no end marker
+        u"START;\r\nACK;\r\n#;\r\n"_s,                     // no end marker
         u"/START;\r\nSTART;\r\nACK;\r\n#;\r\n"_s,          // end before start
     };
     for (const QString& text : cases)
@@ -74,9 +73,8 @@ TEST(BuildFrame, EmptyArrayIsTheTwoMarkers)
 
 TEST(BuildFrame, ItemsInOrderAndRoundTrip)
 {
-    const TArrayProtocolData items = {{u"GETTEMPERATURE"_s, {u"12"_s}},
-                                      {u"GETDHCP"_s, {}},
-                                      {u"SETSATHF1"_s, {u"1.0"_s, QString(), u" 2 "_s}}};
+    const TArrayProtocolData items = {
+        {u"GETTEMPERATURE"_s, {u"12"_s}}, {u"GETDHCP"_s, {}}, {u"SETSATHF1"_s, {u"1.0"_s, QString(), u" 2 "_s}}};
     const QString frame = BuildFrame(items);
     EXPECT_TRUE(frame.startsWith(u"START;\r\nGETTEMPERATURE;\r\n12;\r\n#;\r\nGETDHCP;\r\n#;\r\n"_s));
     EXPECT_EQ(ParseFrame(frame), items);

@@ -18,24 +18,18 @@ constexpr auto Col = ReplyReceiver::Collection;
 
 // One key per row, in table order.
 const Row kRows[] = {
-    {"ACK", 0x04C6, Cfg, 0},          {"NACK", 0x04C7, Cfg, 0},
-    {"MASKADDR", 0x04C8, Cfg, 0},     {"IPADDR", 0x04C9, Cfg, 0},
-    {"NWGATEWAY", 0x04CB, Cfg, 0},    {"DOMAIN", 0x04CC, Cfg, 0},
-    {"DHCP", 0x04CA, Cfg, 0},         {"DEVICEID", 0x04CD, Cfg, 0},
-    {"TXHQTTY", 0x04CE, Cfg, 0},      {"SAMPLETXH", 0x04CF, Cfg, 0},
-    {"SAMPLETEMP", 0x04D0, Cfg, 0},   {"DATE", 0x04D1, Cfg, 0},
-    {"TIME", 0x04D2, Cfg, 0},         {"TXHNUMBER3", 0x04D3, Cfg, 3},
-    {"TXHTYPE4", 0x04D4, Cfg, 4},     {"URL", 0x04D5, Cfg, 0},
-    {"WEBINTERVAL", 0x04D6, Cfg, 0},  {"USERNAME", 0x04D7, Cfg, 0},
-    {"PASSWORD", 0x04D8, Cfg, 0},     {"SATHF1", 0x04D9, Cfg, 1},
-    {"SUNHF2", 0x04DA, Cfg, 2},       {"LDAYTHF5", 0x04DB, Cfg, 5},
-    {"GOOGLE", 0x04DC, Cfg, 0},       {"GATEWAYSTATUS", 0x04DD, Cfg, 0},
-    {"WEBCOMM", 0x04DE, Cfg, 0},      {"ERRORCODE", 0x04E0, Cfg, 0},
-    {"COMMTXH2", 0x04DF, Cfg, 2},     {"DEMAND1", 0x04E1, Col, 1},
-    {"MINDEMAND2", 0x04E9, Col, 2},   {"READING12", 0x04E2, Col, 12},
-    {"MINREADING1", 0x04E8, Col, 1},  {"HREADING1", 0x04E3, Col, 1},
-    {"DREADING1", 0x04E4, Col, 1},    {"MREADING1", 0x04E5, Col, 1},
-    {"YREADING1", 0x04E6, Col, 1},    {"TEMPERATURE", 0x04E7, Col, 0},
+    {"ACK", 0x04C6, Cfg, 0},         {"NACK", 0x04C7, Cfg, 0},        {"MASKADDR", 0x04C8, Cfg, 0},
+    {"IPADDR", 0x04C9, Cfg, 0},      {"NWGATEWAY", 0x04CB, Cfg, 0},   {"DOMAIN", 0x04CC, Cfg, 0},
+    {"DHCP", 0x04CA, Cfg, 0},        {"DEVICEID", 0x04CD, Cfg, 0},    {"TXHQTTY", 0x04CE, Cfg, 0},
+    {"SAMPLETXH", 0x04CF, Cfg, 0},   {"SAMPLETEMP", 0x04D0, Cfg, 0},  {"DATE", 0x04D1, Cfg, 0},
+    {"TIME", 0x04D2, Cfg, 0},        {"TXHNUMBER3", 0x04D3, Cfg, 3},  {"TXHTYPE4", 0x04D4, Cfg, 4},
+    {"URL", 0x04D5, Cfg, 0},         {"WEBINTERVAL", 0x04D6, Cfg, 0}, {"USERNAME", 0x04D7, Cfg, 0},
+    {"PASSWORD", 0x04D8, Cfg, 0},    {"SATHF1", 0x04D9, Cfg, 1},      {"SUNHF2", 0x04DA, Cfg, 2},
+    {"LDAYTHF5", 0x04DB, Cfg, 5},    {"GOOGLE", 0x04DC, Cfg, 0},      {"GATEWAYSTATUS", 0x04DD, Cfg, 0},
+    {"WEBCOMM", 0x04DE, Cfg, 0},     {"ERRORCODE", 0x04E0, Cfg, 0},   {"COMMTXH2", 0x04DF, Cfg, 2},
+    {"DEMAND1", 0x04E1, Col, 1},     {"MINDEMAND2", 0x04E9, Col, 2},  {"READING12", 0x04E2, Col, 12},
+    {"MINREADING1", 0x04E8, Col, 1}, {"HREADING1", 0x04E3, Col, 1},   {"DREADING1", 0x04E4, Col, 1},
+    {"MREADING1", 0x04E5, Col, 1},   {"YREADING1", 0x04E6, Col, 1},   {"TEMPERATURE", 0x04E7, Col, 0},
 };
 
 TEST(ReplyTable, EveryRowInTestOrder)
@@ -70,8 +64,19 @@ TEST(ReplyTable, NoMeterKeywordBeginsALaterKeyword)
 
 TEST(ReplyTable, KeysThatMatchNoRowAreIgnored)
 {
-    const char* keys[] = {"", "ack", "ACKX", "ACK1", "READING", "READINGX", "READING1X", "DEMAND-1",
-                          "DEMAND+1", "READING 1", "READING99999999999", "TEMPERATUR", "GETREADING1"};
+    const char* keys[] = {"",
+                          "ack",
+                          "ACKX",
+                          "ACK1",
+                          "READING",
+                          "READINGX",
+                          "READING1X",
+                          "DEMAND-1",
+                          "DEMAND+1",
+                          "READING 1",
+                          "READING99999999999",
+                          "TEMPERATUR",
+                          "GETREADING1"};
     for (const char* key : keys)
         EXPECT_FALSE(ClassifyReply({QString::fromLatin1(key), {}}).has_value()) << key;
 }

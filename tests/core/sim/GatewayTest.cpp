@@ -7,7 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace korvex::sim {
 namespace {
 
-GatewayConfig StillConfig() {
+GatewayConfig StillConfig()
+{
     GatewayConfig config;
     config.start = *ParseTimeText(u"2011-03-14 17:59:42"_s);
     config.speed = 0;
@@ -18,10 +19,12 @@ GatewayConfig StillConfig() {
 
 class GatewayTest : public testing::Test {
 protected:
-    std::optional<TProtocolData> ask(const QString& key, const QStringList& values = {}) {
+    std::optional<TProtocolData> ask(const QString& key, const QStringList& values = {})
+    {
         return gateway.answer({key, values});
     }
-    QString keyOf(const QString& key, const QStringList& values = {}) {
+    QString keyOf(const QString& key, const QStringList& values = {})
+    {
         const auto reply = ask(key, values);
         return reply ? reply->Key : u"(none)"_s;
     }
@@ -29,14 +32,16 @@ protected:
     Gateway gateway{StillConfig()};
 };
 
-QStringList HourFactors(const QString& factor) {
+QStringList HourFactors(const QString& factor)
+{
     QStringList values;
     for (int h = 0; h < 24; ++h)
         values.append(QString::number(h) + u':' + factor);
     return values;
 }
 
-TEST_F(GatewayTest, SetThenGetGivesTheNewValue) {
+TEST_F(GatewayTest, SetThenGetGivesTheNewValue)
+{
     struct Case {
         QString set;
         QStringList value;
@@ -76,7 +81,8 @@ TEST_F(GatewayTest, SetThenGetGivesTheNewValue) {
     }
 }
 
-TEST_F(GatewayTest, UnacceptableValuesAreRefusedAndChangeNothing) {
+TEST_F(GatewayTest, UnacceptableValuesAreRefusedAndChangeNothing)
+{
     struct Case {
         QString set;
         QStringList value;
@@ -109,13 +115,15 @@ TEST_F(GatewayTest, UnacceptableValuesAreRefusedAndChangeNothing) {
     }
 }
 
-TEST_F(GatewayTest, NackAllRefusesEvenGoodValues) {
+TEST_F(GatewayTest, NackAllRefusesEvenGoodValues)
+{
     gateway.faults().nackAll = true;
     EXPECT_EQ(keyOf(u"SETDHCP"_s, {u"TRUE"_s}), u"NACK"_s);
     EXPECT_EQ(ask(u"GETDHCP"_s)->Values, QStringList{u"FALSE"_s});
 }
 
-TEST_F(GatewayTest, MetersFollowTheMeterCount) {
+TEST_F(GatewayTest, MetersFollowTheMeterCount)
+{
     EXPECT_EQ(keyOf(u"GETTXHNUMBER4"_s), u"NACK"_s);
     EXPECT_EQ(keyOf(u"SETTXHNUMBER4"_s, {u"4"_s}), u"NACK"_s);
     // A meter the gateway does not read has no records rather than a refusal.
@@ -125,7 +133,8 @@ TEST_F(GatewayTest, MetersFollowTheMeterCount) {
     EXPECT_EQ(ask(u"GETREADING4"_s, {u"5"_s})->Values.size(), 6);
 }
 
-TEST_F(GatewayTest, MeasurementRepliesCarryTheCountThenTheRecords) {
+TEST_F(GatewayTest, MeasurementRepliesCarryTheCountThenTheRecords)
+{
     struct Case {
         QString request;
         QString count;
@@ -133,10 +142,10 @@ TEST_F(GatewayTest, MeasurementRepliesCarryTheCountThenTheRecords) {
         qsizetype records;
     };
     const Case cases[] = {
-        {u"GETDEMAND1"_s, u"12"_s, u"DEMAND1"_s, 12},        {u"GETREADING2"_s, u"0"_s, u"READING2"_s, 120},
-        {u"GETMINDEMAND3"_s, u"7"_s, u"MINDEMAND3"_s, 7},    {u"GETMINREADING1"_s, u"7"_s, u"MINREADING1"_s, 7},
-        {u"GETHREADING1"_s, u"3"_s, u"HREADING1"_s, 3},      {u"GETDREADING1"_s, u"1"_s, u"DREADING1"_s, 1},
-        {u"GETMREADING2"_s, u"0"_s, u"MREADING2"_s, 24},     {u"GETYREADING3"_s, u"0"_s, u"YREADING3"_s, 5},
+        {u"GETDEMAND1"_s, u"12"_s, u"DEMAND1"_s, 12},           {u"GETREADING2"_s, u"0"_s, u"READING2"_s, 120},
+        {u"GETMINDEMAND3"_s, u"7"_s, u"MINDEMAND3"_s, 7},       {u"GETMINREADING1"_s, u"7"_s, u"MINREADING1"_s, 7},
+        {u"GETHREADING1"_s, u"3"_s, u"HREADING1"_s, 3},         {u"GETDREADING1"_s, u"1"_s, u"DREADING1"_s, 1},
+        {u"GETMREADING2"_s, u"0"_s, u"MREADING2"_s, 24},        {u"GETYREADING3"_s, u"0"_s, u"YREADING3"_s, 5},
         {u"GETTEMPERATURE"_s, u"731"_s, u"TEMPERATURE"_s, 360},
     };
     for (const Case& c : cases) {
@@ -151,28 +160,32 @@ TEST_F(GatewayTest, MeasurementRepliesCarryTheCountThenTheRecords) {
     EXPECT_EQ(keyOf(u"GETNOTHING"_s), u"NACK"_s);
 }
 
-TEST_F(GatewayTest, TheTypeCodeDecidesTheCurve) {
+TEST_F(GatewayTest, TheTypeCodeDecidesTheCurve)
+{
     gateway.clock().setNow(*ParseTimeText(u"2011-03-14 02:00:00"_s));
     EXPECT_EQ(ask(u"GETDEMAND2"_s, {u"1"_s})->Values.last(), u"03/14/2011 02:00:00,0.000"_s);
     ASSERT_EQ(keyOf(u"SETTXHTYPE2"_s, {u"0"_s}), u"ACK"_s);
     EXPECT_NE(ask(u"GETDEMAND2"_s, {u"1"_s})->Values.last(), u"03/14/2011 02:00:00,0.000"_s);
 }
 
-TEST_F(GatewayTest, StatusRepliesAndTheErrorList) {
+TEST_F(GatewayTest, StatusRepliesAndTheErrorList)
+{
     EXPECT_EQ(ask(u"GETERRORCODE"_s)->Values, (QStringList{u"2"_s, u"E01"_s, u"E07"_s}));
     EXPECT_EQ(ask(u"GETCOMMTXH2"_s)->Key, u"COMMTXH2"_s);
     EXPECT_EQ(ask(u"GETWEBCOMM"_s)->Values, QStringList{u"0"_s});
     EXPECT_EQ(ask(u"GETDEVICEID"_s)->Values, QStringList{u"00000001"_s});
 }
 
-TEST_F(GatewayTest, DroppedKeysGoUnanswered) {
+TEST_F(GatewayTest, DroppedKeysGoUnanswered)
+{
     gateway.faults().dropReply = {u"GETHREADING"_s, u"TEMPERATURE"_s};
     EXPECT_FALSE(ask(u"GETHREADING2"_s, {u"3"_s}));
     EXPECT_FALSE(ask(u"GETTEMPERATURE"_s, {u"3"_s}));
     EXPECT_TRUE(ask(u"GETDREADING2"_s, {u"3"_s}));
 }
 
-TEST_F(GatewayTest, BadNumberSpoilsOneRecordOfThatReplyOnly) {
+TEST_F(GatewayTest, BadNumberSpoilsOneRecordOfThatReplyOnly)
+{
     gateway.faults().badNumber = {u"READING1"_s};
     const QStringList bad = ask(u"GETREADING1"_s, {u"5"_s})->Values;
     ASSERT_EQ(bad.size(), 6);
@@ -182,7 +195,8 @@ TEST_F(GatewayTest, BadNumberSpoilsOneRecordOfThatReplyOnly) {
     EXPECT_TRUE(ask(u"GETREADING2"_s, {u"5"_s})->Values.filter(u"3x"_s).isEmpty());
 }
 
-TEST(SplitMeterKey, SplitsTheTrailingNumber) {
+TEST(SplitMeterKey, SplitsTheTrailingNumber)
+{
     EXPECT_EQ(SplitMeterKey(u"GETREADING12"_s), std::make_pair(u"GETREADING"_s, 12));
     EXPECT_EQ(SplitMeterKey(u"GETTEMPERATURE"_s), std::make_pair(u"GETTEMPERATURE"_s, -1));
 }

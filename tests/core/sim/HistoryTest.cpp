@@ -1,7 +1,7 @@
 #include "History.h"
 #include "SimCalendar.h"
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,7 +14,7 @@ const qint64 kOrigin = *ParseTimeText(u"2006-01-01 00:00:00"_s);
 // The receiver's fixed character positions (1-based start, length) of each layout.
 struct Layout {
     RecordKind kind;
-    int month, day, year, hour, minute, second, number;   // 0: field absent
+    int month, day, year, hour, minute, second, number; // 0: field absent
 };
 
 const Layout kLayouts[] = {
@@ -29,7 +29,8 @@ const Layout kLayouts[] = {
     {RecordKind::Year, 0, 0, 1, 0, 0, 0, 6},
 };
 
-int Field(const QString& record, int position, int length, int absent) {
+int Field(const QString& record, int position, int length, int absent)
+{
     return position == 0 ? absent : record.mid(position - 1, length).toInt();
 }
 
@@ -38,7 +39,8 @@ protected:
     History history{42, kOrigin, HistorySpans{}};
 };
 
-TEST_F(HistoryTest, RecordsReadBackAtTheReceiversPositions) {
+TEST_F(HistoryTest, RecordsReadBackAtTheReceiversPositions)
+{
     for (const Layout& l : kLayouts) {
         SCOPED_TRACE(int(l.kind));
         const QList<qint64> stamps = history.stamps(l.kind, 3, kNow, 30);
@@ -61,7 +63,8 @@ TEST_F(HistoryTest, RecordsReadBackAtTheReceiversPositions) {
     }
 }
 
-TEST_F(HistoryTest, StampsAreTheNewestOfEachKindOldestFirst) {
+TEST_F(HistoryTest, StampsAreTheNewestOfEachKindOldestFirst)
+{
     struct Case {
         RecordKind kind;
         const char* oldest;
@@ -85,15 +88,16 @@ TEST_F(HistoryTest, StampsAreTheNewestOfEachKindOldestFirst) {
     }
 }
 
-TEST_F(HistoryTest, CountZeroOrTooLargeGivesTheWholeBuffer) {
+TEST_F(HistoryTest, CountZeroOrTooLargeGivesTheWholeBuffer)
+{
     struct Case {
         RecordKind kind;
         int interval;
         qsizetype held;
     };
     const Case cases[] = {
-        {RecordKind::Demand, 30, 120},   {RecordKind::Temperature, 10, 360}, {RecordKind::MinuteDemand, 30, 1440},
-        {RecordKind::Hour, 30, 168},     {RecordKind::Day, 30, 62},          {RecordKind::Month, 30, 24},
+        {RecordKind::Demand, 30, 120}, {RecordKind::Temperature, 10, 360}, {RecordKind::MinuteDemand, 30, 1440},
+        {RecordKind::Hour, 30, 168},   {RecordKind::Day, 30, 62},          {RecordKind::Month, 30, 24},
         {RecordKind::Year, 30, 5},
     };
     for (const Case& c : cases) {
@@ -102,13 +106,15 @@ TEST_F(HistoryTest, CountZeroOrTooLargeGivesTheWholeBuffer) {
     }
 }
 
-double Number(const QString& record) {
+double Number(const QString& record)
+{
     return record.mid(record.indexOf(u',') + 1).toDouble();
 }
 
 // Readings are the integral of the power: what the samples of an hour say was drawn
 // is what the readings at its ends differ by, for a load and a generator alike.
-TEST_F(HistoryTest, ReadingsGrowByThePowerDrawn) {
+TEST_F(HistoryTest, ReadingsGrowByThePowerDrawn)
+{
     for (MeterKind kind : {MeterKind::Load, MeterKind::Generation}) {
         for (const char* end : {"2011-03-14 08:00:00", "2011-03-14 13:00:00", "2011-03-14 20:00:00"}) {
             const qint64 t = *ParseTimeText(QString::fromLatin1(end));
@@ -133,7 +139,8 @@ TEST_F(HistoryTest, ReadingsGrowByThePowerDrawn) {
 
 // Within a minute too: the reading between any two seconds is what the power
 // curve encloses (trapezoids one second wide, which the curve's cosine barely bends).
-TEST_F(HistoryTest, CurveReadingIsTheIntegralOfItsPower) {
+TEST_F(HistoryTest, CurveReadingIsTheIntegralOfItsPower)
+{
     for (MeterKind kind : {MeterKind::Load, MeterKind::Generation}) {
         const MeterCurve& curve = history.curve(1, kind);
         const qint64 hour = *ParseTimeText(u"2011-03-14 12:00:00"_s);
@@ -142,7 +149,8 @@ TEST_F(HistoryTest, CurveReadingIsTheIntegralOfItsPower) {
                 double energy = 0;
                 for (qint64 t = minute + from; t < minute + to; ++t)
                     energy += (curve.powerAt(t) + curve.powerAt(t + 1)) / 2.0 / 3600.0;
-                EXPECT_NEAR(curve.readingAt(minute + to) - curve.readingAt(minute + from), energy, 1e-9 + 1e-4 * energy);
+                EXPECT_NEAR(curve.readingAt(minute + to) - curve.readingAt(minute + from), energy,
+                            1e-9 + 1e-4 * energy);
             }
         }
     }
@@ -150,11 +158,10 @@ TEST_F(HistoryTest, CurveReadingIsTheIntegralOfItsPower) {
 
 // A coarse reading is the meter's reading at its stamp, the same number whichever
 // buffer it is read from.
-TEST_F(HistoryTest, CoarseReadingsAreTheReadingAtTheirInstant) {
+TEST_F(HistoryTest, CoarseReadingsAreTheReadingAtTheirInstant)
+{
     const qint64 now = *ParseTimeText(u"2011-03-01 00:00:20"_s);
-    const auto newest = [&](RecordKind kind) {
-        return history.records(kind, 1, MeterKind::Load, 1, now, 30).first();
-    };
+    const auto newest = [&](RecordKind kind) { return history.records(kind, 1, MeterKind::Load, 1, now, 30).first(); };
     const QString reading = newest(RecordKind::Reading).mid(20);
     EXPECT_EQ(newest(RecordKind::Reading).left(20), u"03/01/2011 00:00:00,"_s);
     EXPECT_EQ(newest(RecordKind::MinuteReading).mid(20), reading);
@@ -170,7 +177,8 @@ TEST_F(HistoryTest, CoarseReadingsAreTheReadingAtTheirInstant) {
         EXPECT_GT(Number(days[i]), Number(days[i - 1]));
 }
 
-TEST_F(HistoryTest, CurvesFollowTheTimeOfDay) {
+TEST_F(HistoryTest, CurvesFollowTheTimeOfDay)
+{
     const auto powerAt = [&](MeterKind kind, const char* time) {
         return history.curve(1, kind).powerAt(*ParseTimeText(QString::fromLatin1(time)));
     };
@@ -182,7 +190,8 @@ TEST_F(HistoryTest, CurvesFollowTheTimeOfDay) {
               history.temperatureAt(*ParseTimeText(u"2011-03-14 03:00:00"_s)) + 4.0);
 }
 
-TEST_F(HistoryTest, SameSeedSameHistoryOtherSeedAnother) {
+TEST_F(HistoryTest, SameSeedSameHistoryOtherSeedAnother)
+{
     History same(42, kOrigin, HistorySpans{});
     History other(43, kOrigin, HistorySpans{});
     for (RecordKind kind : {RecordKind::Demand, RecordKind::Reading, RecordKind::Temperature}) {
@@ -194,7 +203,8 @@ TEST_F(HistoryTest, SameSeedSameHistoryOtherSeedAnother) {
 
 // A collector that last stored a day ago asks with its margins; a day of backlog
 // answers every count in full.
-TEST(HistoryBacklog, OneDayAnswersTheCountsOfADayOld) {
+TEST(HistoryBacklog, OneDayAnswersTheCountsOfADayOld)
+{
     const History history(7, kOrigin, HistorySpans::For(3600, 1));
     const qint64 e = 86400;
     const auto up = [](qint64 a, qint64 b) { return int((a + b - 1) / b); };
@@ -202,13 +212,11 @@ TEST(HistoryBacklog, OneDayAnswersTheCountsOfADayOld) {
         RecordKind kind;
         int interval;
         int count;
-        qint64 reach;   // the oldest record closes the period that holds this instant
+        qint64 reach; // the oldest record closes the period that holds this instant
     };
     const Case cases[] = {
-        {RecordKind::Temperature, 10, up(e, 10) + 10, kNow - e},
-        {RecordKind::Demand, 30, up(e, 30) + 10, kNow - e},
-        {RecordKind::MinuteReading, 30, up(e, 60) + 10, kNow - e},
-        {RecordKind::Hour, 30, up(e, 3600), kNow - e + 3600},
+        {RecordKind::Temperature, 10, up(e, 10) + 10, kNow - e},   {RecordKind::Demand, 30, up(e, 30) + 10, kNow - e},
+        {RecordKind::MinuteReading, 30, up(e, 60) + 10, kNow - e}, {RecordKind::Hour, 30, up(e, 3600), kNow - e + 3600},
         {RecordKind::Day, 30, up(e, 86400), kNow - e + 86400},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "SimCalendar.h"
 #include "SimOptions.h"
+#include "SimCalendar.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -7,11 +7,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace korvex::sim {
 namespace {
 
-std::optional<SimOptions> Parse(const QStringList& args, QString* error) {
+std::optional<SimOptions> Parse(const QStringList& args, QString* error)
+{
     return ParseOptions(QStringList{u"korvex-gateway-sim"_s} + args, error);
 }
 
-TEST(SimOptions, ListensOnLoopbackOnly) {
+TEST(SimOptions, ListensOnLoopbackOnly)
+{
     for (const QString& address : {u"10.0.0.1"_s, u"0.0.0.0"_s, u"::1"_s, u"127.255.255.255"_s, u"localhost"_s}) {
         QString error;
         EXPECT_FALSE(Parse({u"--address"_s, address}, &error)) << address.toStdString();
@@ -22,13 +24,14 @@ TEST(SimOptions, ListensOnLoopbackOnly) {
     EXPECT_TRUE(error.contains(u"--address"_s));
 }
 
-TEST(SimOptions, ReadsTheGatewayAndItsFaults) {
+TEST(SimOptions, ReadsTheGatewayAndItsFaults)
+{
     QString error;
-    const auto o = Parse({u"--address"_s, u"127.77.1.2"_s, u"--id"_s, u"00000042"_s, u"--start"_s,
-                          u"2011-03-14 17:59:42"_s, u"--speed"_s, u"60"_s, u"--backlog"_s, u"1"_s,
-                          u"--split-chunks"_s, u"3"_s, u"--drop-reply"_s, u"GETHREADING"_s, u"--drop-reply"_s,
-                          u"GETDREADING"_s, u"--nack-all"_s, u"--drop-after"_s, u"3"_s},
-                         &error);
+    const auto o =
+        Parse({u"--address"_s, u"127.77.1.2"_s, u"--id"_s, u"00000042"_s, u"--start"_s, u"2011-03-14 17:59:42"_s,
+               u"--speed"_s, u"60"_s, u"--backlog"_s, u"1"_s, u"--split-chunks"_s, u"3"_s, u"--drop-reply"_s,
+               u"GETHREADING"_s, u"--drop-reply"_s, u"GETDREADING"_s, u"--nack-all"_s, u"--drop-after"_s, u"3"_s},
+              &error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_EQ(o->port, 1024);
     EXPECT_EQ(o->discoveryPort, 30303);
@@ -45,14 +48,16 @@ TEST(SimOptions, ReadsTheGatewayAndItsFaults) {
     EXPECT_FALSE(o->faults.twoFrames);
 }
 
-TEST(SimOptions, RefusesMalformedValues) {
+TEST(SimOptions, RefusesMalformedValues)
+{
     const QStringList bad[] = {
         {u"--start"_s, u"14.03.2011"_s}, {u"--meters"_s, u"9"_s}, {u"--speed"_s, u"fast"_s},
         {u"--split-chunks"_s, u"0"_s},   {u"--id"_s, u""_s},      {u"--port"_s, u"70000"_s},
     };
     for (const QStringList& args : bad) {
         QString error;
-        EXPECT_FALSE(Parse(QStringList{u"--address"_s, u"127.77.1.3"_s} + args, &error)) << args.join(u' ').toStdString();
+        EXPECT_FALSE(Parse(QStringList{u"--address"_s, u"127.77.1.3"_s} + args, &error))
+            << args.join(u' ').toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
 }

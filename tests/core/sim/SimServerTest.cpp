@@ -1,14 +1,14 @@
+#include "SimServer.h"
 #include "SimCalendar.h"
 #include "SimConnection.h"
-#include "SimServer.h"
 #include "core/link/FrameAssembler.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,7 +16,8 @@ namespace korvex::sim {
 namespace {
 
 // The simulator and the client share this thread; waiting pumps its events.
-bool PumpUntil(const std::function<bool()>& done) {
+bool PumpUntil(const std::function<bool()>& done)
+{
     const QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -25,7 +26,8 @@ bool PumpUntil(const std::function<bool()>& done) {
 
 class SimServerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         if (!QCoreApplication::instance()) {
             static int argc = 1;
             static char name[] = "korvex_sim_tests";
@@ -34,7 +36,8 @@ protected:
         }
     }
 
-    static GatewayConfig Config(const QString& address, const QString& id) {
+    static GatewayConfig Config(const QString& address, const QString& id)
+    {
         GatewayConfig config;
         config.address = address;
         config.deviceId = id;
@@ -54,7 +57,8 @@ struct Client {
     int reads = 0;
     bool closed = false;
 
-    explicit Client(const QString& address) {
+    explicit Client(const QString& address)
+    {
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
             ++reads;
             frames += assembler.feed(WireToText(socket.readAll()));
@@ -67,10 +71,11 @@ struct Client {
 
 const TArrayProtocolData kRequests{
     {u"GETREADING1"_s, {u"40"_s}}, {u"GETDEMAND1"_s, {u"40"_s}}, {u"GETTEMPERATURE"_s, {u"3"_s}},
-    {u"SETDHCP"_s, {u"TRUE"_s}}, {u"GETDHCP"_s, {}},
+    {u"SETDHCP"_s, {u"TRUE"_s}},   {u"GETDHCP"_s, {}},
 };
 
-TEST_F(SimServerTest, AnswersAFrameWholeAndSplit) {
+TEST_F(SimServerTest, AnswersAFrameWholeAndSplit)
+{
     for (int pieces : {1, 3}) {
         SCOPED_TRACE(pieces);
         Gateway gateway(Config(u"127.77.0.1"_s, u"00000001"_s));
@@ -94,7 +99,8 @@ TEST_F(SimServerTest, AnswersAFrameWholeAndSplit) {
     }
 }
 
-TEST_F(SimServerTest, TwoFramesInOneWrite) {
+TEST_F(SimServerTest, TwoFramesInOneWrite)
+{
     Gateway gateway(Config(u"127.77.0.2"_s, u"00000002"_s));
     gateway.faults().twoFrames = true;
     SimServer server(gateway, QHostAddress(u"127.77.0.2"_s), 1024, 39402);
@@ -109,7 +115,8 @@ TEST_F(SimServerTest, TwoFramesInOneWrite) {
     EXPECT_EQ(ParseFrame(client.frames[2]).first().Key, u"TXHQTTY"_s);
 }
 
-TEST_F(SimServerTest, DropsTheConnectionOnTheNthFrameAndTakesTheNext) {
+TEST_F(SimServerTest, DropsTheConnectionOnTheNthFrameAndTakesTheNext)
+{
     Gateway gateway(Config(u"127.77.0.3"_s, u"00000003"_s));
     gateway.faults().dropAfter = 2;
     SimServer server(gateway, QHostAddress(u"127.77.0.3"_s), 1024, 39403);
@@ -128,7 +135,8 @@ TEST_F(SimServerTest, DropsTheConnectionOnTheNthFrameAndTakesTheNext) {
     EXPECT_TRUE(PumpUntil([&] { return second.frames.size() == 1; }));
 }
 
-TEST_F(SimServerTest, LogsOneLinePerRequestAndNoSetValue) {
+TEST_F(SimServerTest, LogsOneLinePerRequestAndNoSetValue)
+{
     Gateway gateway(Config(u"127.77.0.4"_s, u"00000004"_s));
     SimServer server(gateway, QHostAddress(u"127.77.0.4"_s), 1024, 39406);
     QStringList lines;
@@ -137,7 +145,9 @@ TEST_F(SimServerTest, LogsOneLinePerRequestAndNoSetValue) {
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
 
     Client client(u"127.77.0.4"_s);
-    client.send({{u"SETPASSWORD"_s, {u"s3cret"_s}}, {u"GETREADING1"_s, {u"4"_s}}, {u"GETPASSWORD"_s, {}},
+    client.send({{u"SETPASSWORD"_s, {u"s3cret"_s}},
+                 {u"GETREADING1"_s, {u"4"_s}},
+                 {u"GETPASSWORD"_s, {}},
                  {u"GETPASSWORD"_s, {u"s3cret"_s}}});
     ASSERT_TRUE(PumpUntil([&] { return !client.frames.isEmpty(); }));
     ASSERT_EQ(lines.size(), 4);
@@ -146,7 +156,8 @@ TEST_F(SimServerTest, LogsOneLinePerRequestAndNoSetValue) {
     EXPECT_TRUE(lines.filter(u"s3cret"_s).isEmpty());
 }
 
-TEST_F(SimServerTest, RefusesAnAddressOffLoopback) {
+TEST_F(SimServerTest, RefusesAnAddressOffLoopback)
+{
     Gateway gateway(Config(u"10.1.2.3"_s, u"00000004"_s));
     SimServer server(gateway, QHostAddress(u"10.1.2.3"_s), 1024, 39404);
     QString error;
@@ -156,7 +167,8 @@ TEST_F(SimServerTest, RefusesAnAddressOffLoopback) {
 
 // Two simulators on distinct addresses both hear one datagram to the loopback
 // broadcast address, and each answers with its own four lines.
-TEST_F(SimServerTest, EverySimulatorAnswersTheDiscoveryBroadcast) {
+TEST_F(SimServerTest, EverySimulatorAnswersTheDiscoveryBroadcast)
+{
     const quint16 port = 39405;
     Gateway one(Config(u"127.77.0.11"_s, u"00000011"_s));
     Gateway two(Config(u"127.77.0.12"_s, u"00000012"_s));
@@ -196,7 +208,8 @@ TEST_F(SimServerTest, EverySimulatorAnswersTheDiscoveryBroadcast) {
     EXPECT_EQ(addresses, (QStringList{u"127.77.0.11"_s, u"127.77.0.12"_s}));
 }
 
-TEST(SplitWire, CutsIntoNearlyEqualPiecesThatJoinBack) {
+TEST(SplitWire, CutsIntoNearlyEqualPiecesThatJoinBack)
+{
     const QByteArray wire("START;\r\nACK;\r\n#;\r\n/START;\r\n");
     for (int pieces : {1, 3, 7, 1000}) {
         const QList<QByteArray> parts = SplitWire(wire, pieces);

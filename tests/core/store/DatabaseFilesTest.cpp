@@ -55,8 +55,13 @@ TEST_F(StoreTest, TwoGatewaysKeepTwoFiles)
 
 TEST_F(StoreTest, UnsafeGatewayIdsAreRefusedBeforeAnyFile)
 {
-    const QString unsafe[] = {QString(), QStringLiteral(".hidden"), QStringLiteral("../GW1"), QStringLiteral("a/b"),
-                              QStringLiteral("a b"), QStringLiteral("x;DROP"), QStringLiteral("caf\u00e9"),
+    const QString unsafe[] = {QString(),
+                              QStringLiteral(".hidden"),
+                              QStringLiteral("../GW1"),
+                              QStringLiteral("a/b"),
+                              QStringLiteral("a b"),
+                              QStringLiteral("x;DROP"),
+                              QStringLiteral("caf\u00e9"),
                               QString(65, u'a')};
     for (const QString& id : unsafe) {
         EXPECT_FALSE(IsSafeGatewayId(id)) << id.toStdString();
@@ -112,9 +117,11 @@ TEST(StoreWithoutTemplate, EveryCallShowsTheMessageAndTheOperationRaises)
 {
     test::TempHome home(test::TempHome::Resources::None);
     test::RecordingMessages messages;
-    const QString expected = MessageTips.DealDataTheFile + QStringLiteral(" [KoData.db] ") + MessageTips.DealDataNotExist;
+    const QString expected =
+        MessageTips.DealDataTheFile + QStringLiteral(" [KoData.db] ") + MessageTips.DealDataNotExist;
 
-    EXPECT_EQ(DatabaseConnectionString(QStringLiteral("KoData_GW1.db")), home.file(QStringLiteral("data/KoData_GW1.db")));
+    EXPECT_EQ(DatabaseConnectionString(QStringLiteral("KoData_GW1.db")),
+              home.file(QStringLiteral("data/KoData_GW1.db")));
     EXPECT_EQ(messages.shown, QStringList{expected});
     TCollectData rec;
     EXPECT_ANY_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec));

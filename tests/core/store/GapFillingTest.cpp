@@ -1,5 +1,5 @@
-#include "StoreFixture.h"
 #include "core/store/GapFilling.h"
+#include "StoreFixture.h"
 
 namespace korvex {
 namespace {
@@ -8,7 +8,8 @@ using test::Row;
 
 int Gaps(const QList<TCollectData>& grid)
 {
-    return static_cast<int>(std::count_if(grid.begin(), grid.end(), [](const TCollectData& r) { return r.GapMark == -1; }));
+    return static_cast<int>(
+        std::count_if(grid.begin(), grid.end(), [](const TCollectData& r) { return r.GapMark == -1; }));
 }
 
 class GapFillingTest : public ::testing::Test {
@@ -20,7 +21,12 @@ protected:
 TEST_F(GapFillingTest, EmptyGrids)
 {
     const QDateTime t = MakeDateTime(2011, 2, 10, 15, 30);
-    const struct { QList<TCollectData> grid; int size; const char* first; const char* last; } cases[] = {
+    const struct {
+        QList<TCollectData> grid;
+        int size;
+        const char* first;
+        const char* last;
+    } cases[] = {
         {EmptyHalfDay(QStringLiteral("2"), t), 12, "2011-02-10 12:00:00", "2011-02-10 23:00:00"},
         {EmptyHalfDay(QStringLiteral("2"), t.addSecs(-4 * 3600)), 12, "2011-02-10 00:00:00", "2011-02-10 11:00:00"},
         {EmptyDay(QStringLiteral("2"), t), 24, "2011-02-10 00:00:00", "2011-02-10 23:00:00"},
@@ -50,7 +56,7 @@ TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
     EXPECT_EQ(day[13].CollectTime, b.CollectTime);
     EXPECT_EQ(day[13].GapMark, 0);
     EXPECT_EQ(day[5].CollectTime, QStringLiteral("2011-02-10 05:00:00"));
-    EXPECT_DOUBLE_EQ(day[5].SumEnergy, 77);      // the first row's SumEnergy and Type
+    EXPECT_DOUBLE_EQ(day[5].SumEnergy, 77); // the first row's SumEnergy and Type
     EXPECT_EQ(day[5].Type, -1);
     EXPECT_DOUBLE_EQ(day[5].Power + day[5].Energy + day[5].Temperature + day[5].Cost, 0);
 
@@ -60,8 +66,8 @@ TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
     EXPECT_EQ(half[2].GapMark, 0);
 
     // A Sunday window whose first week has no rows.
-    const auto twoWeeks = CompleteTwoWeeks({Row("1", "2011-02-13 00:00:00", 1, 0, 0), Row("1", "2011-02-19 00:00:00", 1, 0, 0)},
-                                           MakeDateTime(2011, 2, 6));
+    const auto twoWeeks = CompleteTwoWeeks(
+        {Row("1", "2011-02-13 00:00:00", 1, 0, 0), Row("1", "2011-02-19 00:00:00", 1, 0, 0)}, MakeDateTime(2011, 2, 6));
     ASSERT_EQ(twoWeeks.size(), 14);
     EXPECT_EQ(twoWeeks[7].GapMark, 0);
     EXPECT_EQ(twoWeeks[13].GapMark, 0);
@@ -72,7 +78,8 @@ TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
     EXPECT_EQ(year[2].GapMark, 0);
 
     // Of two rows for one slot the later wins; rows outside the period have no slot.
-    const auto dup = CompleteDay({a, Row("1", "2011-02-10 00:30:00", 9, 0, 0), Row("1", "2011-02-11 03:00:00", 5, 0, 0)});
+    const auto dup =
+        CompleteDay({a, Row("1", "2011-02-10 00:30:00", 9, 0, 0), Row("1", "2011-02-11 03:00:00", 5, 0, 0)});
     EXPECT_DOUBLE_EQ(dup[0].Power, 9);
     EXPECT_EQ(dup[3].GapMark, -1);
     const auto outside = CompleteTwoWeeks({Row("1", "2011-03-30 00:00:00", 1, 0, 0)}, MakeDateTime(2011, 2, 6));
@@ -83,7 +90,8 @@ TEST_F(GapFillingTest, CountsOutsideTheRangeComeBackUnchanged)
 {
     TADayData february;
     for (int d = 1; d <= 28; ++d)
-        february.append(Row("1", qPrintable(QStringLiteral("2011-02-%1 00:00:00").arg(d, 2, 10, QLatin1Char('0'))), 1, 0, 0));
+        february.append(
+            Row("1", qPrintable(QStringLiteral("2011-02-%1 00:00:00").arg(d, 2, 10, QLatin1Char('0'))), 1, 0, 0));
     EXPECT_EQ(Gaps(CompleteMonth(february)), 0);
     EXPECT_EQ(CompleteMonth(february).size(), 28);
     february.removeAt(10);
@@ -97,7 +105,8 @@ TEST_F(GapFillingTest, CountsOutsideTheRangeComeBackUnchanged)
 
 TEST_F(GapFillingTest, CompleteHourCarriesTheTemperatureThroughGaps)
 {
-    const auto hour = CompleteHour({Row("1", "2011-02-10 15:00:00", 1, 0, 0, 18.5), Row("1", "2011-02-10 15:10:00", 1, 0, 0, 21)});
+    const auto hour =
+        CompleteHour({Row("1", "2011-02-10 15:00:00", 1, 0, 0, 18.5), Row("1", "2011-02-10 15:10:00", 1, 0, 0, 21)});
     ASSERT_EQ(hour.size(), 60);
     for (int m = 1; m <= 9; ++m)
         EXPECT_DOUBLE_EQ(hour[m].Temperature, 18.5) << m;

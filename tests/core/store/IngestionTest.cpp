@@ -1,5 +1,5 @@
-#include "StoreFixture.h"
 #include "core/store/Ingestion.h"
+#include "StoreFixture.h"
 #include "core/store/Pricing.h"
 
 namespace korvex {
@@ -16,7 +16,7 @@ protected:
         Environment.TariffMode = TimeOfUse;
         Environment.RateCount = 2;
         Environment.Rates[0].Cost = 0.1;
-        Environment.Rates[1].Cost = 0.5;    // 07:00–09:00 every day
+        Environment.Rates[1].Cost = 0.5; // 07:00–09:00 every day
         Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
         Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
     }
@@ -92,9 +92,15 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
 {
     setMeterCodes(2, -1, 0);
     setMeterCodes(3, -1, 2);
-    const struct { quint8 mode; TStoreTable table; const char* time; } cases[] = {
-        {Simple, TStoreTable::MinuteData, "2011-03-16 08:00:00"}, {Tiered, TStoreTable::HourData, "2011-03-16 08:00:00"},
-        {TimeOfUse, TStoreTable::DayData, "2011-03-16 00:00:00"}, {TimeOfUse, TStoreTable::MonthData, "2011-03-01 00:00:00"},
+    const struct {
+        quint8 mode;
+        TStoreTable table;
+        const char* time;
+    } cases[] = {
+        {Simple, TStoreTable::MinuteData, "2011-03-16 08:00:00"},
+        {Tiered, TStoreTable::HourData, "2011-03-16 08:00:00"},
+        {TimeOfUse, TStoreTable::DayData, "2011-03-16 00:00:00"},
+        {TimeOfUse, TStoreTable::MonthData, "2011-03-01 00:00:00"},
         {Tiered, TStoreTable::YearData, "2011-01-01 00:00:00"},
     };
     for (const auto& c : cases) {
@@ -112,13 +118,20 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
 
 TEST_F(IngestionTest, PricesByModeAndResolution)
 {
-    const struct { quint8 mode; TStoreTable table; const char* time; double energy; double cost; } cases[] = {
+    const struct {
+        quint8 mode;
+        TStoreTable table;
+        const char* time;
+        double energy;
+        double cost;
+    } cases[] = {
         {Simple, TStoreTable::MinuteData, "2011-03-16 08:00:00", 2, 0.5},
         {Simple, TStoreTable::YearData, "2011-01-01 00:00:00", 2, 0.5},
         {TimeOfUse, TStoreTable::MinuteData, "2011-03-16 08:59:00", 2, 1.0},
         {TimeOfUse, TStoreTable::HourData, "2011-03-16 09:00:00", 2, 0.2},
-        {Tiered, TStoreTable::MonthData, "2011-03-01 00:00:00", 150, 100 * 0.1 + 50 * 1.0}, // its own energy is the total
-        {9, TStoreTable::MinuteData, "2011-03-16 07:00:00", 2, 1.0},          // an unknown mode prices by time
+        {Tiered, TStoreTable::MonthData, "2011-03-01 00:00:00", 150,
+         100 * 0.1 + 50 * 1.0},                                      // its own energy is the total
+        {9, TStoreTable::MinuteData, "2011-03-16 07:00:00", 2, 1.0}, // an unknown mode prices by time
     };
     for (const auto& c : cases) {
         timeOfUse();
@@ -161,10 +174,10 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
     InsertRow(TStoreTable::MinuteData, Row("1", "2011-02-28 23:59:00", 1, 5000, 1));
     InsertRow(TStoreTable::HourData, Row("1", "2011-02-28 22:00:00", 1, 4990, 10));
     TAMinuteData rows = {
-        Row("1", "2011-03-01 00:00:00", 1, 5010, 10),   // total 10: band 1
-        Row("1", "2011-03-31 23:59:00", 1, 5150, 10),   // total 150: band 2
-        Row("1", "2011-04-01 00:00:00", 1, 5160, 10),   // April counts from March's last reading
-        Row("1", "2011-04-01 00:01:00", 1, 5265, 105),  // 115 in April: 15 in band 2, 90 in band 1
+        Row("1", "2011-03-01 00:00:00", 1, 5010, 10),  // total 10: band 1
+        Row("1", "2011-03-31 23:59:00", 1, 5150, 10),  // total 150: band 2
+        Row("1", "2011-04-01 00:00:00", 1, 5160, 10),  // April counts from March's last reading
+        Row("1", "2011-04-01 00:01:00", 1, 5265, 105), // 115 in April: 15 in band 2, 90 in band 1
     };
     StoreMinuteRows(rows);
     EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0);
@@ -205,7 +218,8 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
 
 TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)
 {
-    for (const char* time : {"2011-03-16 09:00:00", "2011-03-16 10:00:00", "2011-03-16 11:00:00", "2011-03-16 12:00:00"})
+    for (const char* time :
+         {"2011-03-16 09:00:00", "2011-03-16 10:00:00", "2011-03-16 11:00:00", "2011-03-16 12:00:00"})
         InsertRow(TStoreTable::HourData, Row("1", time, 1, 0, 0, 20, 0.11115));
     InsertRow(TStoreTable::HourData, Row("2", "2011-03-16 10:00:00", 1, 0, 0, 20, 1));
     const QDateTime from = MakeDateTime(2011, 3, 16, 10), to = MakeDateTime(2011, 3, 16, 11);

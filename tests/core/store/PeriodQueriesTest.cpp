@@ -1,6 +1,6 @@
+#include "core/store/PeriodQueries.h"
 #include "StoreFixture.h"
 #include "core/store/Ingestion.h"
-#include "core/store/PeriodQueries.h"
 #include "core/store/SecondsPages.h"
 #include "core/store/SingleValues.h"
 
@@ -25,7 +25,8 @@ TEST_F(StoreTest, LatestRowOnAnEmptyTableAndLatestHourFallBackToNow)
     rec.GapMark = -1;
     LatestRow(TStoreTable::MinuteData, Gw, QStringLiteral("1"), rec);
     EXPECT_TRUE(rec.CollectTime.isEmpty());
-    EXPECT_EQ((std::array{rec.Power, rec.SumEnergy, rec.Energy, rec.Temperature, rec.Cost}), (std::array{0.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ((std::array{rec.Power, rec.SumEnergy, rec.Energy, rec.Temperature, rec.Cost}),
+              (std::array{0.0, 0.0, 0.0, 0.0, 0.0}));
     EXPECT_EQ(rec.Type, -1);
     EXPECT_EQ(rec.GapMark, -1);
     EXPECT_EQ(LatestHour(Gw, QString()), Now());
@@ -33,9 +34,10 @@ TEST_F(StoreTest, LatestRowOnAnEmptyTableAndLatestHourFallBackToNow)
 
 TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
 {
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:14:00", 1, 10, 1), Row("1", "2011-03-16 10:15:00", 2, 11, 1.5, 20),
-                                         Row("2", "2011-03-16 10:15:00", 3, 50, 0.5, 22, 0, -1),
-                                         Row("2", "2011-03-16 10:16:00", 7, 51, 0.25, 24, 0.5, -1)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row("1", "2011-03-16 10:14:00", 1, 10, 1), Row("1", "2011-03-16 10:15:00", 2, 11, 1.5, 20),
+                Row("2", "2011-03-16 10:15:00", 3, 50, 0.5, 22, 0, -1),
+                Row("2", "2011-03-16 10:16:00", 7, 51, 0.25, 24, 0.5, -1)});
     TCollectData rec;
     LatestRow(TStoreTable::MinuteData, Gw, QStringLiteral("1"), rec);
     EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-16 10:15:00"));
@@ -52,28 +54,30 @@ TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
 
     LatestTypedTotals(TStoreTable::MinuteData, Gw, -1, rec);
     EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-16 10:16:00"));
-    EXPECT_DOUBLE_EQ(rec.Energy, 0.25);   // plain sum by type
+    EXPECT_DOUBLE_EQ(rec.Energy, 0.25); // plain sum by type
 }
 
 TEST_F(StoreTest, PeriodRowsByTable)
 {
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-15 00:00:00", 1.2345, 7, 2.0005, 20.125), Row("2", "2011-03-15 00:00:00", 1, 9, 0, 21, 0.1, -1),
-                                      Row("1", "2011-03-16 00:00:00", 1, 8, 3), Row("1", "2011-03-17 00:00:00", 1, 9, 4),
-                                      Row("2", "2011-03-16 00:00:00", 1, 9, 0.5, 21, 0, -1)});
+    InsertRows(TStoreTable::DayData,
+               {Row("1", "2011-03-15 00:00:00", 1.2345, 7, 2.0005, 20.125),
+                Row("2", "2011-03-15 00:00:00", 1, 9, 0, 21, 0.1, -1), Row("1", "2011-03-16 00:00:00", 1, 8, 3),
+                Row("1", "2011-03-17 00:00:00", 1, 9, 4), Row("2", "2011-03-16 00:00:00", 1, 9, 0.5, 21, 0, -1)});
     const QDateTime from = MakeDateTime(2011, 3, 15, 23, 59), to = MakeDateTime(2011, 3, 16, 5);
     auto rows = PeriodRows(TStoreTable::DayData, Gw, QStringLiteral("2"), from, to);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_DOUBLE_EQ(rows[1].Energy, -0.5);  // day meter rows carry Energy × Type
+    EXPECT_DOUBLE_EQ(rows[1].Energy, -0.5); // day meter rows carry Energy × Type
     EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 0);
     rows = PeriodRows(TStoreTable::DayData, Gw, QString(), from, to);
     ASSERT_EQ(Times(rows), (QStringList{QStringLiteral("2011-03-15 00:00:00"), QStringLiteral("2011-03-16 00:00:00")}));
-    EXPECT_DOUBLE_EQ(rows[0].Power, 2.234);     // rounded on reading, half to even
-    EXPECT_DOUBLE_EQ(rows[0].Energy, 2.0);      // 2.0005: a tie, to even
+    EXPECT_DOUBLE_EQ(rows[0].Power, 2.234); // rounded on reading, half to even
+    EXPECT_DOUBLE_EQ(rows[0].Energy, 2.0);  // 2.0005: a tie, to even
     EXPECT_DOUBLE_EQ(rows[0].Temperature, 20.56);
     EXPECT_TRUE(rows[0].ZQ52T_ID.isEmpty());
     EXPECT_EQ(rows[0].Type, 1);
 
-    InsertRows(TStoreTable::YearData, {Row("1", "2012-01-01 00:00:00", 1, 2, 3), Row("1", "2010-01-01 00:00:00", 1, 2, 3)});
+    InsertRows(TStoreTable::YearData,
+               {Row("1", "2012-01-01 00:00:00", 1, 2, 3), Row("1", "2010-01-01 00:00:00", 1, 2, 3)});
     EXPECT_EQ(PeriodRows(TStoreTable::YearData, Gw, QStringLiteral("1"), from, from).size(), 2);
     InsertRows(TStoreTable::MonthData, {Row("1", "2011-03-01 00:00:00", 1, 2, 3)});
     const auto summary = UsageSummary(Gw, QStringLiteral("1"), MakeDateTime(2011, 3, 1), MakeDateTime(2011, 3, 31));
@@ -110,8 +114,9 @@ TEST_F(StoreTest, MinuteSumsAndHourOfMinutesCoverTheWholeHour)
 TEST_F(StoreTest, SecondsPages)
 {
     // Two meters at 10:15:00, one at 10:15:07: two slots, the first summing two meters.
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:15:00", 1, 0, 0.5), Row("2", "2011-03-16 10:15:00", 2, 0, 0.25, 20, 0, -1),
-                                         Row("1", "2011-03-16 10:15:07", 4, 0, 1)});
+    InsertRows(TStoreTable::SecondData,
+               {Row("1", "2011-03-16 10:15:00", 1, 0, 0.5), Row("2", "2011-03-16 10:15:00", 2, 0, 0.25, 20, 0, -1),
+                Row("1", "2011-03-16 10:15:07", 4, 0, 1)});
     const QDateTime t = MakeDateTime(2011, 3, 16, 10, 14, 59);
     auto page = SecondsPage(Gw, QString(), t, TPageDirection::After);
     ASSERT_EQ(page.size(), 60);
@@ -121,7 +126,7 @@ TEST_F(StoreTest, SecondsPages)
     EXPECT_EQ(page[1].GapMark, 0);
     EXPECT_EQ(page[2].CollectTime, QStringLiteral("2011-03-16 10:15:08"));
     EXPECT_EQ(page[2].GapMark, -1);
-    EXPECT_DOUBLE_EQ(page[2].Power, 4);     // fillers keep the template's power
+    EXPECT_DOUBLE_EQ(page[2].Power, 4); // fillers keep the template's power
     EXPECT_DOUBLE_EQ(page[2].Energy, 0);
     EXPECT_EQ(page[59].CollectTime, QStringLiteral("2011-03-16 10:16:05"));
 
@@ -162,9 +167,10 @@ TEST_F(StoreTest, SecondsPageBeforeWithTenRows)
 TEST_F(StoreTest, TemperatureAndEnergyFigures)
 {
     clock.set(MakeDateTime(2011, 3, 16, 10, 30));
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-15 23:59:00", 1, 0, 0, 30), Row("1", "2011-03-16 00:00:00", 1, 0, 0, 10),
-                                         Row("1", "2011-03-16 10:00:00", 1, 0, 0, 15.5), Row("2", "2011-03-16 10:00:00", 1, 0, 0, 17),
-                                         Row("1", "2011-03-16 10:31:00", 1, 0, 0, 99)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row("1", "2011-03-15 23:59:00", 1, 0, 0, 30), Row("1", "2011-03-16 00:00:00", 1, 0, 0, 10),
+                Row("1", "2011-03-16 10:00:00", 1, 0, 0, 15.5), Row("2", "2011-03-16 10:00:00", 1, 0, 0, 17),
+                Row("1", "2011-03-16 10:31:00", 1, 0, 0, 99)});
     EXPECT_DOUBLE_EQ(LatestTemperature(Gw, QString()), 99);
     EXPECT_DOUBLE_EQ(LatestTemperature(Gw, QStringLiteral("2")), 0); // meter 2 has no row at the newest minute
     const TTemperatureRange range = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 16, 15));
@@ -180,14 +186,16 @@ TEST_F(StoreTest, TemperatureAndEnergyFigures)
 TEST_F(StoreTest, DailyEnergyOnTheFifthOfAMonth)
 {
     clock.set(MakeDateTime(2011, 3, 5, 9));
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-01-31 00:00:00", 1, 0, 100), Row("1", "2011-02-01 00:00:00", 1, 0, 1),
-                                      Row("2", "2011-02-01 00:00:00", 1, 0, 2), Row("1", "2011-03-04 00:00:00", 1, 0, 3),
-                                      Row("1", "2011-03-05 00:00:00", 1, 0, 50), Row("3", "2011-03-04 00:00:00", 1, 0, 70, 20, 0, -1)});
-    EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, 1), 2);  // per row from 02-01 to 03-04, not per day
+    InsertRows(TStoreTable::DayData,
+               {Row("1", "2011-01-31 00:00:00", 1, 0, 100), Row("1", "2011-02-01 00:00:00", 1, 0, 1),
+                Row("2", "2011-02-01 00:00:00", 1, 0, 2), Row("1", "2011-03-04 00:00:00", 1, 0, 3),
+                Row("1", "2011-03-05 00:00:00", 1, 0, 50), Row("3", "2011-03-04 00:00:00", 1, 0, 70, 20, 0, -1)});
+    EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, 1), 2); // per row from 02-01 to 03-04, not per day
     EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, -1), 70);
     EXPECT_DOUBLE_EQ(LatestDayEnergy(Gw, 1), 50);
     EXPECT_DOUBLE_EQ(LatestDayEnergy(Gw, 7), 0);
-    const auto sums = TypedSums(TStoreTable::DayData, Gw, 1, MakeDateTime(2011, 2, 1, 12), MakeDateTime(2011, 3, 4, 23));
+    const auto sums =
+        TypedSums(TStoreTable::DayData, Gw, 1, MakeDateTime(2011, 2, 1, 12), MakeDateTime(2011, 3, 4, 23));
     ASSERT_EQ(Times(sums), (QStringList{QStringLiteral("2011-02-01 00:00:00"), QStringLiteral("2011-03-04 00:00:00")}));
     EXPECT_DOUBLE_EQ(sums[0].Energy, 3);
 }

@@ -1,7 +1,7 @@
+#include "core/store/RollUp.h"
 #include "StoreFixture.h"
 #include "core/store/Ingestion.h"
 #include "core/store/RangeDeletes.h"
-#include "core/store/RollUp.h"
 
 namespace korvex {
 namespace {
@@ -30,9 +30,13 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     // First run on a new database, Wednesday 2011-03-16.
     run({Row("1", "2011-03-16 10:00:00", 2, 100, 0), Row("1", "2011-03-16 10:00:30", 2, 100.01, 0)},
         {Row("1", "2011-03-16 10:00:00", 2, 100.02, 0.02, 20), Row("1", "2011-03-16 10:01:00", 4, 100.05, 0.03, 22)});
-    const struct { TStoreTable table; const char* start; } levels[] = {
-        {TStoreTable::HourData, "2011-03-16 10:00:00"}, {TStoreTable::DayData, "2011-03-16 00:00:00"},
-        {TStoreTable::MonthData, "2011-03-01 00:00:00"}, {TStoreTable::YearData, "2011-01-01 00:00:00"}};
+    const struct {
+        TStoreTable table;
+        const char* start;
+    } levels[] = {{TStoreTable::HourData, "2011-03-16 10:00:00"},
+                  {TStoreTable::DayData, "2011-03-16 00:00:00"},
+                  {TStoreTable::MonthData, "2011-03-01 00:00:00"},
+                  {TStoreTable::YearData, "2011-01-01 00:00:00"}};
     for (const auto& level : levels) {
         const auto rows = rolled(level.table);
         ASSERT_EQ(rows.size(), 1) << level.start;
@@ -80,7 +84,7 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
     RollUpPeriods(Gw, M1);
     const auto days = rolled(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_DOUBLE_EQ(days[0].SumEnergy, 100);      // the old row, not deleted
+    EXPECT_DOUBLE_EQ(days[0].SumEnergy, 100); // the old row, not deleted
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::HourData)[0].SumEnergy, 101);
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::MonthData)[0].SumEnergy, 101);
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);
@@ -107,8 +111,10 @@ TEST_F(RollUpTest, AResetMeterGivesANegativeEnergy)
 
 TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
 {
-    for (const auto& [time, cost] : {std::pair{"2011-01-31 00:00:00", 100.0}, {"2011-02-01 00:00:00", 1.0},
-                                     {"2011-02-15 00:00:00", 2.0}, {"2011-03-01 00:00:00", 200.0}})
+    for (const auto& [time, cost] : {std::pair{"2011-01-31 00:00:00", 100.0},
+                                     {"2011-02-01 00:00:00", 1.0},
+                                     {"2011-02-15 00:00:00", 2.0},
+                                     {"2011-03-01 00:00:00", 200.0}})
         InsertRow(TStoreTable::DayData, Row("1", time, 1, 0, 0, 20, cost));
     Environment.SimpleRate = 1;
     TAMinuteData minutes = {Row("1", "2011-02-28 23:59:00", 1, 10, 4)};
@@ -177,23 +183,24 @@ TEST_F(RollUpTest, WeekSpanAndReadRowAt)
 
 TEST_F(RollUpTest, RangeDeletes)
 {
-    const char* times[][2] = {{"2011-03-16 10:00:00", "2011-03-16 10:05:00"}, {"2011-03-16 09:00:00", "2011-03-16 11:00:00"},
-                              {"2011-03-14 00:00:00", "2011-03-16 00:00:00"}, {"2011-03-06 00:00:00", "2011-03-13 00:00:00"},
-                              {"2011-01-01 00:00:00", "2011-03-01 00:00:00"}, {"2010-01-01 00:00:00", "2011-01-01 00:00:00"}};
-    const TStoreTable tables[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
-                                  TStoreTable::WeekData, TStoreTable::MonthData, TStoreTable::YearData};
+    const char* times[][2] = {
+        {"2011-03-16 10:00:00", "2011-03-16 10:05:00"}, {"2011-03-16 09:00:00", "2011-03-16 11:00:00"},
+        {"2011-03-14 00:00:00", "2011-03-16 00:00:00"}, {"2011-03-06 00:00:00", "2011-03-13 00:00:00"},
+        {"2011-01-01 00:00:00", "2011-03-01 00:00:00"}, {"2010-01-01 00:00:00", "2011-01-01 00:00:00"}};
+    const TStoreTable tables[] = {TStoreTable::MinuteData, TStoreTable::HourData,  TStoreTable::DayData,
+                                  TStoreTable::WeekData,   TStoreTable::MonthData, TStoreTable::YearData};
     for (int kind = 0; kind < 6; ++kind) {
         for (const char* meter : {"1", "2"})
             for (const char* time : times[kind])
                 InsertRow(tables[kind], Row(meter, time, 1, 0, 0));
         const QDateTime from = TextToDateTime(QString::fromLatin1(times[kind][0]));
         const QDateTime to = TextToDateTime(QString::fromLatin1(times[kind][1]));
-        DeleteRange(kind, from, from);              // from = to: nothing
-        DeleteRange(kind, from, to);                // to before from: nothing
+        DeleteRange(kind, from, from); // from = to: nothing
+        DeleteRange(kind, from, to);   // to before from: nothing
         EXPECT_EQ(stored(tables[kind]).size(), 4) << kind;
         DeleteMeterRange(kind, QStringLiteral("2"), to.addSecs(1), from.addSecs(1)); // cut to the periods
         auto rows = stored(tables[kind]);
-        ASSERT_EQ(rows.size(), 3) << kind;           // only meter 2's later row: the lower bound is exclusive
+        ASSERT_EQ(rows.size(), 3) << kind; // only meter 2's later row: the lower bound is exclusive
         EXPECT_EQ(rows[2].CollectTime, QString::fromLatin1(times[kind][0]));
         DeleteRange(kind, to, from);
         rows = stored(tables[kind]);

@@ -1,6 +1,6 @@
+#include "core/tariff/TariffRules.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
-#include "core/tariff/TariffRules.h"
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -33,14 +33,14 @@ TEST_F(TariffRulesTest, RateIndexFollowsSlicesAndWeekdays)
     SetRate(2, QTime(7, 0), QTime(9, 0), true, false, false);
     SetRate(3, QTime(9, 0), QTime(11, 0), true, true, false);
     // 2011-03-14 is a Monday, 03-19 a Saturday, 03-20 a Sunday.
-    const struct { QDateTime t; int rate; } cases[] = {
-        {MakeDateTime(2011, 3, 14, 8, 30), 2},
-        {MakeDateTime(2011, 3, 14, 8, 59, 59), 2},   // seconds ignored
-        {MakeDateTime(2011, 3, 14, 9, 0), 3},        // the end is exclusive
-        {MakeDateTime(2011, 3, 14, 6, 59), 1},
-        {MakeDateTime(2011, 3, 19, 8, 30), 1},
-        {MakeDateTime(2011, 3, 19, 9, 30), 3},
-        {MakeDateTime(2011, 3, 20, 10, 0), 1},
+    const struct {
+        QDateTime t;
+        int rate;
+    } cases[] = {
+        {MakeDateTime(2011, 3, 14, 8, 30), 2}, {MakeDateTime(2011, 3, 14, 8, 59, 59), 2}, // seconds ignored
+        {MakeDateTime(2011, 3, 14, 9, 0), 3},                                             // the end is exclusive
+        {MakeDateTime(2011, 3, 14, 6, 59), 1}, {MakeDateTime(2011, 3, 19, 8, 30), 1},
+        {MakeDateTime(2011, 3, 19, 9, 30), 3}, {MakeDateTime(2011, 3, 20, 10, 0), 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TariffRateIndexAt(c.t), c.rate) << c.t.toString(Qt::ISODate).toStdString();
@@ -80,8 +80,14 @@ TEST_F(TariffRulesTest, TieredCostChargesAcrossTheNearestBoundary)
     Environment.TierCount = 4;
     Environment.TieredThresholds = {100, 200, 300, 0};
     Environment.TieredRates = {1, 2, 3, 4};
-    const struct { double total, amount, cost; } cases[] = {
-        {150, 10, 20}, {205, 10, 5 * 3 + 5 * 2}, {250, 10, 30}, {305, 10, 5 * 4 + 5 * 3}, {1000, 10, 40},
+    const struct {
+        double total, amount, cost;
+    } cases[] = {
+        {150, 10, 20},
+        {205, 10, 5 * 3 + 5 * 2},
+        {250, 10, 30},
+        {305, 10, 5 * 4 + 5 * 3},
+        {1000, 10, 40},
         // only the nearest boundary counts: 350 kWh reaching back to 190 pays band 3 below 300
         {350, 160, 50 * 4 + 110 * 3},
     };
@@ -94,14 +100,17 @@ TEST_F(TariffRulesTest, TieredCostChargesAcrossTheNearestBoundary)
 
 TEST_F(TariffRulesTest, SlicesOverlap)
 {
-    const struct { QTime s1, e1, s2, e2; bool overlap; } cases[] = {
-        {QTime(7, 0), QTime(9, 0), QTime(9, 0), QTime(11, 0), false},   // touching
+    const struct {
+        QTime s1, e1, s2, e2;
+        bool overlap;
+    } cases[] = {
+        {QTime(7, 0), QTime(9, 0), QTime(9, 0), QTime(11, 0), false}, // touching
         {QTime(7, 0), QTime(9, 0), QTime(8, 0), QTime(11, 0), true},
         {QTime(8, 0), QTime(11, 0), QTime(7, 0), QTime(9, 0), true},
-        {QTime(7, 0), QTime(12, 0), QTime(8, 0), QTime(9, 0), true},    // one inside the other
-        {QTime(0, 0), QTime(0, 0), QTime(0, 0), QTime(0, 0), false},    // two empty slices
-        {QTime(8, 0), QTime(8, 0), QTime(7, 0), QTime(9, 0), true},     // empty inside a slice
-        {QTime(9, 0), QTime(9, 0), QTime(7, 0), QTime(9, 0), true},     // ... even at its end
+        {QTime(7, 0), QTime(12, 0), QTime(8, 0), QTime(9, 0), true}, // one inside the other
+        {QTime(0, 0), QTime(0, 0), QTime(0, 0), QTime(0, 0), false}, // two empty slices
+        {QTime(8, 0), QTime(8, 0), QTime(7, 0), QTime(9, 0), true},  // empty inside a slice
+        {QTime(9, 0), QTime(9, 0), QTime(7, 0), QTime(9, 0), true},  // ... even at its end
         {QTime(10, 0), QTime(10, 0), QTime(7, 0), QTime(9, 0), false},
     };
     for (const auto& c : cases)
@@ -120,21 +129,29 @@ TEST_F(TariffRulesTest, ValidateTimeSlices)
     for (int count = 1; count <= 6; ++count)
         EXPECT_TRUE(ValidateTimeSlices(count, starts, ends)) << count; // the default slices
 
-    starts[1] = At(7, 0); ends[1] = At(9, 0);
-    starts[2] = At(9, 0); ends[2] = At(11, 0);
+    starts[1] = At(7, 0);
+    ends[1] = At(9, 0);
+    starts[2] = At(9, 0);
+    ends[2] = At(11, 0);
     EXPECT_TRUE(ValidateTimeSlices(3, starts, ends));
     starts[2] = At(8, 0);
     EXPECT_FALSE(ValidateTimeSlices(3, starts, ends));
-    EXPECT_TRUE(ValidateTimeSlices(2, starts, ends));   // rate 3 takes no part
+    EXPECT_TRUE(ValidateTimeSlices(2, starts, ends)); // rate 3 takes no part
 
     // Rate 1 never takes part; a later pair is found too.
-    starts = {}; ends = {};
-    starts.fill(At(0, 0)); ends.fill(At(0, 0));
-    starts[0] = At(0, 0); ends[0] = At(23, 0);
-    starts[1] = At(1, 0); ends[1] = At(2, 0);
+    starts = {};
+    ends = {};
+    starts.fill(At(0, 0));
+    ends.fill(At(0, 0));
+    starts[0] = At(0, 0);
+    ends[0] = At(23, 0);
+    starts[1] = At(1, 0);
+    ends[1] = At(2, 0);
     EXPECT_TRUE(ValidateTimeSlices(2, starts, ends));
-    starts[4] = At(12, 0); ends[4] = At(14, 0);
-    starts[5] = At(13, 0); ends[5] = At(15, 0);
+    starts[4] = At(12, 0);
+    ends[4] = At(14, 0);
+    starts[5] = At(13, 0);
+    ends[5] = At(15, 0);
     EXPECT_TRUE(ValidateTimeSlices(5, starts, ends));
     EXPECT_FALSE(ValidateTimeSlices(6, starts, ends));
 }

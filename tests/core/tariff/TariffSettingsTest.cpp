@@ -1,10 +1,10 @@
+#include "core/tariff/TariffSettings.h"
 #include "TestHome.h"
 #include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/common/IniFile.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
-#include "core/tariff/TariffSettings.h"
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -24,7 +24,8 @@ protected:
         in.SimpleRate = QStringLiteral("0.25");
         in.TierCount = 3;
         in.TieredRates = {QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("0.3"), QStringLiteral("0.4")};
-        in.TieredThresholds = {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("0")};
+        in.TieredThresholds = {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
+                               QStringLiteral("0")};
         in.RateCount = 3;
         for (int n = 1; n <= 6; ++n) {
             TTariffRateInput& r = in.Rates[n - 1];
@@ -60,9 +61,9 @@ TEST_F(TariffSettingsTest, SavesWithTheWrittenKeySpellingsAndReadsBack)
 
     const IniFile file = IniFile::Load(SystemBasicIniPath());
     const QStringList keys = file.keys(QStringLiteral("Tariff"));
-    for (const char* key : {"tariffMode", "tieredThresoldNum", "simpleRate", "TieredRate1", "TieredThreshold4",
-                            "tariffRateNums", "rateColor1", "rateName6", "rateCost2", "RateStartTime2", "RateEndTime2",
-                            "RateMon2", "RateSun6"})
+    for (const char* key :
+         {"tariffMode", "tieredThresoldNum", "simpleRate", "TieredRate1", "TieredThreshold4", "tariffRateNums",
+          "rateColor1", "rateName6", "rateCost2", "RateStartTime2", "RateEndTime2", "RateMon2", "RateSun6"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key; // exact spelling, not just a match
     EXPECT_EQ(Stored(QStringLiteral("simpleRate")), QStringLiteral("0.25"));
     EXPECT_EQ(Stored(QStringLiteral("RateStartTime2")), QStringLiteral("07:00:00"));
@@ -101,7 +102,7 @@ TEST_F(TariffSettingsTest, BadNumberStopsAtItsStep)
     in.TieredRates[2] = QStringLiteral("0.3");
     in.Rates[4].Cost = QStringLiteral("1,5x");
     EXPECT_THROW(SaveTariffSettings(in), ConversionError);
-    EXPECT_EQ(Stored(QStringLiteral("TieredRate3")), QStringLiteral("0.3"));      // the band step stays written
+    EXPECT_EQ(Stored(QStringLiteral("TieredRate3")), QStringLiteral("0.3"));          // the band step stays written
     EXPECT_EQ(Stored(QStringLiteral("tariffRateNums")), QStringLiteral("<missing>")); // the rate step did not run
 }
 

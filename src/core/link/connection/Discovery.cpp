@@ -74,7 +74,8 @@ bool GatewayDiscovery::ensureBound(quint16 port)
     m_socket.abort();
     if (m_socket.bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
         return true;
-    WriteExceptionLog(u"Discovery: cannot listen on port "_s + QString::number(port) + u": "_s + m_socket.errorString());
+    WriteExceptionLog(u"Discovery: cannot listen on port "_s + QString::number(port) + u": "_s
+                      + m_socket.errorString());
     return false;
 }
 

@@ -81,7 +81,7 @@ private:
     quint16 m_port = 0;
     QStringList m_pendingFrames;
     FrameAssembler m_assembler;
-    PasswordMask m_readMask;   // the received stream is logged chunk by chunk
+    PasswordMask m_readMask; // the received stream is logged chunk by chunk
     quint64 m_clearCount = 0;
     MessageReceiver* m_configurationReceiver = nullptr;
     MessageReceiver* m_collectionReceiver = nullptr;
