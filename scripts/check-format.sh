@@ -3,12 +3,10 @@
 set -euo pipefail
 clang_format=${1:-clang-format}
 cd "$(dirname "$0")/.."
-bad=()
-while IFS= read -r -d '' f; do
-  "$clang_format" --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done < <(git ls-files -z '*.cpp' '*.h')
-if [ ${#bad[@]} -gt 0 ]; then
+bad=$(git ls-files -z '*.cpp' '*.h' | xargs -0 -n 20 -P "$(nproc)" "$clang_format" --dry-run 2>&1 \
+  | sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+if [ -n "$bad" ]; then
   echo "Not formatted as .clang-format says (run: clang-format -i FILE):"
-  printf '  %s\n' "${bad[@]}"
+  echo "$bad" | sed 's/^/  /'
   exit 1
 fi

@@ -16,12 +16,12 @@ struct Finished {
     QString err;
 };
 
-// korvex-collect and korvex-gateway-sim as a user starts them, on 127.99.0.N.
+// korvex-collect and korvex-gateway-sim as a user starts them, on the N-th address of the test process.
 template <int N>
 class CollectProgram : public ::testing::Test {
 protected:
-    const QString Address = QStringLiteral("127.99.0.%1").arg(N);
-    const quint16 DiscoveryPort = quint16(31000 + N);
+    const QString Address = TestAddress(N);
+    const quint16 DiscoveryPort = TestPort();
 
     void SetUp() override
     {
@@ -91,8 +91,9 @@ TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUs
     // Nothing listens on the configured address.
     const Finished refused = collect({T("--once")});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(T("cannot connect to gateway 00000001 (127.99.0.22:1024)")))
+    EXPECT_TRUE(refused.err.contains(T("cannot connect to gateway 00000001 (") + Address + T(":1024)")))
         << refused.err.toStdString();
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("Connection refused")));
 
     SingleInstanceLock running;
     ASSERT_TRUE(running.tryLock());
@@ -110,8 +111,9 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
     startSimulator({T("--drop-after"), T("2")});
     const Finished run = collect({T("--once")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(T("the connection to 127.99.0.23:1024 was lost"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(T("the connection to ") + Address + T(":1024 was lost"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
     EXPECT_FALSE(run.out.contains(T("stored ")));
 }
 

@@ -193,6 +193,7 @@ TEST_F(DroppedConnection, IsReportedAndTheNextRunConnectsAgain)
     EXPECT_FALSE(rig.connection.IsConnected());
     EXPECT_EQ(count(SecondData), 0);
     EXPECT_TRUE(Environment.LastUpdateTime.isEmpty());
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
 
     sim.gateway.faults().dropAfter = 0;
     const CollectionResult next = rig.run(Id);
@@ -217,7 +218,7 @@ TEST_F(UnparsableNumber, KeepsThePreviousValueAndWritesTheExceptionLogLine)
     EXPECT_EQ(value(MinuteData, 1, badMinute, "Energy"), 0.0);
     EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad - 60),
                 2e-3);
-    const QString log = QString::fromUtf8(home.read(QStringLiteral("log/Except20261220.log")));
+    const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(T("Get minute energy raise:'"))) << log.toStdString();
     EXPECT_TRUE(log.contains(T("' [") + QString::fromLatin1(sim::Gateway::BadNumber) + u']'));
 }

@@ -8,11 +8,10 @@ using TwoGateways = E2ETestAt<10>;
 TEST_F(TwoGateways, BothAnswerTheSearchAndAKnownOneThatMovedGetsItsNewAddress)
 {
     // A second gateway on another address, known from before at an address it left.
-    const quint16 port = quint16(31000 + 10);
-    SimGateway moved(T("127.99.0.11"), T("00000002"), 1, port);
+    SimGateway moved(TestAddress(11), T("00000002"), 1, discoveryPort);
     ASSERT_TRUE(moved.started);
-    ConfigureGateway(T("00000002"), moved.mac(), T("127.99.0.111"), 1);
-    WriteNetwork(T("Discovery"), T("Port"), QString::number(port));
+    ConfigureGateway(T("00000002"), moved.mac(), TestAddress(111), 1);
+    WriteNetwork(T("Discovery"), T("Port"), QString::number(discoveryPort));
 
     GatewayDiscovery discovery;
     discovery.setListingInterval(500);
@@ -28,14 +27,15 @@ TEST_F(TwoGateways, BothAnswerTheSearchAndAKnownOneThatMovedGetsItsNewAddress)
     for (const TIPInfo& g : listed)
         found << g.GatewayID + u'@' + g.IP;
     found.sort();
-    EXPECT_EQ(found, (QStringList{T("00000001@127.99.0.10"), T("00000002@127.99.0.11")}));
-    EXPECT_EQ(ReadNetwork(QStringLiteral("MAC-") + moved.mac(), T("ip"), QString()), T("127.99.0.11"));
+    EXPECT_EQ(found, (QStringList{T("00000001@") + TestAddress(10), T("00000002@") + TestAddress(11)}));
+    EXPECT_EQ(ReadNetwork(QStringLiteral("MAC-") + moved.mac(), T("ip"), QString()), TestAddress(11));
 
     // The collection finds the moved gateway at its new address.
     SelectGateway(QStringLiteral("MAC-") + moved.mac(), T("00000002"));
     const CollectionResult r = rig.run(T("00000002"));
     EXPECT_EQ(r.outcome, CollectionResult::Outcome::Stored) << r.message.toStdString();
-    EXPECT_EQ(rig.connection.PeerText(), T("127.99.0.11:1024"));
+    EXPECT_EQ(rig.connection.PeerText(), TestAddress(11) + T(":1024"));
+    EXPECT_EQ(messages.take(), QStringList{T("Connect to the gateway!(") + TestAddress(11) + T(":1024)")});
 }
 
 } // namespace

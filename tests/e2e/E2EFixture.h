@@ -7,6 +7,7 @@
 #include "SimCalendar.h"
 #include "SimServer.h"
 #include "TestHome.h"
+#include "TestNet.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/TcpFrameSender.h"
 #include "core/common/Calendar.h"
@@ -117,7 +118,7 @@ protected:
 
     // Each test has its own loopback address and discovery port, so they run in parallel.
     explicit E2ETest(int n)
-        : address(QStringLiteral("127.99.0.%1").arg(n)), sim(address, Id, Meters, quint16(31000 + n)),
+        : address(TestAddress(n)), discoveryPort(TestPort()), sim(address, Id, Meters, discoveryPort),
           clock(ProgramTime(SimTime(StartText)))
     {}
     void SetUp() override
@@ -130,6 +131,8 @@ protected:
     }
     void TearDown() override
     {
+        // A run that finds the link closed connects on the spot and says so.
+        messages.shown.removeAll(T("Connect to the gateway!(") + address + T(":1024)"));
         ReleaseDatabaseConnections();
         Environment = TEnvironment();
     }
@@ -175,13 +178,14 @@ protected:
     inline static const QString Id = QStringLiteral("00000001");
     TempHome home;
     QString address;
+    quint16 discoveryPort;
     SimGateway sim;
     FixedClock clock;
     RecordingMessages messages;
     CollectorRig rig;
 };
 
-// The fixture on the N-th test address, 127.99.0.N.
+// The fixture on the N-th address of the test process.
 template <int N>
 class E2ETestAt : public E2ETest {
 protected:

@@ -1,5 +1,6 @@
 // The desktop window against the gateway simulator program, and the program itself.
 #include "../ui/UiTestSupport.h"
+#include "TestNet.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/InstanceLock.h"
 #include "core/store/SingleValues.h"
@@ -52,15 +53,15 @@ private:
 
 class WindowWithSimulator : public ShellTest {
 protected:
-    static constexpr const char* Address = "127.84.3.21";
-    WindowWithSimulator() : simulator(QString::fromLatin1(Address), 31921, 2) {}
+    WindowWithSimulator() : simulator(Address, TestPort(), 2) {}
+    const QString Address = TestAddress(21); // before the simulator that listens on it
     SimulatorProcess simulator;
 };
 
 TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
 {
     ASSERT_TRUE(simulator.started());
-    WriteNetwork(u"MAC-00-04-A3-99-01-01"_s, u"IP"_s, QString::fromLatin1(Address));
+    WriteNetwork(u"MAC-00-04-A3-99-01-01"_s, u"IP"_s, Address);
     WriteNetwork(u"MAC-00-04-A3-99-01-01"_s, u"GatewayID"_s, u"00000001"_s);
     WriteNetwork(u"Gateway_00000001"_s, u"MacAddress"_s, u"MAC-00-04-A3-99-01-01"_s);
     WriteNetwork(u"Gateway_00000001"_s, u"MetNums"_s, u"2"_s);
@@ -133,9 +134,7 @@ TEST(DesktopProgram, ExceptionDuringStartUpIsLoggedAndEndsTheProgram)
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-    const QStringList logs = QDir(home.file(u"log"_s)).entryList({u"Except*.log"_s});
-    ASSERT_EQ(logs.size(), 1);
-    const QString log = QString::fromUtf8(home.read(u"log/"_s + logs.first()));
+    const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(u"Kovrex raise a exception:'"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"often"_s)) << log.toStdString();
     // The lock is released: the next start runs.

@@ -1,17 +1,20 @@
 #pragma once
 // Shared test fixtures: a throw-away application folder, a settable clock and a
-// message service that records what would have been shown.
+// message service that records what would have been shown. A message box or an
+// exception-log line that the test did not take fails the test.
 #include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
 #include "core/common/IniFile.h"
 #include "core/common/MessageService.h"
 #include "core/common/Secrets.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace korvex::test {
 
@@ -36,6 +39,14 @@ public:
         WriteIniString(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"),
                        QStringLiteral("127.255.255.255"), SettingsFilePath(QStringLiteral("Network.ini")));
     }
+    ~TempHome()
+    {
+        const QString rest = exceptionLog().mid(m_exceptionLogTaken);
+        if (!rest.isEmpty())
+            ADD_FAILURE() << "unexpected exception-log lines:\n" << rest.toStdString();
+    }
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return m_dir.filePath(relative); }
     // Writes a file inside the folder (folders made as needed). A Network.ini written
@@ -57,9 +68,31 @@ public:
         QFile f(file(relative));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Every exception-log file of the folder, in name order.
+    QString exceptionLog() const
+    {
+        QStringList files;
+        QDirIterator it(file(QStringLiteral("log")), {QStringLiteral("Except*")}, QDir::Files);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        QString all;
+        for (const QString& f : files)
+            all += QString::fromUtf8(read(QDir(m_dir.path()).relativeFilePath(f)));
+        return all;
+    }
+    // The exception-log lines written since the last take; the test expected them.
+    QString takeExceptionLog()
+    {
+        const QString all = exceptionLog();
+        const QString fresh = all.mid(m_exceptionLogTaken);
+        m_exceptionLogTaken = all.size();
+        return fresh;
+    }
 
 private:
     QTemporaryDir m_dir;
+    qsizetype m_exceptionLogTaken = 0;
 };
 
 // Holds "now" at a fixed time for its lifetime.
@@ -78,11 +111,21 @@ private:
 };
 
 // Records every message; confirmations answer with the queued answers (Yes when none).
+// A message still in `shown` when it ends was not expected, and fails the test.
 class RecordingMessages : public MessageService {
 public:
     RecordingMessages() { SetMessageService(this); }
-    ~RecordingMessages() override { SetMessageService(nullptr); }
+    ~RecordingMessages() override
+    {
+        SetMessageService(nullptr);
+        if (!shown.isEmpty())
+            ADD_FAILURE() << "unexpected messages: " << shown.join(QStringLiteral(" | ")).toStdString();
+    }
+    RecordingMessages(const RecordingMessages&) = delete;
+    RecordingMessages& operator=(const RecordingMessages&) = delete;
     void showMessage(const QString& text) override { shown << text; }
+    // The messages shown since the last take; the test expected them.
+    QStringList take() { return std::exchange(shown, {}); }
     bool confirm(const QString& text) override
     {
         asked << text;

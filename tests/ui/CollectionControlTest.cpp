@@ -1,3 +1,4 @@
+#include "TestNet.h"
 #include "UiTestSupport.h"
 #include "core/collect/CollectionEngine.h"
 #include <QProgressBar>
@@ -14,8 +15,7 @@ class SilentGateway : public ShellTest {
 protected:
     void SetUp() override
     {
-        const uint h = qHash(QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        address = u"127.83.%1.%2"_s.arg(h % 250 + 2).arg((h / 250) % 250 + 2);
+        address = TestAddress(1);
         ASSERT_TRUE(server.listen(QHostAddress(address), 1024)) << server.errorString().toStdString();
         ConfigureGateway(u"00000001"_s, address, 2);
         start();
@@ -96,7 +96,7 @@ TEST_F(SilentGateway, CollectDataConnectsOnTheSpot)
     MenuItem(u"menuCollectData"_s)->trigger();
     EXPECT_TRUE(engine().isCollecting());
     ASSERT_TRUE(QTest::qWaitFor([this] { return shell->link().IsConnected(); }, 5000));
-    EXPECT_EQ(messages.shown, QStringList{u"Connect to the gateway!("_s + address + u":1024)"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Connect to the gateway!("_s + address + u":1024)"_s});
     EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
     EXPECT_TRUE(MenuItem(u"menuDisconnect"_s)->isEnabled());
 }
@@ -106,7 +106,8 @@ TEST_F(SilentGateway, ALostConnectionIsReportedWithThePeer)
     ASSERT_TRUE(QTest::qWaitFor([this] { return server.hasPendingConnections(); }, 2000));
     delete server.nextPendingConnection();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.shown.isEmpty(); }, 5000));
-    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!("_s + address + u":1024)"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Can't connect to the gateway!("_s + address + u":1024)"_s});
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"Gateway connection ("_s + address + u":1024): "_s));
     EXPECT_EQ(glyph(), u"connect.bmp"_s);
     EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
 }

@@ -39,7 +39,7 @@ TEST_F(MainScreen, MeterCountDecidesWhichPowerButtonsShow)
         {5, true, true, true},
     };
     for (const auto& c : cases) {
-        ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, c.meters);
+        ConfigureGateway(u"00000001"_s, TestAddress(1), c.meters);
         start();
         EXPECT_TRUE(Find(u"btnPowerNow"_s)->isVisible());
         EXPECT_TRUE(Find(u"lblTotal"_s)->isVisible());
@@ -57,14 +57,14 @@ TEST_F(MainScreen, WithNoGatewayThePowerButtonAsksForOneAndStays)
     start();
     EXPECT_EQ(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName(), u"0kW"_s);
     click(u"btnPowerNow"_s);
-    EXPECT_EQ(messages.shown, QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s});
     EXPECT_TRUE(main().isVisible());
     EXPECT_FALSE(screen(ScreenId::PowerNow)->isVisible());
 }
 
 TEST_F(MainScreen, MeterButtonOpensPowerNowOnItsChannel)
 {
-    ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, 3);
+    ConfigureGateway(u"00000001"_s, TestAddress(1), 3);
     start();
     click(u"btnMet2"_s);
     auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow);
@@ -82,8 +82,8 @@ TEST_F(MainScreen, MeterButtonOpensPowerNowOnItsChannel)
 
 TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)
 {
-    ConfigureGateway(u"00000007"_s, u"127.0.0.1"_s, 1);
-    ConfigureGateway(u"00000009"_s, u"127.0.0.2"_s, 2);
+    ConfigureGateway(u"00000007"_s, TestAddress(1), 1);
+    ConfigureGateway(u"00000009"_s, TestAddress(2), 2);
     WriteNetwork(GatewayKeySection(u"00000009"_s), u"LastUpdateTime"_s, u"2026-12-01 10:00:00"_s);
     start();
     QMenu* system = main().popMenuSystem();
@@ -113,7 +113,7 @@ TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)
 
 TEST_F(MainScreen, TwoGatewaysWithOneIdSelectTheSameGatewayFromTheLastItem)
 {
-    ConfigureGateway(u"00000005"_s, u"127.0.0.1"_s, 1);
+    ConfigureGateway(u"00000005"_s, TestAddress(1), 1);
     WriteNetwork(u"MAC-00-11-22-33-44-99"_s, u"GatewayID"_s, u"00000005"_s);
     start();
     QMenu* system = main().popMenuSystem();
@@ -128,8 +128,8 @@ TEST_F(MainScreen, TwoGatewaysWithOneIdSelectTheSameGatewayFromTheLastItem)
 
 TEST_F(MainScreen, GatewayChangeGoesToTheActiveScreen)
 {
-    ConfigureGateway(u"00000001"_s, u"127.0.0.1"_s, 1);
-    ConfigureGateway(u"00000002"_s, u"127.0.0.2"_s, 3);
+    ConfigureGateway(u"00000001"_s, TestAddress(1), 1);
+    ConfigureGateway(u"00000002"_s, TestAddress(2), 3);
     start();
     SwitchScreen(&main(), ScreenId::Temperature);
     SelectGatewayByCaption(u"Gateway_00000002"_s, main().popMenuSystem());
@@ -160,6 +160,7 @@ TEST_F(MainScreen, LogoOpensOnlyWebAddresses)
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.setting;
         // The logo takes the click; the window does not start moving.
         EXPECT_TRUE(main().isVisible());
+        EXPECT_EQ(home.takeExceptionLog().contains(u"OpenWebPage refused the address"_s), !c.opens);
         shell.reset();
     }
 }
@@ -182,7 +183,7 @@ TEST_F(MainScreen, ConnectWithoutAddressReportsThePeer)
 {
     start();
     click(u"btnConnect"_s);
-    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Can't connect to the gateway!(:0)"_s});
     EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
     EXPECT_FALSE(MenuItem(u"menuDisconnect"_s)->isEnabled());
 }
@@ -190,14 +191,15 @@ TEST_F(MainScreen, ConnectWithoutAddressReportsThePeer)
 TEST_F(MainScreen, RefusedConnectionIsReportedAndShowsNotConnected)
 {
     // Nothing listens on this loopback address.
-    ConfigureGateway(u"00000001"_s, u"127.83.17.201"_s, 1);
+    ConfigureGateway(u"00000001"_s, TestAddress(201), 1);
     start();
     shell->link().setConnectTimeout(3000);
     click(u"btnConnect"_s);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.shown.isEmpty(); }, 5000));
-    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(127.83.17.201:1024)"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Can't connect to the gateway!("_s + TestAddress(201) + u":1024)"_s});
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"Connection refused"_s));
     EXPECT_EQ(Find(u"btnConnect"_s)->property("glyphFile").toString(), u"connect.bmp"_s);
     EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
     EXPECT_FALSE(MenuItem(u"menuDisconnect"_s)->isEnabled());

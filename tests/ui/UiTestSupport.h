@@ -2,6 +2,7 @@
 // Widget tests: one QApplication on the offscreen platform, and a shell of every
 // screen over a temporary application folder with one configured gateway.
 #include "TestHome.h"
+#include "TestNet.h"
 #include "core/common/Environment.h"
 #include "core/common/IniFile.h"
 #include "core/common/Settings.h"

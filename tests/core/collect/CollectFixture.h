@@ -110,7 +110,8 @@ protected:
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
         db.exec(sql);
     }
-    QString exceptionLog() const { return QString::fromUtf8(home.read(QStringLiteral("log/Except20261220.log"))); }
+    // The exception-log lines since the last call; the test expected them.
+    QString exceptionLog() { return home.takeExceptionLog(); }
 
     TempHome home;
     FixedClock clock;

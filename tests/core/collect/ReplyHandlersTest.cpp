@@ -141,8 +141,9 @@ TEST_F(ReplyHandlers, AnUnparsableNumberKeepsThePreviousValueAndIsLogged)
             EXPECT_EQ(second.SumEnergy, first.SumEnergy);
             EXPECT_EQ(second.Energy, 0.0);
         }
-        EXPECT_TRUE(exceptionLog().contains(T(c.prefix))) << exceptionLog().toStdString();
-        EXPECT_TRUE(exceptionLog().contains(T("' [12,3x]")));
+        const QString logged = exceptionLog();
+        EXPECT_TRUE(logged.contains(T(c.prefix))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(T("' [12,3x]")));
     }
 
     const TProtocolData bad = Reply("MINDEMAND1", {"12/20/2026 10:31:00,5.5", "12/20/2026 10:32:00,x"});
@@ -163,6 +164,7 @@ TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
     EXPECT_EQ(buffers.TemperatureData[1].Temperature, 19.5); // the unparsable one keeps the previous value
     EXPECT_EQ(buffers.TemperatureData[2].Temperature, 20.5);
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
+    EXPECT_TRUE(exceptionLog().contains(T("Get temperature raise:'")));
 
     // No values at all: the samples stay.
     buffers.ReplyMask = 0;

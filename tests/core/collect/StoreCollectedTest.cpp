@@ -181,6 +181,7 @@ TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuff
     EXPECT_EQ(failed.metersStored, 0);
     EXPECT_EQ(failed.rowsOf(TStoreTable::SecondData), 0);
     EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
+    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'FOREIGN KEY constraint failed'")));
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
     EXPECT_EQ(buffers.MetData[0].ReadingSamples.size(), 2);
     EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);

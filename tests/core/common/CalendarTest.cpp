@@ -69,8 +69,7 @@ TEST(Calendar, ABadShiftReturnsEmptyAndLogsOneLine)
     EXPECT_EQ(_incHour(QStringLiteral("garbage"), 1), u"");
     EXPECT_EQ(_incDay(QStringLiteral("2011-13-01 00:00:00"), 1), u"");
     EXPECT_EQ(_incYear(QStringLiteral("9999-01-01 00:00:00"), 1), u"");
-    const QStringList lines = QString::fromUtf8(home.read(QStringLiteral("log/Except20110423.log")))
-                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines = home.takeExceptionLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(u"[18:00:09.004]_incHour(garbage,1) raise:'")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(u'\''));

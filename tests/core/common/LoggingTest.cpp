@@ -25,6 +25,7 @@ TEST(Logging, ExceptionLogLinesAreStampedAndEndInCrlf)
     EXPECT_EQ(home.read(QStringLiteral("log/Except20110423.log")),
               QByteArray("[18:00:08.125]first\r\n[18:00:08.125]second\r\n"));
     EXPECT_EQ(home.read(QStringLiteral("log/Except20110424.log")), QByteArray("[00:00:00.001]after midnight\r\n"));
+    EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("\r\n")), 3);
 }
 
 TEST(Logging, CommLogLineLayout)

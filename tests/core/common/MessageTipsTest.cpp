@@ -74,7 +74,7 @@ TEST(MessageService, AnInstalledServiceReceivesTheTexts)
         ShowMessage(QStringLiteral("a"));
         EXPECT_FALSE(Confirm(QStringLiteral("b")));
         EXPECT_TRUE(Confirm(QStringLiteral("c")));
-        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("a")});
+        EXPECT_EQ(messages.take(), QStringList{QStringLiteral("a")});
         EXPECT_EQ(messages.asked, (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     }
     testing::internal::CaptureStderr();

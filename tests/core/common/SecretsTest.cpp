@@ -6,16 +6,6 @@
 using namespace korvex;
 using korvex::test::TempHome;
 
-namespace {
-
-QByteArray ExceptionLog(const TempHome& home)
-{
-    return home.read(QStringLiteral("log/Except") + Now().toString(QStringLiteral("yyyyMMdd"))
-                     + QStringLiteral(".log"));
-}
-
-} // namespace
-
 TEST(Secrets, RoundTripThroughTheSettingsFiles)
 {
     TempHome home;
@@ -74,15 +64,16 @@ TEST(Secrets, AValueThatDoesNotOpenReadsEmptyAndLogsOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const qsizetype before = ExceptionLog(home).count("\r\n");
         EXPECT_EQ(RevealSecret(c.stored), u"");
-        EXPECT_EQ(ExceptionLog(home).count("\r\n"), before + 1);
+        const QString logged = home.takeExceptionLog();
+        EXPECT_EQ(logged.count(QStringLiteral("\r\n")), 1);
+        EXPECT_FALSE(logged.contains(secret));
     }
-    EXPECT_FALSE(ExceptionLog(home).contains(secret.toUtf8()));
 
     // Another user's key cannot open it either.
     SetSecretKeyFile(home.file(QStringLiteral("other/secret.key")));
     EXPECT_EQ(RevealSecret(sealed), u"");
+    EXPECT_FALSE(home.takeExceptionLog().isEmpty());
     SetSecretKeyFile(home.file(QStringLiteral("config/secret.key")));
     EXPECT_EQ(RevealSecret(sealed), secret);
 }

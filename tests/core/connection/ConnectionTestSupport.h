@@ -2,6 +2,7 @@
 // What the connection tests share: an event loop, the settings of one gateway,
 // receivers that record, and the day's log files.
 #include "TestHome.h"
+#include "TestNet.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
@@ -57,12 +58,6 @@ inline QString CommLog(const TempHome& home)
 {
     return QString::fromUtf8(
         home.read(QStringLiteral("log/Log") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
-}
-
-inline QString ExceptionLog(const TempHome& home)
-{
-    return QString::fromUtf8(
-        home.read(QStringLiteral("log/Except") + Now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
 }
 
 } // namespace korvex::test

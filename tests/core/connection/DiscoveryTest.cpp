@@ -11,6 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace korvex {
 namespace {
 
+using test::TestPort;
+
 constexpr int kWaitMs = 5000;
 const QHostAddress kBroadcast(u"127.255.255.255"_s);
 
@@ -89,7 +91,7 @@ protected:
 TEST(LoopbackBroadcast, ReachesEverySocketThatSharesThePort)
 {
     test::EnsureApplication();
-    const quint16 port = 39521;
+    const quint16 port = TestPort();
     QUdpSocket a, b, sender;
     ASSERT_TRUE(a.bind(kBroadcast, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
     ASSERT_TRUE(b.bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
@@ -99,7 +101,7 @@ TEST(LoopbackBroadcast, ReachesEverySocketThatSharesThePort)
 
 TEST_F(Discovery, AutomaticSearchListsEveryGatewayAfterTheIntervalInArrivalOrder)
 {
-    usePort(39522);
+    usePort(TestPort());
     FakeGateway second(port, {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.61"_s)}, 200);
     FakeGateway first(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, u"127.0.0.62"_s)});
 
@@ -114,13 +116,13 @@ TEST_F(Discovery, AutomaticSearchListsEveryGatewayAfterTheIntervalInArrivalOrder
               (TIPInfo{u"127.0.0.62"_s, u"00-04-A3-00-00-02"_s, u"ZQ52G-A"_s, u"00000002"_s}));
 
     const QString log = test::CommLog(home);
-    EXPECT_TRUE(log.contains(u" Write:D(127.255.255.255:39522)"_s));
+    EXPECT_TRUE(log.contains(u" Write:D(127.255.255.255:"_s + QString::number(port) + u")"_s));
     EXPECT_TRUE(log.contains(u" Read: 61:ZQ52G-A\r\n"_s));
 }
 
 TEST_F(Discovery, ManualSearchListsTheSearchedGatewayAtOnce)
 {
-    usePort(39523);
+    usePort(TestPort());
     FakeGateway other(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.61"_s)});
     FakeGateway searched(port, {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, u"127.0.0.62"_s)}, 200);
 
@@ -130,7 +132,7 @@ TEST_F(Discovery, ManualSearchListsTheSearchedGatewayAtOnce)
 
 TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
 {
-    usePort(39524);
+    usePort(TestPort());
     test::ConfigureGateway(u"127.0.0.50"_s, u"00000001"_s);
     const QString section = u"MAC-00-04-A3-00-00-01"_s;
     FakeGateway moved(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.60"_s)});
@@ -147,7 +149,7 @@ TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
 
 TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothing)
 {
-    usePort(39525);
+    usePort(TestPort());
     const QList<QByteArray> bad = {
         "ZQ52G-A\r\n00-04-A3-00-00-09\r\nID:00000009",                           // three lines
         Answer(u"ZQ52G-A"_s, u"00-04-A3]-00"_s, u"00000009"_s, u"127.0.0.69"_s), // MAC closes a section name
@@ -165,7 +167,7 @@ TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothing)
     ASSERT_TRUE(search(QString()));
     EXPECT_EQ(events, (QStringList{u"00000002"_s, u"end"_s}));
     // One line per dropped answer; the three-line one is simply not an answer.
-    EXPECT_EQ(test::ExceptionLog(home).count(u"Discovery: a reply"_s), bad.size() - 1);
+    EXPECT_EQ(home.takeExceptionLog().count(u"Discovery: a reply"_s), bad.size() - 1);
 }
 
 } // namespace

@@ -14,14 +14,9 @@ namespace korvex {
 namespace {
 
 using test::RecordingReceiver;
+using test::TestAddress;
 
 constexpr int kWaitMs = 5000;
-
-// Each test has a loopback address of its own (127.88.0.N), so tests can run side by side.
-QString TestAddress(int n)
-{
-    return u"127.88.0.%1"_s.arg(n);
-}
 
 const QString kRecord = u"03/14/2011 17:59:30,1234.5"_s;
 
@@ -89,7 +84,7 @@ TEST_F(Connection, ConnectsAsynchronouslyAndKeepsAnOpenConnectionToTheSameGatewa
     EXPECT_FALSE(link.IsConnected()); // nothing pretends to be connected
     ASSERT_TRUE(up.wait(kWaitMs));
     EXPECT_TRUE(link.IsConnected());
-    EXPECT_EQ(link.PeerText(), u"127.88.0.1:1024"_s);
+    EXPECT_EQ(link.PeerText(), TestAddress(1) + u":1024"_s);
 
     EXPECT_TRUE(link.ConnectGateway());
     QTest::qWait(100);
@@ -125,7 +120,7 @@ TEST_F(Connection, ReceivedFramesAreDispatchedOnceEachHoweverTheyAreChunked)
               (TProtocolData{u"READING1"_s, {u"1"_s, kRecord}}));
 
     // Every chunk is in the log as it came.
-    EXPECT_TRUE(test::CommLog(home).contains(u" Read: "_s + reading.left(12) + u"(127.88.0.2:1024)"_s));
+    EXPECT_TRUE(test::CommLog(home).contains(u" Read: "_s + reading.left(12) + u"("_s + TestAddress(2) + u":1024)"_s));
 }
 
 TEST_F(Connection, ClearingTheReceiveBufferDropsWhatIsNotYetDispatched)
@@ -189,14 +184,14 @@ TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)
     };
     link.DispatchFrame(BuildFrame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}}));
     EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_DEMAND, WM_REPLY_READING}));
-    EXPECT_TRUE(test::ExceptionLog(home).contains(u"DispatchFrame(DEMAND1) raise:bad record"_s));
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"DispatchFrame(DEMAND1) raise:bad record"_s));
 }
 
 TEST_F(Connection, SendWithoutAConfiguredGatewayFailsAndSaysSo)
 {
     const QString frame = BuildFrame({{u"GETTEMPERATURE"_s, {u"12"_s}}});
     EXPECT_FALSE(link.SendFrame(frame));
-    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Can't connect to the gateway!(:0)"_s});
     EXPECT_TRUE(test::CommLog(home).contains(u" Write:failure: "_s + frame + u"(:0)"_s));
 }
 
@@ -208,7 +203,8 @@ TEST_P(UnusableHost, IsRefused)
     test::ConfigureGateway(QString::fromLatin1(GetParam()));
     EXPECT_FALSE(link.ConnectGateway());
     EXPECT_FALSE(link.SendFrame(BuildFrame({{u"GETDATE"_s, {}}})));
-    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(:0)"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Can't connect to the gateway!(:0)"_s});
+    home.takeExceptionLog(); // what the refusal logs is the subject of other tests
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, UnusableHost,
@@ -224,14 +220,14 @@ TEST_F(Connection, SendWhileNotConnectedConnectsThenSends)
     peer = accept();
     ASSERT_TRUE(peer);
     EXPECT_EQ(receiveAtServer(frame.size()), FrameToWire(frame));
-    EXPECT_EQ(messages.shown, QStringList{u"Connect to the gateway!(127.88.0.7:1024)"_s});
-    EXPECT_TRUE(test::CommLog(home).contains(u" Write:success: "_s + frame + u"(127.88.0.7:1024)"_s));
+    EXPECT_EQ(messages.take(), QStringList{u"Connect to the gateway!("_s + TestAddress(7) + u":1024)"_s});
+    EXPECT_TRUE(test::CommLog(home).contains(u" Write:success: "_s + frame + u"("_s + TestAddress(7) + u":1024)"_s));
 
     // Connected: the frame goes out at once, without a message.
     const QString next = BuildFrame({{u"GETDEVICEID"_s, {}}});
     EXPECT_TRUE(link.SendFrame(next));
     EXPECT_EQ(receiveAtServer(next.size()), FrameToWire(next));
-    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(Connection, ARefusedConnectionIsReportedAndNotPretended)
@@ -243,13 +239,13 @@ TEST_F(Connection, ARefusedConnectionIsReportedAndNotPretended)
     const QString frame = BuildFrame({{u"GETDATE"_s, {}}});
     EXPECT_TRUE(link.SendFrame(frame));
     ASSERT_TRUE(failed.wait(kWaitMs));
-    EXPECT_EQ(failed.first().at(0).toString(), u"127.88.0.8:1024"_s);
+    EXPECT_EQ(failed.first().at(0).toString(), TestAddress(8) + u":1024"_s);
     EXPECT_FALSE(failed.first().at(1).toString().isEmpty());
     EXPECT_FALSE(link.IsConnected());
     EXPECT_EQ(up.count(), 0);
-    EXPECT_EQ(messages.shown, QStringList{u"Can't connect to the gateway!(127.88.0.8:1024)"_s});
-    EXPECT_TRUE(test::CommLog(home).contains(u" Write:failure: "_s + frame + u"(127.88.0.8:1024)"_s));
-    EXPECT_TRUE(test::ExceptionLog(home).contains(u"Gateway connection (127.88.0.8:1024)"_s));
+    EXPECT_EQ(messages.take(), QStringList{u"Can't connect to the gateway!("_s + TestAddress(8) + u":1024)"_s});
+    EXPECT_TRUE(test::CommLog(home).contains(u" Write:failure: "_s + frame + u"("_s + TestAddress(8) + u":1024)"_s));
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"Gateway connection ("_s + TestAddress(8) + u":1024)"_s));
 }
 
 TEST_F(Connection, ADroppedConnectionIsReportedAndTheNextConnectReconnects)
@@ -260,8 +256,9 @@ TEST_F(Connection, ADroppedConnectionIsReportedAndTheNextConnectReconnects)
     peer->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return down.count() == 1; }, kWaitMs));
     EXPECT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.first().at(0).toString(), u"127.88.0.9:1024"_s);
+    EXPECT_EQ(failed.first().at(0).toString(), TestAddress(9) + u":1024"_s);
     EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"Gateway connection ("_s + TestAddress(9) + u":1024): "_s));
 
     QSignalSpy up(&link, &TcpCommunication::connected);
     EXPECT_TRUE(link.ConnectGateway());
@@ -282,7 +279,7 @@ TEST_F(Connection, AnotherAddressClosesTheOldConnectionFirst)
     EXPECT_TRUE(link.OpenSocket(TestAddress(11), TcpCommunication::kGatewayPort));
     EXPECT_FALSE(link.IsConnected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }, kWaitMs));
-    EXPECT_EQ(events, (QList<QString>{u"down"_s, u"up 127.88.0.11:1024"_s}));
+    EXPECT_EQ(events, (QList<QString>{u"down"_s, u"up "_s + TestAddress(11) + u":1024"_s}));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return peer.isNull() || peer->state() != QAbstractSocket::ConnectedState; }, kWaitMs));
 }

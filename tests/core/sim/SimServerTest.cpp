@@ -1,6 +1,7 @@
 #include "SimServer.h"
 #include "SimCalendar.h"
 #include "SimConnection.h"
+#include "TestNet.h"
 #include "core/link/FrameAssembler.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace korvex::sim {
 namespace {
+
+using test::TestAddress;
+using test::TestPort;
 
 // The simulator and the client share this thread; waiting pumps its events.
 bool PumpUntil(const std::function<bool()>& done)
@@ -78,14 +82,14 @@ TEST_F(SimServerTest, AnswersAFrameWholeAndSplit)
 {
     for (int pieces : {1, 3}) {
         SCOPED_TRACE(pieces);
-        Gateway gateway(Config(u"127.77.0.1"_s, u"00000001"_s));
-        Gateway reference(Config(u"127.77.0.1"_s, u"00000001"_s));
+        Gateway gateway(Config(TestAddress(1), u"00000001"_s));
+        Gateway reference(Config(TestAddress(1), u"00000001"_s));
         gateway.faults().splitChunks = pieces;
-        SimServer server(gateway, QHostAddress(u"127.77.0.1"_s), 1024, 39401);
+        SimServer server(gateway, QHostAddress(TestAddress(1)), 1024, TestPort());
         QString error;
         ASSERT_TRUE(server.start(&error)) << error.toStdString();
 
-        Client client(u"127.77.0.1"_s);
+        Client client(TestAddress(1));
         client.send(kRequests);
         ASSERT_TRUE(PumpUntil([&] { return !client.frames.isEmpty(); }));
         TArrayProtocolData expected;
@@ -101,13 +105,13 @@ TEST_F(SimServerTest, AnswersAFrameWholeAndSplit)
 
 TEST_F(SimServerTest, TwoFramesInOneWrite)
 {
-    Gateway gateway(Config(u"127.77.0.2"_s, u"00000002"_s));
+    Gateway gateway(Config(TestAddress(2), u"00000002"_s));
     gateway.faults().twoFrames = true;
-    SimServer server(gateway, QHostAddress(u"127.77.0.2"_s), 1024, 39402);
+    SimServer server(gateway, QHostAddress(TestAddress(2)), 1024, TestPort());
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
 
-    Client client(u"127.77.0.2"_s);
+    Client client(TestAddress(2));
     client.send({{u"GETDEVICEID"_s, {}}, {u"GETREADING1"_s, {u"2"_s}}, {u"GETTXHQTTY"_s, {}}});
     ASSERT_TRUE(PumpUntil([&] { return client.frames.size() == 3; }));
     EXPECT_EQ(ParseFrame(client.frames[0]).first().Key, u"DEVICEID"_s);
@@ -117,34 +121,34 @@ TEST_F(SimServerTest, TwoFramesInOneWrite)
 
 TEST_F(SimServerTest, DropsTheConnectionOnTheNthFrameAndTakesTheNext)
 {
-    Gateway gateway(Config(u"127.77.0.3"_s, u"00000003"_s));
+    Gateway gateway(Config(TestAddress(3), u"00000003"_s));
     gateway.faults().dropAfter = 2;
-    SimServer server(gateway, QHostAddress(u"127.77.0.3"_s), 1024, 39403);
+    SimServer server(gateway, QHostAddress(TestAddress(3)), 1024, TestPort());
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
 
-    Client first(u"127.77.0.3"_s);
+    Client first(TestAddress(3));
     first.send({{u"GETDEVICEID"_s, {}}});
     ASSERT_TRUE(PumpUntil([&] { return first.frames.size() == 1; }));
     first.send({{u"GETTXHQTTY"_s, {}}});
     ASSERT_TRUE(PumpUntil([&] { return first.closed; }));
     EXPECT_EQ(first.frames.size(), 1);
 
-    Client second(u"127.77.0.3"_s);
+    Client second(TestAddress(3));
     second.send({{u"GETDEVICEID"_s, {}}});
     EXPECT_TRUE(PumpUntil([&] { return second.frames.size() == 1; }));
 }
 
 TEST_F(SimServerTest, LogsOneLinePerRequestAndNoSetValue)
 {
-    Gateway gateway(Config(u"127.77.0.4"_s, u"00000004"_s));
-    SimServer server(gateway, QHostAddress(u"127.77.0.4"_s), 1024, 39406);
+    Gateway gateway(Config(TestAddress(4), u"00000004"_s));
+    SimServer server(gateway, QHostAddress(TestAddress(4)), 1024, TestPort());
     QStringList lines;
     server.setLog([&lines](const QString& line) { lines.append(line); });
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
 
-    Client client(u"127.77.0.4"_s);
+    Client client(TestAddress(4));
     client.send({{u"SETPASSWORD"_s, {u"s3cret"_s}},
                  {u"GETREADING1"_s, {u"4"_s}},
                  {u"GETPASSWORD"_s, {}},
@@ -159,7 +163,7 @@ TEST_F(SimServerTest, LogsOneLinePerRequestAndNoSetValue)
 TEST_F(SimServerTest, RefusesAnAddressOffLoopback)
 {
     Gateway gateway(Config(u"10.1.2.3"_s, u"00000004"_s));
-    SimServer server(gateway, QHostAddress(u"10.1.2.3"_s), 1024, 39404);
+    SimServer server(gateway, QHostAddress(u"10.1.2.3"_s), 1024, TestPort());
     QString error;
     EXPECT_FALSE(server.start(&error));
     EXPECT_TRUE(error.contains(u"loopback"_s));
@@ -169,11 +173,11 @@ TEST_F(SimServerTest, RefusesAnAddressOffLoopback)
 // broadcast address, and each answers with its own four lines.
 TEST_F(SimServerTest, EverySimulatorAnswersTheDiscoveryBroadcast)
 {
-    const quint16 port = 39405;
-    Gateway one(Config(u"127.77.0.11"_s, u"00000011"_s));
-    Gateway two(Config(u"127.77.0.12"_s, u"00000012"_s));
-    SimServer serverOne(one, QHostAddress(u"127.77.0.11"_s), 1024, port);
-    SimServer serverTwo(two, QHostAddress(u"127.77.0.12"_s), 1024, port);
+    const quint16 port = TestPort();
+    Gateway one(Config(TestAddress(11), u"00000011"_s));
+    Gateway two(Config(TestAddress(12), u"00000012"_s));
+    SimServer serverOne(one, QHostAddress(TestAddress(11)), 1024, port);
+    SimServer serverTwo(two, QHostAddress(TestAddress(12)), 1024, port);
     QString error;
     ASSERT_TRUE(serverOne.start(&error)) << error.toStdString();
     ASSERT_TRUE(serverTwo.start(&error)) << error.toStdString();
@@ -205,7 +209,7 @@ TEST_F(SimServerTest, EverySimulatorAnswersTheDiscoveryBroadcast)
     ids.sort();
     addresses.sort();
     EXPECT_EQ(ids, (QStringList{u"00000011"_s, u"00000012"_s}));
-    EXPECT_EQ(addresses, (QStringList{u"127.77.0.11"_s, u"127.77.0.12"_s}));
+    EXPECT_EQ(addresses, (QStringList{TestAddress(11), TestAddress(12)}));
 }
 
 TEST(SplitWire, CutsIntoNearlyEqualPiecesThatJoinBack)

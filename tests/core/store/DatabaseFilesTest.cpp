@@ -17,15 +17,6 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString ExceptionLog(const test::TempHome& home)
-{
-    QString all;
-    QDirIterator it(home.file(QStringLiteral("log")), {QStringLiteral("Except*")}, QDir::Files);
-    while (it.hasNext())
-        all += QString::fromUtf8(FileBytes(it.next()));
-    return all;
-}
-
 TEST_F(StoreTest, FirstCallCopiesTheTemplateOnce)
 {
     const QString name = DatabaseFileName(Gw);
@@ -83,9 +74,10 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
     EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec), StoreError);
     EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
     EXPECT_EQ(FileBytes(dbPath()), junk.repeated(200));
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_TRUE(messages.shown.first().startsWith(MessageTips.DealDataTheFile + QStringLiteral(" [KoData_GW1.db]")));
-    EXPECT_TRUE(ExceptionLog(home).contains(QStringLiteral("KoData_GW1.db")));
+    const QStringList shown = messages.take();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.first().startsWith(MessageTips.DealDataTheFile + QStringLiteral(" [KoData_GW1.db]")));
+    EXPECT_TRUE(home.takeExceptionLog().contains(QStringLiteral("KoData_GW1.db")));
 }
 
 TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)
@@ -102,15 +94,16 @@ TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)
     const QByteArray before = FileBytes(dbPath());
     EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
     EXPECT_EQ(FileBytes(dbPath()), before);
-    EXPECT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.take().size(), 2);
+    EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("holds no measurement tables")), 2);
 }
 
 TEST_F(StoreTest, CopyFailureIsShown)
 {
     home.write(QStringLiteral("data"), "a file where the folder should be");
     EXPECT_FALSE(CreateDatabaseFromTemplate(QStringLiteral("KoData.db"), DatabaseFileName(Gw)));
-    EXPECT_EQ(messages.shown, QStringList{MessageTips.DealDataCreatfile + QStringLiteral(" [KoData_GW1.db] ")
-                                          + MessageTips.DealDataFailure});
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DealDataCreatfile + QStringLiteral(" [KoData_GW1.db] ")
+                                           + MessageTips.DealDataFailure});
 }
 
 TEST(StoreWithoutTemplate, EveryCallShowsTheMessageAndTheOperationRaises)
@@ -122,11 +115,11 @@ TEST(StoreWithoutTemplate, EveryCallShowsTheMessageAndTheOperationRaises)
 
     EXPECT_EQ(DatabaseConnectionString(QStringLiteral("KoData_GW1.db")),
               home.file(QStringLiteral("data/KoData_GW1.db")));
-    EXPECT_EQ(messages.shown, QStringList{expected});
+    EXPECT_EQ(messages.take(), QStringList{expected});
     TCollectData rec;
     EXPECT_ANY_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec));
     EXPECT_ANY_THROW(InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:00:00", 1, 2, 3)}));
-    EXPECT_EQ(messages.shown, (QStringList{expected, expected, expected}));
+    EXPECT_EQ(messages.take(), (QStringList{expected, expected}));
     // Nothing was made half-way: no data folder, no file.
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("data"))));
     ReleaseDatabaseConnections();

@@ -85,6 +85,7 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
     const auto days = rolled(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
     EXPECT_DOUBLE_EQ(days[0].SumEnergy, 100); // the old row, not deleted
+    EXPECT_TRUE(home.takeExceptionLog().contains(QStringLiteral("RollUpPeriods(GW1,1) DayData raise:'refused'")));
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::HourData)[0].SumEnergy, 101);
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::MonthData)[0].SumEnergy, 101);
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);

@@ -87,7 +87,7 @@ TEST_F(TariffSettingsTest, OverlappingSlicesChangeNothing)
     in.Rates[2].StartTime = Clock(8, 0);
     in.Rates[2].Mon = in.Rates[2].Tue = in.Rates[2].Wed = in.Rates[2].Thu = in.Rates[2].Fri = false;
     EXPECT_FALSE(SaveTariffSettings(in));
-    EXPECT_EQ(messages.shown, QStringList{MessageTips.TraiffOverlap});
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.TraiffOverlap});
     EXPECT_EQ(Environment.TariffMode, Simple);
     EXPECT_EQ(Stored(QStringLiteral("tariffMode")), QStringLiteral("<missing>"));
 }

@@ -1,0 +1,41 @@
+#pragma once
+// Loopback addresses and ports that belong to this test process alone, so that two
+// runs of the suite and a demo share one machine without meeting. The process id
+// picks a /24 of its own in 127.100.0.0 - 127.227.255.255 (pids are unique while their
+// processes live); the demo and the screenshot scripts use 127.77.0.0/16.
+#include <QHostAddress>
+#include <QSet>
+#include <QString>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace korvex::test {
+
+// 127.A.B.host, where A.B comes from the process id; host is 1 to 254.
+inline QString TestAddress(int host)
+{
+    const auto pid = static_cast<quint32>(::getpid()) % (128u * 256u);
+    return QStringLiteral("127.%1.%2.%3").arg(100 + pid / 256).arg(pid % 256).arg(host);
+}
+
+// A UDP port that nothing on the loopback broadcast address holds now, a new one on
+// each call: the system picks it, so another run cannot be holding it.
+inline quint16 TestPort()
+{
+    static QSet<quint16> given;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QUdpSocket probe;
+        if (!probe.bind(QHostAddress(QStringLiteral("127.255.255.255")), 0))
+            break;
+        const quint16 port = probe.localPort();
+        if (!given.contains(port)) {
+            given.insert(port);
+            return port;
+        }
+    }
+    ADD_FAILURE() << "no free loopback port";
+    return 0;
+}
+
+} // namespace korvex::test
