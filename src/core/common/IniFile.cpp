@@ -277,10 +277,10 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
-    WriteIniStrings(section, {{key, value}}, filePath);
+    WriteIniEntries({{section, key, value}}, filePath);
 }
 
-void WriteIniStrings(const QString& section, const IniValues& values, const QString& filePath)
+void WriteIniEntries(const IniEntries& entries, const QString& filePath)
 {
     // The desktop program and the collector may share a folder: without the lock one
     // program's read-modify-write could undo the other's change.
@@ -294,8 +294,8 @@ void WriteIniStrings(const QString& section, const IniValues& values, const QStr
     if (info.exists() && (!info.isFile() || !info.isReadable()))
         throw SettingsError(QStringLiteral("Cannot read the settings file \"%1\"").arg(filePath));
     IniFile ini = IniFile::Load(filePath);
-    for (const auto& [key, value] : values)
-        ini.setValue(section, key, value);
+    for (const IniEntry& e : entries)
+        ini.setValue(e.section, e.key, e.value);
     ini.save(filePath);
 }
 

@@ -2,7 +2,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <utility>
 
 namespace korvex {
 
@@ -54,8 +53,13 @@ private:
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath);
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath);
 
-// Several keys of one section in one file replacement, in the given order.
-using IniValues = QList<std::pair<QString, QString>>;
-void WriteIniStrings(const QString& section, const IniValues& values, const QString& filePath);
+// Several keys, of any sections of one file, in one replacement of the file, in the given order.
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+using IniEntries = QList<IniEntry>;
+void WriteIniEntries(const IniEntries& entries, const QString& filePath);
 
 } // namespace korvex
