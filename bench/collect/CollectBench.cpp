@@ -10,7 +10,7 @@
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
-#include "core/common/Settings.h"
+#include "core/common/SettingKeys.h"
 #include "core/link/connection/TcpCommunication.h"
 #include "core/store/DatabaseFiles.h"
 #include <QCoreApplication>
@@ -44,11 +44,13 @@ sim::GatewayConfig SimConfig()
 void ConfigureHome()
 {
     const QString mac = QStringLiteral("MAC-00-04-A3-98-00-01");
-    WriteNetwork(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), QStringLiteral("127.255.255.255"));
-    WriteNetwork(mac, QStringLiteral("ip"), Address);
-    WriteNetwork(mac, QStringLiteral("GatewayID"), Id);
-    WriteNetwork(GatewayKeySection(Id), QStringLiteral("MacAddress"), mac);
-    WriteNetwork(GatewayKeySection(Id), QStringLiteral("MetNums"), QString::number(Meters));
+    SettingsWrite()
+        .set(settings::DiscoveryBroadcastAddress(), QStringLiteral("127.255.255.255"))
+        .set(settings::GatewayIp(mac), Address)
+        .set(settings::GatewayID(mac), Id)
+        .set(settings::MacAddress(Id), mac)
+        .set(settings::MetNums(Id), Meters)
+        .save();
     LoadEnvironment();
     SelectGateway(mac, Id);
 }

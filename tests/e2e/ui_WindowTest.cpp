@@ -120,8 +120,10 @@ TEST(DesktopProgram, SecondInstanceEndsWithoutAWindow)
     EXPECT_TRUE(first.waitForFinished(5000));
 }
 
-// A stored number that is none ends the start, with one line in the exception log.
-TEST(DesktopProgram, ExceptionDuringStartUpIsLoggedAndEndsTheProgram)
+// A stored number that is none takes its default: one line in the exception log, and
+// the program starts. (Nothing else that start-up does raises any more: every settings
+// read has its default, and the store's errors are caught where the screen reads it.)
+TEST(DesktopProgram, AnUnreadableSettingIsLoggedAndStartUpGoesOn)
 {
     EnsureWidgetApplication();
     TempHome home;
@@ -132,17 +134,12 @@ TEST(DesktopProgram, ExceptionDuringStartUpIsLoggedAndEndsTheProgram)
     program.setProcessEnvironment(env);
     program.start(RunDir + u"/korvex"_s, {u"--home"_s, home.path(), u"--startup-report"_s});
     ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
-    const QString log = home.takeExceptionLog();
-    EXPECT_TRUE(log.contains(u"Kovrex raise a exception:'"_s)) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"often"_s)) << log.toStdString();
-    // The lock is released: the next start runs.
-    home.write(u"inifiles/SystemBasic.ini"_s, "[Account]\nCollectDataInterval=5\n");
-    program.start(RunDir + u"/korvex"_s, {u"--home"_s, home.path(), u"--startup-report"_s});
-    ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(program.readAllStandardOutput().startsWith("startup-ms="));
+    const QStringList lines = home.takeExceptionLog().split(u"\r\n"_s, Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(u"[Account] CollectDataInterval: 'often'"_s)) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(u"Kovrex raise a exception"_s)) << lines[0].toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/link/ReplyTable.h"
 
@@ -21,7 +22,7 @@ QString LastUpdateTimeOf(const QString& gatewayId)
 {
     if (Environment.GatewayId == gatewayId)
         return Environment.LastUpdateTime;
-    return ReadNetwork(GatewayKeySection(gatewayId), QStringLiteral("LastUpdateTime"), QString());
+    return settings::LastUpdateTime(gatewayId).read();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/collect/CollectionSteps.h"
 #include "core/common/Calendar.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Messages.h"
@@ -23,14 +24,11 @@ const std::array<CollectStep, 7>& CollectSteps()
 
 namespace {
 
-int PositiveOr(const QString& text, int fallback)
+// An interval of zero or less cannot divide the elapsed time.
+int PositiveOrDefault(const Setting<int>& interval)
 {
-    try {
-        const int value = ParseInt(text);
-        return value > 0 ? value : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
+    const int value = interval.read();
+    return value > 0 ? value : interval.defaultValue();
 }
 
 qint64 CeilDiv(qint64 a, qint64 b)
@@ -47,11 +45,9 @@ int Clamped(qint64 count)
 
 SampleIntervals ReadSampleIntervals(const QString& gatewayId)
 {
-    const QString section = GatewayKeySection(gatewayId);
     SampleIntervals intervals;
-    intervals.meter = PositiveOr(ReadNetwork(section, QStringLiteral("MetSampleInterval"), QStringLiteral("30")), 30);
-    intervals.sensor =
-        PositiveOr(ReadNetwork(section, QStringLiteral("SensorsSampleInterval"), QStringLiteral("10")), 10);
+    intervals.meter = PositiveOrDefault(settings::MetSampleInterval(gatewayId));
+    intervals.sensor = PositiveOrDefault(settings::SensorsSampleInterval(gatewayId));
     return intervals;
 }
 

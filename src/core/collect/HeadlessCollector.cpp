@@ -1,6 +1,7 @@
 #include "core/collect/HeadlessCollector.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageTips.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 
 namespace korvex {
@@ -11,7 +12,7 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 {
     const QStringList sections = ListGatewaySections();
     for (const QString& section : sections) {
-        const QString id = ReadNetwork(section, QStringLiteral("GatewayID"), QStringLiteral("1"));
+        const QString id = settings::GatewayID(section).read();
         if (requestedId.isEmpty() || id == requestedId)
             return GatewayChoice{section, id};
     }

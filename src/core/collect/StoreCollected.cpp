@@ -2,6 +2,7 @@
 #include "core/collect/ReplyHandlers.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
@@ -155,7 +156,7 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows)
 
 void SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 {
-    WriteNetwork(GatewayKeySection(gatewayId), QStringLiteral("LastUpdateTime"), time);
+    settings::LastUpdateTime(gatewayId).write(time);
     if (Environment.GatewayId == gatewayId)
         Environment.LastUpdateTime = time;
 }

@@ -16,6 +16,11 @@ struct TTariffRateRecord {
     bool Mon = true, Tue = true, Wed = true, Thu = true, Fri = true, Sat = true, Sun = true;
 };
 
+// The weekday flags of a rate, Monday first, in the order of settings::RateDay.
+inline constexpr std::array<bool TTariffRateRecord::*, 7> RateDayFlags = {
+    &TTariffRateRecord::Mon, &TTariffRateRecord::Tue, &TTariffRateRecord::Wed, &TTariffRateRecord::Thu,
+    &TTariffRateRecord::Fri, &TTariffRateRecord::Sat, &TTariffRateRecord::Sun};
+
 enum TariffModes : quint8 { Simple = 0, Tiered = 1, TimeOfUse = 2 };
 
 // The in-memory settings record.
@@ -41,17 +46,11 @@ struct TEnvironment {
 extern TEnvironment Environment;
 
 // Fills the settings fields of Environment from SystemBasic.ini (the gateway
-// fields are the gateway menu's). Throws ConversionError for a stored value that
-// is not of its kind.
+// fields are the gateway menu's). A stored value that is not of its kind takes its
+// default and writes one exception-log line; loading goes on.
 void LoadEnvironment();
 
 // Sets GatewaySection, GatewayId and LastUpdateTime for a gateway.
 void SelectGateway(const QString& section, const QString& gatewayId);
-
-// Parsers of the stored forms, shared with the tariff settings writer.
-quint32 ParseColor(const QString& text); // "r,g,b"
-QString FormatColor(quint32 color);
-QDateTime ParseTimeOfDay(const QString& text); // "hh:mm:ss" on 2011-04-23
-QString FormatTimeOfDay(const QDateTime& time);
 
 } // namespace korvex

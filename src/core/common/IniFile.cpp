@@ -11,9 +11,10 @@ namespace korvex {
 
 namespace {
 
+// Names are compared as the file shows them: blanks around a name do not count, nor does case.
 bool SameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return QStringView(a).trimmed().compare(QStringView(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool HasLineBreak(const QString& text)
@@ -47,15 +48,9 @@ constexpr char16_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201
                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// UTF-8 when the bytes are valid UTF-8; otherwise the Windows code page that a
-// file translated on a Western Windows PC is saved in.
-QString DecodeText(const QByteArray& bytes)
+QString DecodeWindows1252(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    text = QString::fromLatin1(bytes);
+    QString text = QString::fromLatin1(bytes);
     for (QChar& c : text) {
         if (c.unicode() >= 0x80 && c.unicode() < 0xA0 && kWindows1252High[c.unicode() - 0x80] != 0)
             c = QChar(kWindows1252High[c.unicode() - 0x80]);
@@ -63,7 +58,67 @@ QString DecodeText(const QByteArray& bytes)
     return text;
 }
 
+// UTF-8 where the line is valid UTF-8; otherwise the Windows code page that a line
+// edited on a Western Windows PC is saved in. A file may hold both.
+QString DecodeLine(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
+}
+
+// The first line end of the text: CR LF, LF or CR alone; LF when there is none.
+QString FirstLineEnd(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            return QStringLiteral("\n");
+        if (text[i] == '\r')
+            return i + 1 < text.size() && text[i + 1] == '\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    }
+    return QStringLiteral("\n");
+}
+
+// Splits at CR LF, LF and a lone CR; a last line end ends the last line.
+QList<QByteArrayView> SplitLines(QByteArrayView text)
+{
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
+    return lines;
+}
+
 } // namespace
+
+// UTF-16 with a byte-order mark (as Notepad's "Unicode" saves it) is decoded whole;
+// other text line by line. A file that had a mark is written back as UTF-8 with one.
+QStringList IniFile::DecodeLines(const QByteArray& bytes)
+{
+    QByteArray body = bytes;
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        body = QString(utf16.decode(QByteArrayView(bytes).sliced(2))).toUtf8();
+        m_bom = true;
+    } else if (body.startsWith("\xEF\xBB\xBF")) {
+        body.remove(0, 3);
+        m_bom = true;
+    }
+    m_lineEnd = FirstLineEnd(body);
+    QStringList lines;
+    for (QByteArrayView line : SplitLines(body))
+        lines << DecodeLine(line);
+    return lines;
+}
 
 IniFile IniFile::Load(const QString& path)
 {
@@ -72,24 +127,13 @@ IniFile IniFile::Load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ini;
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-        ini.m_bom = true;
-    }
-    ini.m_lineEnd = bytes.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text = DecodeText(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    if (text.isEmpty())
-        return ini;
-    const QStringList lines = text.split(u'\n');
+    const QStringList lines = ini.DecodeLines(file.readAll());
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();
         const qsizetype close = trimmed.indexOf(u']');
         if (trimmed.startsWith(u'[') && close > 0) {
-            ini.m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), {}});
+            // Text after the ']' is not ours to drop: the header line is written back as it was.
+            ini.m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), line, {}});
             continue;
         }
         Entry entry;
@@ -154,7 +198,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         const bool hasContent = m_sections.size() > 1 || !last.entries.isEmpty();
         if (hasContent && (last.entries.isEmpty() || !last.entries.last().rawLine.trimmed().isEmpty()))
             last.entries.append(Entry{});
-        m_sections.append(Section{section.trimmed(), {}});
+        m_sections.append(Section{section.trimmed(), QString(), {}});
         s = &m_sections.last();
     }
     for (Entry& e : s->entries) {
@@ -200,8 +244,10 @@ void IniFile::save(const QString& path) const
 {
     QString text;
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        if (i > 0)
-            text += u'[' + m_sections[i].name + u']' + m_lineEnd;
+        if (i > 0) {
+            const Section& s = m_sections[i];
+            text += (s.headerLine.isEmpty() ? u'[' + s.name + u']' : s.headerLine) + m_lineEnd;
+        }
         for (const Entry& e : m_sections[i].entries)
             text += e.rawLine + m_lineEnd;
     }
@@ -212,8 +258,10 @@ void IniFile::save(const QString& path) const
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         throw SettingsError(QStringLiteral("Cannot create the folder of \"%1\"").arg(path));
-    // Renaming over a read-only file would succeed; such a file is meant to stay as it is.
-    if (info.exists() && !info.isWritable())
+    // Renaming over a read-only file would succeed, and root may write any file; a file
+    // without write permission bits is meant to stay as it is, whoever runs the program.
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
         throw SettingsError(QStringLiteral("The settings file \"%1\" is read-only").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -229,10 +277,10 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath)
 {
-    WriteIniStrings(section, {{key, value}}, filePath);
+    WriteIniEntries({{section, key, value}}, filePath);
 }
 
-void WriteIniStrings(const QString& section, const IniValues& values, const QString& filePath)
+void WriteIniEntries(const IniEntries& entries, const QString& filePath)
 {
     // The desktop program and the collector may share a folder: without the lock one
     // program's read-modify-write could undo the other's change.
@@ -246,8 +294,8 @@ void WriteIniStrings(const QString& section, const IniValues& values, const QStr
     if (info.exists() && (!info.isFile() || !info.isReadable()))
         throw SettingsError(QStringLiteral("Cannot read the settings file \"%1\"").arg(filePath));
     IniFile ini = IniFile::Load(filePath);
-    for (const auto& [key, value] : values)
-        ini.setValue(section, key, value);
+    for (const IniEntry& e : entries)
+        ini.setValue(e.section, e.key, e.value);
     ini.save(filePath);
 }
 

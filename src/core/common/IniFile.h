@@ -2,15 +2,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <utility>
 
 namespace korvex {
 
-// An ini file in memory: sections and keys match without regard to case, sections
-// and keys keep file order, CRLF and LF files read alike, UTF-8 with or without a BOM
-// (a file that is not valid UTF-8 reads as Windows-1252 and is rewritten as UTF-8).
-// Lines that are neither a section, a key=value nor blank are kept as they are.
-// A rewritten file keeps its line ends and BOM; a new file is LF without a BOM.
+// An ini file in memory: section and key names match without regard to case or to
+// blanks around them, sections and keys keep file order, CR LF, LF and CR-only files
+// read alike. Each line is UTF-8 where it is valid UTF-8 and Windows-1252 otherwise;
+// UTF-16 with a byte-order mark reads too. Lines that are neither a section, a
+// key=value nor blank are kept as they are, and so is a header line's text after ']'.
+// A rewritten file is UTF-8 and keeps its line ends and byte-order mark; a new file
+// is LF without a mark.
 class IniFile {
 public:
     // Reads the file; a missing file gives an empty document.
@@ -37,11 +38,13 @@ private:
     };
     struct Section {
         QString name;
+        QString headerLine; // as read; empty for a section this program added
         QList<Entry> entries;
     };
     QList<Section> m_sections;                // the first one holds lines before any section (name empty)
     QString m_lineEnd = QStringLiteral("\n"); // a rewritten file keeps its own line ends
     bool m_bom = false;
+    QStringList DecodeLines(const QByteArray& bytes);
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
 };
@@ -50,8 +53,13 @@ private:
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath);
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath);
 
-// Several keys of one section in one file replacement, in the given order.
-using IniValues = QList<std::pair<QString, QString>>;
-void WriteIniStrings(const QString& section, const IniValues& values, const QString& filePath);
+// Several keys, of any sections of one file, in one replacement of the file, in the given order.
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+using IniEntries = QList<IniEntry>;
+void WriteIniEntries(const IniEntries& entries, const QString& filePath);
 
 } // namespace korvex

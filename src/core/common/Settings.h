@@ -5,20 +5,14 @@
 
 namespace korvex {
 
-// The everyday accessors of the three settings files in inifiles/.
+// The three settings files in inifiles/, key by key. SystemBasic.ini and Network.ini
+// are read and written through the typed keys of SettingKeys.h; these untyped
+// accessors are what those stand on.
 QString ReadResourceText(const QString& section, const QString& key, const QString& defaultValue);
 QString ReadSystemBasic(const QString& section, const QString& key, const QString& defaultValue);
 void WriteSystemBasic(const QString& section, const QString& key, const QString& value);
-void WriteSystemBasic(const QString& section, const IniValues& values);
 QString ReadNetwork(const QString& section, const QString& key, const QString& defaultValue);
 void WriteNetwork(const QString& section, const QString& key, const QString& value);
-
-// Secrets (website password, mail password) are stored protected; a plain value
-// written by an older program still reads.
-QString ReadProtectedSystemBasic(const QString& section, const QString& key);
-void WriteProtectedSystemBasic(const QString& section, const QString& key, const QString& secret);
-QString ReadProtectedNetwork(const QString& section, const QString& key);
-void WriteProtectedNetwork(const QString& section, const QString& key, const QString& secret);
 
 // Paths of the three files (seeded from the resource folder when missing).
 QString ResourceIniPath();
@@ -40,9 +34,5 @@ int MeterGenerationType(const QString& gatewayId, int n);
 
 // "Gateway_" + id: the Network.ini section of a gateway's own settings.
 QString GatewayKeySection(const QString& gatewayId);
-
-// The discovery broadcast target (Network.ini section Discovery).
-QString DiscoveryBroadcastAddress();
-int DiscoveryPort();
 
 } // namespace korvex

@@ -1,6 +1,7 @@
 #include "core/store/SingleValues.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/store/StoreDatabase.h"
 
@@ -128,7 +129,7 @@ QDateTime LatestHour(const QString& gatewayId, const QString& meter)
 
 QString TemperatureUnitSetting()
 {
-    return ReadSystemBasic(QStringLiteral("Gateway"), QStringLiteral("TemperatureUnit"), QStringLiteral("C"));
+    return settings::TemperatureUnit().read();
 }
 
 double CelsiusToFahrenheit(double celsius)

@@ -26,10 +26,10 @@ struct TTariffInputs {
     std::array<TTariffRateInput, 6> Rates;
 };
 
-// Validates the slices, updates Environment and writes the "Tariff" section of
-// SystemBasic.ini (one file replacement per step). Overlapping slices show "TraiffOverlap" and change nothing
-// (false). A price that is not a decimal raises ConversionError at its step;
-// what earlier steps wrote stays written.
+// Validates the slices, writes the "Tariff" section of SystemBasic.ini in one file
+// replacement and then updates Environment. Overlapping slices show "TraiffOverlap"
+// and change nothing (false). A price that is not a decimal raises ConversionError,
+// a file that cannot be written SettingsError; either way nothing changes.
 bool SaveTariffSettings(const TTariffInputs& inputs);
 
 } // namespace korvex

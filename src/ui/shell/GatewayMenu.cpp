@@ -1,5 +1,6 @@
 #include "ui/shell/GatewayMenu.h"
 #include "core/common/Environment.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/link/Messages.h"
 #include "ui/shell/Navigation.h"
@@ -35,7 +36,7 @@ void BuildGatewayMenu(QMenu* menu)
     QActionGroup* group = GatewayGroup(menu);
     QAction* first = nullptr;
     for (const QString& section : sections) {
-        const QString caption = kGatewayPrefix + ReadNetwork(section, QStringLiteral("GatewayID"), QStringLiteral("1"));
+        const QString caption = kGatewayPrefix + settings::GatewayID(section).read();
         auto* item = new QAction(menu);
         // An id with "&" in it must not turn into a keyboard accelerator.
         item->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
@@ -48,7 +49,7 @@ void BuildGatewayMenu(QMenu* menu)
             first = item;
     }
     first->setChecked(true);
-    SelectGateway(sections.first(), ReadNetwork(sections.first(), QStringLiteral("GatewayID"), QStringLiteral("1")));
+    SelectGateway(sections.first(), settings::GatewayID(sections.first()).read());
 }
 
 void ClearGatewayMenu(QMenu* menu)

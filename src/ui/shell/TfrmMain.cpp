@@ -4,6 +4,7 @@
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/link/Protocol.h"
 #include "core/link/connection/TcpCommunication.h"
@@ -291,8 +292,7 @@ void TfrmMain::ShowMainTexts()
 {
     m_btnPowerNow->setToolTip(MainText(QStringLiteral("PowerNow"), QStringLiteral("Total power now")));
     m_lblUpdateTime->setText(MainText(QStringLiteral("LastUpdateTime"), QStringLiteral("LAST UPDATE TIME:")));
-    m_lblShowUpdateTime->setText(
-        u' ' + ReadNetwork(GatewayKeySection(Environment.GatewayId), QStringLiteral("lastUpdateTime"), QString()));
+    m_lblShowUpdateTime->setText(u' ' + settings::LastUpdateTime(Environment.GatewayId).read());
     DrawPowerButton(m_btnPowerNow, latestPower(0));
 }
 

@@ -35,8 +35,9 @@ TEST_F(CollectTest, SampleIntervalsThatCannotDivideFallBackToTheDefaults)
     struct Case {
         const char* stored;
         int expected;
+        int loggedLines; // a text that is no number is logged, once for each key
     };
-    const Case cases[] = {{"15", 15}, {"0", 30}, {"-5", 30}, {"abc", 30}, {"", 30}};
+    const Case cases[] = {{"15", 15, 0}, {"0", 30, 0}, {"-5", 30, 0}, {"abc", 30, 2}, {"", 30, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         WriteNetwork(GatewayKeySection(Gw), T("MetSampleInterval"), T(c.stored));
@@ -44,6 +45,7 @@ TEST_F(CollectTest, SampleIntervalsThatCannotDivideFallBackToTheDefaults)
         const SampleIntervals intervals = ReadSampleIntervals(Gw);
         EXPECT_EQ(intervals.meter, c.expected);
         EXPECT_EQ(intervals.sensor, c.expected == 30 ? 10 : c.expected);
+        EXPECT_EQ(exceptionLog().count(QStringLiteral("\r\n")), c.loggedLines);
     }
 }
 

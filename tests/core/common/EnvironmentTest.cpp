@@ -2,6 +2,7 @@
 #include "TestHome.h"
 #include "core/common/Errors.h"
 #include "core/common/MessageTips.h"
+#include "core/common/Setting.h"
 #include "core/common/Settings.h"
 
 using namespace korvex;
@@ -127,7 +128,27 @@ TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRangeIntervalsKept
     }
 }
 
-TEST_F(EnvironmentTest, AStoredValueOfTheWrongKindRaises)
+TEST_F(EnvironmentTest, ADecimalCommaAsAWindowsPcWritesItReads)
+{
+    struct Case {
+        const char* stored;
+        double expected;
+    };
+    const Case cases[] = {{"0,495", 0.495}, {" 0,61 ", 0.61}, {"0.7", 0.7}, {"-1,5", -1.5}, {"2", 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempHome home(TempHome::Resources::None);
+        home.write(QStringLiteral("inifiles/SystemBasic.ini"), QByteArray("[Gateway]\r\nCO2Conversion=") + c.stored
+                                                                   + "\r\n[Tariff]\r\nSimpleRate=" + c.stored
+                                                                   + "\r\nrateCost2=" + c.stored + "\r\n");
+        LoadEnvironment();
+        EXPECT_DOUBLE_EQ(Environment.Co2Factor, c.expected);
+        EXPECT_DOUBLE_EQ(Environment.SimpleRate, c.expected);
+        EXPECT_DOUBLE_EQ(Environment.Rates[1].Cost, c.expected);
+    }
+}
+
+TEST_F(EnvironmentTest, AValueThatCannotBeReadTakesItsDefaultWithOneLogLine)
 {
     struct Case {
         const char16_t* section;
@@ -135,22 +156,35 @@ TEST_F(EnvironmentTest, AStoredValueOfTheWrongKindRaises)
         const char16_t* stored;
     };
     const Case cases[] = {
-        {u"Tariff", u"rateColor3", u"0,256,0"},    {u"Tariff", u"rateColor3", u"0,255"},
-        {u"Tariff", u"rateColor3", u"red"},        {u"Tariff", u"rateStartTime2", u"25:00:00"},
-        {u"Tariff", u"rateEndTime2", u"7.00"},     {u"Tariff", u"rateMon1", u"yes"},
-        {u"Tariff", u"SimpleRate", u"0,25"},       {u"Tariff", u"TariffMode", u"simple"},
-        {u"Account", u"CollectDataInterval", u""}, {u"Gateway", u"CO2Conversion", u"lots"},
+        {u"Tariff", u"rateColor3", u"0,256,0"},       {u"Tariff", u"rateColor3", u"0,255"},
+        {u"Tariff", u"rateColor3", u"red"},           {u"Tariff", u"rateStartTime2", u"25:00:00"},
+        {u"Tariff", u"rateEndTime2", u"7.00"},        {u"Tariff", u"rateMon1", u"yes"},
+        {u"Tariff", u"SimpleRate", u"1,234.5"},       {u"Tariff", u"SimpleRate", u"1,2,3"},
+        {u"Tariff", u"TariffMode", u"simple"},        {u"Account", u"CollectDataInterval", u""},
+        {u"Account", u"CollectDataInterval", u"2,5"}, {u"Gateway", u"CO2Conversion", u"lots"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.key).toStdString() + "=" + QString::fromUtf16(c.stored).toStdString());
+        const QString key = QString::fromUtf16(c.key);
+        const QString stored = QString::fromUtf16(c.stored);
+        SCOPED_TRACE((key + u'=' + stored).toStdString());
         TempHome home(TempHome::Resources::None);
-        WriteSystemBasic(QString::fromUtf16(c.section), QString::fromUtf16(c.key), QString::fromUtf16(c.stored));
-        Environment.UserName = QStringLiteral("before");
-        Environment.RateCount = 5;
-        EXPECT_THROW(LoadEnvironment(), ConversionError);
-        // Nothing of a failed load is applied.
-        EXPECT_EQ(Environment.UserName, u"before");
-        EXPECT_EQ(Environment.RateCount, 5);
+        WriteSystemBasic(QString::fromUtf16(c.section), key, stored);
+        WriteSystemBasic(QStringLiteral("Account"), QStringLiteral("username"), QStringLiteral("ann"));
+        LoadEnvironment();
+        // The rest of the file still reads, and the bad value is its default.
+        EXPECT_EQ(Environment.UserName, u"ann");
+        EXPECT_DOUBLE_EQ(Environment.Co2Factor, 0.495);
+        EXPECT_EQ(Environment.SimpleRate, 0.0);
+        EXPECT_EQ(Environment.TariffMode, Simple);
+        EXPECT_EQ(Environment.CollectInterval, 1);
+        EXPECT_EQ(Environment.Rates[0].Mon, true);
+        EXPECT_EQ(Environment.Rates[1].StartTime.time(), QTime(0, 0));
+        EXPECT_EQ(Environment.Rates[1].EndTime.time(), QTime(0, 0));
+        EXPECT_EQ(Environment.Rates[2].Color, 0x00FF00u);
+        const QStringList lines = home.takeExceptionLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(key, Qt::CaseInsensitive)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(u'\'' + stored + u'\'')) << lines[0].toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/common/IniFile.h"
 #include "TestHome.h"
 #include "core/common/Errors.h"
+#include <QStringEncoder>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -162,4 +163,104 @@ TEST(IniFile, AnUnwritableLocationRaises)
     EXPECT_THROW(WriteIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"),
                                 home.file(QStringLiteral("blocked/x.ini"))),
                  SettingsError);
+}
+
+TEST(IniFile, NamesWithBlanksAroundThemReachTheirEntry)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("t.ini"));
+    home.write(QStringLiteral("t.ini"), "[ Account ]\r\n CollectDataInterval = 1\r\n");
+    // Each save once appended a second section and key, and the read kept the old value.
+    for (const char* value : {"5", "6"})
+        WriteIniString(QStringLiteral(" Account "), QStringLiteral(" CollectDataInterval "), QString::fromLatin1(value),
+                       path);
+    EXPECT_EQ(home.read(QStringLiteral("t.ini")), QByteArray("[ Account ]\r\nCollectDataInterval=6\r\n"));
+    const QString forms[][2] = {{QStringLiteral("Account"), QStringLiteral("CollectDataInterval")},
+                                {QStringLiteral(" Account "), QStringLiteral(" CollectDataInterval ")},
+                                {QStringLiteral("account "), QStringLiteral("\tcollectdatainterval")}};
+    for (const auto& [section, key] : forms) {
+        SCOPED_TRACE((section + u'|' + key).toStdString());
+        EXPECT_EQ(ReadIniString(section, key, {}, path), u"6");
+    }
+}
+
+TEST(IniFile, EachLineIsDecodedOnItsOwnAndTheFileRewrittenAsUtf8)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("m.ini"));
+    // One line saved by a UTF-8 editor, one by a Windows program in its code page.
+    home.write(QStringLiteral("m.ini"), "[Tariff]\r\nrateName1=Nacht \xC3\xBC\r\nrateName2=Tag\xFC \x80\r\n");
+    EXPECT_EQ(ReadIniString(QStringLiteral("Tariff"), QStringLiteral("rateName1"), {}, path),
+              QStringLiteral("Nacht \u00FC"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("Tariff"), QStringLiteral("rateName2"), {}, path),
+              QStringLiteral("Tag\u00FC \u20AC"));
+    WriteIniString(QStringLiteral("Tariff"), QStringLiteral("rateName3"), QStringLiteral("Spitze"), path);
+    EXPECT_EQ(home.read(QStringLiteral("m.ini")),
+              QByteArray("[Tariff]\r\nrateName1=Nacht \xC3\xBC\r\nrateName2=Tag\xC3\xBC \xE2\x82\xAC\r\n"
+                         "rateName3=Spitze\r\n"));
+}
+
+TEST(IniFile, Utf16FilesWithAByteOrderMarkReadAndAreRewrittenAsUtf8)
+{
+    const QString text = QStringLiteral("[Account]\r\nusername=Zo\u00EB \u20AC\r\nCollectDataInterval=5\r\n");
+    struct Case {
+        const char* name;
+        QStringEncoder::Encoding encoding;
+    };
+    const Case cases[] = {{"little-endian", QStringEncoder::Utf16LE}, {"big-endian", QStringEncoder::Utf16BE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = home.file(QStringLiteral("u.ini"));
+        QStringEncoder encoder(c.encoding, QStringEncoder::Flag::WriteBom);
+        home.write(QStringLiteral("u.ini"), encoder.encode(text));
+        EXPECT_EQ(ReadIniString(QStringLiteral("account"), QStringLiteral("USERNAME"), {}, path),
+                  QStringLiteral("Zo\u00EB \u20AC"));
+        EXPECT_EQ(ReadIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), {}, path), u"5");
+        WriteIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("7"), path);
+        EXPECT_EQ(home.read(QStringLiteral("u.ini")),
+                  QByteArray("\xEF\xBB\xBF[Account]\r\nusername=Zo\xC3\xAB \xE2\x82\xAC\r\nCollectDataInterval=7\r\n"));
+    }
+}
+
+TEST(IniFile, CrOnlyLinesAndTextAfterAHeaderSurviveARewrite)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"CR-only line ends", "[Account]\rusername=Ann\rCollectDataInterval=5\r",
+         "[Account]\rusername=Ann\rCollectDataInterval=7\r"},
+        {"a comment after the header", "[Account] ; the user's account\nCollectDataInterval=5\n",
+         "[Account] ; the user's account\nCollectDataInterval=7\n"},
+        {"blanks and text after the header", "  [Account]x\nCollectDataInterval=5\n",
+         "  [Account]x\nCollectDataInterval=7\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = home.file(QStringLiteral("c.ini"));
+        home.write(QStringLiteral("c.ini"), c.before);
+        EXPECT_EQ(ReadIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), {}, path), u"5");
+        WriteIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("7"), path);
+        EXPECT_EQ(home.read(QStringLiteral("c.ini")), c.after);
+    }
+}
+
+TEST(IniFile, AFileWithoutWritePermissionBitsIsNeverReplaced)
+{
+    // Root may write any file; the missing write bits still say the file is to stay as it is.
+    TempHome home;
+    const QString path = home.file(QStringLiteral("inifiles/r.ini"));
+    home.write(QStringLiteral("inifiles/r.ini"), "[s]\nk=old\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_THROW(WriteIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new"), path), SettingsError);
+    IniFile ini = IniFile::Load(path);
+    ini.setValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new"));
+    EXPECT_THROW(ini.save(path), SettingsError);
+    EXPECT_EQ(home.read(QStringLiteral("inifiles/r.ini")), QByteArray("[s]\nk=old\n"));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
 }

@@ -1,6 +1,6 @@
 #include "core/common/Secrets.h"
 #include "TestHome.h"
-#include "core/common/Settings.h"
+#include "core/common/SettingKeys.h"
 #include <sys/stat.h>
 
 using namespace korvex;
@@ -10,10 +10,10 @@ TEST(Secrets, RoundTripThroughTheSettingsFiles)
 {
     TempHome home;
     const QString secret = QStringLiteral("p\u00E4ss=w;rd");
-    WriteProtectedNetwork(QStringLiteral("Gateway_1"), QStringLiteral("Password"), secret);
-    WriteProtectedSystemBasic(QStringLiteral("Email"), QStringLiteral("Password"), secret);
-    EXPECT_EQ(ReadProtectedNetwork(QStringLiteral("gateway_1"), QStringLiteral("password")), secret);
-    EXPECT_EQ(ReadProtectedSystemBasic(QStringLiteral("Email"), QStringLiteral("Password")), secret);
+    settings::WebsitePassword(QStringLiteral("1")).write(secret);
+    settings::SmtpPassword().write(secret);
+    EXPECT_EQ(settings::WebsitePassword(QStringLiteral("1")).read(), secret);
+    EXPECT_EQ(settings::SmtpPassword().read(), secret);
 
     const QString stored = ReadNetwork(QStringLiteral("Gateway_1"), QStringLiteral("Password"), {});
     EXPECT_TRUE(IsProtectedSecret(stored));
@@ -39,8 +39,8 @@ TEST(Secrets, APlainValueFromAnOlderFileStillReads)
 {
     TempHome home;
     home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Email]\r\nPassword=plain-old\r\n");
-    EXPECT_EQ(ReadProtectedSystemBasic(QStringLiteral("Email"), QStringLiteral("Password")), u"plain-old");
-    EXPECT_EQ(ReadProtectedSystemBasic(QStringLiteral("Email"), QStringLiteral("Missing")), u"");
+    EXPECT_EQ(settings::SmtpPassword().read(), u"plain-old");
+    EXPECT_EQ(settings::WebsitePassword(QStringLiteral("1")).read(), u"");
     EXPECT_EQ(ProtectSecret(QString()), u"");
 }
 

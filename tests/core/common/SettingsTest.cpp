@@ -1,6 +1,8 @@
 #include "core/common/Settings.h"
 #include "TestHome.h"
 #include "core/common/Errors.h"
+#include "core/common/SettingKeys.h"
+#include <functional>
 
 using namespace korvex;
 using korvex::test::TempHome;
@@ -150,8 +152,8 @@ TEST(Settings, DiscoveryTarget)
 {
     {
         TempHome home; // tests point discovery at the loopback broadcast
-        EXPECT_EQ(DiscoveryBroadcastAddress(), u"127.255.255.255");
-        EXPECT_EQ(DiscoveryPort(), 30303);
+        EXPECT_EQ(settings::DiscoveryBroadcastAddress().read(), u"127.255.255.255");
+        EXPECT_EQ(settings::DiscoveryPort().read(), 30303);
     }
     const QString shipped = QStringLiteral(KORVEX_TEST_RUN_DIR) + QStringLiteral("/inifiles/Network.ini");
     EXPECT_EQ(ReadIniString(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), {}, shipped),
@@ -159,11 +161,29 @@ TEST(Settings, DiscoveryTarget)
     EXPECT_EQ(ReadIniString(QStringLiteral("Discovery"), QStringLiteral("Port"), {}, shipped), u"30303");
 }
 
-TEST(Settings, ANumberThatIsNotANumberRaises)
+TEST(Settings, ANumberThatIsNotANumberTakesItsDefaultWithOneLogLine)
 {
     TempHome home;
     WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("MetNums"), QStringLiteral("three"));
     WriteNetwork(QStringLiteral("Discovery"), QStringLiteral("Port"), QStringLiteral("30303x"));
-    EXPECT_THROW(MeterCount(QStringLiteral("1")), ConversionError);
-    EXPECT_THROW(DiscoveryPort(), ConversionError);
+    WriteNetwork(QStringLiteral("CONST"), QStringLiteral("Load"), QStringLiteral("- 1x"));
+    WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("Met1_ElectricType"), QStringLiteral("Load"));
+    struct Case {
+        const char* name;
+        std::function<int()> read;
+        int expected;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"meter count", [] { return MeterCount(QStringLiteral("1")); }, 1, "Network.ini [Gateway_1] MetNums: 'three'"},
+        {"discovery port", [] { return settings::DiscoveryPort().read(); }, 30303, "[Discovery] Port: '30303x'"},
+        {"type code", [] { return MeterElectricType(QStringLiteral("1"), 1); }, 1, "[CONST] Load: '- 1x'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(), c.expected);
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.toStdString();
+    }
 }

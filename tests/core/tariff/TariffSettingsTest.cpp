@@ -5,6 +5,7 @@
 #include "core/common/IniFile.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -92,18 +93,51 @@ TEST_F(TariffSettingsTest, OverlappingSlicesChangeNothing)
     EXPECT_EQ(Stored(QStringLiteral("tariffMode")), QStringLiteral("<missing>"));
 }
 
-TEST_F(TariffSettingsTest, BadNumberStopsAtItsStep)
+TEST_F(TariffSettingsTest, ABadNumberOrAFailedWriteChangesNeitherMemoryNorFile)
 {
-    in.TieredRates[2] = QStringLiteral("cheap");
-    EXPECT_THROW(SaveTariffSettings(in), ConversionError);
-    EXPECT_EQ(Stored(QStringLiteral("simpleRate")), QStringLiteral("<missing>"));
-    EXPECT_DOUBLE_EQ(Environment.SimpleRate, 0.0);
+    ASSERT_TRUE(SaveTariffSettings(in));
+    const QByteArray savedFile = home.read(QStringLiteral("inifiles/SystemBasic.ini"));
+    const TEnvironment saved = Environment;
 
-    in.TieredRates[2] = QStringLiteral("0.3");
-    in.Rates[4].Cost = QStringLiteral("1,5x");
-    EXPECT_THROW(SaveTariffSettings(in), ConversionError);
-    EXPECT_EQ(Stored(QStringLiteral("TieredRate3")), QStringLiteral("0.3"));          // the band step stays written
-    EXPECT_EQ(Stored(QStringLiteral("tariffRateNums")), QStringLiteral("<missing>")); // the rate step did not run
+    struct Case {
+        const char* name;
+        std::function<void(TTariffInputs&)> spoil;
+        bool readOnlyFile;
+    };
+    const Case cases[] = {
+        {"a band price that is no number", [](TTariffInputs& i) { i.TieredRates[2] = QStringLiteral("cheap"); }, false},
+        // The last value parsed: every other one would have been applied before it.
+        {"the last rate's price", [](TTariffInputs& i) { i.Rates[5].Cost = QStringLiteral("1,5x"); }, false},
+        {"a file that may not be written", [](TTariffInputs&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTariffInputs changed = in;
+        changed.TariffMode = Tiered;
+        changed.SimpleRate = QStringLiteral("0.99");
+        changed.TierCount = 4;
+        changed.RateCount = 4;
+        changed.Rates[3].Name = QStringLiteral("Night");
+        c.spoil(changed);
+        const QString path = SystemBasicIniPath();
+        const auto permissions = QFile::permissions(path);
+        if (c.readOnlyFile)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (c.readOnlyFile)
+            EXPECT_THROW(SaveTariffSettings(changed), SettingsError);
+        else
+            EXPECT_THROW(SaveTariffSettings(changed), ConversionError);
+        QFile::setPermissions(path, permissions);
+
+        EXPECT_EQ(home.read(QStringLiteral("inifiles/SystemBasic.ini")), savedFile);
+        EXPECT_EQ(Environment.TariffMode, saved.TariffMode);
+        EXPECT_EQ(Environment.SimpleRate, saved.SimpleRate);
+        EXPECT_EQ(Environment.TierCount, saved.TierCount);
+        EXPECT_EQ(Environment.TieredRates, saved.TieredRates);
+        EXPECT_EQ(Environment.RateCount, saved.RateCount);
+        EXPECT_EQ(Environment.Rates[3].Name, saved.Rates[3].Name);
+        EXPECT_EQ(Environment.Rates[1].Cost, saved.Rates[1].Cost);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/link/connection/Discovery.h"
 #include "core/common/Errors.h"
 #include "core/common/Logging.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
@@ -45,13 +46,8 @@ void GatewayDiscovery::Search(const QString& searchedId)
     m_discovered.clear();
     m_searchedId = searchedId;
 
-    const QString address = DiscoveryBroadcastAddress();
-    int port = 0;
-    try {
-        port = DiscoveryPort();
-    } catch (const ConversionError&) {
-        // Reported below as an invalid port.
-    }
+    const QString address = settings::DiscoveryBroadcastAddress().read();
+    const int port = settings::DiscoveryPort().read();
     m_peer = BroadcastPeer(address, port);
     QHostAddress target;
     if (port <= 0 || port > 65535 || !target.setAddress(address)
@@ -112,7 +108,7 @@ void GatewayDiscovery::handleReply(const QByteArray& datagram)
     try {
         for (const QString& known : ListGatewaySections()) {
             if (known.compare(section, Qt::CaseInsensitive) == 0) {
-                WriteNetwork(known, u"ip"_s, gateway.IP);
+                settings::GatewayIp(known).write(gateway.IP);
                 break;
             }
         }

@@ -3,6 +3,7 @@
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
@@ -57,10 +58,10 @@ bool TcpCommunication::OpenSocket(const QString& host, quint16 port)
 
 bool TcpCommunication::ConnectGateway()
 {
-    const QString macSection = ReadNetwork(GatewayKeySection(Environment.GatewayId), u"MacAddress"_s, QString());
+    const QString macSection = settings::MacAddress(Environment.GatewayId).read();
     if (macSection.isEmpty())
         return false;
-    const QString ip = ReadNetwork(macSection, u"IP"_s, QString());
+    const QString ip = settings::GatewayIp(macSection).read();
     if (ip.isEmpty())
         return false;
     return OpenSocket(ip, kGatewayPort);

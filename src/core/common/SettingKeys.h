@@ -1,0 +1,357 @@
+#pragma once
+// Every key of SystemBasic.ini and Network.ini, with its kind and its default: the
+// one place that spells a key. Read with settings::CollectDataInterval().read(),
+// write with .write(value), several keys of one file with SettingsWrite.
+#include "core/common/Errors.h"
+#include "core/common/Setting.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include <array>
+
+namespace korvex::settings {
+
+namespace detail {
+
+template <typename T>
+Setting<T> Basic(QStringView section, QStringView key, const std::type_identity_t<T>& value, const SettingForm<T>& form)
+{
+    return Setting<T>(SettingsFile::SystemBasic, section.toString(), key.toString(), value, form);
+}
+
+template <typename T>
+Setting<T> Net(QStringView section, QStringView key, const std::type_identity_t<T>& value, const SettingForm<T>& form)
+{
+    return Setting<T>(SettingsFile::Network, section.toString(), key.toString(), value, form);
+}
+
+inline QString Numbered(QStringView key, int n)
+{
+    return key.toString() + QString::number(n);
+}
+
+// "Met" n "_" suffix: the keys of meter n.
+inline QString MeterKey(int n, QStringView suffix)
+{
+    return QStringLiteral("Met%1_").arg(n) + suffix.toString();
+}
+
+// A type name's numeric code, read with its blanks removed.
+inline int ParseTypeCode(const QString& text)
+{
+    try {
+        return ParseInt(QString(text).remove(u' '));
+    } catch (const ConversionError&) {
+        return ParseInt(text); // raises naming the text as stored
+    }
+}
+inline const SettingForm<int> TypeCodeForm{&ParseTypeCode, [](const int& code) { return QString::number(code); }};
+
+} // namespace detail
+
+// ---------------------------------------------------------------- SystemBasic.ini
+
+// [Gateway]: units and fees (basic settings)
+inline Setting<QString> CurrencyUnit()
+{
+    return detail::Basic<QString>(u"Gateway", u"CurrencyUnit", QStringLiteral("USD"), TextForm);
+}
+inline Setting<QString> TemperatureUnit()
+{
+    return detail::Basic<QString>(u"Gateway", u"TemperatureUnit", QStringLiteral("C"), TextForm);
+}
+inline Setting<double> CO2Conversion()
+{
+    return detail::Basic<double>(u"Gateway", u"CO2Conversion", 0.495, DecimalForm);
+}
+inline Setting<double> SolarFeedbackFee()
+{
+    return detail::Basic<double>(u"Gateway", u"SolarFeedbackFee", 1, DecimalForm);
+}
+inline Setting<double> WindFeedbackFee()
+{
+    return detail::Basic<double>(u"Gateway", u"WindFeedbackFee", 1, DecimalForm);
+}
+
+// [const]: the choices the basic-settings screen offers
+inline Setting<QStringList> CurrencyUnits()
+{
+    return detail::Basic<QStringList>(u"const", u"CurrencyUnits", ListForm.parse(QStringLiteral("RMB,USD,POUND")),
+                                      ListForm);
+}
+inline Setting<QStringList> TemperatureUnits()
+{
+    return detail::Basic<QStringList>(u"const", u"TemperatureUnits", ListForm.parse(QStringLiteral("C,F")), ListForm);
+}
+inline Setting<QStringList> CO2Conversions()
+{
+    return detail::Basic<QStringList>(u"const", u"CO2Conversions", ListForm.parse(QStringLiteral("0.495")), ListForm);
+}
+
+// [Account]
+inline Setting<QString> UserName()
+{
+    return detail::Basic<QString>(u"Account", u"username", QString(), TextForm);
+}
+inline Setting<QString> Email()
+{
+    return detail::Basic<QString>(u"Account", u"email", QString(), TextForm);
+}
+inline Setting<bool> SendToEmail()
+{
+    return detail::Basic<bool>(u"Account", u"SendToEmail", false, BoolForm);
+}
+// Minutes between collection runs.
+inline Setting<int> CollectDataInterval()
+{
+    return detail::Basic<int>(u"Account", u"CollectDataInterval", 1, IntegerForm);
+}
+// Last year's consumption of month 1 … 12, kWh.
+inline Setting<double> MonthConsumption(int month)
+{
+    return detail::Basic<double>(u"Account", detail::Numbered(u"Month", month), 0, DecimalForm);
+}
+
+// [Tariff]: the fields of the tariff model, in the spelling the tariff screen writes.
+inline Setting<int> TariffMode()
+{
+    return detail::Basic<int>(u"Tariff", u"tariffMode", 0, IntegerForm);
+}
+inline Setting<double> SimpleRate()
+{
+    return detail::Basic<double>(u"Tariff", u"simpleRate", 0, DecimalForm);
+}
+inline Setting<int> TierCount()
+{
+    return detail::Basic<int>(u"Tariff", u"tieredThresoldNum", 4, IntegerForm);
+}
+// Band k = 1 … 4.
+inline Setting<double> TieredRate(int k)
+{
+    return detail::Basic<double>(u"Tariff", detail::Numbered(u"TieredRate", k), 0, DecimalForm);
+}
+inline Setting<double> TieredThreshold(int k)
+{
+    return detail::Basic<double>(u"Tariff", detail::Numbered(u"TieredThreshold", k), 0, DecimalForm);
+}
+inline Setting<int> RateCount()
+{
+    return detail::Basic<int>(u"Tariff", u"tariffRateNums", 3, IntegerForm);
+}
+// Time-of-use rate n = 1 … 6.
+inline Setting<quint32> RateColor(int n)
+{
+    return detail::Basic<quint32>(u"Tariff", detail::Numbered(u"rateColor", n), ParseColor(QStringLiteral("0,255,0")),
+                                  ColorForm);
+}
+inline Setting<QString> RateName(int n)
+{
+    return detail::Basic<QString>(u"Tariff", detail::Numbered(u"rateName", n), detail::Numbered(u"rate", n), TextForm);
+}
+inline Setting<double> RateCost(int n)
+{
+    return detail::Basic<double>(u"Tariff", detail::Numbered(u"rateCost", n), 0, DecimalForm);
+}
+inline Setting<QDateTime> RateStartTime(int n)
+{
+    return detail::Basic<QDateTime>(u"Tariff", detail::Numbered(u"RateStartTime", n),
+                                    ParseTimeOfDay(QStringLiteral("00:00:00")), TimeOfDayForm);
+}
+inline Setting<QDateTime> RateEndTime(int n)
+{
+    return detail::Basic<QDateTime>(u"Tariff", detail::Numbered(u"RateEndTime", n),
+                                    ParseTimeOfDay(QStringLiteral("00:00:00")), TimeOfDayForm);
+}
+// Whether rate n applies on a weekday, day 0 = Monday … 6 = Sunday.
+inline Setting<bool> RateDay(int n, int day)
+{
+    static constexpr std::array<const char16_t*, 7> keys = {u"RateMon", u"RateTue", u"RateWed", u"RateThu",
+                                                            u"RateFri", u"RateSat", u"RateSun"};
+    return detail::Basic<bool>(u"Tariff", detail::Numbered(keys.at(size_t(day)), n), true, BoolForm);
+}
+
+// [Email]: the outgoing mail account
+inline Setting<QString> SmtpServer()
+{
+    return detail::Basic<QString>(u"Email", u"SMTPServer", QString(), TextForm);
+}
+inline Setting<int> SmtpPort()
+{
+    return detail::Basic<int>(u"Email", u"SMTPPort", 25, IntegerForm);
+}
+inline Setting<QString> SmtpUsername()
+{
+    return detail::Basic<QString>(u"Email", u"Username", QString(), TextForm);
+}
+inline Setting<QString> SmtpPassword()
+{
+    return detail::Basic<QString>(u"Email", u"Password", QString(), SecretForm);
+}
+inline Setting<QString> SmtpFrom()
+{
+    return detail::Basic<QString>(u"Email", u"From", QString(), TextForm);
+}
+
+// [<GatewaySection>]: a count the energy screen uses
+inline Setting<int> ZQ52VNumber(const QString& gatewaySection)
+{
+    return detail::Basic<int>(gatewaySection, u"ZQ52VNumber", 1, IntegerForm);
+}
+
+// ---------------------------------------------------------------- Network.ini
+
+// [MAC-<address>]: a gateway found on the network
+inline Setting<QString> GatewayIp(const QString& macSection)
+{
+    return detail::Net<QString>(macSection, u"ip", QString(), TextForm);
+}
+inline Setting<QString> GatewayHost(const QString& macSection)
+{
+    return detail::Net<QString>(macSection, u"Host", QString(), TextForm);
+}
+inline Setting<bool> GatewayDhcp(const QString& macSection)
+{
+    return detail::Net<bool>(macSection, u"DHCPENable", false, BoolForm);
+}
+inline Setting<QString> GatewayID(const QString& macSection)
+{
+    return detail::Net<QString>(macSection, u"GatewayID", QStringLiteral("1"), TextForm);
+}
+inline Setting<QString> GatewayMask(const QString& macSection)
+{
+    return detail::Net<QString>(macSection, u"MaskAddress", QString(), TextForm);
+}
+inline Setting<QString> GatewayRouter(const QString& macSection)
+{
+    return detail::Net<QString>(macSection, u"Gateway", QString(), TextForm);
+}
+inline Setting<QString> GatewayDns(const QString& macSection)
+{
+    return detail::Net<QString>(macSection, u"DNS", QString(), TextForm);
+}
+
+// [Gateway_<id>]: a gateway's own settings
+// The name of the gateway's "MAC-" section.
+inline Setting<QString> MacAddress(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"MacAddress", QString(), TextForm);
+}
+// Time of the newest stored minute sample.
+inline Setting<QString> LastUpdateTime(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"LastUpdateTime", QString(), TextForm);
+}
+// Read through MeterCount, which caps it.
+inline Setting<int> MetNums(const QString& gatewayId)
+{
+    return detail::Net<int>(GatewayKeySection(gatewayId), u"MetNums", 1, IntegerForm);
+}
+// Seconds between meter and temperature samples.
+inline Setting<int> MetSampleInterval(const QString& gatewayId)
+{
+    return detail::Net<int>(GatewayKeySection(gatewayId), u"MetSampleInterval", 30, IntegerForm);
+}
+inline Setting<int> SensorsSampleInterval(const QString& gatewayId)
+{
+    return detail::Net<int>(GatewayKeySection(gatewayId), u"SensorsSampleInterval", 10, IntegerForm);
+}
+// Meter n = 1 … MetNums.
+inline Setting<QString> MetId(const QString& gatewayId, int n)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), detail::MeterKey(n, u"ID"), QString::number(n), TextForm);
+}
+inline Setting<QString> MetDescription(const QString& gatewayId, int n)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), detail::MeterKey(n, u"Description"),
+                                QStringLiteral("Met%1").arg(n), TextForm);
+}
+inline Setting<QString> MetMeterType(const QString& gatewayId, int n)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), detail::MeterKey(n, u"MeterType"),
+                                QStringLiteral("Electric"), TextForm);
+}
+// Names whose numeric codes are TypeCode.
+inline Setting<QString> MetElectricType(const QString& gatewayId, int n)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), detail::MeterKey(n, u"ElectricType"),
+                                QStringLiteral("LOAD"), TextForm);
+}
+inline Setting<QString> MetLoadOrGenerationType(const QString& gatewayId, int n)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), detail::MeterKey(n, u"LoadOrGenerationType"),
+                                QStringLiteral("Solar"), TextForm);
+}
+// Last known status texts; missing ones are the localized normal status.
+inline QString NormalStatusText()
+{
+    return ReadResourceText(QStringLiteral("CommunicationStatus"), QStringLiteral("StatusNormal"),
+                            QStringLiteral("Status normal"));
+}
+inline Setting<QString> GatewayStatus(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"GatewayStatus", NormalStatusText(), TextForm);
+}
+inline Setting<QString> WebServerStatus(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"WebServerStatus", NormalStatusText(), TextForm);
+}
+inline Setting<QString> MetStatus(const QString& gatewayId, int n)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), QStringLiteral("MET%1_Status").arg(n), NormalStatusText(),
+                                TextForm);
+}
+inline Setting<QStringList> ErrorCodeList(const QString& gatewayId)
+{
+    return detail::Net<QStringList>(GatewayKeySection(gatewayId), u"ErrorCodeList", QStringList(), ListForm);
+}
+// Website upload.
+inline Setting<bool> ActiveWebServer(const QString& gatewayId)
+{
+    return detail::Net<bool>(GatewayKeySection(gatewayId), u"ActiveWebServer", false, BoolForm);
+}
+inline Setting<QString> WebsiteUrl(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"URL", QString(), TextForm);
+}
+inline Setting<QString> WebsiteUsername(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"Username", QString(), TextForm);
+}
+inline Setting<QString> WebsitePassword(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"Password", QString(), SecretForm);
+}
+inline Setting<QString> WebTransmissionInterval(const QString& gatewayId)
+{
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"WebTransmissionInterval", QString(), TextForm);
+}
+
+// [Gateway<id>_<meter tab caption>]: hour factors, kept as typed, hour 0 … 23
+enum class HourFactorDays { WeekDays, Saturday, Sunday };
+inline Setting<QString> HourFactor(const QString& gatewayId, const QString& meterTab, HourFactorDays days, int hour)
+{
+    static constexpr std::array<const char16_t*, 3> keys = {u"WeekDays_", u"Saturday_", u"Sunday_"};
+    return detail::Net<QString>(QStringLiteral("Gateway") + gatewayId + u'_' + meterTab,
+                                detail::Numbered(keys.at(size_t(days)), hour), QStringLiteral("0"), TextForm);
+}
+
+// [const]: the meter screen's choice lists, and the numeric code of each type name
+inline Setting<QStringList> ChoiceList(const QString& listKey)
+{
+    return detail::Net<QStringList>(u"CONST", listKey, QStringList(), ListForm);
+}
+inline Setting<int> TypeCode(const QString& typeName)
+{
+    return detail::Net<int>(u"CONST", typeName, 1, detail::TypeCodeForm);
+}
+
+// [Discovery]: where the LAN screen broadcasts its search
+inline Setting<QString> DiscoveryBroadcastAddress()
+{
+    return detail::Net<QString>(u"Discovery", u"BroadcastAddress", QStringLiteral("255.255.255.255"), TextForm);
+}
+inline Setting<int> DiscoveryPort()
+{
+    return detail::Net<int>(u"Discovery", u"Port", 30303, IntegerForm);
+}
+
+} // namespace korvex::settings
