@@ -1,6 +1,6 @@
 #include "core/export/CsvExport.h"
-#include "core/export/ExportFiles.h"
 #include "core/common/TextUtils.h"
+#include "core/export/ExportFiles.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>

@@ -96,9 +96,9 @@ QStringList DataTypeItems()
 {
     const QString builtIn = QStringLiteral("minute,hour,day,week,month,year");
     const QStringList defaults = SplitText(builtIn, QStringLiteral(","));
-    QStringList items = SplitText(ReadResourceText(CaptionSection, QStringLiteral("DataTypes"), builtIn),
-                                  QStringLiteral(","))
-                            .mid(0, DataResolutionCount);
+    QStringList items =
+        SplitText(ReadResourceText(CaptionSection, QStringLiteral("DataTypes"), builtIn), QStringLiteral(","))
+            .mid(0, DataResolutionCount);
     for (qsizetype i = items.size(); i < DataResolutionCount; ++i)
         items << defaults[i];
     return items;
@@ -149,10 +149,11 @@ TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QS
         return BuildDataTable(resolution, captions, {});
     const TDataRange range = DataRange(resolution, date);
     try {
-        return BuildDataTable(resolution, captions, PeriodRows(range.table, gatewayId, QString(), range.from, range.to));
+        return BuildDataTable(resolution, captions,
+                              PeriodRows(range.table, gatewayId, QString(), range.from, range.to));
     } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u','
-                          + gatewayId + u')' + ErrorText(e));
+        WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
+                          + u')' + ErrorText(e));
         return BuildDataTable(resolution, captions, {});
     }
 }

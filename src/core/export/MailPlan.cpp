@@ -68,7 +68,8 @@ TMailPlan PlanMail(const TMailSettings& settings)
     if (!ok || port < 1 || port > 65535)
         return Refuse(TMailOutcome::CannotConnect, QStringLiteral("Email/SMTPPort is not a port number"));
     const QString scheme = port == ImplicitTlsPort ? QStringLiteral("smtps") : QStringLiteral("smtp");
-    return TMailPlan{std::nullopt, QString(), scheme + QStringLiteral("://") + settings.Server + u':' + QString::number(port)};
+    return TMailPlan{std::nullopt, QString(),
+                     scheme + QStringLiteral("://") + settings.Server + u':' + QString::number(port)};
 }
 
 } // namespace korvex

@@ -1,19 +1,24 @@
 #pragma once
 #include "core/export/MailPlan.h"
 #include <QObject>
-#include <QTimer>
+#include <QThread>
 #include <memory>
 
 namespace korvex {
 
-// Mails data/Temp.xlsx to the account's e-mail through libcurl's multi interface,
-// driven by a timer, so the event loop (the window, the gateway link, the collection
-// timer) stays live while it sends. Peers are verified; credentials and data cross
-// only a TLS connection; nothing logs the exchange.
+struct TMailResult;
+class TMailCancel;
+
+// Mails data/Temp.xlsx to the account's e-mail. The settings, the checks and the
+// attachment are read here, on the caller's thread; the transfer itself runs on a
+// thread of its own, because libcurl waits for the server's replies to the end of the
+// mail and to QUIT in blocking calls even in its multi interface, so the event loop
+// (the window, the gateway link, the collection timer) stays live while it sends.
 class MailSender : public QObject {
     Q_OBJECT
 public:
     explicit MailSender(QObject* parent = nullptr);
+    // A send still running is cut off and waited for.
     ~MailSender() override;
     MailSender(const MailSender&) = delete;
     MailSender& operator=(const MailSender&) = delete;
@@ -28,12 +33,10 @@ signals:
     void finished(korvex::TMailOutcome outcome);
 
 private:
-    struct Transfer;
-    void poll();
-    void conclude(TMailOutcome outcome, const QString& reason);
+    void conclude(const TMailResult& result);
 
-    std::unique_ptr<Transfer> m_transfer;
-    QTimer m_poll;
+    std::unique_ptr<QThread> m_worker;
+    std::shared_ptr<TMailCancel> m_cancel;
     bool m_sending = false;
     QString m_peer; // host:port, for the log
 };
