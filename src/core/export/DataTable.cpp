@@ -123,7 +123,6 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
     const bool minutes = resolution == TDataResolution::Minute;
     const TLayout layout = LayoutOf(resolution);
     TDataTable table;
-    table.resolution = resolution;
     table.columns << TDataColumn{captions.SortNo, 52}
                   << TDataColumn{captions.Time[static_cast<int>(resolution)], layout.timeWidth};
     if (minutes)

@@ -58,7 +58,6 @@ struct TDataRow {
 // the row number, column 1 the time, then the values (power, energy and cost for
 // minutes; energy and cost otherwise).
 struct TDataTable {
-    TDataResolution resolution = TDataResolution::Day;
     QList<TDataColumn> columns;
     QList<TDataRow> rows;
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/export/MailPlan.h"
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <atomic>
 #include <mutex>
@@ -50,8 +49,8 @@ void InitMailTransfers();
 
 // Sends the job's mail and returns when it is done: TLS throughout (implicit on 465,
 // STARTTLS required otherwise), the peer verified, connect and total timeouts, no
-// verbose output. Blocks, so it runs on a thread of its own; cancel stops it. A failure to connect or to get a trusted
-// TLS session is CannotConnect, any later one SendFailed.
+// verbose output. It blocks, so it runs on a thread of its own, which cancel stops.
+// No connection, or no trusted TLS session, is CannotConnect; a later failure SendFailed.
 TMailResult RunMailTransfer(const TMailJob& job, TMailCancel& cancel);
 
 } // namespace korvex
