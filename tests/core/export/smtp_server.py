@@ -68,7 +68,7 @@ class Recorder:
 
 
 def main():
-    warnings.simplefilter("ignore", DeprecationWarning)  # aiosmtpd's own, on each login
+    warnings.simplefilter("ignore")  # aiosmtpd warns of each login and of the plain login --plain offers on purpose
     p = argparse.ArgumentParser()
     p.add_argument("--port", type=int, required=True)
     p.add_argument("--certs", required=True)
