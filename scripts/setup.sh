@@ -10,6 +10,7 @@ packages=(
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-apps imagemagick xauth
+  python3-openpyxl python3-aiosmtpd openssl
 )
 
 missing=()

@@ -1,0 +1,16 @@
+#pragma once
+#include "core/export/DataTable.h"
+#include <QByteArray>
+
+namespace korvex {
+
+// The table as CSV (RFC 4180): UTF-8, one header row, the columns of the grid without
+// the row numbers, records ended by CRLF, a field quoted when it holds a comma, a
+// quote or a line break, values with '.' decimals.
+QByteArray DataTableCsv(const TDataTable& table);
+
+// Writes DataTableCsv to data/Temp.csv; the old file stays whole until the new one is
+// complete. A failure shows "Create file [Temp.csv] failure!", logs one line and returns false.
+bool ExportToCsv(const TDataTable& table);
+
+} // namespace korvex

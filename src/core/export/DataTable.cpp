@@ -1,0 +1,172 @@
+#include "core/export/DataTable.h"
+#include "core/common/Clock.h"
+#include "core/common/Logging.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/store/PeriodQueries.h"
+#include "core/store/RangeDeletes.h"
+#include <exception>
+
+namespace korvex {
+
+namespace {
+
+const QString CaptionSection = QStringLiteral("SystemData");
+
+QDateTime AtMidnight(const QDate& date)
+{
+    return MakeDateTime(date.year(), date.month(), date.day());
+}
+
+// How a resolution lays out its grid: the time column's width and how many leading
+// characters of CollectTime it shows; minutes add a power column.
+struct TLayout {
+    int timeWidth;
+    int timeCut;
+};
+
+TLayout LayoutOf(TDataResolution resolution)
+{
+    switch (resolution) {
+    case TDataResolution::Minute:
+        return {115, 16};
+    case TDataResolution::Hour:
+        return {149, 16};
+    case TDataResolution::Day:
+    case TDataResolution::Week:
+        return {149, 10};
+    case TDataResolution::Month:
+        return {149, 7};
+    case TDataResolution::Year:
+        return {149, 4};
+    }
+    return {149, 10};
+}
+
+QString ErrorText(const std::exception& e)
+{
+    return QStringLiteral(" raise:'") + QString::fromUtf8(e.what()) + u'\'';
+}
+
+} // namespace
+
+TDataResolution DataResolutionAt(int index)
+{
+    if (index < 0 || index >= DataResolutionCount)
+        return TDataResolution::Day;
+    return static_cast<TDataResolution>(index);
+}
+
+TDataRange DataRange(TDataResolution resolution, const QDate& date)
+{
+    const QDate monthStart(date.year(), date.month(), 1);
+    const QDate monthEnd(date.year(), date.month(), date.daysInMonth());
+    const QDateTime yearStart = MakeDateTime(date.year(), 1, 1), yearEnd = MakeDateTime(date.year(), 12, 31);
+    switch (resolution) {
+    case TDataResolution::Minute:
+        return {TStoreTable::MinuteData, AtMidnight(date), AtMidnight(date).addSecs(24 * 3600 - 1)};
+    case TDataResolution::Hour:
+        return {TStoreTable::HourData, AtMidnight(monthStart), AtMidnight(monthEnd).addSecs(23 * 3600)};
+    case TDataResolution::Day:
+        return {TStoreTable::DayData, AtMidnight(monthStart), AtMidnight(monthEnd)};
+    case TDataResolution::Week:
+        return {TStoreTable::WeekData, yearStart, yearEnd};
+    case TDataResolution::Month:
+        return {TStoreTable::MonthData, yearStart, yearEnd};
+    case TDataResolution::Year:
+        return {TStoreTable::YearData, yearStart, yearEnd};
+    }
+    return {};
+}
+
+TDataCaptions LoadDataCaptions()
+{
+    TDataCaptions captions;
+    const auto read = [](const QString& key, QString& text) { text = ReadResourceText(CaptionSection, key, text); };
+    read(QStringLiteral("SortNo"), captions.SortNo);
+    for (QString& time : captions.Time)
+        time = ReadResourceText(CaptionSection, time, time); // the key is the built-in text
+    read(QStringLiteral("PowerUnit"), captions.PowerUnit);
+    read(QStringLiteral("EnergyUnit"), captions.EnergyUnit);
+    read(QStringLiteral("Cost"), captions.Cost);
+    return captions;
+}
+
+QStringList DataTypeItems()
+{
+    const QString builtIn = QStringLiteral("minute,hour,day,week,month,year");
+    const QStringList defaults = SplitText(builtIn, QStringLiteral(","));
+    QStringList items =
+        SplitText(ReadResourceText(CaptionSection, QStringLiteral("DataTypes"), builtIn), QStringLiteral(","))
+            .mid(0, DataResolutionCount);
+    for (qsizetype i = items.size(); i < DataResolutionCount; ++i)
+        items << defaults[i];
+    return items;
+}
+
+QString TDataTable::text(int row, int column) const
+{
+    if (row < 0 || row > rows.size() || column < 0 || column >= columns.size())
+        return QString();
+    if (row == 0)
+        return columns[column].caption;
+    const TDataRow& r = rows[row - 1];
+    if (column == 0)
+        return QString::number(row);
+    if (column == 1)
+        return r.time;
+    return column - 2 < r.values.size() ? FormatDecimal(r.values[column - 2]) : QString();
+}
+
+TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows)
+{
+    const bool minutes = resolution == TDataResolution::Minute;
+    const TLayout layout = LayoutOf(resolution);
+    TDataTable table;
+    table.columns << TDataColumn{captions.SortNo, 52}
+                  << TDataColumn{captions.Time[static_cast<int>(resolution)], layout.timeWidth};
+    if (minutes)
+        table.columns << TDataColumn{captions.PowerUnit, 96} << TDataColumn{captions.EnergyUnit, 97}
+                      << TDataColumn{captions.Cost, 122};
+    else
+        table.columns << TDataColumn{captions.EnergyUnit, 140} << TDataColumn{captions.Cost, 141};
+    table.rows.reserve(rows.size());
+    for (const TCollectData& r : rows) {
+        TDataRow row{r.CollectTime.left(layout.timeCut), {}};
+        if (minutes)
+            row.values << r.Power;
+        row.values << r.Energy << r.Cost;
+        table.rows << row;
+    }
+    return table;
+}
+
+TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QString& gatewayId)
+{
+    const TDataCaptions captions = LoadDataCaptions();
+    if (gatewayId.isEmpty())
+        return BuildDataTable(resolution, captions, {});
+    const TDataRange range = DataRange(resolution, date);
+    try {
+        return BuildDataTable(resolution, captions,
+                              PeriodRows(range.table, gatewayId, QString(), range.from, range.to));
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
+                          + u')' + ErrorText(e));
+        return BuildDataTable(resolution, captions, {});
+    }
+}
+
+bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to)
+{
+    try {
+        DeleteRange(static_cast<int>(resolution), AtMidnight(to), AtMidnight(from));
+        return true;
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("DeleteRange(") + QString::number(static_cast<int>(resolution)) + u')'
+                          + ErrorText(e));
+        return false;
+    }
+}
+
+} // namespace korvex

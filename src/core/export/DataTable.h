@@ -1,0 +1,82 @@
+#pragma once
+#include "core/store/CollectData.h"
+#include "core/store/StoreTables.h"
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace korvex {
+
+// The resolutions of the data screen, in the order of its two lists; the index is
+// also the kind number of the range deletes.
+enum class TDataResolution { Minute, Hour, Day, Week, Month, Year };
+inline constexpr int DataResolutionCount = 6;
+
+// The resolution of a list index; an index outside the lists is the day.
+TDataResolution DataResolutionAt(int index);
+
+// What one resolution lists around a date: the table and the bounds given to
+// PeriodRows. Minutes: the day; hours and days: the date's month; weeks and months:
+// its year; years: every row (the bounds are the year's, and unused).
+struct TDataRange {
+    TStoreTable table = TStoreTable::DayData;
+    QDateTime from;
+    QDateTime to;
+};
+TDataRange DataRange(TDataResolution resolution, const QDate& date);
+
+// The column headers (resource.ini section SystemData, built-in texts when missing).
+struct TDataCaptions {
+    QString SortNo = QStringLiteral("NO.");
+    std::array<QString, DataResolutionCount> Time = {QStringLiteral("Minute"), QStringLiteral("Hour"),
+                                                     QStringLiteral("Day"),    QStringLiteral("Week"),
+                                                     QStringLiteral("Month"),  QStringLiteral("Year")};
+    QString PowerUnit = QStringLiteral("kW");
+    QString EnergyUnit = QStringLiteral("kWh");
+    QString Cost = QStringLiteral("Cost");
+};
+TDataCaptions LoadDataCaptions();
+
+// The six items of both resolution lists: DataTypes split at ",", cut to six, and a
+// missing item given its built-in name, so that an item's index is always its kind.
+QStringList DataTypeItems();
+
+struct TDataColumn {
+    QString caption;
+    int width = 0; // pixels
+};
+
+struct TDataRow {
+    QString time; // CollectTime cut to the resolution
+    QList<double> values;
+};
+
+// The table of the data screen's grid, which the exports write as well. Column 0 is
+// the row number, column 1 the time, then the values (power, energy and cost for
+// minutes; energy and cost otherwise).
+struct TDataTable {
+    QList<TDataColumn> columns;
+    QList<TDataRow> rows;
+
+    // The grid's cell texts: row 0 the header, column 0 the row number from 1, the
+    // values in the shortest general form. Empty outside the table.
+    QString text(int row, int column) const;
+};
+
+// The table of one resolution from the all-meter totals read for it.
+TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows);
+
+// The all-meter totals of the gateway for the resolution around the date. A store
+// error gives the header only and one exception-log line; no gateway gives the header only.
+TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QString& gatewayId);
+
+// Deletes the resolution's rows of the selected gateway after from's period start up
+// to and including to's, both dates at 00:00:00 (DeleteRange); nothing when to is
+// before from or both lie in one period. False, with one exception-log line, when the
+// store fails.
+bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to);
+
+} // namespace korvex

@@ -1,0 +1,75 @@
+#include "core/export/MailPlan.h"
+#include "core/common/EmailAddress.h"
+#include "core/common/MessageTips.h"
+#include <QHostAddress>
+
+namespace korvex {
+
+namespace {
+
+constexpr int ImplicitTlsPort = 465;
+
+// A host name or address that cannot change what the URL says: letters, digits, '-'
+// and '.', or an IPv6 address in brackets.
+bool IsMailHost(const QString& host)
+{
+    if (host.startsWith(u'[') && host.endsWith(u']')) {
+        const QHostAddress address(host.mid(1, host.size() - 2));
+        return address.protocol() == QAbstractSocket::IPv6Protocol;
+    }
+    if (host.isEmpty() || host.size() > 253 || host.startsWith(u'-') || host.startsWith(u'.'))
+        return false;
+    for (const QChar c : host) {
+        const char16_t u = c.unicode();
+        const bool ok =
+            (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+TMailPlan Refuse(TMailOutcome outcome, const QString& reason)
+{
+    return TMailPlan{outcome, reason, QString()};
+}
+
+} // namespace
+
+QString MailOutcomeText(TMailOutcome outcome)
+{
+    switch (outcome) {
+    case TMailOutcome::Sent:
+        return MessageTips.DataSendSuccess;
+    case TMailOutcome::CannotConnect:
+        return MessageTips.DataCannotConnectSmtpServer;
+    case TMailOutcome::SendFailed:
+        return MessageTips.DataSendFailure;
+    case TMailOutcome::NoRecipient:
+        break;
+    }
+    return QString();
+}
+
+TMailPlan PlanMail(const TMailSettings& settings)
+{
+    if (settings.Recipient.isEmpty())
+        return Refuse(TMailOutcome::NoRecipient, QStringLiteral("the account has no e-mail address"));
+    if (!IsValidEmail(settings.Recipient))
+        return Refuse(TMailOutcome::SendFailed, QStringLiteral("the account e-mail is not a valid address"));
+    if (!IsValidEmail(settings.From))
+        return Refuse(TMailOutcome::SendFailed, QStringLiteral("the sender (Email/From) is not a valid address"));
+    if (!IsMailHost(settings.Server))
+        return Refuse(TMailOutcome::CannotConnect,
+                      settings.Server.isEmpty() ? QStringLiteral("no mail server (Email/SMTPServer) is set")
+                                                : QStringLiteral("Email/SMTPServer is not a host name or address"));
+    bool ok = false;
+    const int port = settings.Port.toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return Refuse(TMailOutcome::CannotConnect, QStringLiteral("Email/SMTPPort is not a port number"));
+    const QString scheme = port == ImplicitTlsPort ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    return TMailPlan{std::nullopt, QString(),
+                     scheme + QStringLiteral("://") + settings.Server + u':' + QString::number(port)};
+}
+
+} // namespace korvex

@@ -1,0 +1,13 @@
+#pragma once
+#include "core/export/DataTable.h"
+
+namespace korvex {
+
+// Writes the table to data/Temp.xlsx: the header and the columns of the grid without
+// the row numbers, the time as text, the values as numbers, no cell ever a formula,
+// the grid's widths. The workbook is written beside the target and takes its name only
+// when it closed without error, so a failure leaves the old file as it was; it then
+// shows "Create file [Temp.xlsx] failure!", logs one line and returns false.
+bool ExportToExcel(const TDataTable& table);
+
+} // namespace korvex

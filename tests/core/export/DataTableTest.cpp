@@ -1,0 +1,212 @@
+#include "core/export/DataTable.h"
+#include "../store/StoreFixture.h"
+#include "core/store/Ingestion.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::StoreTest;
+using test::T;
+
+QString Text(const QDateTime& t)
+{
+    return DateTimeToText(t);
+}
+
+TEST(DataTable, RangeOfEachResolution)
+{
+    const QDate leapDay(2012, 2, 15), plainFeb(2011, 2, 10), december(2011, 12, 31);
+    const struct {
+        TDataResolution resolution;
+        QDate date;
+        TStoreTable table;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {TDataResolution::Minute, leapDay, TStoreTable::MinuteData, "2012-02-15 00:00:00", "2012-02-15 23:59:59"},
+        {TDataResolution::Hour, leapDay, TStoreTable::HourData, "2012-02-01 00:00:00", "2012-02-29 23:00:00"},
+        {TDataResolution::Hour, plainFeb, TStoreTable::HourData, "2011-02-01 00:00:00", "2011-02-28 23:00:00"},
+        {TDataResolution::Day, leapDay, TStoreTable::DayData, "2012-02-01 00:00:00", "2012-02-29 00:00:00"},
+        {TDataResolution::Day, december, TStoreTable::DayData, "2011-12-01 00:00:00", "2011-12-31 00:00:00"},
+        {TDataResolution::Week, leapDay, TStoreTable::WeekData, "2012-01-01 00:00:00", "2012-12-31 00:00:00"},
+        {TDataResolution::Month, plainFeb, TStoreTable::MonthData, "2011-01-01 00:00:00", "2011-12-31 00:00:00"},
+        {TDataResolution::Year, leapDay, TStoreTable::YearData, "2012-01-01 00:00:00", "2012-12-31 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        const TDataRange range = DataRange(c.resolution, c.date);
+        SCOPED_TRACE(static_cast<int>(c.resolution));
+        EXPECT_EQ(range.table, c.table);
+        EXPECT_EQ(Text(range.from), T(c.from));
+        EXPECT_EQ(Text(range.to), T(c.to));
+    }
+    EXPECT_EQ(DataResolutionAt(4), TDataResolution::Month);
+    EXPECT_EQ(DataResolutionAt(-1), TDataResolution::Day); // nothing selected
+    EXPECT_EQ(DataResolutionAt(6), TDataResolution::Day);
+}
+
+TEST(DataTable, ColumnsWidthsAndTimeCutsOfEachResolution)
+{
+    TCollectData row;
+    row.CollectTime = QStringLiteral("2012-02-29 23:45:00");
+    row.Power = 1.5;
+    row.Energy = -0.025; // net: the generation was larger
+    row.Cost = 0.1;
+    const struct {
+        TDataResolution resolution;
+        QStringList header;
+        QList<int> widths;
+        QStringList cells;
+    } cases[] = {
+        {TDataResolution::Minute,
+         {u"NO."_s, u"Minute"_s, u"kW"_s, u"kWh"_s, u"Cost"_s},
+         {52, 115, 96, 97, 122},
+         {u"1"_s, u"2012-02-29 23:45"_s, u"1.5"_s, u"-0.025"_s, u"0.1"_s}},
+        {TDataResolution::Hour,
+         {u"NO."_s, u"Hour"_s, u"kWh"_s, u"Cost"_s},
+         {52, 149, 140, 141},
+         {u"1"_s, u"2012-02-29 23:45"_s, u"-0.025"_s, u"0.1"_s}},
+        {TDataResolution::Day,
+         {u"NO."_s, u"Day"_s, u"kWh"_s, u"Cost"_s},
+         {52, 149, 140, 141},
+         {u"1"_s, u"2012-02-29"_s, u"-0.025"_s, u"0.1"_s}},
+        {TDataResolution::Week,
+         {u"NO."_s, u"Week"_s, u"kWh"_s, u"Cost"_s},
+         {52, 149, 140, 141},
+         {u"1"_s, u"2012-02-29"_s, u"-0.025"_s, u"0.1"_s}},
+        {TDataResolution::Month,
+         {u"NO."_s, u"Month"_s, u"kWh"_s, u"Cost"_s},
+         {52, 149, 140, 141},
+         {u"1"_s, u"2012-02"_s, u"-0.025"_s, u"0.1"_s}},
+        {TDataResolution::Year,
+         {u"NO."_s, u"Year"_s, u"kWh"_s, u"Cost"_s},
+         {52, 149, 140, 141},
+         {u"1"_s, u"2012"_s, u"-0.025"_s, u"0.1"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header[1].toStdString());
+        const TDataTable table = BuildDataTable(c.resolution, TDataCaptions(), {row, row});
+        ASSERT_EQ(table.columns.size(), c.header.size());
+        QStringList header, cells;
+        QList<int> widths;
+        for (int col = 0; col < table.columns.size(); ++col) {
+            header << table.text(0, col);
+            widths << table.columns[col].width;
+            cells << table.text(1, col);
+        }
+        EXPECT_EQ(header, c.header);
+        EXPECT_EQ(widths, c.widths);
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(table.text(2, 0), u"2");      // row numbers from 1
+        EXPECT_EQ(table.text(3, 0), QString()); // outside the table
+        EXPECT_EQ(table.text(1, table.columns.size()), QString());
+    }
+    const TDataTable empty = BuildDataTable(TDataResolution::Day, TDataCaptions(), {});
+    EXPECT_TRUE(empty.rows.isEmpty());
+    EXPECT_EQ(empty.text(0, 1), u"Day");
+}
+
+TEST_F(StoreTest, DataTypeItemsAreAlwaysSix)
+{
+    const QStringList builtIn{u"minute"_s, u"hour"_s, u"day"_s, u"week"_s, u"month"_s, u"year"_s};
+    EXPECT_EQ(DataTypeItems(), builtIn);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Minute,Stunde,Tag", {u"Minute"_s, u"Stunde"_s, u"Tag"_s, u"week"_s, u"month"_s, u"year"_s}},
+        {"1,2,3,4,5,6,7,8", {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}},
+    };
+    for (const auto& [setting, items] : cases) {
+        WriteIniString(u"SystemData"_s, u"DataTypes"_s, T(setting), ResourceIniPath());
+        EXPECT_EQ(DataTypeItems(), items) << setting;
+    }
+}
+
+TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
+{
+    setMeterCodes(2, -1, 1); // meter 2 generates
+    InsertRows(TStoreTable::HourData,
+               {Row("1", "2012-01-31 23:00:00", 1, 0, 9), Row("1", "2012-02-01 00:00:00", 1, 0, 2, 20, 0.5),
+                Row("2", "2012-02-01 00:00:00", 1, 0, 0.5, 20, 0.25, -1), Row("1", "2012-02-29 23:00:00", 1, 0, 3),
+                Row("1", "2012-03-01 00:00:00", 1, 0, 9)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row("1", "2012-02-29 00:00:00", 2, 0, 1), Row("1", "2012-02-29 23:59:00", 3, 0, 1),
+                Row("1", "2012-03-01 00:00:00", 4, 0, 1)});
+    WriteIniString(u"SystemData"_s, u"Hour"_s, u"Stunde"_s, ResourceIniPath());
+
+    TDataTable hours = ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), Gw);
+    ASSERT_EQ(hours.rows.size(), 2);
+    EXPECT_EQ(hours.text(0, 1), u"Stunde");
+    EXPECT_EQ(hours.rows[0].time, u"2012-02-01 00:00");
+    EXPECT_EQ(hours.rows[0].values, (QList<double>{1.5, 0.75})); // net energy, summed cost
+    EXPECT_EQ(hours.rows[1].time, u"2012-02-29 23:00");
+
+    const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
+    ASSERT_EQ(minutes.rows.size(), 2);
+    EXPECT_EQ(minutes.rows[1].time, u"2012-02-29 23:59");
+    EXPECT_EQ(minutes.rows[1].values, (QList<double>{3, 1, 0}));
+
+    // No gateway selected: the header only, nothing to report.
+    EXPECT_TRUE(ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), QString()).rows.isEmpty());
+}
+
+TEST_F(StoreTest, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
+{
+    // A database of ours in name whose hour table is gone.
+    QDir().mkpath(home.file(u"data"_s));
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE SecondData (ZQ52G_ID TEXT)");
+    }
+    const TDataTable table = ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), Gw);
+    EXPECT_TRUE(table.rows.isEmpty());
+    EXPECT_EQ(table.columns.size(), 4);
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"ShowData(HourData,GW1)")) << log.toStdString();
+}
+
+TEST_F(StoreTest, DeleteDataRangeRemovesTheRangeFromTheFileAndTheGridShowsTheRest)
+{
+    const auto times = [this](TStoreTable table) {
+        QStringList t;
+        for (const TCollectData& r : stored(table))
+            t << r.ZQ52T_ID + u' ' + r.CollectTime;
+        return t;
+    };
+    const char* minutes[] = {"2011-03-01 00:00:00", "2011-03-01 00:01:00", "2011-03-02 00:00:00",
+                             "2011-03-02 00:01:00"};
+    for (const char* meter : {"1", "2"})
+        for (const char* time : minutes)
+            InsertRow(TStoreTable::MinuteData, Row(meter, time, 1, 0, 1));
+    for (const char* time :
+         {"2011-01-01 00:00:00", "2011-02-01 00:00:00", "2011-03-01 00:00:00", "2011-04-01 00:00:00"})
+        InsertRow(TStoreTable::MonthData, Row("1", time, 1, 0, 1));
+
+    // Dates as picked: after 03-01 00:00 up to and including 03-02 00:00.
+    EXPECT_TRUE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 3, 1), QDate(2011, 3, 2)));
+    EXPECT_EQ(times(TStoreTable::MinuteData), (QStringList{u"1 2011-03-01 00:00:00"_s, u"1 2011-03-02 00:01:00"_s,
+                                                           u"2 2011-03-01 00:00:00"_s, u"2 2011-03-02 00:01:00"_s}));
+    const TDataTable grid = ReadDataTable(TDataResolution::Minute, QDate(2011, 3, 2), Gw);
+    ASSERT_EQ(grid.rows.size(), 1);
+    EXPECT_EQ(grid.rows[0].time, u"2011-03-02 00:01");
+
+    // Months cut to their first day: after January up to and including March.
+    EXPECT_TRUE(DeleteDataRange(TDataResolution::Month, QDate(2011, 1, 15), QDate(2011, 3, 10)));
+    EXPECT_EQ(times(TStoreTable::MonthData), (QStringList{u"1 2011-01-01 00:00:00"_s, u"1 2011-04-01 00:00:00"_s}));
+
+    // From = to, and to before from, delete nothing.
+    EXPECT_TRUE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 2, 28), QDate(2011, 2, 28)));
+    EXPECT_TRUE(DeleteDataRange(TDataResolution::Month, QDate(2011, 5, 1), QDate(2010, 1, 1)));
+    EXPECT_EQ(stored(TStoreTable::MinuteData).size(), 4);
+    EXPECT_EQ(stored(TStoreTable::MonthData).size(), 2);
+
+    Environment.GatewayId = QStringLiteral("../GW1");
+    EXPECT_FALSE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 1, 1), QDate(2011, 3, 2)));
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"DeleteRange(0)"));
+    EXPECT_EQ(stored(TStoreTable::MinuteData).size(), 4);
+}
+
+} // namespace
+} // namespace korvex

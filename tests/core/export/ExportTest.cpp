@@ -1,0 +1,184 @@
+#include "PythonTools.h"
+#include "TestHome.h"
+#include "core/common/MessageTips.h"
+#include "core/export/CsvExport.h"
+#include "core/export/ExportFiles.h"
+#include "core/export/WorkbookExport.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <functional>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex {
+namespace {
+
+using test::RecordingMessages;
+using test::TempHome;
+
+// A minute table whose texts a spreadsheet could take for something else: a caption
+// and a stored time that read as a formula, a caption with a comma and quotes.
+TDataTable TrickyTable(int extraRows = 0)
+{
+    TDataCaptions captions;
+    captions.PowerUnit = u"=1+1"_s;
+    captions.EnergyUnit = u"kWh, \"net\""_s;
+    captions.Cost = u"Kosten \u20ac"_s;
+    TCollectData a, b;
+    a.CollectTime = u"2012-02-29 23:45:00"_s;
+    a.Power = 1.5;
+    a.Energy = -0.025;
+    a.Cost = 0.1;
+    b.CollectTime = u"=1+1"_s;
+    b.Energy = 1234567.125;
+    b.Cost = 2.25;
+    QList<TCollectData> rows{a, b};
+    for (int i = 0; i < extraRows; ++i)
+        rows << a;
+    return BuildDataTable(TDataResolution::Minute, captions, rows);
+}
+
+QStringList DataFolderEntries(const TempHome& home)
+{
+    return QDir(home.file(u"data"_s)).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(Export, WorkbookReadBackHoldsTheGridWithTextTimesAndNumbersAndNoFormula)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    TempHome home;
+    home.write(u"data/Temp.xlsx"_s, "an older export");
+    ASSERT_TRUE(ExportToExcel(TrickyTable()));
+    EXPECT_EQ(DataFolderEntries(home), QStringList{u"Temp.xlsx"_s}); // replaced, nothing left beside it
+
+    const QJsonObject book =
+        QJsonDocument::fromJson(test::RunPythonScript("read_workbook.py", {home.file(u"data/Temp.xlsx"_s)})).object();
+    const QJsonArray rows = book[u"rows"].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    const auto cell = [&rows](int r, int c) { return rows[r].toArray()[c].toObject(); };
+    const QStringList header{u"Minute"_s, u"=1+1"_s, u"kWh, \"net\""_s, u"Kosten \u20ac"_s};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(rows[0].toArray().size(), 4); // no row-number column
+        EXPECT_EQ(cell(0, c)[u"type"].toString(), u"s");
+        EXPECT_EQ(cell(0, c)[u"value"].toString(), header[c]);
+    }
+    const double values[2][3] = {{1.5, -0.025, 0.1}, {0, 1234567.125, 2.25}};
+    const QString times[2] = {u"2012-02-29 23:45"_s, u"=1+1"_s};
+    for (int r = 1; r <= 2; ++r) {
+        EXPECT_EQ(cell(r, 0)[u"type"].toString(), u"s");
+        EXPECT_EQ(cell(r, 0)[u"value"].toString(), times[r - 1]);
+        for (int c = 1; c < 4; ++c) {
+            EXPECT_EQ(cell(r, c)[u"type"].toString(), u"n") << r << "," << c;
+            EXPECT_DOUBLE_EQ(cell(r, c)[u"value"].toDouble(), values[r - 1][c - 1]);
+        }
+    }
+    EXPECT_EQ(book[u"formulas"].toInt(), 0);
+    // The grid's pixel widths, at the sheet's 7 pixels per character.
+    const QJsonObject widths = book[u"widths"].toObject();
+    const std::pair<const char16_t*, int> expected[] = {{u"A", 115}, {u"B", 96}, {u"C", 97}, {u"D", 122}};
+    for (const auto& [column, pixels] : expected)
+        EXPECT_NEAR(widths[QString::fromUtf16(column)].toDouble() * 7, pixels, 1)
+            << QString::fromUtf16(column).toStdString();
+}
+
+TEST(Export, CsvFollowsRfc4180)
+{
+    TempHome home;
+    home.write(u"data/Temp.csv"_s, "an older export");
+    const QByteArray expected = "Minute,=1+1,\"kWh, \"\"net\"\"\",Kosten \xe2\x82\xac\r\n"
+                                "2012-02-29 23:45,1.5,-0.025,0.1\r\n"
+                                "=1+1,0,1234567.125,2.25\r\n";
+    EXPECT_EQ(DataTableCsv(TrickyTable()), expected);
+    ASSERT_TRUE(ExportToCsv(TrickyTable()));
+    EXPECT_EQ(home.read(u"data/Temp.csv"_s), expected);
+    EXPECT_EQ(DataTableCsv(BuildDataTable(TDataResolution::Year, TDataCaptions(), {})), "Year,kWh,Cost\r\n");
+}
+
+// Runs f with this process unable to write data/, also as root: the file-system uid
+// then becomes an unprivileged owner of the folder, which data/'s mode binds.
+void WithDataReadOnly(const TempHome& home, const std::function<void()>& f)
+{
+    const uid_t nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), nobody, nobody), 0);
+        while (it.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody), 0);
+    }
+    ASSERT_TRUE(QFile::setPermissions(home.file(u"data"_s), QFile::ReadOwner | QFile::ExeOwner));
+    if (root) {
+        ::setfsuid(nobody);
+        ASSERT_EQ(static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))), nobody);
+    }
+    f();
+    if (root)
+        ::setfsuid(0);
+    QFile::setPermissions(home.file(u"data"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Runs f with every file write beyond a few kilobytes failing, as on a full disk.
+void WithFileSizeLimit(const std::function<void()>& f)
+{
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    f();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+}
+
+TEST(Export, AFailedExportKeepsTheOldFileAndSaysSo)
+{
+    enum class Fault { FileInPlaceOfData, DataReadOnly, WriteFails };
+    const struct {
+        const char* name;
+        std::function<bool(const TDataTable&)> exporter;
+        const char* file;
+    } exporters[] = {{"workbook", ExportToExcel, "Temp.xlsx"}, {"csv", ExportToCsv, "Temp.csv"}};
+    for (const Fault fault : {Fault::FileInPlaceOfData, Fault::DataReadOnly, Fault::WriteFails}) {
+        for (const auto& e : exporters) {
+            SCOPED_TRACE(std::string(e.name) + " fault " + std::to_string(static_cast<int>(fault)));
+            TempHome home;
+            RecordingMessages messages;
+            const QString oldPath =
+                fault == Fault::FileInPlaceOfData ? u"data"_s : u"data/"_s + QString::fromLatin1(e.file);
+            const QByteArray old = "the export of last week";
+            home.write(oldPath, old);
+            const TDataTable table = TrickyTable(2000); // larger than the write limit
+            bool exported = true;
+            const auto run = [&] { exported = e.exporter(table); };
+            if (fault == Fault::DataReadOnly)
+                WithDataReadOnly(home, run);
+            else if (fault == Fault::WriteFails)
+                WithFileSizeLimit(run);
+            else
+                run();
+            EXPECT_FALSE(exported);
+            EXPECT_EQ(messages.take(), QStringList{MessageTips.DealDataCreatfile + u" ["_s + QString::fromLatin1(e.file)
+                                                   + u"] "_s + MessageTips.DealDataFailure});
+            EXPECT_EQ(home.read(oldPath), old);
+            if (fault != Fault::FileInPlaceOfData) {
+                EXPECT_EQ(DataFolderEntries(home), QStringList{QString::fromLatin1(e.file)}); // no half-written file
+            }
+            const QString log = home.takeExceptionLog();
+            EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+            EXPECT_TRUE(log.contains(QString::fromLatin1(e.file))) << log.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace korvex

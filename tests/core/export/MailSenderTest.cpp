@@ -1,0 +1,260 @@
+#include "core/export/MailSender.h"
+#include "../collect/EventLoop.h"
+#include "SmtpTestServer.h"
+#include "TestHome.h"
+#include "core/common/MessageTips.h"
+#include "core/common/Secrets.h"
+#include "core/common/Settings.h"
+#include "core/export/ExportFiles.h"
+#include "core/export/WorkbookExport.h"
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTimer>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex {
+namespace {
+
+using test::SmtpTestServer;
+
+TEST(MailPlan, EverythingIsCheckedBeforeAnythingConnects)
+{
+    TMailSettings good;
+    good.Server = u"127.0.0.1"_s;
+    good.Port = u"2525"_s;
+    good.From = u"korvex@localhost"_s;
+    good.Recipient = u"owner@home.lan"_s;
+    const struct {
+        const char* name;
+        std::function<void(TMailSettings&)> change;
+        std::optional<TMailOutcome> refusal;
+        const char* url;
+    } cases[] = {
+        {"any other port: STARTTLS", [](TMailSettings&) {}, std::nullopt, "smtp://127.0.0.1:2525"},
+        {"465: TLS from the start", [](TMailSettings& s) { s.Port = u"465"_s; }, std::nullopt, "smtps://127.0.0.1:465"},
+        {"host name", [](TMailSettings& s) { s.Server = u"mail.home-lan"_s; }, std::nullopt,
+         "smtp://mail.home-lan:2525"},
+        {"IPv6 address", [](TMailSettings& s) { s.Server = u"[::1]"_s; }, std::nullopt, "smtp://[::1]:2525"},
+        {"no recipient", [](TMailSettings& s) { s.Recipient.clear(); }, TMailOutcome::NoRecipient, ""},
+        {"recipient not an address", [](TMailSettings& s) { s.Recipient = u"owner"_s; }, TMailOutcome::SendFailed, ""},
+        {"header smuggled into the recipient",
+         [](TMailSettings& s) { s.Recipient = u"owner@home.lan\r\nBcc: all@else.where"_s; }, TMailOutcome::SendFailed,
+         ""},
+        {"no sender", [](TMailSettings& s) { s.From.clear(); }, TMailOutcome::SendFailed, ""},
+        {"sender with a display name", [](TMailSettings& s) { s.From = u"Korvex <korvex@localhost>"_s; },
+         TMailOutcome::SendFailed, ""},
+        {"no server", [](TMailSettings& s) { s.Server.clear(); }, TMailOutcome::CannotConnect, ""},
+        {"server that is a URL", [](TMailSettings& s) { s.Server = u"evil/x?y"_s; }, TMailOutcome::CannotConnect, ""},
+        {"server with a user part", [](TMailSettings& s) { s.Server = u"u@127.0.0.1"_s; }, TMailOutcome::CannotConnect,
+         ""},
+        {"port not a number", [](TMailSettings& s) { s.Port = u"25a"_s; }, TMailOutcome::CannotConnect, ""},
+        {"port 0", [](TMailSettings& s) { s.Port = u"0"_s; }, TMailOutcome::CannotConnect, ""},
+        {"port too large", [](TMailSettings& s) { s.Port = u"65536"_s; }, TMailOutcome::CannotConnect, ""},
+    };
+    for (const auto& c : cases) {
+        TMailSettings s = good;
+        c.change(s);
+        const TMailPlan plan = PlanMail(s);
+        EXPECT_EQ(plan.refusal, c.refusal) << c.name;
+        EXPECT_EQ(plan.url, QString::fromLatin1(c.url)) << c.name;
+        EXPECT_EQ(plan.reason.isEmpty(), !c.refusal.has_value()) << c.name;
+    }
+}
+
+TEST(MailSettings, APasswordInTheClearIsStoredProtectedOnFirstUse)
+{
+    test::TempHome home;
+    WriteSystemBasic(u"Email"_s, u"Password"_s, u"plain text"_s);
+    EXPECT_EQ(ReadMailSettings().Password, u"plain text");
+    const QString stored = ReadSystemBasic(u"Email"_s, u"Password"_s, QString());
+    EXPECT_TRUE(IsProtectedSecret(stored));
+    EXPECT_FALSE(home.read(u"inifiles/SystemBasic.ini"_s).contains("plain text"));
+    EXPECT_EQ(ReadMailSettings().Password, u"plain text");
+    EXPECT_EQ(ReadSystemBasic(u"Email"_s, u"Password"_s, QString()), stored); // not sealed again
+    const TMailSettings s = ReadMailSettings();
+    EXPECT_EQ(s.Port, u"25"); // the shipped default
+}
+
+class MailTest : public ::testing::Test {
+protected:
+    MailTest() : clock(MakeDateTime(2011, 3, 16, 10, 30, 5)) { test::EnsureApplication(); }
+
+    // The account and the mail settings for a server at the port; the workbook exported.
+    void configure(quint16 port, const QString& password = QString::fromLatin1(SmtpTestServer::Password),
+                   const QString& caFile = SmtpTestServer::CaFile())
+    {
+        WriteSystemBasic(u"Email"_s, {{u"SMTPServer"_s, u"127.0.0.1"_s},
+                                      {u"SMTPPort"_s, QString::number(port)},
+                                      {u"Username"_s, QString::fromLatin1(SmtpTestServer::User)},
+                                      {u"From"_s, u"korvex@localhost"_s},
+                                      {u"CAFile"_s, caFile}});
+        WriteProtectedSystemBasic(u"Email"_s, u"Password"_s, password);
+        WriteSystemBasic(u"Account"_s, u"email"_s, u"owner@home.lan"_s);
+        TCollectData day;
+        day.CollectTime = u"2011-03-15 00:00:00"_s;
+        day.Energy = 12.5;
+        ASSERT_TRUE(ExportToExcel(BuildDataTable(TDataResolution::Day, TDataCaptions(), {day})));
+    }
+
+    TMailOutcome send()
+    {
+        std::optional<TMailOutcome> outcome;
+        QObject::connect(&sender, &MailSender::finished, &sender, [&outcome](TMailOutcome o) { outcome = o; });
+        EXPECT_TRUE(sender.start());
+        EXPECT_FALSE(outcome.has_value()); // never inside start()
+        EXPECT_TRUE(test::RunUntil([&outcome] { return outcome.has_value(); }, 120000));
+        QObject::disconnect(&sender, &MailSender::finished, &sender, nullptr);
+        return outcome.value_or(TMailOutcome::Sent);
+    }
+
+    test::TempHome home;
+    test::RecordingMessages messages;
+    test::FixedClock clock;
+    MailSender sender;
+};
+
+TEST_F(MailTest, TheWorkbookArrivesOverTlsByteForByte)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+    configure(server.port());
+    EXPECT_EQ(send(), TMailOutcome::Sent);
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess});
+
+    const QList<QJsonObject> events = server.events();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0][u"tls"], true); // the login only after STARTTLS
+    EXPECT_EQ(events[0][u"success"], true);
+    const QJsonObject mail = events[1];
+    EXPECT_EQ(mail[u"from"], u"korvex@localhost"_s);
+    EXPECT_EQ(mail[u"to"].toArray(), QJsonArray{u"owner@home.lan"_s});
+    EXPECT_EQ(mail[u"subject"], u"Korvex energy data[2011-03_16 10:30:05]"_s);
+    const QJsonArray attachments = mail[u"attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0][u"filename"], u"Temp.xlsx"_s);
+    const QByteArray workbook = home.read(u"data/Temp.xlsx"_s);
+    ASSERT_FALSE(workbook.isEmpty());
+    EXPECT_EQ(server.savedFile(attachments[0][u"file"].toString()), workbook);
+}
+
+TEST_F(MailTest, EachFailureShowsItsMessageAndSendsNothing)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    enum class Server { None, StartTls, Plain };
+    const struct {
+        const char* name;
+        Server server;
+        std::function<void()> arrange;
+        TMailOutcome outcome;
+        QStringList shown;
+        int logins; // login attempts the server saw
+    } cases[] = {
+        {"wrong password",
+         Server::StartTls,
+         [] { WriteProtectedSystemBasic(u"Email"_s, u"Password"_s, u"wrong-one"_s); },
+         TMailOutcome::SendFailed,
+         {MessageTips.DataSendFailure},
+         1},
+        {"nothing listening",
+         Server::None,
+         [] {},
+         TMailOutcome::CannotConnect,
+         {MessageTips.DataCannotConnectSmtpServer},
+         0},
+        {"no STARTTLS offered",
+         Server::Plain,
+         [] {},
+         TMailOutcome::CannotConnect,
+         {MessageTips.DataCannotConnectSmtpServer},
+         0},
+        {"certificate of an authority not trusted",
+         Server::StartTls,
+         [] { WriteSystemBasic(u"Email"_s, u"CAFile"_s, QString()); },
+         TMailOutcome::CannotConnect,
+         {MessageTips.DataCannotConnectSmtpServer},
+         0},
+        {"no workbook",
+         Server::StartTls,
+         [] { QFile::remove(WorkbookPath()); },
+         TMailOutcome::SendFailed,
+         {MessageTips.DataSendFailure},
+         0},
+        {"no account e-mail",
+         Server::StartTls,
+         [] { WriteSystemBasic(u"Account"_s, u"email"_s, QString()); },
+         TMailOutcome::NoRecipient,
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer server;
+        if (c.server != Server::None) {
+            ASSERT_TRUE(
+                server.start(c.server == Server::Plain ? SmtpTestServer::Mode::Plain : SmtpTestServer::Mode::StartTls));
+        }
+        configure(c.server == Server::None ? test::TestPort() : server.port());
+        c.arrange();
+        EXPECT_EQ(send(), c.outcome);
+        EXPECT_EQ(messages.take(), c.shown);
+        int logins = 0;
+        for (const QJsonObject& e : server.events()) {
+            EXPECT_FALSE(e.contains(u"mail")) << "a mail was delivered";
+            logins += e.contains(u"auth");
+        }
+        EXPECT_EQ(logins, c.logins);
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u"SendToEmail("_s), c.shown.isEmpty() ? 0 : 1) << log.toStdString();
+        EXPECT_FALSE(log.contains(QString::fromLatin1(SmtpTestServer::Password)) || log.contains(u"wrong-one"));
+    }
+}
+
+TEST_F(MailTest, TheEventLoopRunsWhileASlowSendGoesOn)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 2.0)); // the server thinks over each mail
+    configure(server.port());
+    int ticksWhileSending = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] { ticksWhileSending += sender.isSending(); });
+    ticker.start(20);
+    bool done = false;
+    QObject::connect(&sender, &MailSender::finished, &sender, [&done] { done = true; });
+    ASSERT_TRUE(sender.start());
+    EXPECT_FALSE(sender.start()); // one send at a time
+    ASSERT_TRUE(test::RunUntil([&] { return done; }, 120000));
+    EXPECT_GE(ticksWhileSending, 10);
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess});
+}
+
+TEST_F(MailTest, ASenderDestroyedMidSendStopsWithoutWaitingForTheServer)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 60.0));
+    configure(server.port());
+    QElapsedTimer elapsed;
+    {
+        MailSender slow;
+        bool finished = false;
+        QObject::connect(&slow, &MailSender::finished, &slow, [&finished] { finished = true; });
+        ASSERT_TRUE(slow.start());
+        // Until the mail is with the server, which then keeps its reply back.
+        ASSERT_TRUE(test::RunUntil([&server] { return server.savedFile(u"events.jsonl"_s).contains("auth"); }, 60000));
+        test::RunUntil([] { return false; }, 300);
+        elapsed.start();
+    }
+    EXPECT_LT(elapsed.elapsed(), 30000);       // far less than the server's 60 s
+    test::RunUntil([] { return false; }, 100); // nothing is left to arrive
+}
+
+} // namespace
+} // namespace korvex
