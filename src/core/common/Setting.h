@@ -77,6 +77,8 @@ public:
     const QString& key() const { return m_key; }
     const T& defaultValue() const { return m_default; }
     QString text(const T& value) const { return m_form->format(value); }
+    // The text as the file holds it, unparsed; nothing when the key is missing.
+    std::optional<QString> storedText() const { return detail::StoredText(m_file, m_section, m_key); }
 
 private:
     SettingsFile m_file;

@@ -186,6 +186,11 @@ inline Setting<QString> SmtpPassword()
 {
     return detail::Basic<QString>(u"Email", u"Password", QString(), SecretForm);
 }
+// A file of authorities to trust for a private mail server; empty: the system's.
+inline Setting<QString> SmtpCAFile()
+{
+    return detail::Basic<QString>(u"Email", u"CAFile", QString(), TextForm);
+}
 inline Setting<QString> SmtpFrom()
 {
     return detail::Basic<QString>(u"Email", u"From", QString(), TextForm);

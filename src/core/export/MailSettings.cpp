@@ -3,25 +3,25 @@
 #include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/Secrets.h"
-#include "core/common/Settings.h"
+#include "core/common/SettingKeys.h"
 
 namespace korvex {
 
 TMailSettings ReadMailSettings()
 {
-    const QString section = QStringLiteral("Email");
     TMailSettings s;
-    s.Server = ReadSystemBasic(section, QStringLiteral("SMTPServer"), QString()).trimmed();
-    s.Port = ReadSystemBasic(section, QStringLiteral("SMTPPort"), s.Port).trimmed();
-    s.Username = ReadSystemBasic(section, QStringLiteral("Username"), QString());
-    s.From = ReadSystemBasic(section, QStringLiteral("From"), QString());
-    s.CAFile = ReadSystemBasic(section, QStringLiteral("CAFile"), QString()).trimmed();
-    s.Recipient = ReadSystemBasic(QStringLiteral("Account"), QStringLiteral("email"), QString());
-    const QString stored = ReadSystemBasic(section, QStringLiteral("Password"), QString());
-    s.Password = RevealSecret(stored);
+    s.Server = settings::SmtpServer().read().trimmed();
+    s.Port = QString::number(settings::SmtpPort().read());
+    s.Username = settings::SmtpUsername().read();
+    s.From = settings::SmtpFrom().read();
+    s.CAFile = settings::SmtpCAFile().read().trimmed();
+    s.Recipient = settings::Email().read();
+    const Setting<QString> password = settings::SmtpPassword();
+    s.Password = password.read();
+    const QString stored = password.storedText().value_or(QString());
     if (!stored.isEmpty() && !IsProtectedSecret(stored)) {
         try {
-            WriteProtectedSystemBasic(section, QStringLiteral("Password"), s.Password);
+            password.write(s.Password);
         } catch (const SettingsError& e) {
             WriteExceptionLog(QStringLiteral("Protecting the mail password raise:'") + e.message() + u'\'');
         }

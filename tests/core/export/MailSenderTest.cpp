@@ -4,6 +4,7 @@
 #include "TestHome.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Secrets.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/WorkbookExport.h"
@@ -85,13 +86,15 @@ protected:
     void configure(quint16 port, const QString& password = QString::fromLatin1(SmtpTestServer::Password),
                    const QString& caFile = SmtpTestServer::CaFile())
     {
-        WriteSystemBasic(u"Email"_s, {{u"SMTPServer"_s, u"127.0.0.1"_s},
-                                      {u"SMTPPort"_s, QString::number(port)},
-                                      {u"Username"_s, QString::fromLatin1(SmtpTestServer::User)},
-                                      {u"From"_s, u"korvex@localhost"_s},
-                                      {u"CAFile"_s, caFile}});
-        WriteProtectedSystemBasic(u"Email"_s, u"Password"_s, password);
-        WriteSystemBasic(u"Account"_s, u"email"_s, u"owner@home.lan"_s);
+        SettingsWrite()
+            .set(settings::SmtpServer(), u"127.0.0.1"_s)
+            .set(settings::SmtpPort(), port)
+            .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
+            .set(settings::SmtpFrom(), u"korvex@localhost"_s)
+            .set(settings::SmtpCAFile(), caFile)
+            .set(settings::SmtpPassword(), password)
+            .set(settings::Email(), u"owner@home.lan"_s)
+            .save();
         TCollectData day;
         day.CollectTime = u"2011-03-15 00:00:00"_s;
         day.Energy = 12.5;
@@ -156,7 +159,7 @@ TEST_F(MailTest, EachFailureShowsItsMessageAndSendsNothing)
     } cases[] = {
         {"wrong password",
          Server::StartTls,
-         [] { WriteProtectedSystemBasic(u"Email"_s, u"Password"_s, u"wrong-one"_s); },
+         [] { settings::SmtpPassword().write(u"wrong-one"_s); },
          TMailOutcome::SendFailed,
          {MessageTips.DataSendFailure},
          1},
