@@ -120,7 +120,8 @@ TEST(DesktopProgram, SecondInstanceEndsWithoutAWindow)
     EXPECT_TRUE(first.waitForFinished(5000));
 }
 
-// A stored number that is none ends the start, with one line in the exception log.
+// A stored number that is none ends the start with its message: on standard error and
+// one line in the exception log.
 TEST(DesktopProgram, ExceptionDuringStartUpIsLoggedAndEndsTheProgram)
 {
     EnsureWidgetApplication();
@@ -134,6 +135,8 @@ TEST(DesktopProgram, ExceptionDuringStartUpIsLoggedAndEndsTheProgram)
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    const QByteArray said = program.readAllStandardError();
+    EXPECT_TRUE(said.contains("korvex: 'often'")) << said.toStdString();
     const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(u"Kovrex raise a exception:'"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"often"_s)) << log.toStdString();

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace korvex {
@@ -82,6 +83,36 @@ void ClickableLabel::leaveEvent(QEvent* event)
 {
     QLabel::leaveEvent(event);
     emit left();
+}
+
+bool WindowDrag::press(QWidget* window, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    event->accept();
+    if (window->windowHandle() && window->windowHandle()->startSystemMove())
+        return true;
+    m_dragging = true;
+    m_offset = event->globalPosition().toPoint() - window->pos();
+    return true;
+}
+
+bool WindowDrag::move(QWidget* window, QMouseEvent* event)
+{
+    if (!m_dragging)
+        return false;
+    event->accept();
+    window->move(event->globalPosition().toPoint() - m_offset);
+    return true;
+}
+
+bool WindowDrag::release(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return false;
+    event->accept();
+    m_dragging = false;
+    return true;
 }
 
 } // namespace korvex
