@@ -90,28 +90,40 @@ bool WindowDrag::press(QWidget* window, QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return false;
     event->accept();
-    if (window->windowHandle() && window->windowHandle()->startSystemMove())
-        return true;
-    m_dragging = true;
-    m_offset = event->globalPosition().toPoint() - window->pos();
+    m_pressed = true;
+    m_following = false;
+    m_pressedAt = event->globalPosition().toPoint();
+    m_offset = m_pressedAt - window->pos();
     return true;
 }
 
 bool WindowDrag::move(QWidget* window, QMouseEvent* event)
 {
-    if (!m_dragging)
+    if (!m_pressed)
         return false;
     event->accept();
-    window->move(event->globalPosition().toPoint() - m_offset);
+    const QPoint at = event->globalPosition().toPoint();
+    if (!m_following) {
+        if ((at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        // Started while the button is held, so the window manager sees the drag.
+        if (window->windowHandle() && window->windowHandle()->startSystemMove()) {
+            m_pressed = false;
+            return true;
+        }
+        m_following = true;
+    }
+    window->move(at - m_offset);
     return true;
 }
 
 bool WindowDrag::release(QMouseEvent* event)
 {
-    if (!m_dragging)
+    if (!m_pressed)
         return false;
     event->accept();
-    m_dragging = false;
+    m_pressed = false;
+    m_following = false;
     return true;
 }
 

@@ -56,8 +56,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 };
 
-// Moves a window by a left press on its free surface: through the window manager
-// where it can, elsewhere by following the mouse. Each returns true when it took the event.
+// Moves a window by a left press on its free surface and a drag beyond the drag
+// distance (a plain click moves nothing): through the window manager where it can,
+// elsewhere by following the mouse. Each returns true when it took the event.
 class WindowDrag {
 public:
     bool press(QWidget* window, QMouseEvent* event);
@@ -65,7 +66,9 @@ public:
     bool release(QMouseEvent* event);
 
 private:
-    bool m_dragging = false;
+    bool m_pressed = false;
+    bool m_following = false;
+    QPoint m_pressedAt;
     QPoint m_offset;
 };
 

@@ -1,4 +1,5 @@
 #include "ui/shell/PopupForm.h"
+#include <QHideEvent>
 #include <QMouseEvent>
 
 namespace korvex {
@@ -16,6 +17,14 @@ void PopupForm::popUp()
     show();
     raise();
     activateWindow();
+}
+
+void PopupForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The keys go back to the screen behind.
+    if (QWidget* window = parentWidget(); window && window->isVisible() && !event->spontaneous())
+        window->activateWindow();
 }
 
 void PopupForm::mousePressEvent(QMouseEvent* event)

@@ -19,7 +19,9 @@ QString AboutText(const QString& key, const QString& defaultValue)
 
 TfrmAbout::TfrmAbout(const ScreenContext& context, QWidget* window)
     : PopupForm(QStringLiteral("frmAbout"), context,
-                Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint, window)
+                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                    | Qt::WindowCloseButtonHint,
+                window)
 {
     setFixedSize(415, 272);
     setWindowTitle(AboutText(QStringLiteral("Caption"), QStringLiteral("Korvex V2.0")));
