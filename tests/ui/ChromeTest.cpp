@@ -4,6 +4,7 @@
 #include "ui/views/TfrmEnergySavingTips.h"
 #include "ui/views/TfrmPowerNow.h"
 #include <QLabel>
+#include <QMoveEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -329,24 +330,23 @@ TEST_F(Chrome, ExitCloseAndTheWindowManagersCloseEndTheProgram)
 {
     const struct {
         const char* how;
-        std::function<void(ShellTest&)> close;
+        std::function<void()> close;
     } cases[] = {
-        {"lblExit", [](ShellTest&) { QTest::mouseClick(Find(u"lblExit"_s, ScreenId::Gateway), Qt::LeftButton); }},
-        {"imgClose", [](ShellTest&) { QTest::mouseClick(Find(u"imgClose"_s, ScreenId::Gateway), Qt::LeftButton); }},
-        {"window manager", [](ShellTest&) { ProgramWindow()->close(); }},
+        {"lblExit", [] { QTest::mouseClick(Find(u"lblExit"_s, ScreenId::Gateway), Qt::LeftButton); }},
+        {"imgClose", [] { QTest::mouseClick(Find(u"imgClose"_s, ScreenId::Gateway), Qt::LeftButton); }},
+        {"window manager", [] { ProgramWindow()->close(); }},
     };
     for (const auto& c : cases) {
         start();
         SwitchScreen(ScreenId::Gateway);
         OpenPopup(ScreenId::About);
-        bool ended = false;
-        QTimer::singleShot(0, qApp, [&] { c.close(*this); });
+        // The program's event loop runs until the close ends it; the watchdog ends a loop that would not.
+        QTimer::singleShot(0, qApp, c.close);
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
         watchdog.start(5000);
-        ended = QCoreApplication::exec() == 0;
-        EXPECT_TRUE(ended) << c.how;
+        EXPECT_EQ(QCoreApplication::exec(), 0) << c.how;
         EXPECT_FALSE(window().isVisible()) << c.how;
         EXPECT_FALSE(screen(ScreenId::About)->isVisible()) << c.how;
     }
@@ -398,6 +398,12 @@ TEST_F(Chrome, KeyboardOpensTheStripMenusAndEscapeGoesHome)
     // Alt as a modifier of another key opens nothing.
     QTest::keyPress(&window(), Qt::Key_Alt, Qt::AltModifier);
     QTest::keyClick(&window(), Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(&window(), Qt::Key_Alt);
+    EXPECT_TRUE(only(nullptr));
+    // Nor does Alt held while the window manager moves the window.
+    QTest::keyPress(&window(), Qt::Key_Alt, Qt::AltModifier);
+    QMoveEvent moved(window().pos() + QPoint(5, 5), window().pos());
+    QApplication::sendEvent(&window(), &moved);
     QTest::keyRelease(&window(), Qt::Key_Alt);
     EXPECT_TRUE(only(nullptr));
 

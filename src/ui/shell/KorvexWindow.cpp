@@ -91,8 +91,9 @@ bool KorvexWindow::eventFilter(QObject* watched, QEvent* event)
             else if (key->key() == Qt::Key_Alt && std::exchange(m_altAlone, false))
                 openCollectMenu();
         }
-    } else if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate) {
-        // Alt+Tab and the like: the window manager took the keys in between.
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate
+               || (watched == this && type == QEvent::Move)) {
+        // Alt with a click, Alt+Tab, Alt+drag by the window manager: not Alt alone.
         m_altAlone = false;
     }
     return QWidget::eventFilter(watched, event);
