@@ -1,7 +1,12 @@
 #include "ui/shell/Chrome.h"
 #include "UiTestSupport.h"
 #include "ui/shell/TfrmAbout.h"
+#include "ui/views/TfrmEnergySavingTips.h"
+#include "ui/views/TfrmPowerNow.h"
 #include <QLabel>
+#include <QMoveEvent>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,26 +29,46 @@ protected:
                && label->palette().color(QPalette::Window) == colours.normal
                && label->palette().color(QPalette::WindowText) == kStripTextNormal;
     }
+    static QList<QWidget*> shownWindows()
+    {
+        QList<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown << w;
+        return shown;
+    }
 };
 
-TEST_F(Chrome, EveryScreenIsTheSameFramelessRoundedWindow)
+TEST_F(Chrome, EveryScreenIsAPageOfTheOneFramelessRoundedWindow)
 {
-    for (int id = 0; id <= int(ScreenId::GooglePowerMeter); ++id) {
+    KorvexWindow& w = window();
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w.size(), QSize(981, 611));
+    // The rounded corners cut the corner pixels; the region ends at 980 x 610.
+    EXPECT_FALSE(w.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(w.mask().contains(QPoint(490, 300)));
+    EXPECT_FALSE(w.mask().contains(QPoint(980, 300)));
+    for (int id = 0; id < kScreenCount; ++id) {
         const auto sid = ScreenId(id);
-        if (sid == ScreenId::About || sid == ScreenId::EnergySavingTips)
+        QWidget* page = screen(sid);
+        ASSERT_NE(page, nullptr) << id;
+        if (sid == ScreenId::About || sid == ScreenId::EnergySavingTips) {
+            // Pop-ups: windows of their own that belong to the program window.
+            EXPECT_TRUE(page->isWindow());
+            EXPECT_EQ(page->parentWidget(), &w);
             continue;
-        QWidget* w = screen(sid);
-        ASSERT_NE(w, nullptr) << id;
-        EXPECT_EQ(w->size(), QSize(981, 611)) << w->objectName().toStdString();
-        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-        // The rounded corners cut the corner pixels; the region ends at 980 x 610.
-        EXPECT_FALSE(w->mask().contains(QPoint(0, 0)));
-        EXPECT_TRUE(w->mask().contains(QPoint(490, 300)));
-        EXPECT_FALSE(w->mask().contains(QPoint(980, 300)));
+        }
+        EXPECT_FALSE(page->isWindow()) << page->objectName().toStdString();
+        EXPECT_EQ(page->window(), &w);
+        EXPECT_EQ(page->size(), QSize(981, 611));
         for (const char16_t* name : {u"lblCollect", u"lblSystem", u"lblHelp", u"lblExit", u"imgMinimize", u"imgClose"})
-            EXPECT_NE(w->findChild<QWidget*>(QString::fromUtf16(name)), nullptr) << w->objectName().toStdString();
+            EXPECT_NE(page->findChild<QWidget*>(QString::fromUtf16(name)), nullptr) << page->objectName().toStdString();
+        // Shown in the one window, under the product's title, and nothing else is.
+        SwitchScreen(sid);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(shownWindows(), QList<QWidget*>{&w}) << page->objectName().toStdString();
+        EXPECT_EQ(w.windowTitle(), u"Korvex V2.0.1"_s);
     }
-    EXPECT_EQ(main().windowTitle(), u"Korvex V2.0.1"_s);
 }
 
 TEST_F(Chrome, StripHighlightsOnlyTheLabelUnderTheMouse)
@@ -67,9 +92,8 @@ TEST_F(Chrome, StripHighlightsOnlyTheLabelUnderTheMouse)
 
 TEST_F(Chrome, StripOpensTheMainScreensMenuJustBelowTheLabel)
 {
-    SwitchScreen(&main(), ScreenId::Energy);
-    QWidget* energy = screen(ScreenId::Energy);
-    energy->move(0, 0);
+    SwitchScreen(ScreenId::Energy);
+    window().move(0, 0);
     click(u"lblCollect"_s, ScreenId::Energy);
     auto* menu = main().findChild<QMenu*>(u"popMenuCollect"_s);
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
@@ -77,7 +101,7 @@ TEST_F(Chrome, StripOpensTheMainScreensMenuJustBelowTheLabel)
     EXPECT_EQ(menu->pos(), label->mapToGlobal(QPoint(0, label->height())));
     menu->hide();
     // The screen it was opened from stays the one that menu commands replace.
-    EXPECT_EQ(ActiveForm(), energy);
+    EXPECT_EQ(ActiveForm(), screen(ScreenId::Energy));
 }
 
 // Moves the mouse with the button held, as a drag does.
@@ -92,36 +116,43 @@ void DragBy(QWidget* pressed, QPoint at, QPoint by)
 
 TEST_F(Chrome, TheLogoIsNoHandleForDragging)
 {
-    const QPoint from = main().pos();
-    QWidget* logo = Find(u"imgLogo"_s);
-    DragBy(logo, QPoint(20, 10), QPoint(30, 20));
-    EXPECT_EQ(main().pos(), from);
+    const QPoint from = window().pos();
+    DragBy(Find(u"imgLogo"_s), QPoint(20, 10), QPoint(30, 20));
+    EXPECT_EQ(window().pos(), from);
     // Elsewhere on the surface the same gesture moves the window.
     DragBy(&main(), QPoint(500, 500), QPoint(30, 20));
-    EXPECT_EQ(main().pos(), from + QPoint(30, 20));
+    EXPECT_EQ(window().pos(), from + QPoint(30, 20));
 }
 
-TEST_F(Chrome, SwitchingScreensHandsThePositionOver)
+TEST_F(Chrome, ADraggedScreenMovesTheWindowAndTheNextScreenIsThere)
 {
-    SwitchScreen(&main(), ScreenId::Energy);
+    SwitchScreen(ScreenId::Energy);
     QWidget* energy = screen(ScreenId::Energy);
-    EXPECT_EQ(energy->pos(), main().pos());
-    // Dragged elsewhere by its free surface.
-    const QPoint from = energy->pos();
+    const QPoint from = window().pos();
     DragBy(energy, QPoint(500, 300), QPoint(40, 25));
-    EXPECT_EQ(energy->pos(), from + QPoint(40, 25));
+    EXPECT_EQ(window().pos(), from + QPoint(40, 25));
 
     click(u"btnHome"_s, ScreenId::Energy);
     EXPECT_FALSE(energy->isVisible());
     EXPECT_TRUE(main().isVisible());
-    EXPECT_EQ(main().pos(), from + QPoint(40, 25));
-    SwitchScreen(&main(), ScreenId::Lan);
-    EXPECT_EQ(screen(ScreenId::Lan)->pos(), from + QPoint(40, 25));
+    EXPECT_EQ(main().mapToGlobal(QPoint(0, 0)), from + QPoint(40, 25));
+}
+
+TEST_F(Chrome, MinimiseAndRestoreLeaveTheWindowNormalOnItsScreen)
+{
+    SwitchScreen(ScreenId::Tariff);
+    click(u"imgMinimize"_s, ScreenId::Tariff);
+    EXPECT_TRUE(window().isMinimized());
+    window().showNormal();
+    SwitchScreen(ScreenId::Main);
+    SwitchScreen(ScreenId::Energy);
+    EXPECT_EQ(window().windowState(), Qt::WindowNoState);
+    EXPECT_TRUE(screen(ScreenId::Energy)->isVisible());
 }
 
 TEST_F(Chrome, MenuCommandHidesTheScreenItWasOpenedFrom)
 {
-    SwitchScreen(&main(), ScreenId::Temperature);
+    SwitchScreen(ScreenId::Temperature);
     MenuItem(u"menuTariff"_s)->trigger();
     EXPECT_FALSE(screen(ScreenId::Temperature)->isVisible());
     EXPECT_FALSE(main().isVisible());
@@ -185,86 +216,201 @@ TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)
         {ScreenId::Tariff, u"btnHome", ScreenId::Main, u"Home"},
     };
     for (const auto& c : cases) {
-        SwitchScreen(ActiveForm(), c.on);
+        SwitchScreen(c.on);
         auto* button = Find<QToolButton>(QString::fromUtf16(c.button), c.on);
         ASSERT_NE(button, nullptr) << QString::fromUtf16(c.button).toStdString();
         EXPECT_EQ(button->toolTip(), QString::fromUtf16(c.hint));
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_FALSE(screen(c.on)->isVisible());
         EXPECT_TRUE(screen(c.target)->isVisible()) << QString::fromUtf16(c.button).toStdString();
+        EXPECT_EQ(ActiveForm(), screen(c.target));
     }
     EXPECT_TRUE(Find(u"btnGooglePowerMeter"_s, ScreenId::Lan)->isHidden());
 }
 
 TEST_F(Chrome, OwnBarButtonReloadsTheScreen)
 {
-    SwitchScreen(&main(), ScreenId::Temperature);
-    QWidget* temperature = screen(ScreenId::Temperature);
-    int hides = 0;
-    struct HideCounter : QObject {
-        int* count;
-        explicit HideCounter(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Hide)
-                ++*count;
-            return false;
-        }
-    } counter(&hides);
-    temperature->installEventFilter(&counter);
-    click(u"btnTemp"_s, ScreenId::Temperature);
-    temperature->removeEventFilter(&counter);
-    EXPECT_EQ(hides, 1);
-    EXPECT_TRUE(temperature->isVisible());
+    SwitchScreen(ScreenId::PowerNow);
+    auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow);
+    // What the next show takes: only a show that runs again picks it up.
+    powerNow->SetPreselectedChannel(3);
+    click(u"btnPower"_s, ScreenId::PowerNow);
+    EXPECT_TRUE(powerNow->isVisible());
+    EXPECT_EQ(powerNow->channel(), 3);
 }
 
-TEST_F(Chrome, AboutOpensOverTheScreenAndLeavesItVisible)
+TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
 {
-    SwitchScreen(&main(), ScreenId::Energy);
+    SwitchScreen(ScreenId::Energy);
     QWidget* energy = screen(ScreenId::Energy);
     DragBy(energy, QPoint(500, 300), QPoint(60, 40));
     MenuItem(u"menuAbout"_s)->trigger();
     auto* about = ScreenAs<TfrmAbout>(ScreenId::About);
     ASSERT_TRUE(about->isVisible());
     EXPECT_TRUE(energy->isVisible());
+    EXPECT_EQ(about->parentWidget(), &window());
+    EXPECT_FALSE(about->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(about->size(), QSize(415, 272));
-    EXPECT_EQ(about->pos(), energy->pos() + QPoint(283, 170)); // round((981 - 415) / 2), round((611 - 272) / 2)
+    EXPECT_EQ(about->pos(), window().pos() + QPoint(283, 170)); // round((981 - 415) / 2), round((611 - 272) / 2)
     EXPECT_EQ(about->findChild<QLabel*>(u"lblConserveEnergy"_s)->text(),
               u"Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy"_s);
+    // Messages still reach the screen shown behind it.
+    EXPECT_EQ(ActiveForm(), energy);
     QTest::mouseClick(about->findChild<QWidget*>(u"btnOK"_s), Qt::LeftButton);
     EXPECT_FALSE(about->isVisible());
     EXPECT_TRUE(energy->isVisible());
     EXPECT_EQ(ActiveForm(), energy);
 }
 
-TEST_F(Chrome, HelpOpensThePageOfTheResourceFolder)
+TEST_F(Chrome, TipsPageTakesTheWindowsLeftAndWidthAndMovesByItsTopBandOnly)
+{
+    SwitchScreen(ScreenId::SavingGuide);
+    window().move(30, 20);
+    OpenPopup(ScreenId::EnergySavingTips);
+    auto* tips = ScreenAs<TfrmEnergySavingTips>(ScreenId::EnergySavingTips);
+    ASSERT_TRUE(tips->isVisible());
+    EXPECT_TRUE(screen(ScreenId::SavingGuide)->isVisible());
+    EXPECT_EQ(tips->parentWidget(), &window());
+    EXPECT_EQ(tips->x(), 30);
+    EXPECT_EQ(tips->width(), 981);
+    const struct {
+        QPoint at;
+        bool moves;
+    } presses[] = {{{8, 8}, true}, {{500, 105}, true}, {{7, 50}, false}, {{500, 106}, false}, {{933, 50}, false}};
+    for (const auto& p : presses) {
+        const QPoint before = tips->pos();
+        DragBy(tips, p.at, QPoint(10, 5));
+        EXPECT_EQ(tips->pos(), before + (p.moves ? QPoint(10, 5) : QPoint())) << p.at.x() << "," << p.at.y();
+    }
+    click(u"btnOk"_s, ScreenId::EnergySavingTips);
+    EXPECT_FALSE(tips->isVisible());
+    EXPECT_EQ(ActiveForm(), screen(ScreenId::SavingGuide));
+}
+
+TEST_F(Chrome, HelpOpensThePageOfTheResourceFolderOrSaysWhyNot)
 {
     MenuItem(u"menuKorvexHelp"_s)->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].isLocalFile());
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith(u"help/KorvexHelp.html"_s));
+    const QString page = opened[0].toLocalFile();
+    EXPECT_TRUE(page.endsWith(u"help/KorvexHelp.html"_s));
+
+    // A desktop with nothing to open it with.
+    SetUrlOpener([](const QUrl&) { return false; });
+    MenuItem(u"menuKorvexHelp"_s)->trigger();
+    EXPECT_EQ(messages.take(), QStringList{u"Can't open ["_s + page + u']'});
+    EXPECT_EQ(home.takeExceptionLog().count(u"TfrmMain.menuKorvexHelpClick raise:'Can't open"_s), 1);
 }
 
-// Closing the main screen is what ends the program.
-TEST_F(Chrome, ExitAndCloseFromAnyScreenCloseTheMainScreen)
+TEST(HelpPage, AMissingPageIsReported)
 {
-    struct CloseCounter : QObject {
-        int closes = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            closes += e->type() == QEvent::Close;
-            return false;
-        }
+    EnsureWidgetApplication();
+    TempHome home(TempHome::Resources::None);
+    RecordingMessages messages;
+    TcpCommunication link;
+    TcpFrameSender sender{link};
+    CollectionEngine engine{sender};
+    const ScreenContext context{link, engine, Now, messages};
+    KorvexWindow window;
+    auto* main = new TfrmMain(context);
+    window.addScreen(main);
+    SetUrlOpener([](const QUrl&) {
+        ADD_FAILURE() << "nothing to open";
+        return true;
+    });
+    main->findChild<QAction*>(u"menuKorvexHelp"_s)->trigger();
+    SetUrlOpener({});
+    const QString page = home.file(u"no-resources/help/KorvexHelp.html"_s);
+    EXPECT_EQ(messages.take(), QStringList{u"The file ["_s + page + u"] is not exist!"_s});
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"TfrmMain.menuKorvexHelpClick raise:'The file ["_s));
+}
+
+// EXIT, the close picture and the window manager's close each end the program.
+TEST_F(Chrome, ExitCloseAndTheWindowManagersCloseEndTheProgram)
+{
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } cases[] = {
+        {"lblExit", [] { QTest::mouseClick(Find(u"lblExit"_s, ScreenId::Gateway), Qt::LeftButton); }},
+        {"imgClose", [] { QTest::mouseClick(Find(u"imgClose"_s, ScreenId::Gateway), Qt::LeftButton); }},
+        {"window manager", [] { ProgramWindow()->close(); }},
     };
-    for (const char16_t* control : {u"lblExit", u"imgClose"}) {
+    for (const auto& c : cases) {
         start();
-        CloseCounter counter;
-        main().installEventFilter(&counter);
-        SwitchScreen(&main(), ScreenId::Gateway);
-        click(QString::fromUtf16(control), ScreenId::Gateway);
-        EXPECT_EQ(counter.closes, 1) << QString::fromUtf16(control).toStdString();
-        main().removeEventFilter(&counter);
+        SwitchScreen(ScreenId::Gateway);
+        OpenPopup(ScreenId::About);
+        // The program's event loop runs until the close ends it; the watchdog ends a loop that would not.
+        QTimer::singleShot(0, qApp, c.close);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        watchdog.start(5000);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << c.how;
+        EXPECT_FALSE(window().isVisible()) << c.how;
+        EXPECT_FALSE(screen(ScreenId::About)->isVisible()) << c.how;
     }
+}
+
+TEST_F(Chrome, KeyboardOpensTheStripMenusAndEscapeGoesHome)
+{
+    SwitchScreen(ScreenId::Energy);
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QMenu* collect = SharedMenuOf(SharedMenu::Collect);
+    QMenu* system = SharedMenuOf(SharedMenu::System);
+    QMenu* help = SharedMenuOf(SharedMenu::Help);
+    const auto only = [&](QMenu* open) {
+        return QTest::qWaitFor(
+            [&] {
+                return collect->isVisible() == (open == collect) && system->isVisible() == (open == system)
+                       && help->isVisible() == (open == help);
+            },
+            2000);
+    };
+
+    QTest::keyClick(&window(), Qt::Key_F10);
+    ASSERT_TRUE(only(collect));
+    QLabel* label = strip(u"lblCollect"_s, ScreenId::Energy);
+    EXPECT_EQ(collect->pos(), label->mapToGlobal(QPoint(0, label->height())));
+    EXPECT_TRUE(highlighted(label, ScreenStripColours()));
+    const struct {
+        Qt::Key key;
+        QMenu* opens;
+    } moves[] = {{Qt::Key_Right, system},
+                 {Qt::Key_Right, help},
+                 {Qt::Key_Right, collect},
+                 {Qt::Key_Left, help},
+                 {Qt::Key_Left, system}};
+    for (const auto& m : moves) {
+        QMenu* from = collect->isVisible() ? collect : system->isVisible() ? system : help;
+        QTest::keyClick(from, m.key);
+        EXPECT_TRUE(only(m.opens)) << m.opens->objectName().toStdString();
+    }
+    system->hide();
+    EXPECT_TRUE(normal(strip(u"lblSystem"_s, ScreenId::Energy), ScreenStripColours()));
+
+    // Alt pressed and released alone.
+    QTest::keyPress(&window(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&window(), Qt::Key_Alt);
+    EXPECT_TRUE(only(collect));
+    collect->hide();
+    // Alt as a modifier of another key opens nothing.
+    QTest::keyPress(&window(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(&window(), Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(&window(), Qt::Key_Alt);
+    EXPECT_TRUE(only(nullptr));
+    // Nor does Alt held while the window manager moves the window.
+    QTest::keyPress(&window(), Qt::Key_Alt, Qt::AltModifier);
+    QMoveEvent moved(window().pos() + QPoint(5, 5), window().pos());
+    QApplication::sendEvent(&window(), &moved);
+    QTest::keyRelease(&window(), Qt::Key_Alt);
+    EXPECT_TRUE(only(nullptr));
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_EQ(ActiveForm(), &main());
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_EQ(ActiveForm(), &main());
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(MainScreen, MeterButtonOpensPowerNowOnItsChannel)
     EXPECT_EQ(ActiveForm(), powerNow);
     // The preselection lasts one show: the bar's power button shows the total.
     click(u"btnHome"_s, ScreenId::PowerNow);
-    SwitchScreen(&main(), ScreenId::Temperature);
+    SwitchScreen(ScreenId::Temperature);
     click(u"btnPower"_s, ScreenId::Temperature);
     EXPECT_TRUE(powerNow->isVisible());
     EXPECT_EQ(powerNow->channel(), 0);
@@ -111,6 +111,30 @@ TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)
     EXPECT_EQ(system->actions().size(), 7);
 }
 
+// The gateway items are found as a group, not by their place after the fixed items.
+TEST_F(MainScreen, GatewayItemsAreFoundWhateverStandsBeforeThem)
+{
+    ConfigureGateway(u"00000007"_s, TestAddress(1), 1);
+    ConfigureGateway(u"00000009"_s, TestAddress(2), 2);
+    start();
+    QMenu* system = main().popMenuSystem();
+    ClearGatewayMenu(system);
+    QAction* extra = system->addAction(u"Another screen"_s);
+    BuildGatewayMenu(system);
+    ASSERT_EQ(system->actions().size(), 8 + 1 + 2);
+    SelectGatewayByCaption(u"Gateway_00000009"_s, system);
+    EXPECT_EQ(Environment.GatewayId, u"00000009"_s);
+    ClearGatewayMenu(system);
+    const QList<QAction*> left = system->actions();
+    ASSERT_EQ(left.size(), 8);
+    EXPECT_EQ(left.last(), extra);
+    // A click on an item of the rebuilt menu selects its gateway.
+    BuildGatewayMenu(system);
+    system->actions().last()->trigger();
+    EXPECT_EQ(Environment.GatewayId, u"00000009"_s);
+    EXPECT_TRUE(Find(u"btnMet2"_s)->isVisible());
+}
+
 TEST_F(MainScreen, TwoGatewaysWithOneIdSelectTheSameGatewayFromTheLastItem)
 {
     ConfigureGateway(u"00000005"_s, TestAddress(1), 1);
@@ -131,38 +155,74 @@ TEST_F(MainScreen, GatewayChangeGoesToTheActiveScreen)
     ConfigureGateway(u"00000001"_s, TestAddress(1), 1);
     ConfigureGateway(u"00000002"_s, TestAddress(2), 3);
     start();
-    SwitchScreen(&main(), ScreenId::Temperature);
+    SwitchScreen(ScreenId::Temperature);
     SelectGatewayByCaption(u"Gateway_00000002"_s, main().popMenuSystem());
     // The main screen was not told; it redraws when it is shown next.
-    EXPECT_FALSE(Find(u"btnMet3"_s)->isVisible());
-    SwitchScreen(ActiveForm(), ScreenId::Main);
+    EXPECT_TRUE(Find(u"btnMet3"_s)->isHidden());
+    SwitchScreen(ScreenId::Main);
     EXPECT_TRUE(Find(u"btnMet3"_s)->isVisible());
 }
 
-TEST_F(MainScreen, LogoOpensOnlyWebAddresses)
+TEST_F(MainScreen, LogoOpensOnlyWebAddressesAndSaysWhenItCannot)
 {
     const struct {
         const char* setting;
         bool opens;
+        bool desktopOpens = true;
     } cases[] = {
         {"https://www.example.com/korvex/", true},
         {"http://127.0.0.1:8080/", true},
+        {"http://127.0.0.1:8080/", true, false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"/usr/bin/xterm", false},
         {"", false},
     };
     for (const auto& c : cases) {
-        WriteIniString(u"MainForm"_s, u"WebSite"_s, QString::fromLatin1(c.setting), ResourceIniPath());
+        const QString address = QString::fromLatin1(c.setting);
+        WriteIniString(u"MainForm"_s, u"WebSite"_s, address, ResourceIniPath());
         start();
         opened.clear();
+        SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return c.desktopOpens;
+        });
         click(u"imgLogo"_s);
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.setting;
         // The logo takes the click; the window does not start moving.
         EXPECT_TRUE(main().isVisible());
-        EXPECT_EQ(home.takeExceptionLog().contains(u"OpenWebPage refused the address"_s), !c.opens);
+        const bool failed = !c.opens || !c.desktopOpens;
+        EXPECT_EQ(messages.take(), failed ? QStringList{u"Can't open ["_s + address + u']'} : QStringList{})
+            << c.setting;
+        EXPECT_EQ(home.takeExceptionLog().count(u"TfrmMain.imgLogoClick raise:'Can't open ["_s), failed ? 1 : 0);
         shell.reset();
     }
+}
+
+// A store that cannot answer is reported; the buttons show no reading it did not give.
+TEST_F(MainScreen, AStoreErrorIsShownAndTheWindowGoesOn)
+{
+    ConfigureGateway(u"../evil"_s, TestAddress(1), 2);
+    start();
+    const QString error = u"Gateway id \"../evil\" cannot name a database file"_s;
+    EXPECT_EQ(messages.take(), QStringList{error});
+    EXPECT_EQ(home.takeExceptionLog().count(u"TfrmMain.FormShow raise:'"_s + error + u'\''), 1);
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_TRUE(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName().isEmpty());
+    // The refresh after a stored run meets the same error, and the program goes on.
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+    EXPECT_EQ(messages.take(), QStringList{error});
+    EXPECT_EQ(home.takeExceptionLog().count(u"TfrmMain.WM_DATA_STORED raise:'"_s), 1);
+    click(u"btnPowerNow"_s);
+    EXPECT_EQ(ActiveForm(), screen(ScreenId::PowerNow));
+}
+
+TEST_F(MainScreen, CollectDataWithNoGatewayAsksForOne)
+{
+    start();
+    MenuItem(u"menuCollectData"_s)->trigger();
+    EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_FALSE(shell->engine().isCollecting());
 }
 
 TEST_F(MainScreen, ServiceButtonsAreHiddenAndNamed)

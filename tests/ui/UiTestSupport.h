@@ -1,16 +1,17 @@
 #pragma once
-// Widget tests: one QApplication on the offscreen platform, and a shell of every
-// screen over a temporary application folder with one configured gateway.
+// Widget tests: the program's application object on the offscreen platform; a shell
+// of every screen over a temporary application folder; one screen on its own with fakes.
 #include "TestHome.h"
 #include "TestNet.h"
 #include "core/common/Environment.h"
 #include "core/common/IniFile.h"
 #include "core/common/Settings.h"
+#include "ui/shell/DesktopApplication.h"
 #include "ui/shell/DesktopOpen.h"
 #include "ui/shell/KorvexShell.h"
+#include "ui/shell/KorvexWindow.h"
 #include "ui/shell/Navigation.h"
 #include "ui/shell/TfrmMain.h"
-#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <memory>
@@ -25,6 +26,7 @@ inline void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& con
         g_standardHandler(type, context, text);
 }
 
+// The program's own application object, so that its last-resort catch is what tests meet.
 inline QApplication& EnsureWidgetApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -36,7 +38,7 @@ inline QApplication& EnsureWidgetApplication()
     static char name[] = "korvex-ui-test";
     static char* argv[] = {name, nullptr};
     // Never destroyed: a QApplication torn down among the static destructors crashes.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new DesktopApplication(argc, argv);
     return *app;
 }
 
@@ -76,11 +78,12 @@ protected:
             opened << url;
             return true;
         });
-        shell.reset(); // one set of screens at a time: they register themselves
-        shell = std::make_unique<KorvexShell>();
+        shell.reset(); // one program window at a time
+        shell = std::make_unique<KorvexShell>(messages);
         shell->showMain();
     }
     TfrmMain& main() const { return shell->main(); }
+    KorvexWindow& window() const { return shell->window(); }
     QWidget* screen(ScreenId id) const { return Screen(id); }
     void click(const QString& name, ScreenId on = ScreenId::Main)
     {
@@ -93,6 +96,31 @@ protected:
     RecordingMessages messages;
     QList<QUrl> opened;
     std::unique_ptr<KorvexShell> shell;
+};
+
+// One screen on its own: the test makes it with `context`, whose link is never
+// connected, whose clock stands at `now` and whose messages are recorded. A screen
+// that should be shown goes into `window` with show(); its handlers run as in the program.
+class ScreenTest : public testing::Test {
+protected:
+    template <typename T>
+    T* show(T* screen)
+    {
+        window.addScreen(screen);
+        window.show();
+        window.switchTo(screen->id());
+        return screen;
+    }
+
+    QApplication& app = EnsureWidgetApplication(); // before the first widget
+    TempHome home;
+    RecordingMessages messages;
+    QDateTime now = MakeDateTime(2026, 3, 14, 12, 0, 0);
+    TcpCommunication link;
+    TcpFrameSender sender{link};
+    CollectionEngine engine{sender};
+    ScreenContext context{link, engine, [this] { return now; }, messages};
+    KorvexWindow window;
 };
 
 } // namespace korvex::test

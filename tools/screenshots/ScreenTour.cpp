@@ -4,8 +4,10 @@
 #include "core/collect/CollectionEngine.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Environment.h"
+#include "core/common/MessageService.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
+#include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
 #include <QLabel>
 #include <QMenu>
@@ -41,34 +43,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvex-screen-tour: %s\n", e.what());
         return 2;
     }
-    KorvexShell shell;
+    MessageBoxService messageBoxes;
+    SetMessageService(&messageBoxes);
+    KorvexShell shell(messageBoxes);
     shell.showMain();
     TfrmMain& main = shell.main();
 
     const auto strip = [](ScreenId on, const char* label) {
         return Screen(on)->findChild<QLabel*>(QString::fromLatin1(label));
     };
+    const auto hideMenus = [] {
+        for (SharedMenu menu : {SharedMenu::Collect, SharedMenu::System, SharedMenu::Help})
+            SharedMenuOf(menu)->hide();
+    };
     const QList<Stop> stops = {
         {"main", [] {}},
-        {"main-system-menu",
-         [&] {
-             qobject_cast<ScreenForm*>(&main)->lblOnMouseEnter(strip(ScreenId::Main, "lblSystem"));
-             main.lblSystemClick();
-         }},
+        {"main-system-menu", [&] { main.openStripMenu(SharedMenu::System); }},
         {"views-power-now",
          [&] {
-             main.popMenuSystem()->hide();
-             main.lblOnMouseLeave(strip(ScreenId::Main, "lblSystem"));
-             SwitchScreen(ActiveForm(), ScreenId::PowerNow);
-             qobject_cast<ScreenForm*>(Screen(ScreenId::PowerNow))
-                 ->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
+             hideMenus();
+             SwitchScreen(ScreenId::PowerNow);
+             ActiveForm()->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
          }},
-        {"settings-tariff", [] { SwitchScreen(ActiveForm(), ScreenId::Tariff); }},
-        {"device-lan", [] { SwitchScreen(ActiveForm(), ScreenId::Lan); }},
+        {"settings-tariff", [] { SwitchScreen(ScreenId::Tariff); }},
+        {"device-lan", [] { SwitchScreen(ScreenId::Lan); }},
         {"about-over-energy",
          [] {
-             SwitchScreen(ActiveForm(), ScreenId::Energy);
-             Screen(ScreenId::About)->show();
+             SwitchScreen(ScreenId::Energy);
+             OpenPopup(ScreenId::About);
+         }},
+        {"tips-over-saving-guide",
+         [] {
+             Screen(ScreenId::About)->hide();
+             SwitchScreen(ScreenId::SavingGuide);
+             OpenPopup(ScreenId::EnergySavingTips);
          }},
     };
 

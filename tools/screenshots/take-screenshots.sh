@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Screenshots of the real window under Xvfb: the main screen connected to the gateway
-# simulator after one collection run, its SYSTEM menu, one screen of each button bar
-# and the About box over the energy screen. Everything stays on 127.0.0.0/8.
+# Screenshots of the real window under Xvfb with a window manager (openbox): the main
+# screen connected to the gateway simulator after one collection run, its SYSTEM menu,
+# one screen of each button bar, the About box over the energy screen and the tips page
+# over the saving guide. Everything stays on 127.0.0.0/8.
 #   tools/screenshots/take-screenshots.sh [build dir] [output dir]
 set -euo pipefail
 
@@ -30,6 +31,8 @@ mkdir -p "$out"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+DISPLAY=$display openbox >/dev/null 2>&1 &
+pids+=($!)
 
 "$run/korvex-gateway-sim" --address "$address" --discovery-port 31986 --id "$gateway_id" --mac "$mac" \
   --meters 3 --quiet &

@@ -4,8 +4,8 @@
 #include "core/common/MessageService.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
+#include "ui/shell/KorvexWindow.h"
 #include "ui/shell/MessageBoxService.h"
-#include "ui/shell/TfrmMain.h"
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -38,13 +38,13 @@ int main(int argc, char** argv)
     SetMessageService(&messageBoxes);
     int result = 1;
     try {
-        KorvexShell shell;
+        KorvexShell shell(messageBoxes);
         shell.showMain();
         QTimer reportTimer;
         if (startupReport) {
             // Once the main screen is on the display and painted.
             QObject::connect(&reportTimer, &QTimer::timeout, &app, [&app, &shell] {
-                const QWindow* window = shell.main().windowHandle();
+                const QWindow* window = shell.window().windowHandle();
                 if (!window || !window->isExposed())
                     return;
                 QCoreApplication::processEvents();
@@ -56,7 +56,9 @@ int main(int argc, char** argv)
         }
         result = app.exec();
     } catch (const std::exception& e) {
+        // A failed start ends the program with its message.
         LogFatalException(QString::fromUtf8(e.what()));
+        std::fprintf(stderr, "korvex: %s\n", e.what());
     }
     SetMessageService(nullptr);
     return result;

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmGateway : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmGateway(QWidget* parent = nullptr);
+    explicit TfrmGateway(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmGooglePowerMeter : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmGooglePowerMeter(QWidget* parent = nullptr);
+    explicit TfrmGooglePowerMeter(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -2,24 +2,8 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::Hourfactor;
-    spec.formName = QStringLiteral("frmHourfactor");
-    spec.titleName = QStringLiteral("lblHourfactor");
-    spec.textSection = QStringLiteral("Hourfactor");
-    spec.titleKey = QStringLiteral("Hourfactor");
-    spec.titleDefault = QStringLiteral("Hourfactor");
-    spec.bar = ButtonBar::Device;
-    spec.hintSection = QStringLiteral("NetWork");
-    return spec;
-}
-
-} // namespace
-
-TfrmHourfactor::TfrmHourfactor(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmHourfactor::TfrmHourfactor(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::Hourfactor, context, parent)
+{}
 
 } // namespace korvex

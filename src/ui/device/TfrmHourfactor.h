@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmHourfactor : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmHourfactor(QWidget* parent = nullptr);
+    explicit TfrmHourfactor(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

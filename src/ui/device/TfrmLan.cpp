@@ -2,24 +2,6 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::Lan;
-    spec.formName = QStringLiteral("frmLan");
-    spec.titleName = QStringLiteral("lblLan");
-    spec.textSection = QStringLiteral("Lan");
-    spec.titleKey = QStringLiteral("Lan");
-    spec.titleDefault = QStringLiteral("Lan");
-    spec.bar = ButtonBar::Device;
-    spec.hintSection = QStringLiteral("NetWork");
-    return spec;
-}
-
-} // namespace
-
-TfrmLan::TfrmLan(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmLan::TfrmLan(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::Lan, context, parent) {}
 
 } // namespace korvex

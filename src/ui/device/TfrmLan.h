@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmLan : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmLan(QWidget* parent = nullptr);
+    explicit TfrmLan(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

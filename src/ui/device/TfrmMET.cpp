@@ -2,24 +2,6 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::MET;
-    spec.formName = QStringLiteral("frmMET");
-    spec.titleName = QStringLiteral("lblMET");
-    spec.textSection = QStringLiteral("MET");
-    spec.titleKey = QStringLiteral("MET");
-    spec.titleDefault = QStringLiteral("MET");
-    spec.bar = ButtonBar::Device;
-    spec.hintSection = QStringLiteral("NetWork");
-    return spec;
-}
-
-} // namespace
-
-TfrmMET::TfrmMET(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmMET::TfrmMET(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::MET, context, parent) {}
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmMET : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmMET(QWidget* parent = nullptr);
+    explicit TfrmMET(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -2,24 +2,7 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::Website;
-    spec.formName = QStringLiteral("frmWebsite");
-    spec.titleName = QStringLiteral("lblWebsite");
-    spec.textSection = QStringLiteral("Website");
-    spec.titleKey = QStringLiteral("Website");
-    spec.titleDefault = QStringLiteral("Website");
-    spec.bar = ButtonBar::Device;
-    spec.hintSection = QStringLiteral("NetWork");
-    return spec;
-}
-
-} // namespace
-
-TfrmWebsite::TfrmWebsite(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmWebsite::TfrmWebsite(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::Website, context, parent)
+{}
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmWebsite : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmWebsite(QWidget* parent = nullptr);
+    explicit TfrmWebsite(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -2,24 +2,8 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::Communication;
-    spec.formName = QStringLiteral("frmCommunication");
-    spec.titleName = QStringLiteral("lblCommunication");
-    spec.textSection = QStringLiteral("CommunicationStatus");
-    spec.titleKey = QStringLiteral("Communication");
-    spec.titleDefault = QStringLiteral("Communication");
-    spec.bar = ButtonBar::Device;
-    spec.hintSection = QStringLiteral("NetWork");
-    return spec;
-}
-
-} // namespace
-
-TfrmCommunication::TfrmCommunication(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmCommunication::TfrmCommunication(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::Communication, context, parent)
+{}
 
 } // namespace korvex

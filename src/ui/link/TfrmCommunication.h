@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmCommunication : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmCommunication(QWidget* parent = nullptr);
+    explicit TfrmCommunication(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

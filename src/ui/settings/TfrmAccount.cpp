@@ -2,24 +2,7 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::Account;
-    spec.formName = QStringLiteral("frmAccount");
-    spec.titleName = QStringLiteral("lblAccount");
-    spec.textSection = QStringLiteral("AccountForm");
-    spec.titleKey = QStringLiteral("Account");
-    spec.titleDefault = QStringLiteral("Account");
-    spec.bar = ButtonBar::Settings;
-    spec.homeHintDefault = QStringLiteral("home");
-    return spec;
-}
-
-} // namespace
-
-TfrmAccount::TfrmAccount(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmAccount::TfrmAccount(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::Account, context, parent)
+{}
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmAccount : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmAccount(QWidget* parent = nullptr);
+    explicit TfrmAccount(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmElectricity : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmElectricity(QWidget* parent = nullptr);
+    explicit TfrmElectricity(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -2,24 +2,8 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::SystemBasic;
-    spec.formName = QStringLiteral("frmSystemBasic");
-    spec.titleName = QStringLiteral("lblBasicSetting");
-    spec.textSection = QStringLiteral("SystemBasic");
-    spec.titleKey = QStringLiteral("BasicSetting");
-    spec.titleDefault = QStringLiteral("Basic setting");
-    spec.bar = ButtonBar::Settings;
-    spec.homeHintDefault = QStringLiteral("Home");
-    return spec;
-}
-
-} // namespace
-
-TfrmSystemBasic::TfrmSystemBasic(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmSystemBasic::TfrmSystemBasic(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::SystemBasic, context, parent)
+{}
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmSystemBasic : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmSystemBasic(QWidget* parent = nullptr);
+    explicit TfrmSystemBasic(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmTariff : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmTariff(QWidget* parent = nullptr);
+    explicit TfrmTariff(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

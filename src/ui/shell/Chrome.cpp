@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace korvex {
@@ -82,6 +83,48 @@ void ClickableLabel::leaveEvent(QEvent* event)
 {
     QLabel::leaveEvent(event);
     emit left();
+}
+
+bool WindowDrag::press(QWidget* window, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    event->accept();
+    m_pressed = true;
+    m_following = false;
+    m_pressedAt = event->globalPosition().toPoint();
+    m_offset = m_pressedAt - window->pos();
+    return true;
+}
+
+bool WindowDrag::move(QWidget* window, QMouseEvent* event)
+{
+    if (!m_pressed)
+        return false;
+    event->accept();
+    const QPoint at = event->globalPosition().toPoint();
+    if (!m_following) {
+        if ((at - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        // Started while the button is held, so the window manager sees the drag.
+        if (window->windowHandle() && window->windowHandle()->startSystemMove()) {
+            m_pressed = false;
+            return true;
+        }
+        m_following = true;
+    }
+    window->move(at - m_offset);
+    return true;
+}
+
+bool WindowDrag::release(QMouseEvent* event)
+{
+    if (!m_pressed)
+        return false;
+    event->accept();
+    m_pressed = false;
+    m_following = false;
+    return true;
 }
 
 } // namespace korvex

@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QLabel>
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 
+class QMouseEvent;
 class QWidget;
 
 namespace korvex {
@@ -52,6 +54,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+};
+
+// Moves a window by a left press on its free surface and a drag beyond the drag
+// distance (a plain click moves nothing): through the window manager where it can,
+// elsewhere by following the mouse. Each returns true when it took the event.
+class WindowDrag {
+public:
+    bool press(QWidget* window, QMouseEvent* event);
+    bool move(QWidget* window, QMouseEvent* event);
+    bool release(QMouseEvent* event);
+
+private:
+    bool m_pressed = false;
+    bool m_following = false;
+    QPoint m_pressedAt;
+    QPoint m_offset;
 };
 
 } // namespace korvex

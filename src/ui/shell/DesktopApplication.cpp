@@ -1,5 +1,7 @@
 #include "ui/shell/DesktopApplication.h"
 #include "core/common/Logging.h"
+#include "core/common/MessageService.h"
+#include "ui/kit/HandlerGuard.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <unistd.h>
@@ -12,22 +14,43 @@ DesktopApplication::DesktopApplication(int& argc, char** argv) : QApplication(ar
     setQuitOnLastWindowClosed(false); // the main screen's close ends the program, not the last window
 }
 
+namespace {
+
+QString FatalLine(const QString& message)
+{
+    return QStringLiteral("Kovrex raise a exception:'") + message + u'\'';
+}
+
+// The message service installed for the program, whichever it is.
+class InstalledMessages : public MessageService {
+public:
+    void showMessage(const QString& text) override { ShowMessage(text); }
+    bool confirm(const QString& text) override { return Confirm(text); }
+};
+
+void ReportEscaped(const QString& message)
+{
+    InstalledMessages messages;
+    ReportError(messages, FatalLine(message), message);
+}
+
+} // namespace
+
 bool DesktopApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        LogFatalException(QString::fromUtf8(e.what()));
+        ReportEscaped(ErrorText(e));
     } catch (...) {
-        LogFatalException(QStringLiteral("unknown exception"));
+        ReportEscaped(QStringLiteral("unknown exception"));
     }
-    exit(1);
-    return true;
+    return false;
 }
 
 void LogFatalException(const QString& message)
 {
-    WriteExceptionLog(QStringLiteral("Kovrex raise a exception:'") + message + u'\'');
+    WriteExceptionLog(FatalLine(message));
 }
 
 QString StartupFigures()

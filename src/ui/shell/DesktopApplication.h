@@ -4,8 +4,8 @@
 namespace korvex {
 
 // The desktop program's application object. An exception that escapes an event
-// handler is written to the exception log and ends the program, as one escaping
-// the start-up does.
+// handler (the handlers catch their own: this is the last resort) is written to the
+// exception log and shown, and the program goes on.
 class DesktopApplication : public QApplication {
     Q_OBJECT
 public:
@@ -13,7 +13,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The exception log line of an exception that ends the program.
+// The exception log line of an exception that escaped to the top: one ending the
+// start-up, or one the last-resort catch took.
 void LogFatalException(const QString& message);
 
 // "startup-ms=<ms since the process started> rss-kb=<resident memory>", from /proc.

@@ -1,7 +1,9 @@
 #include "ui/shell/DesktopOpen.h"
 #include "core/common/AppPaths.h"
-#include "core/common/Logging.h"
+#include "core/common/MessageTips.h"
+#include "core/common/Settings.h"
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace korvex {
 
@@ -14,6 +16,12 @@ bool DesktopOpener(const QUrl& url)
 
 std::function<bool(const QUrl&)> g_opener = DesktopOpener;
 
+[[noreturn]] void CannotOpen(const QString& what)
+{
+    throw OpenError(ReadResourceText(QStringLiteral("Menu"), QStringLiteral("CannotOpen"), QStringLiteral("Can't open"))
+                    + QStringLiteral(" [") + what + u']');
+}
+
 } // namespace
 
 void SetUrlOpener(std::function<bool(const QUrl&)> opener)
@@ -23,19 +31,20 @@ void SetUrlOpener(std::function<bool(const QUrl&)> opener)
 
 void OpenHelpPage()
 {
-    // A missing page is reported by the desktop's own opener.
-    g_opener(QUrl::fromLocalFile(ResourceFilePath(QStringLiteral("help/KorvexHelp.html"))));
+    const QString page = ResourceFilePath(QStringLiteral("help/KorvexHelp.html"));
+    if (!QFileInfo(page).isFile())
+        throw OpenError(MessageTips.DealDataTheFile + QStringLiteral(" [") + page + QStringLiteral("] ")
+                        + MessageTips.DealDataNotExist);
+    if (!g_opener(QUrl::fromLocalFile(page)))
+        CannotOpen(page);
 }
 
-bool OpenWebPage(const QString& address)
+void OpenWebPage(const QString& address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
-        WriteExceptionLog(QStringLiteral("OpenWebPage refused the address '%1'").arg(address));
-        return false;
-    }
-    return g_opener(url);
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() || !g_opener(url))
+        CannotOpen(address);
 }
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 #include "core/common/Settings.h"
 #include "core/link/Messages.h"
 #include "ui/shell/Navigation.h"
+#include "ui/shell/ScreenForm.h"
 #include <QActionGroup>
 #include <QMenu>
 
@@ -11,10 +12,11 @@ namespace korvex {
 
 namespace {
 
-constexpr int kFixedItems = 7;
 const QString kGatewayPrefix = QStringLiteral("Gateway_");
 
-QActionGroup* GatewayGroup(QMenu* menu)
+} // namespace
+
+QActionGroup* GatewayItems(QMenu* menu)
 {
     auto* group = menu->findChild<QActionGroup*>(QStringLiteral("gatewayItems"), Qt::FindDirectChildrenOnly);
     if (!group) {
@@ -25,15 +27,13 @@ QActionGroup* GatewayGroup(QMenu* menu)
     return group;
 }
 
-} // namespace
-
 void BuildGatewayMenu(QMenu* menu)
 {
     const QStringList sections = ListGatewaySections();
     if (sections.isEmpty())
         return;
-    menu->addSeparator();
-    QActionGroup* group = GatewayGroup(menu);
+    QActionGroup* group = GatewayItems(menu);
+    group->addAction(menu->addSeparator());
     QAction* first = nullptr;
     for (const QString& section : sections) {
         const QString caption = kGatewayPrefix + settings::GatewayID(section).read();
@@ -44,7 +44,6 @@ void BuildGatewayMenu(QMenu* menu)
         item->setCheckable(true);
         group->addAction(item);
         menu->addAction(item);
-        QObject::connect(item, &QAction::triggered, item, [item] { SelectGatewayItem(item); });
         if (!first)
             first = item;
     }
@@ -54,10 +53,10 @@ void BuildGatewayMenu(QMenu* menu)
 
 void ClearGatewayMenu(QMenu* menu)
 {
-    const QList<QAction*> items = menu->actions();
-    for (qsizetype i = kFixedItems; i < items.size(); ++i) {
-        menu->removeAction(items[i]);
-        delete items[i];
+    const QList<QAction*> items = GatewayItems(menu)->actions();
+    for (QAction* item : items) {
+        menu->removeAction(item);
+        delete item;
     }
 }
 
@@ -66,12 +65,12 @@ void SelectGatewayItem(QAction* item)
     item->setChecked(true);
     const QString section = item->statusTip();
     SelectGateway(section, section.mid(kGatewayPrefix.size()));
-    SendMessage(dynamic_cast<MessageReceiver*>(ActiveForm()), Message{WM_GATEWAY_CHANGED, 1, {}});
+    SendMessage(ActiveForm(), Message{WM_GATEWAY_CHANGED, 1, {}});
 }
 
 void SelectGatewayByCaption(const QString& caption, QMenu* menu)
 {
-    const QList<QAction*> items = menu->actions();
+    const QList<QAction*> items = GatewayItems(menu)->actions();
     for (auto it = items.crbegin(); it != items.crend(); ++it) {
         if (!(*it)->isSeparator() && (*it)->statusTip() == caption) {
             SelectGatewayItem(*it);

@@ -10,6 +10,7 @@
 #include "ui/settings/TfrmElectricity.h"
 #include "ui/settings/TfrmSystemBasic.h"
 #include "ui/settings/TfrmTariff.h"
+#include "ui/shell/KorvexWindow.h"
 #include "ui/shell/TfrmAbout.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/store/TfrmSystemData.h"
@@ -26,54 +27,71 @@
 #include "ui/views/TfrmWeekCost.h"
 #include "ui/views/TfrmYearCarbon.h"
 #include "ui/views/TfrmYearCost.h"
-#include <QApplication>
 
 namespace korvex {
 
-template <typename T, typename... Args>
-T* KorvexShell::create(ScreenId id, Args&... args)
+namespace {
+
+using enum ScreenId;
+
+template <typename T>
+void AddScreen(KorvexWindow& window, const ScreenContext& context, ScreenId)
 {
-    auto screen = std::make_unique<T>(args...);
-    T* raw = screen.get();
-    m_screens.push_back(std::move(screen));
-    RegisterScreen(id, raw);
-    return raw;
+    window.addScreen(new T(context));
 }
 
-KorvexShell::KorvexShell()
+template <typename T>
+void AddPopup(KorvexWindow& window, const ScreenContext& context, ScreenId id)
+{
+    window.addPopup(id, new T(context, &window));
+}
+
+// Every screen in the order of creation; a new screen is one more row.
+constexpr struct {
+    ScreenId id;
+    void (*add)(KorvexWindow&, const ScreenContext&, ScreenId);
+} kScreens[] = {
+    {Main, AddScreen<TfrmMain>},
+    {Communication, AddScreen<TfrmCommunication>},
+    {YearCost, AddScreen<TfrmYearCost>},
+    {YearCarbon, AddScreen<TfrmYearCarbon>},
+    {PowerNow, AddScreen<TfrmPowerNow>},
+    {Energy, AddScreen<TfrmEnergy>},
+    {Temperature, AddScreen<TfrmTemperature>},
+    {DayCost, AddScreen<TfrmDayCost>},
+    {WeekCost, AddScreen<TfrmWeekCost>},
+    {MonthCost, AddScreen<TfrmMonthCost>},
+    {DayCarbon, AddScreen<TfrmDayCarbon>},
+    {WeekCarbon, AddScreen<TfrmWeekCarbon>},
+    {MonthCarbon, AddScreen<TfrmMonthCarbon>},
+    {SavingGuide, AddScreen<TfrmSavingGuid>},
+    {Account, AddScreen<TfrmAccount>},
+    {SystemBasic, AddScreen<TfrmSystemBasic>},
+    {Tariff, AddScreen<TfrmTariff>},
+    {SystemData, AddScreen<TfrmSystemData>},
+    {Electricity, AddScreen<TfrmElectricity>},
+    {About, AddPopup<TfrmAbout>},
+    {EnergySavingTips, AddPopup<TfrmEnergySavingTips>},
+    {Lan, AddScreen<TfrmLan>},
+    {Gateway, AddScreen<TfrmGateway>},
+    {MET, AddScreen<TfrmMET>},
+    {Hourfactor, AddScreen<TfrmHourfactor>},
+    {Website, AddScreen<TfrmWebsite>},
+    {GooglePowerMeter, AddScreen<TfrmGooglePowerMeter>},
+};
+
+} // namespace
+
+KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> clock)
+    : m_context{m_link, m_engine, std::move(clock), messages}, m_window(std::make_unique<KorvexWindow>())
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
-    m_main = create<TfrmMain>(ScreenId::Main, m_link, m_engine);
+    for (const auto& screen : kScreens)
+        screen.add(*m_window, m_context, screen.id);
+    m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));
     m_engine.setMainScreen(m_main, m_main);
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);
-    create<TfrmCommunication>(ScreenId::Communication);
-    create<TfrmYearCost>(ScreenId::YearCost);
-    create<TfrmYearCarbon>(ScreenId::YearCarbon);
-    QApplication::setWindowIcon(m_main->windowIcon());
-    create<TfrmPowerNow>(ScreenId::PowerNow);
-    create<TfrmEnergy>(ScreenId::Energy);
-    create<TfrmTemperature>(ScreenId::Temperature);
-    create<TfrmDayCost>(ScreenId::DayCost);
-    create<TfrmWeekCost>(ScreenId::WeekCost);
-    create<TfrmMonthCost>(ScreenId::MonthCost);
-    create<TfrmDayCarbon>(ScreenId::DayCarbon);
-    create<TfrmWeekCarbon>(ScreenId::WeekCarbon);
-    create<TfrmMonthCarbon>(ScreenId::MonthCarbon);
-    create<TfrmSavingGuid>(ScreenId::SavingGuide);
-    create<TfrmAccount>(ScreenId::Account);
-    create<TfrmSystemBasic>(ScreenId::SystemBasic);
-    create<TfrmTariff>(ScreenId::Tariff);
-    create<TfrmSystemData>(ScreenId::SystemData);
-    create<TfrmElectricity>(ScreenId::Electricity);
-    create<TfrmAbout>(ScreenId::About);
-    create<TfrmEnergySavingTips>(ScreenId::EnergySavingTips);
-    create<TfrmLan>(ScreenId::Lan);
-    create<TfrmGateway>(ScreenId::Gateway);
-    create<TfrmMET>(ScreenId::MET);
-    create<TfrmHourfactor>(ScreenId::Hourfactor);
-    create<TfrmWebsite>(ScreenId::Website);
-    create<TfrmGooglePowerMeter>(ScreenId::GooglePowerMeter);
 }
 
 KorvexShell::~KorvexShell()
@@ -82,16 +100,14 @@ KorvexShell::~KorvexShell()
     m_link.setCollectionReceiver(nullptr);
     m_engine.setMainScreen(nullptr, nullptr);
     m_engine.setActiveScreen(nullptr, nullptr);
-    SetActiveForm(nullptr);
-    // The other screens go before the main screen, which owns the shared menus.
-    while (!m_screens.empty())
-        m_screens.pop_back();
+    m_window.reset();
     RegisterSharedMenus(nullptr, nullptr, nullptr);
 }
 
 void KorvexShell::showMain()
 {
-    SwitchScreen(nullptr, ScreenId::Main);
+    m_window->show();
+    SwitchScreen(Main);
 }
 
 } // namespace korvex

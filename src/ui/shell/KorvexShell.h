@@ -1,40 +1,40 @@
 #pragma once
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/TcpFrameSender.h"
+#include "core/common/Clock.h"
 #include "core/link/connection/TcpCommunication.h"
-#include "ui/shell/Navigation.h"
-#include <QWidget>
+#include "ui/kit/ScreenContext.h"
 #include <memory>
-#include <vector>
 
 namespace korvex {
 
+class KorvexWindow;
+class MessageService;
 class TfrmMain;
 
-// The application object: the gateway connection, the collection engine and every
-// screen, created once in the fixed start-up order, the main screen first, and kept
-// until the end.
+// The application object: the gateway connection, the collection engine and the
+// program window with every screen, created once in the fixed start-up order, the
+// main screen first, each given the same context, and kept until the end.
 class KorvexShell {
 public:
-    KorvexShell();
+    explicit KorvexShell(MessageService& messages, std::function<QDateTime()> clock = Now);
     ~KorvexShell();
     KorvexShell(const KorvexShell&) = delete;
     KorvexShell& operator=(const KorvexShell&) = delete;
 
+    KorvexWindow& window() const { return *m_window; }
     TfrmMain& main() const { return *m_main; }
     TcpCommunication& link() { return m_link; }
     CollectionEngine& engine() { return m_engine; }
-    // Shows the main screen, which becomes the active one.
+    // Shows the window with the main screen.
     void showMain();
 
 private:
-    template <typename T, typename... Args>
-    T* create(ScreenId id, Args&... args);
-
     TcpCommunication m_link;
     TcpFrameSender m_sender{m_link};
     CollectionEngine m_engine{m_sender};
-    std::vector<std::unique_ptr<QWidget>> m_screens;
+    ScreenContext m_context;
+    std::unique_ptr<KorvexWindow> m_window;
     TfrmMain* m_main = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "ui/shell/MessageBoxService.h"
 #include "core/common/Settings.h"
-#include "ui/shell/Navigation.h"
+#include "ui/shell/KorvexWindow.h"
 #include <QMessageBox>
 
 namespace korvex {
@@ -16,12 +16,12 @@ QString BoxTitle()
 
 void MessageBoxService::showMessage(const QString& text)
 {
-    QMessageBox::information(ActiveForm(), BoxTitle(), text, QMessageBox::Ok);
+    QMessageBox::information(ProgramWindow(), BoxTitle(), text, QMessageBox::Ok);
 }
 
 bool MessageBoxService::confirm(const QString& text)
 {
-    return QMessageBox::question(ActiveForm(), BoxTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(ProgramWindow(), BoxTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
 

@@ -4,7 +4,7 @@
 namespace korvex {
 
 // Message boxes of the desktop program: OK for a message, Yes and No for a
-// confirmation, over the active screen.
+// confirmation, over the program window.
 class MessageBoxService : public MessageService {
 public:
     void showMessage(const QString& text) override;

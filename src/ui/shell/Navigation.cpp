@@ -1,54 +1,50 @@
 #include "ui/shell/Navigation.h"
+#include "ui/shell/KorvexWindow.h"
+#include "ui/shell/PopupForm.h"
+#include "ui/shell/ScreenForm.h"
 #include <QMenu>
+#include <QPointer>
 #include <array>
 
 namespace korvex {
 
 namespace {
 
-constexpr int kScreenCount = int(ScreenId::GooglePowerMeter) + 1;
-std::array<QPointer<QWidget>, kScreenCount> g_screens;
-QPointer<QWidget> g_activeForm;
-std::array<QPointer<QMenu>, 3> g_menus;
+QPointer<KorvexWindow> g_window;
+std::array<QPointer<QMenu>, kSharedMenuCount> g_menus;
 
 } // namespace
 
-void RegisterScreen(ScreenId id, QWidget* screen)
+void SetProgramWindow(KorvexWindow* window)
 {
-    g_screens[size_t(id)] = screen;
+    g_window = window;
+}
+
+KorvexWindow* ProgramWindow()
+{
+    return g_window;
 }
 
 QWidget* Screen(ScreenId id)
 {
-    return g_screens[size_t(id)];
+    return g_window ? g_window->screen(id) : nullptr;
 }
 
-QWidget* ActiveForm()
+ScreenForm* ActiveForm()
 {
-    return g_activeForm;
+    return g_window ? g_window->currentScreen() : nullptr;
 }
 
-void SetActiveForm(QWidget* screen)
+void SwitchScreen(ScreenId to)
 {
-    g_activeForm = screen;
+    if (g_window)
+        g_window->switchTo(to);
 }
 
-void SwitchScreen(QWidget* from, ScreenId to)
+void OpenPopup(ScreenId popup)
 {
-    QWidget* target = Screen(to);
-    if (from)
-        from->hide();
-    if (!target)
-        return;
-    target->show();
-    target->raise();
-    target->activateWindow();
-    SetActiveForm(target);
-}
-
-void ShowFromMenu(ScreenId to)
-{
-    SwitchScreen(ActiveForm(), to);
+    if (auto* form = ScreenAs<PopupForm>(popup))
+        form->popUp();
 }
 
 void RegisterSharedMenus(QMenu* collect, QMenu* system, QMenu* help)
@@ -63,7 +59,7 @@ QMenu* SharedMenuOf(SharedMenu menu)
 
 bool ActiveFormReceiver::handleMessage(const Message& message)
 {
-    return SendMessage(dynamic_cast<MessageReceiver*>(ActiveForm()), message);
+    return SendMessage(ActiveForm(), message);
 }
 
 ActiveFormReceiver* ActiveFormMessages()

@@ -1,11 +1,13 @@
 #pragma once
 #include "core/link/Messages.h"
-#include <QPointer>
 #include <QWidget>
 
 class QMenu;
 
 namespace korvex {
+
+class KorvexWindow;
+class ScreenForm;
 
 // Every screen of the program, in the order they are created at start-up.
 enum class ScreenId {
@@ -37,9 +39,13 @@ enum class ScreenId {
     Website,
     GooglePowerMeter,
 };
+inline constexpr int kScreenCount = int(ScreenId::GooglePowerMeter) + 1;
 
-// The screens are owned by whoever created them; the registry only finds them.
-void RegisterScreen(ScreenId id, QWidget* screen);
+// The program's one window, which the screens and pop-ups are found in; set while it lives.
+void SetProgramWindow(KorvexWindow* window);
+KorvexWindow* ProgramWindow();
+
+// A page or pop-up of the program window; nullptr without one.
 QWidget* Screen(ScreenId id);
 template <typename T>
 T* ScreenAs(ScreenId id)
@@ -47,18 +53,18 @@ T* ScreenAs(ScreenId id)
     return qobject_cast<T*>(Screen(id));
 }
 
-// The screen activated last; where configuration replies and refresh messages go.
-QWidget* ActiveForm();
-void SetActiveForm(QWidget* screen);
+// The screen shown last, where configuration replies and refresh messages go.
+ScreenForm* ActiveForm();
 
-// Hides a screen (when given) and shows the target, which becomes ActiveForm.
-// Hiding and showing the same screen reloads it.
-void SwitchScreen(QWidget* from, ScreenId to);
-// A menu command: hides ActiveForm, the screen the menu was opened from, and shows the target.
-void ShowFromMenu(ScreenId to);
+// Leaves the shown screen (its FormHide) and shows the target (its FormShow), which
+// becomes ActiveForm. The shown screen as target is left and shown again: it reloads.
+void SwitchScreen(ScreenId to);
+// Shows About or the tips page over the shown screen, which stays.
+void OpenPopup(ScreenId popup);
 
 // The three pop-up menus belong to the main screen and every screen opens them.
 enum class SharedMenu { Collect, System, Help };
+inline constexpr int kSharedMenuCount = 3;
 void RegisterSharedMenus(QMenu* collect, QMenu* system, QMenu* help);
 QMenu* SharedMenuOf(SharedMenu menu);
 

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
-#include <QWindow>
 
 namespace korvex {
 
@@ -21,14 +20,12 @@ constexpr int kWindowButtonsWidth = 56;
 
 } // namespace
 
-ScreenForm::ScreenForm(const ScreenSpec& spec, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_spec(spec),
+ScreenForm::ScreenForm(ScreenId id, const ScreenContext& context, QWidget* parent)
+    : QWidget(parent), m_chrome(ChromeOf(id)), m_context(context),
       m_colours(isMainScreen() ? MainStripColours() : ScreenStripColours())
 {
-    setObjectName(spec.formName);
+    setObjectName(m_chrome.formName.toString());
     setFixedSize(kScreenWidth, kScreenHeight);
-    ApplyRoundedWindow(this);
-    CentreOnScreen(this);
 
     auto* background = new QLabel(this);
     background->setObjectName(isMainScreen() ? QStringLiteral("imgMain") : QStringLiteral("imgBackground"));
@@ -43,9 +40,26 @@ ScreenForm::ScreenForm(const ScreenSpec& spec, QWidget* parent)
     buildButtonBar();
 }
 
-bool ScreenForm::handleMessage(const Message&)
+QString ScreenForm::handlerName(const QString& handler) const
 {
-    return false;
+    return u'T' + objectName() + u'.' + handler;
+}
+
+void ScreenForm::enter()
+{
+    guarded(QStringLiteral("FormShow"), [this] { FormShow(); });
+}
+
+void ScreenForm::leave()
+{
+    guarded(QStringLiteral("FormHide"), [this] { FormHide(); });
+}
+
+bool ScreenForm::handleMessage(const Message& message)
+{
+    bool handled = false;
+    guarded(MessageName(message.id), [&] { handled = onMessage(message); });
+    return handled;
 }
 
 void ScreenForm::buildStrip()
@@ -61,21 +75,21 @@ void ScreenForm::buildStrip()
     layout->setSpacing(0);
 
     struct Item {
-        const char16_t* name;
-        const char16_t* key;
-        const char16_t* text;
+        QStringView name;
+        QStringView key;
+        QStringView text;
         void (ScreenForm::*click)();
     };
-    const Item items[] = {
+    static constexpr Item items[] = {
         {u"lblCollect", u"Collect", u"COLLECT", &ScreenForm::lblCollectClick},
         {u"lblSystem", u"System", u"SYSTEM", &ScreenForm::lblSystemClick},
         {u"lblHelp", u"HELP", u"HELP", &ScreenForm::lblHelpClick},
         {u"lblExit", u"Exit", u"EXIT", &ScreenForm::lblExitClick},
     };
     for (const Item& item : items) {
-        auto* label =
-            new ClickableLabel(MenuText(QString::fromUtf16(item.key), QString::fromUtf16(item.text)), pnlMenu);
-        label->setObjectName(QString::fromUtf16(item.name));
+        auto* label = new ClickableLabel(MenuText(item.key.toString(), item.text.toString()), pnlMenu);
+        const QString name = item.name.toString();
+        label->setObjectName(name);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
         label->setCursor(Qt::PointingHandCursor);
@@ -83,9 +97,11 @@ void ScreenForm::buildStrip()
         label->setFixedSize(label->sizeHint().width() + 18, kStripHeight);
         layout->addWidget(label);
         m_stripLabels << label;
-        connect(label, &ClickableLabel::clicked, this, item.click);
-        connect(label, &ClickableLabel::entered, this, [this, label] { lblOnMouseEnter(label); });
-        connect(label, &ClickableLabel::left, this, [this, label] { lblOnMouseLeave(label); });
+        on(label, &ClickableLabel::clicked, name + QStringLiteral("Click"),
+           [this, click = item.click] { (this->*click)(); });
+        on(label, &ClickableLabel::entered, QStringLiteral("lblOnMouseEnter"),
+           [this, label] { lblOnMouseEnter(label); });
+        on(label, &ClickableLabel::left, QStringLiteral("lblOnMouseLeave"), [this, label] { lblOnMouseLeave(label); });
     }
     pnlMenu->adjustSize();
     pnlMenu->move(kScreenWidth - kWindowButtonsWidth - 16 - pnlMenu->width(), kStripTop);
@@ -104,8 +120,8 @@ void ScreenForm::buildWindowButtons()
     close->setObjectName(QStringLiteral("imgClose"));
     close->setGeometry(32, 0, 20, 20);
     close->setPixmap(LoadPicture(QStringLiteral("Close.png")));
-    connect(minimize, &ClickableLabel::clicked, this, &ScreenForm::imgMinimizeClick);
-    connect(close, &ClickableLabel::clicked, this, &ScreenForm::imgCloseClick);
+    on(minimize, &ClickableLabel::clicked, QStringLiteral("imgMinimizeClick"), [this] { imgMinimizeClick(); });
+    on(close, &ClickableLabel::clicked, QStringLiteral("imgCloseClick"), [this] { imgCloseClick(); });
 }
 
 void ScreenForm::buildTitle()
@@ -118,10 +134,12 @@ void ScreenForm::buildTitle()
     softName->setStyleSheet(QStringLiteral("color: #eef3f5;"));
     softName->setGeometry(20, 8, 200, 26);
 
-    if (m_spec.titleName.isEmpty())
+    if (m_chrome.titleName.isEmpty())
         return;
-    auto* title = new QLabel(ReadResourceText(m_spec.textSection, m_spec.titleKey, m_spec.titleDefault), this);
-    title->setObjectName(m_spec.titleName);
+    auto* title = new QLabel(ReadResourceText(m_chrome.textSection.toString(), m_chrome.titleKey.toString(),
+                                              m_chrome.titleDefault.toString()),
+                             this);
+    title->setObjectName(m_chrome.titleName.toString());
     title->setFont(ArialBold(20));
     title->setStyleSheet(QStringLiteral("color: #35c2b0;"));
     title->setGeometry(28, 56, 600, 30);
@@ -129,84 +147,37 @@ void ScreenForm::buildTitle()
 
 void ScreenForm::buildButtonBar()
 {
-    if (m_spec.bar == ButtonBar::None)
+    if (m_chrome.bar == ButtonBar::None)
         return;
     m_pnlSouth = new QWidget(this);
     m_pnlSouth->setObjectName(QStringLiteral("pnlSouth"));
     auto* layout = new QHBoxLayout(m_pnlSouth);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    const QString section = m_spec.hintSection.isEmpty() ? m_spec.textSection : m_spec.hintSection;
-    const auto hint = [&section](const QString& key, const QString& defaultValue) {
-        return ReadResourceText(section, key, defaultValue);
-    };
-    const QString home = hint(QStringLiteral("Home"), m_spec.homeHintDefault);
-    addBarButton(QStringLiteral("btnHome"), QStringLiteral("BarHome.png"), home, ScreenId::Main);
-    switch (m_spec.bar) {
-    case ButtonBar::Views:
-        addBarButton(
-            QStringLiteral("btnPower"), QStringLiteral("BarPower.png"),
-            ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("Energy"), QStringLiteral("Energy")),
-            ScreenId::PowerNow);
-        addBarButton(QStringLiteral("btnTemp"), QStringLiteral("BarTemp.png"),
-                     hint(QStringLiteral("temperature"), QStringLiteral("temperature")), ScreenId::Temperature);
-        addBarButton(QStringLiteral("btnCost"), QStringLiteral("BarCost.png"),
-                     hint(QStringLiteral("cost"), QStringLiteral("cost")), ScreenId::DayCost);
-        addBarButton(QStringLiteral("btnCarbon"), QStringLiteral("BarCarbon.png"),
-                     hint(QStringLiteral("carbon"), QStringLiteral("carbon")), ScreenId::DayCarbon);
-        addBarButton(QStringLiteral("btnGuide"), QStringLiteral("BarGuide.png"),
-                     hint(QStringLiteral("guide"), QStringLiteral("guide")), ScreenId::SavingGuide);
-        break;
-    case ButtonBar::Settings:
-        addBarButton(QStringLiteral("btnAccount"), QStringLiteral("BarAccount.png"),
-                     hint(QStringLiteral("Account"), QStringLiteral("Account")), ScreenId::Account);
-        addBarButton(QStringLiteral("btnBasic"), QStringLiteral("BarBasic.png"),
-                     hint(QStringLiteral("Basic"), QStringLiteral("Basic")), ScreenId::SystemBasic);
-        addBarButton(QStringLiteral("btnTariff"), QStringLiteral("BarTariff.png"),
-                     hint(QStringLiteral("Tariff"), QStringLiteral("Tariff")), ScreenId::Tariff);
-        addBarButton(QStringLiteral("btnData"), QStringLiteral("BarData.png"),
-                     hint(QStringLiteral("Data"), QStringLiteral("Data")), ScreenId::SystemData);
-        addBarButton(QStringLiteral("btnElectricity"), QStringLiteral("BarElectricity.png"),
-                     hint(QStringLiteral("Electricity"), QStringLiteral("Electricity")), ScreenId::Electricity);
-        break;
-    case ButtonBar::Device:
-        addBarButton(QStringLiteral("btnLan"), QStringLiteral("BarLan.png"),
-                     hint(QStringLiteral("lan"), QStringLiteral("lan")), ScreenId::Lan);
-        addBarButton(QStringLiteral("btnGateway"), QStringLiteral("BarGateway.png"),
-                     hint(QStringLiteral("gateway"), QStringLiteral("gateway")), ScreenId::Gateway);
-        addBarButton(QStringLiteral("btnMET"), QStringLiteral("BarMET.png"),
-                     hint(QStringLiteral("MET"), QStringLiteral("MET")), ScreenId::MET);
-        addBarButton(QStringLiteral("btnHourFactor"), QStringLiteral("BarHourFactor.png"),
-                     hint(QStringLiteral("HourFactor"), QStringLiteral("hour factor")), ScreenId::Hourfactor);
-        addBarButton(QStringLiteral("btnWebsite"), QStringLiteral("BarWebsite.png"),
-                     hint(QStringLiteral("Website"), QStringLiteral("website")), ScreenId::Website);
-        // The PowerMeter service is gone; its screen exists but cannot be reached.
-        addBarButton(QStringLiteral("btnGooglePowerMeter"), QStringLiteral("BarGooglePowerMeter.png"),
-                     hint(QStringLiteral("GooglePowermeter"), QStringLiteral("google powermeter")),
-                     ScreenId::GooglePowerMeter)
-            ->hide();
-        break;
-    case ButtonBar::None:
-        break;
-    }
+    const QString section = (m_chrome.hintSection.isEmpty() ? m_chrome.textSection : m_chrome.hintSection).toString();
+    addBarButton({u"btnHome", u"BarHome.png", u"Home", m_chrome.homeHintDefault, ScreenId::Main}, section);
+    for (const BarButton& button : BarButtons(m_chrome.bar))
+        addBarButton(button, section);
     m_pnlSouth->adjustSize();
     const int width = m_pnlSouth->sizeHint().width();
     m_pnlSouth->setGeometry((kScreenWidth - width) / 2, 563, width, 40);
 }
 
-QToolButton* ScreenForm::addBarButton(const QString& name, const QString& picture, const QString& hint, ScreenId target)
+void ScreenForm::addBarButton(const BarButton& row, const QString& hintSection)
 {
     auto* button = new QToolButton(m_pnlSouth);
+    const QString name = row.name.toString();
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setIcon(QIcon(LoadPicture(picture)));
+    button->setIcon(QIcon(LoadPicture(row.picture.toString())));
     button->setIconSize(QSize(36, 36));
     button->setFixedSize(40, 40);
-    button->setToolTip(hint);
+    button->setToolTip(ReadResourceText(row.hintSection.isEmpty() ? hintSection : row.hintSection.toString(),
+                                        row.hintKey.toString(), row.hintDefault.toString()));
     button->setCursor(Qt::PointingHandCursor);
+    button->setHidden(row.hidden);
     m_pnlSouth->layout()->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, target] { SwitchScreen(this, target); });
-    return button;
+    on(button, &QToolButton::clicked, name + QStringLiteral("Click"), [target = row.target] { SwitchScreen(target); });
 }
 
 void ScreenForm::setStripLook(QLabel* label, bool highlighted)
@@ -231,25 +202,38 @@ void ScreenForm::lblOnMouseLeave(QLabel* label)
     setStripLook(label, false);
 }
 
-void ScreenForm::popUp(SharedMenu which, QLabel* label)
+void ScreenForm::openStripMenu(SharedMenu which)
 {
-    if (QMenu* menu = SharedMenuOf(which))
-        menu->popup(label->mapToGlobal(QPoint(0, label->height())));
+    QMenu* menu = SharedMenuOf(which);
+    if (!menu)
+        return;
+    QLabel* label = stripLabel(which);
+    lblOnMouseEnter(label);
+    // A menu opened from the keyboard leaves no highlight behind; under the mouse the
+    // label keeps it until the mouse leaves.
+    connect(
+        menu, &QMenu::aboutToHide, label,
+        [this, label] {
+            if (!label->underMouse())
+                setStripLook(label, false);
+        },
+        Qt::SingleShotConnection);
+    menu->popup(label->mapToGlobal(QPoint(0, label->height())));
 }
 
 void ScreenForm::lblCollectClick()
 {
-    popUp(SharedMenu::Collect, m_stripLabels[0]);
+    openStripMenu(SharedMenu::Collect);
 }
 
 void ScreenForm::lblSystemClick()
 {
-    popUp(SharedMenu::System, m_stripLabels[1]);
+    openStripMenu(SharedMenu::System);
 }
 
 void ScreenForm::lblHelpClick()
 {
-    popUp(SharedMenu::Help, m_stripLabels[2]);
+    openStripMenu(SharedMenu::Help);
 }
 
 void ScreenForm::lblExitClick()
@@ -259,76 +243,32 @@ void ScreenForm::lblExitClick()
 
 void ScreenForm::imgMinimizeClick()
 {
-    showMinimized();
+    window()->showMinimized();
 }
 
 void ScreenForm::imgCloseClick()
 {
-    // Closing the main screen ends the program.
-    if (QWidget* main = Screen(ScreenId::Main))
-        main->close();
-}
-
-void ScreenForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return; // restored from minimised: it stays where it is
-    if (!isMainScreen())
-        if (QWidget* main = Screen(ScreenId::Main))
-            move(main->pos());
-    FormShow();
-}
-
-void ScreenForm::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (event->spontaneous() || isMainScreen())
-        return;
-    if (QWidget* main = Screen(ScreenId::Main))
-        main->move(pos());
-}
-
-void ScreenForm::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        SetActiveForm(this);
+    // Closing the program window ends the program.
+    window()->close();
 }
 
 void ScreenForm::mousePressEvent(QMouseEvent* event)
 {
-    // Only presses that no control took reach the window: its free surface.
-    if (event->button() != Qt::LeftButton) {
+    // Only presses that no control took reach the screen: its free surface.
+    if (!m_drag.press(window(), event))
         QWidget::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    // The window manager moves the window where it can; elsewhere we follow the mouse.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
 }
 
 void ScreenForm::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging) {
+    if (!m_drag.move(window(), event))
         QWidget::mouseMoveEvent(event);
-        return;
-    }
-    event->accept();
-    move(event->globalPosition().toPoint() - m_dragOffset);
 }
 
 void ScreenForm::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_dragging) {
+    if (!m_drag.release(event))
         QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    m_dragging = false;
 }
 
 } // namespace korvex

@@ -1,10 +1,8 @@
 #include "ui/shell/TfrmAbout.h"
 #include "core/common/Settings.h"
 #include "ui/shell/Chrome.h"
-#include "ui/shell/Navigation.h"
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -19,10 +17,12 @@ QString AboutText(const QString& key, const QString& defaultValue)
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TfrmAbout::TfrmAbout(const ScreenContext& context, QWidget* window)
+    : PopupForm(QStringLiteral("frmAbout"), context,
+                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                    | Qt::WindowCloseButtonHint,
+                window)
 {
-    setObjectName(QStringLiteral("frmAbout"));
     setFixedSize(415, 272);
     setWindowTitle(AboutText(QStringLiteral("Caption"), QStringLiteral("Korvex V2.0")));
     setStyleSheet(QStringLiteral("TfrmAbout { background: #f2f5f6; } QLabel { color: #24343d; }"));
@@ -63,12 +63,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setGeometry(415 - 24 - 90, 272 - 20 - 30, 90, 30);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
-}
-
-bool TfrmAbout::handleMessage(const Message&)
-{
-    return false;
+    on(ok, &QPushButton::clicked, QStringLiteral("btnOKClick"), [this] { btnOKClick(); });
 }
 
 void TfrmAbout::btnOKClick()
@@ -76,37 +71,10 @@ void TfrmAbout::btnOKClick()
     hide();
 }
 
-void TfrmAbout::showEvent(QShowEvent* event)
+void TfrmAbout::placeOver(const QWidget& window)
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (ActiveForm() != this)
-        m_opener = ActiveForm();
-    // Centred over the screen it opens over: the main screen takes a dragged screen's
-    // place only when that screen is hidden.
-    const QWidget* over = m_opener ? m_opener.data() : Screen(ScreenId::Main);
-    if (over)
-        move(over->x() + int(std::lround((over->width() - width()) / 2.0)),
-             over->y() + int(std::lround((over->height() - height()) / 2.0)));
-    SetActiveForm(this);
-}
-
-void TfrmAbout::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    // The screen behind becomes the active one again.
-    if (!event->spontaneous() && ActiveForm() == this && m_opener) {
-        m_opener->activateWindow();
-        SetActiveForm(m_opener);
-    }
-}
-
-void TfrmAbout::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        SetActiveForm(this);
+    move(window.x() + int(std::lround((window.width() - width()) / 2.0)),
+         window.y() + int(std::lround((window.height() - height()) / 2.0)));
 }
 
 } // namespace korvex

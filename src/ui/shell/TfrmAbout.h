@@ -1,25 +1,18 @@
 #pragma once
-#include "core/link/Messages.h"
-#include <QDialog>
+#include "ui/shell/PopupForm.h"
 
 namespace korvex {
 
 // The About box: the only window with a dialog frame. It opens centred over the
-// current screen and leaves that screen visible.
-class TfrmAbout : public QDialog, public MessageReceiver {
+// program window and leaves the screen shown.
+class TfrmAbout : public PopupForm {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget* parent = nullptr);
-    bool handleMessage(const Message& message) override;
+    TfrmAbout(const ScreenContext& context, QWidget* window);
     void btnOKClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    QPointer<QWidget> m_opener;
+    void placeOver(const QWidget& window) override;
 };
 
 } // namespace korvex

@@ -1,7 +1,6 @@
 #include "ui/shell/TfrmMain.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/common/Environment.h"
-#include "core/common/Logging.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
@@ -13,8 +12,6 @@
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/PowerButton.h"
 #include "ui/views/TfrmPowerNow.h"
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,19 +19,6 @@
 namespace korvex {
 
 namespace {
-
-ScreenSpec MainSpec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::Main;
-    spec.formName = QStringLiteral("frmMain");
-    return spec;
-}
-
-QString MenuText(const QString& key, const QString& defaultValue)
-{
-    return ReadResourceText(QStringLiteral("Menu"), key, defaultValue);
-}
 
 QString MainText(const QString& key, const QString& defaultValue)
 {
@@ -48,11 +32,9 @@ constexpr int kMaxMeterButtons = 3;
 
 } // namespace
 
-TfrmMain::TfrmMain(TcpCommunication& link, CollectionEngine& engine, QWidget* parent)
-    : ScreenForm(MainSpec(), parent), m_link(link), m_engine(engine)
+TfrmMain::TfrmMain(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::Main, context, parent), m_link(context.link), m_engine(context.engine)
 {
-    setWindowTitle(QStringLiteral("Korvex V2.0.1"));
-    setWindowIcon(QIcon(LoadPicture(QStringLiteral("AppIcon.png"))));
     buildControls();
     buildMenus();
     buildServiceButtons();
@@ -64,13 +46,13 @@ TfrmMain::TfrmMain(TcpCommunication& link, CollectionEngine& engine, QWidget* pa
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setParent(this);
     m_timer1.setInterval(1000);
-    connect(&m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    on(&m_timer1, &QTimer::timeout, QStringLiteral("Timer1Timer"), [this] { Timer1Timer(); });
     m_timer1.start();
 
-    connect(&m_link, &TcpCommunication::connected, this, &TfrmMain::onConnected);
-    connect(&m_link, &TcpCommunication::disconnected, this, &TfrmMain::onDisconnected);
-    connect(&m_link, &TcpCommunication::connectionFailed, this,
-            [this](const QString& peer, const QString&) { onConnectionFailed(peer); });
+    on(&m_link, &TcpCommunication::connected, QStringLiteral("LinkConnected"), [this] { onConnected(); });
+    on(&m_link, &TcpCommunication::disconnected, QStringLiteral("LinkDisconnected"), [this] { onDisconnected(); });
+    on(&m_link, &TcpCommunication::connectionFailed, QStringLiteral("LinkFailed"),
+       [this](const QString& peer, const QString&) { onConnectionFailed(peer); });
 }
 
 void TfrmMain::buildControls()
@@ -81,7 +63,7 @@ void TfrmMain::buildControls()
     logo->setGeometry(16, 2, 200, 36);
     logo->setPixmap(LoadPicture(QStringLiteral("Logo.png")).scaledToHeight(36, Qt::SmoothTransformation));
     logo->setCursor(Qt::PointingHandCursor);
-    connect(logo, &ClickableLabel::clicked, this, &TfrmMain::imgLogoClick);
+    on(logo, &ClickableLabel::clicked, QStringLiteral("imgLogoClick"), [this] { imgLogoClick(); });
 
     m_lblUpdateTime = new QLabel(this);
     m_lblUpdateTime->setObjectName(QStringLiteral("lblUpdateTime"));
@@ -103,7 +85,8 @@ void TfrmMain::buildControls()
         button->setFixedSize(kPowerButtonSize, kPowerButtonSize);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-        connect(button, &QPushButton::clicked, this, [this, button] { btnPowerNowClick(button); });
+        on(button, &QPushButton::clicked, QStringLiteral("btnPowerNowClick"),
+           [this, button] { btnPowerNowClick(button); });
         auto* label = new QLabel(caption, this);
         label->setObjectName(labelName);
         label->setFont(ArialBold(16));
@@ -138,14 +121,13 @@ void TfrmMain::buildControls()
         button->setCursor(Qt::PointingHandCursor);
         return button;
     };
-    m_btnConnect =
-        glyphButton(QStringLiteral("btnConnect"), 0, MenuText(QStringLiteral("Connect"), QStringLiteral("Connect")));
-    m_btnDisconnect = glyphButton(QStringLiteral("btnDisconnect"), 44,
-                                  MenuText(QStringLiteral("Disconnect"), QStringLiteral("Disconnect")));
+    const auto menuText = [](const QString& key) { return ReadResourceText(QStringLiteral("Menu"), key, key); };
+    m_btnConnect = glyphButton(QStringLiteral("btnConnect"), 0, menuText(QStringLiteral("Connect")));
+    m_btnDisconnect = glyphButton(QStringLiteral("btnDisconnect"), 44, menuText(QStringLiteral("Disconnect")));
     setConnectGlyph(QStringLiteral("connect.bmp"));
     m_btnDisconnect->setIcon(QIcon(LoadPicture(QStringLiteral("Disconnect.bmp"))));
-    connect(m_btnConnect, &QPushButton::clicked, this, &TfrmMain::btnConnectClick);
-    connect(m_btnDisconnect, &QPushButton::clicked, this, &TfrmMain::btnDisconnectClick);
+    on(m_btnConnect, &QPushButton::clicked, QStringLiteral("btnConnectClick"), [this] { btnConnectClick(); });
+    on(m_btnDisconnect, &QPushButton::clicked, QStringLiteral("btnDisconnectClick"), [this] { btnDisconnectClick(); });
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
@@ -153,82 +135,6 @@ void TfrmMain::buildControls()
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
     m_progressBar->hide();
-}
-
-void TfrmMain::buildMenus()
-{
-    const auto item = [](QMenu* menu, const QString& name, const QString& key, const QString& text) {
-        QAction* action = menu->addAction(MenuText(key, text));
-        action->setObjectName(name);
-        return action;
-    };
-    const auto showing = [this](QAction* action, ScreenId target) {
-        connect(action, &QAction::triggered, this, [target] { ShowFromMenu(target); });
-    };
-
-    m_popMenuCollect = new QMenu(this);
-    m_popMenuCollect->setObjectName(QStringLiteral("popMenuCollect"));
-    m_menuConnect =
-        item(m_popMenuCollect, QStringLiteral("menuConnect"), QStringLiteral("Connect"), QStringLiteral("Connect"));
-    m_menuDisconnect = item(m_popMenuCollect, QStringLiteral("menuDisconnect"), QStringLiteral("Disconnect"),
-                            QStringLiteral("Disconnect"));
-    m_popMenuCollect->addSeparator();
-    QAction* collectData = item(m_popMenuCollect, QStringLiteral("menuCollectData"), QStringLiteral("CollectData"),
-                                QStringLiteral("Collect Data"));
-    m_menuDisconnect->setEnabled(false);
-    connect(m_menuConnect, &QAction::triggered, this, &TfrmMain::btnConnectClick);
-    connect(m_menuDisconnect, &QAction::triggered, this, &TfrmMain::btnDisconnectClick);
-    connect(collectData, &QAction::triggered, this, &TfrmMain::menuCollectDataClick);
-
-    m_popMenuSystem = new QMenu(this);
-    m_popMenuSystem->setObjectName(QStringLiteral("popMenuSystem"));
-    auto* network = new QMenu(MenuText(QStringLiteral("Network"), QStringLiteral("NetWork")), m_popMenuSystem);
-    network->setObjectName(QStringLiteral("menuNetworkItems"));
-    QAction* networkItem = m_popMenuSystem->addMenu(network);
-    networkItem->setObjectName(QStringLiteral("menuNetwork"));
-    showing(item(network, QStringLiteral("menuLan"), QStringLiteral("Lan"), QStringLiteral("Lan")), ScreenId::Lan);
-    showing(item(network, QStringLiteral("menuGateWay"), QStringLiteral("Gateway"), QStringLiteral("Gateway")),
-            ScreenId::Gateway);
-    showing(item(network, QStringLiteral("menuMET"), QStringLiteral("MET"), QStringLiteral("MET")), ScreenId::MET);
-    showing(item(network, QStringLiteral("menuHourFacot"), QStringLiteral("HourFacot"), QStringLiteral("HourFacot")),
-            ScreenId::Hourfactor);
-    showing(item(network, QStringLiteral("menuWebSite"), QStringLiteral("Website"), QStringLiteral("Website")),
-            ScreenId::Website);
-    QAction* googlePower =
-        item(network, QStringLiteral("menuGooglePower"), QStringLiteral("GooglePower"), QStringLiteral("Google Power"));
-    googlePower->setVisible(false);
-    showing(googlePower, ScreenId::GooglePowerMeter);
-    showing(item(m_popMenuSystem, QStringLiteral("menuBasic"), QStringLiteral("Basic"), QStringLiteral("Basic")),
-            ScreenId::SystemBasic);
-    showing(item(m_popMenuSystem, QStringLiteral("menuAccount"), QStringLiteral("Account"), QStringLiteral("Account")),
-            ScreenId::Account);
-    showing(item(m_popMenuSystem, QStringLiteral("menuTariff"), QStringLiteral("Tariff"), QStringLiteral("Tariff")),
-            ScreenId::Tariff);
-    showing(item(m_popMenuSystem, QStringLiteral("menuData"), QStringLiteral("Data"), QStringLiteral("Data")),
-            ScreenId::SystemData);
-    showing(item(m_popMenuSystem, QStringLiteral("menuElectricity"), QStringLiteral("Electricity"),
-                 QStringLiteral("Electricity")),
-            ScreenId::Electricity);
-    showing(item(m_popMenuSystem, QStringLiteral("menuCommunication"), QStringLiteral("Communication"),
-                 QStringLiteral("Communication")),
-            ScreenId::Communication);
-
-    m_popMenuHelp = new QMenu(this);
-    m_popMenuHelp->setObjectName(QStringLiteral("popMenuHelp"));
-    QAction* help = item(m_popMenuHelp, QStringLiteral("menuKorvexHelp"), QStringLiteral("KorvexHelp"),
-                         QStringLiteral("Korvex Help"));
-    QAction* about = item(m_popMenuHelp, QStringLiteral("menuAbout"), QStringLiteral("About"), QStringLiteral("About"));
-    connect(help, &QAction::triggered, this, [] { OpenHelpPage(); });
-    connect(about, &QAction::triggered, this, [] {
-        // Over the current screen, which stays visible.
-        if (QWidget* box = Screen(ScreenId::About)) {
-            box->show();
-            box->raise();
-            box->activateWindow();
-        }
-    });
-
-    RegisterSharedMenus(m_popMenuCollect, m_popMenuSystem, m_popMenuHelp);
 }
 
 void TfrmMain::buildServiceButtons()
@@ -255,14 +161,15 @@ void TfrmMain::buildServiceButtons()
     };
     for (qsizetype i = 0; i < services.size(); ++i) {
         auto* button = new QPushButton(QString::fromUtf16(services[i].caption), this);
-        button->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+        const QString name = QStringLiteral("Button%1").arg(i + 1);
+        button->setObjectName(name);
         button->hide();
         const QString frame = BuildFrame(services[i].items);
-        connect(button, &QPushButton::clicked, this, [this, frame] { m_link.SendFrame(frame); });
+        on(button, &QPushButton::clicked, name + QStringLiteral("Click"), [this, frame] { m_link.SendFrame(frame); });
     }
 }
 
-bool TfrmMain::handleMessage(const Message& message)
+bool TfrmMain::onMessage(const Message& message)
 {
     switch (message.id) {
     case WM_GATEWAY_CHANGED:
@@ -293,7 +200,7 @@ void TfrmMain::ShowMainTexts()
     m_btnPowerNow->setToolTip(MainText(QStringLiteral("PowerNow"), QStringLiteral("Total power now")));
     m_lblUpdateTime->setText(MainText(QStringLiteral("LastUpdateTime"), QStringLiteral("LAST UPDATE TIME:")));
     m_lblShowUpdateTime->setText(u' ' + settings::LastUpdateTime(Environment.GatewayId).read());
-    DrawPowerButton(m_btnPowerNow, latestPower(0));
+    // The power buttons are drawn by FormShow, which follows every ShowMainTexts.
 }
 
 void TfrmMain::FormShow()
@@ -327,26 +234,22 @@ void TfrmMain::FormShow()
 double TfrmMain::latestPower(int meter) const
 {
     // The store returns 0 when it holds nothing; with no gateway there is nothing to ask.
+    // A store error is no reading: it ends the handler, which reports it.
     if (Environment.GatewayId.isEmpty())
         return 0.0;
-    try {
-        return meter == 0 ? LatestPower(Environment.GatewayId, qint32(1))
-                          : LatestPower(Environment.GatewayId, QString::number(meter));
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("TfrmMain.DrawPowerButton raise:'%1'").arg(QString::fromUtf8(e.what())));
-        return 0.0;
-    }
+    return meter == 0 ? LatestPower(Environment.GatewayId, qint32(1))
+                      : LatestPower(Environment.GatewayId, QString::number(meter));
 }
 
 void TfrmMain::btnPowerNowClick(QPushButton* button)
 {
     if (Environment.GatewayId.isEmpty()) {
-        ShowMessage(MessageTips.MainConfigDevice);
+        context().messages.showMessage(MessageTips.MainConfigDevice);
         return;
     }
     if (auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow))
         powerNow->SetPreselectedChannel(int(m_meterButtons.indexOf(button)) + 1);
-    SwitchScreen(ActiveForm(), ScreenId::PowerNow);
+    SwitchScreen(ScreenId::PowerNow);
 }
 
 void TfrmMain::btnConnectClick()
@@ -357,7 +260,7 @@ void TfrmMain::btnConnectClick()
         m_menuConnect->setEnabled(false);
         m_menuDisconnect->setEnabled(true);
     } else {
-        ShowMessage(MessageTips.MainCannotConnect + u'(' + m_link.PeerText() + u')');
+        context().messages.showMessage(MessageTips.MainCannotConnect + u'(' + m_link.PeerText() + u')');
     }
 }
 
@@ -366,7 +269,7 @@ void TfrmMain::btnDisconnectClick()
     if (!m_engine.isCollecting()) {
         m_link.CloseSocket();
     } else {
-        if (!Confirm(MessageTips.MainAreYouSureToDisconnect))
+        if (!context().messages.confirm(MessageTips.MainAreYouSureToDisconnect))
             return;
         // Closes the connection and ends the run without storing.
         m_engine.AbortCollection();
@@ -376,7 +279,21 @@ void TfrmMain::btnDisconnectClick()
 
 void TfrmMain::menuCollectDataClick()
 {
+    if (Environment.GatewayId.isEmpty()) {
+        context().messages.showMessage(MessageTips.MainConfigDevice);
+        return;
+    }
     m_engine.CollectNow(Environment.GatewayId);
+}
+
+void TfrmMain::menuKorvexHelpClick()
+{
+    OpenHelpPage();
+}
+
+void TfrmMain::menuAboutClick()
+{
+    OpenPopup(ScreenId::About);
 }
 
 void TfrmMain::imgLogoClick()
@@ -436,14 +353,8 @@ void TfrmMain::onConnectionFailed(const QString& peer)
     // A frame sent while not connected reports its own failure; here go the
     // failures of our own connect and the loss of an established connection.
     if (m_connectRequested || m_linkUp)
-        ShowMessage(MessageTips.MainCannotConnect + u'(' + peer + u')');
+        context().messages.showMessage(MessageTips.MainCannotConnect + u'(' + peer + u')');
     showDisconnected();
-}
-
-void TfrmMain::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    QCoreApplication::quit();
 }
 
 } // namespace korvex

@@ -18,15 +18,15 @@ class TcpCommunication;
 class TfrmMain : public ScreenForm {
     Q_OBJECT
 public:
-    TfrmMain(TcpCommunication& link, CollectionEngine& engine, QWidget* parent = nullptr);
-
-    bool handleMessage(const Message& message) override;
+    explicit TfrmMain(const ScreenContext& context, QWidget* parent = nullptr);
 
     void ShowMainTexts();
     void btnPowerNowClick(QPushButton* button);
     void btnConnectClick();
     void btnDisconnectClick();
     void menuCollectDataClick();
+    void menuKorvexHelpClick();
+    void menuAboutClick();
     void imgLogoClick();
     void Timer1Timer();
 
@@ -35,7 +35,7 @@ public:
 
 protected:
     void FormShow() override;
-    void closeEvent(QCloseEvent* event) override;
+    bool onMessage(const Message& message) override;
 
 private:
     void buildControls();

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmSystemData : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmSystemData(QWidget* parent = nullptr);
+    explicit TfrmSystemData(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmDayCarbon : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmDayCarbon(QWidget* parent = nullptr);
+    explicit TfrmDayCarbon(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -2,23 +2,7 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::DayCost;
-    spec.formName = QStringLiteral("frmDayCost");
-    spec.titleName = QStringLiteral("lblCostOfDay");
-    spec.textSection = QStringLiteral("DayCostForm");
-    spec.titleKey = QStringLiteral("CostOfDay");
-    spec.titleDefault = QStringLiteral("Cost of day");
-    spec.bar = ButtonBar::Views;
-    return spec;
-}
-
-} // namespace
-
-TfrmDayCost::TfrmDayCost(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmDayCost::TfrmDayCost(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::DayCost, context, parent)
+{}
 
 } // namespace korvex

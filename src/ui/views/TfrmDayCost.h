@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmDayCost : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmDayCost(QWidget* parent = nullptr);
+    explicit TfrmDayCost(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

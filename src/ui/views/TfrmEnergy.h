@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmEnergy : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmEnergy(QWidget* parent = nullptr);
+    explicit TfrmEnergy(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

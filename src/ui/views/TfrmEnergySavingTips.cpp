@@ -1,8 +1,7 @@
 #include "ui/views/TfrmEnergySavingTips.h"
 #include "core/common/Settings.h"
 #include "ui/shell/Chrome.h"
-#include "ui/shell/Navigation.h"
-#include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace korvex {
@@ -17,20 +16,15 @@ QString TipsText(const QString& key, const QString& defaultValue)
     return ReadResourceText(QStringLiteral("EnergySavingTips"), key, defaultValue);
 }
 
-// The band by which the page is dragged: more than 7 and at most 932 pixels from
-// the left, more than 7 and at most 105 from the top.
-bool InDragBand(const QPoint& p)
-{
-    return p.x() > 7 && p.x() <= 932 && p.y() > 7 && p.y() <= 105;
-}
-
 } // namespace
 
-TfrmEnergySavingTips::TfrmEnergySavingTips(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TfrmEnergySavingTips::TfrmEnergySavingTips(const ScreenContext& context, QWidget* window)
+    : PopupForm(QStringLiteral("frmEnergySavingTips"), context, Qt::Dialog | Qt::FramelessWindowHint, window)
 {
-    setObjectName(QStringLiteral("frmEnergySavingTips"));
     resize(kWidth, kHeight);
     CentreOnScreen(this);
+    // More than 7 and at most 932 pixels from the left, more than 7 and at most 105 from the top.
+    setDragBand(QRect(QPoint(8, 8), QPoint(932, 105)));
 
     auto* background = new QLabel(this);
     background->setObjectName(QStringLiteral("imgBackground"));
@@ -47,12 +41,7 @@ TfrmEnergySavingTips::TfrmEnergySavingTips(QWidget* parent) : QWidget(parent, Qt
     auto* ok = new QPushButton(TipsText(QStringLiteral("OK"), QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setGeometry(kWidth - 120, kHeight - 50, 90, 30);
-    connect(ok, &QPushButton::clicked, this, &TfrmEnergySavingTips::btnOkClick);
-}
-
-bool TfrmEnergySavingTips::handleMessage(const Message&)
-{
-    return false;
+    on(ok, &QPushButton::clicked, QStringLiteral("btnOkClick"), [this] { btnOkClick(); });
 }
 
 void TfrmEnergySavingTips::btnOkClick()
@@ -60,48 +49,11 @@ void TfrmEnergySavingTips::btnOkClick()
     hide();
 }
 
-void TfrmEnergySavingTips::showEvent(QShowEvent* event)
+void TfrmEnergySavingTips::placeOver(const QWidget& window)
 {
-    QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (QWidget* opener = ActiveForm(); opener && opener != this) {
-        resize(opener->width(), height());
-        move(opener->x(), y());
-    }
-}
-
-void TfrmEnergySavingTips::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        SetActiveForm(this);
-}
-
-void TfrmEnergySavingTips::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !InDragBand(event->position().toPoint())) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
-}
-
-void TfrmEnergySavingTips::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_dragging) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    move(event->globalPosition().toPoint() - m_dragOffset);
-}
-
-void TfrmEnergySavingTips::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
+    // The window's left and width; the page keeps its own top.
+    resize(window.width(), height());
+    move(window.x(), y());
 }
 
 } // namespace korvex

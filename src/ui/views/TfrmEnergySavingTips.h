@@ -1,29 +1,19 @@
 #pragma once
-#include "core/link/Messages.h"
-#include <QWidget>
+#include "ui/shell/PopupForm.h"
 
 namespace korvex {
 
-// The page of energy-saving tips, shown over the screen that opened it (which stays
-// visible) with that screen's left position and width. It moves when dragged by
-// its top band only.
-class TfrmEnergySavingTips : public QWidget, public MessageReceiver {
+// The page of energy-saving tips, shown over the program window (whose screen stays
+// shown) with the window's left position and width. It moves when dragged by its top
+// band only.
+class TfrmEnergySavingTips : public PopupForm {
     Q_OBJECT
 public:
-    explicit TfrmEnergySavingTips(QWidget* parent = nullptr);
-    bool handleMessage(const Message& message) override;
+    TfrmEnergySavingTips(const ScreenContext& context, QWidget* window);
     void btnOkClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    void placeOver(const QWidget& window) override;
 };
 
 } // namespace korvex

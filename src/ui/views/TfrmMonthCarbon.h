@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmMonthCarbon : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmMonthCarbon(QWidget* parent = nullptr);
+    explicit TfrmMonthCarbon(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

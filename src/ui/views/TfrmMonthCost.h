@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmMonthCost : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmMonthCost(QWidget* parent = nullptr);
+    explicit TfrmMonthCost(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -2,24 +2,9 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::PowerNow;
-    spec.formName = QStringLiteral("frmPowerNow");
-    spec.titleName = QStringLiteral("lblPowerNow");
-    spec.textSection = QStringLiteral("PowerNowForm");
-    spec.titleKey = QStringLiteral("PowerNowHeader");
-    spec.titleDefault = QStringLiteral("POWER NOW");
-    spec.bar = ButtonBar::Views;
-    return spec;
-}
-
-} // namespace
-
-TfrmPowerNow::TfrmPowerNow(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::PowerNow, context, parent)
+{}
 
 void TfrmPowerNow::FormShow()
 {

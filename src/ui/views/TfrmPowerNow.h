@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmPowerNow : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmPowerNow(QWidget* parent = nullptr);
+    explicit TfrmPowerNow(const ScreenContext& context, QWidget* parent = nullptr);
 
     // The channel to select at the next show: 0 the total, 1..3 a meter.
     void SetPreselectedChannel(int channel) { m_preselectedChannel = channel; }

@@ -2,23 +2,8 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::SavingGuide;
-    spec.formName = QStringLiteral("frmSavingGuid");
-    spec.titleName = QStringLiteral("lblSavingGuide");
-    spec.textSection = QStringLiteral("SavingGuideForm");
-    spec.titleKey = QStringLiteral("SavingGuide");
-    spec.titleDefault = QStringLiteral("SAVING GUIDE");
-    spec.bar = ButtonBar::Views;
-    return spec;
-}
-
-} // namespace
-
-TfrmSavingGuid::TfrmSavingGuid(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmSavingGuid::TfrmSavingGuid(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::SavingGuide, context, parent)
+{}
 
 } // namespace korvex

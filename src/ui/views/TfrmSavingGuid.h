@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmSavingGuid : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmSavingGuid(QWidget* parent = nullptr);
+    explicit TfrmSavingGuid(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

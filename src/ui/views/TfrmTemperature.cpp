@@ -2,23 +2,8 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::Temperature;
-    spec.formName = QStringLiteral("frmTemperature");
-    spec.titleName = QStringLiteral("lblTemperature");
-    spec.textSection = QStringLiteral("TemperatureForm");
-    spec.titleKey = QStringLiteral("Temperature");
-    spec.titleDefault = QStringLiteral("Temperature");
-    spec.bar = ButtonBar::Views;
-    return spec;
-}
-
-} // namespace
-
-TfrmTemperature::TfrmTemperature(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::Temperature, context, parent)
+{}
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmTemperature : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmTemperature(QWidget* parent = nullptr);
+    explicit TfrmTemperature(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmWeekCarbon : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmWeekCarbon(QWidget* parent = nullptr);
+    explicit TfrmWeekCarbon(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmWeekCost : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmWeekCost(QWidget* parent = nullptr);
+    explicit TfrmWeekCost(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -2,23 +2,8 @@
 
 namespace korvex {
 
-namespace {
-
-ScreenSpec Spec()
-{
-    ScreenSpec spec;
-    spec.id = ScreenId::YearCarbon;
-    spec.formName = QStringLiteral("frmYearCarbon");
-    spec.titleName = QStringLiteral("lblCarbonFootprint");
-    spec.textSection = QStringLiteral("DayCarbonForm");
-    spec.titleKey = QStringLiteral("CarbonFootprint");
-    spec.titleDefault = QStringLiteral("Carbon footprint");
-    spec.bar = ButtonBar::Views;
-    return spec;
-}
-
-} // namespace
-
-TfrmYearCarbon::TfrmYearCarbon(QWidget* parent) : ScreenForm(Spec(), parent) {}
+TfrmYearCarbon::TfrmYearCarbon(const ScreenContext& context, QWidget* parent)
+    : ScreenForm(ScreenId::YearCarbon, context, parent)
+{}
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmYearCarbon : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmYearCarbon(QWidget* parent = nullptr);
+    explicit TfrmYearCarbon(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -7,7 +7,7 @@ namespace korvex {
 class TfrmYearCost : public ScreenForm {
     Q_OBJECT
 public:
-    explicit TfrmYearCost(QWidget* parent = nullptr);
+    explicit TfrmYearCost(const ScreenContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace korvex

@@ -1,0 +1,48 @@
+#include "ui/shell/PopupForm.h"
+#include <QHideEvent>
+#include <QMouseEvent>
+
+namespace korvex {
+
+PopupForm::PopupForm(const QString& formName, const ScreenContext& context, Qt::WindowFlags flags, QWidget* window)
+    : QDialog(window, flags), m_context(context)
+{
+    setObjectName(formName);
+}
+
+void PopupForm::popUp()
+{
+    if (const QWidget* window = parentWidget())
+        placeOver(*window);
+    show();
+    raise();
+    activateWindow();
+}
+
+void PopupForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The keys go back to the screen behind.
+    if (QWidget* window = parentWidget(); window && window->isVisible() && !event->spontaneous())
+        window->activateWindow();
+}
+
+void PopupForm::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_dragBand.contains(event->position().toPoint()) || !m_drag.press(this, event))
+        QDialog::mousePressEvent(event);
+}
+
+void PopupForm::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_drag.move(this, event))
+        QDialog::mouseMoveEvent(event);
+}
+
+void PopupForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_drag.release(event))
+        QDialog::mouseReleaseEvent(event);
+}
+
+} // namespace korvex
