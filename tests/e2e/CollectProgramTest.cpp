@@ -1,5 +1,6 @@
 #include "E2EFixture.h"
 #include "core/collect/InstanceLock.h"
+#include "core/process/ExitCodes.h"
 #include <QProcess>
 
 namespace korvex::test {
@@ -68,7 +69,7 @@ TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
 {
     startSimulator();
     const Finished run = collect({T("--once")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(T("step 7/7: GETYREADING count 0")));
     EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320, HourData 504, DayData 186, "
                                    "MonthData 72, YearData 15 (meters stored 3")))
@@ -81,7 +82,7 @@ TEST_F(Discover, ListsTheGatewaysThatAnswerTheSearch)
 {
     startSimulator();
     const Finished run = collect({T("discover")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(Id + T("  ") + Address + T("  ") + Mac)) << run.out.toStdString();
 }
 
@@ -90,7 +91,7 @@ TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUs
 {
     // Nothing listens on the configured address.
     const Finished refused = collect({T("--once")});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, ExitFailure);
     EXPECT_TRUE(refused.err.contains(T("cannot connect to gateway 00000001 (") + Address + T(":1024)")))
         << refused.err.toStdString();
     EXPECT_TRUE(home.takeExceptionLog().contains(T("Connection refused")));
@@ -98,11 +99,11 @@ TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUs
     SingleInstanceLock running;
     ASSERT_TRUE(running.tryLock());
     const Finished second = collect({T("--once")});
-    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_EQ(second.exitCode, ExitFolderInUse);
     EXPECT_TRUE(second.err.contains(T("another Korvex program is using")));
 
     const Finished unknown = collect({T("--gateway"), T("00000009")});
-    EXPECT_EQ(unknown.exitCode, 3); // the lock comes first
+    EXPECT_EQ(unknown.exitCode, ExitFolderInUse); // the lock comes first
 }
 
 using DroppedByTheGateway = CollectProgram<23>;
@@ -110,7 +111,7 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
 {
     startSimulator({T("--drop-after"), T("2")});
     const Finished run = collect({T("--once")});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, ExitFailure);
     EXPECT_TRUE(run.err.contains(T("the connection to ") + Address + T(":1024 was lost"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));

@@ -3,6 +3,7 @@
 #include "TestNet.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/InstanceLock.h"
+#include "core/process/ExitCodes.h"
 #include "core/store/SingleValues.h"
 #include "ui/shell/PowerButton.h"
 #include <QProcess>
@@ -132,7 +133,7 @@ TEST(DesktopProgram, ExceptionDuringStartUpIsLoggedAndEndsTheProgram)
     program.setProcessEnvironment(env);
     program.start(RunDir + u"/korvex"_s, {u"--home"_s, home.path(), u"--startup-report"_s});
     ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.exitCode(), ExitFailure);
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(u"Kovrex raise a exception:'"_s)) << log.toStdString();
