@@ -1,7 +1,9 @@
 #include "E2EFixture.h"
 #include "core/collect/InstanceLock.h"
 #include "core/process/ExitCodes.h"
+#include "core/process/StopSignals.h"
 #include <QProcess>
+#include <csignal>
 
 namespace korvex::test {
 namespace {
@@ -116,6 +118,100 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
     EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
     EXPECT_FALSE(run.out.contains(T("stored ")));
+}
+
+// Every row of every table, in key order: what a reader of the file sees.
+QString DatabaseRows(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    QString rows;
+    while (tables.executeStep()) {
+        const std::string table = tables.getColumn(0).getString();
+        SQLite::Statement q(db, "SELECT * FROM " + table + " ORDER BY 1, 2, 3");
+        while (q.executeStep()) {
+            rows += QString::fromStdString(table);
+            for (int c = 0; c < q.getColumnCount(); ++c)
+                rows += u'|' + QString::fromStdString(q.getColumn(c).getString());
+            rows += u'\n';
+        }
+    }
+    return rows;
+}
+
+QString IntegrityCheck(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+}
+
+// SIGTERM or SIGINT to a collector that runs on its interval: during a run, or
+// between runs. It ends with 0, and the file holds exactly what the last commit left.
+using StopSignal = CollectProgram<24>;
+TEST_F(StopSignal, EndsCleanlyKeepingEveryCommittedRowAndNoPartOfTheRunInProgress)
+{
+    const struct {
+        const char* what;
+        int signal;
+        bool duringRun;
+    } cases[] = {
+        {"SIGTERM during a run", SIGTERM, true},
+        {"SIGINT during a run", SIGINT, true},
+        {"SIGTERM between runs", SIGTERM, false},
+    };
+    const QString db = home.file(T("data/KoData_00000001.db"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(db);
+        WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString());
+        startSimulator();
+        ASSERT_EQ(collect({T("--once")}).exitCode, ExitDone);
+        const QString committed = DatabaseRows(db);
+        ASSERT_TRUE(committed.contains(T("MinuteData|00000001|1|2026-12-20 10:29:00")));
+        sim.terminate();
+        sim.waitForFinished(5000);
+
+        // An hour later on the gateway, so a run would bring new rows; slow replies
+        // keep the run going while the signal comes.
+        startSimulator({T("--start"), T("2026-12-20 11:30:00"), T("--late-ms"), T(c.duringRun ? "300" : "0")});
+        QProcess collector;
+        collector.start(Program("korvex-collect"), QStringList{T("--home"), home.path()});
+        QString out;
+        const QString awaited = T(c.duringRun ? "step 3/7" : "stored ");
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                collector.waitForReadyRead(50);
+                out += QString::fromLocal8Bit(collector.readAllStandardOutput());
+                return out.contains(awaited);
+            },
+            20000))
+            << out.toStdString();
+        ::kill(static_cast<pid_t>(collector.processId()), c.signal);
+        ASSERT_TRUE(collector.waitForFinished(10000));
+        const QString err = QString::fromLocal8Bit(collector.readAllStandardError());
+
+        EXPECT_EQ(collector.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(collector.exitCode(), ExitDone) << err.toStdString();
+        EXPECT_TRUE(err.contains(StopSignals::name(c.signal) + T(": stopping"))) << err.toStdString();
+        EXPECT_EQ(IntegrityCheck(db), T("ok"));
+        const QString rows = DatabaseRows(db);
+        if (c.duringRun) {
+            EXPECT_TRUE(err.contains(T("the run ended without storing"))) << err.toStdString();
+            EXPECT_EQ(rows, committed) << "a part of the interrupted run was stored";
+            EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
+        } else {
+            EXPECT_TRUE(rows.contains(T("MinuteData|00000001|1|2026-12-20 11:29:00")));
+            // Samples are never replaced (roll-ups of the current period are).
+            for (const QString& row : committed.split(u'\n')) {
+                const bool sample = row.startsWith(T("SecondData|")) || row.startsWith(T("MinuteData|"));
+                ASSERT_TRUE(!sample || rows.contains(row + u'\n')) << row.toStdString();
+            }
+            EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 11:29:00"));
+        }
+        sim.terminate();
+        sim.waitForFinished(5000);
+        home.takeExceptionLog();
+    }
 }
 
 } // namespace
