@@ -10,6 +10,7 @@ packages=(
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-apps imagemagick xauth
+  librsvg2-bin desktop-file-utils appstream lintian
 )
 
 missing=()

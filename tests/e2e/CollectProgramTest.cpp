@@ -1,4 +1,5 @@
 #include "E2EFixture.h"
+#include "SimulatorProcess.h"
 #include "core/collect/InstanceLock.h"
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
@@ -32,13 +33,6 @@ protected:
         ConfigureGateway(Id, Mac, Address, 3);
         WriteNetwork(T("Discovery"), T("Port"), QString::number(DiscoveryPort));
     }
-    void TearDown() override
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-    }
     void startSimulator(const QStringList& faults = {})
     {
         sim.start(Program("korvex-gateway-sim"),
@@ -46,10 +40,6 @@ protected:
                               T("--start"), T(StartText), T("--speed"), T("0"), T("--discovery-port"),
                               QString::number(DiscoveryPort)}
                       + faults);
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        // It announces itself once it listens.
-        ASSERT_TRUE(RunUntil([this] { return sim.canReadLine() || sim.waitForReadyRead(100); }, 5000));
-        ASSERT_TRUE(QString::fromLatin1(sim.readLine()).startsWith(T("gateway ") + Id));
     }
     Finished collect(const QStringList& arguments)
     {
@@ -63,7 +53,7 @@ protected:
     inline static const QString Id = QStringLiteral("00000001");
     inline static const QString Mac = QStringLiteral("00-04-A3-99-00-20");
     TempHome home;
-    QProcess sim;
+    SimulatorProcess sim;
 };
 
 using CollectOnce = CollectProgram<20>;
@@ -168,8 +158,7 @@ TEST_F(StopSignal, EndsCleanlyKeepingEveryCommittedRowAndNoPartOfTheRunInProgres
         ASSERT_EQ(collect({T("--once")}).exitCode, ExitDone);
         const QString committed = DatabaseRows(db);
         ASSERT_TRUE(committed.contains(T("MinuteData|00000001|1|2026-12-20 10:29:00")));
-        sim.terminate();
-        sim.waitForFinished(5000);
+        sim.stop();
 
         // An hour later on the gateway, so a run would bring new rows; slow replies
         // keep the run going while the signal comes.
@@ -208,8 +197,7 @@ TEST_F(StopSignal, EndsCleanlyKeepingEveryCommittedRowAndNoPartOfTheRunInProgres
             }
             EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 11:29:00"));
         }
-        sim.terminate();
-        sim.waitForFinished(5000);
+        sim.stop();
         home.takeExceptionLog();
     }
 }
