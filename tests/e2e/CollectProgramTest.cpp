@@ -69,6 +69,44 @@ TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
     EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
 }
 
+// As a service runs it: nothing on stdout, one line per run on stderr for the journal.
+using QuietCollect = CollectProgram<25>;
+TEST_F(QuietCollect, WritesOneLinePerRunToStandardErrorAndNothingElse)
+{
+    startSimulator();
+    const Finished run = collect({T("--once"), T("--quiet")});
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.startsWith(T("korvex-collect: gateway 00000001: stored SecondData 360, MinuteData 4320")))
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+}
+
+// A wrong command line ends with 1 before anything is read or locked.
+using WrongUsage = CollectProgram<26>;
+TEST_F(WrongUsage, EndsWithOneAndSaysWhatIsWrong)
+{
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{T("--bogus")}, "Unknown option 'bogus'"},
+        {{T("--gateway")}, "Missing value after '--gateway'"},
+        {{T("collect")}, "unknown command: collect"},
+        {{T("discover"), T("--once")}, "--once is not an option of discover"},
+        {{T("--id"), T("7")}, "--id is not an option without discover"},
+        {{T("--home=")}, "--home needs a folder"},
+    };
+    SingleInstanceLock running; // a usage error is told even while another program holds the folder
+    ASSERT_TRUE(running.tryLock());
+    for (const auto& c : cases) {
+        const Finished run = collect(c.arguments);
+        EXPECT_EQ(run.exitCode, ExitWrongUsage) << c.says;
+        EXPECT_TRUE(run.err.contains(T(c.says))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(T("(korvex-collect --help lists the options)"))) << run.err.toStdString();
+    }
+}
+
 using Discover = CollectProgram<21>;
 TEST_F(Discover, ListsTheGatewaysThatAnswerTheSearch)
 {
