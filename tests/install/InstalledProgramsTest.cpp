@@ -145,6 +145,12 @@ TEST_F(Installed, ProgramsAnswerHelpAndVersionWithoutADisplayAndRefuseAWrongComm
         EXPECT_EQ(wrong.exitCode, ExitWrongUsage);
         EXPECT_TRUE(wrong.err.contains(T(program) + T(" --help lists the options"))) << wrong.err.toStdString();
     }
+    // The window system's -stylesheet is not read as -s -t … -h (help).
+    QProcessEnvironment offscreen = userEnvironment();
+    offscreen.insert(T("QT_QPA_PLATFORM"), T("offscreen"));
+    const Finished qtOption = run(bin("korvex"), {T("-stylesheet"), T("/dev/null"), T("--no-such-option")}, offscreen);
+    EXPECT_EQ(qtOption.exitCode, ExitWrongUsage);
+    EXPECT_TRUE(qtOption.err.contains(T("Unknown option 'no-such-option'"))) << qtOption.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.file(T("user/data/korvex")))) << "a folder was made for --help";
 }
 

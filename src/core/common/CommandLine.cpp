@@ -36,6 +36,8 @@ ProgramCommandLine::ProgramCommandLine(const QString& program, const QString& de
              QStringLiteral("DIR"))
 {
     m_parser.setApplicationDescription(description + QString::fromLatin1(FolderRule));
+    // "-stylesheet" is one option of the window system, not -s -t -y … -h.
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     m_parser.addOption(m_home);
