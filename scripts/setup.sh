@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-apps x11-utils imagemagick xauth openbox xdotool
   python3-openpyxl python3-aiosmtpd openssl
+  librsvg2-bin desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -1,6 +1,10 @@
 #include "E2EFixture.h"
+#include "SimulatorProcess.h"
 #include "core/collect/InstanceLock.h"
+#include "core/process/ExitCodes.h"
+#include "core/process/StopSignals.h"
 #include <QProcess>
+#include <csignal>
 
 namespace korvex::test {
 namespace {
@@ -29,13 +33,6 @@ protected:
         ConfigureGateway(Id, Mac, Address, 3);
         WriteNetwork(T("Discovery"), T("Port"), QString::number(DiscoveryPort));
     }
-    void TearDown() override
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            sim.waitForFinished(5000);
-        }
-    }
     void startSimulator(const QStringList& faults = {})
     {
         sim.start(Program("korvex-gateway-sim"),
@@ -43,10 +40,6 @@ protected:
                               T("--start"), T(StartText), T("--speed"), T("0"), T("--discovery-port"),
                               QString::number(DiscoveryPort)}
                       + faults);
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        // It announces itself once it listens.
-        ASSERT_TRUE(RunUntil([this] { return sim.canReadLine() || sim.waitForReadyRead(100); }, 5000));
-        ASSERT_TRUE(QString::fromLatin1(sim.readLine()).startsWith(T("gateway ") + Id));
     }
     Finished collect(const QStringList& arguments)
     {
@@ -60,7 +53,7 @@ protected:
     inline static const QString Id = QStringLiteral("00000001");
     inline static const QString Mac = QStringLiteral("00-04-A3-99-00-20");
     TempHome home;
-    QProcess sim;
+    SimulatorProcess sim;
 };
 
 using CollectOnce = CollectProgram<20>;
@@ -68,7 +61,7 @@ TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
 {
     startSimulator();
     const Finished run = collect({T("--once")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(T("step 7/7: GETYREADING count 0")));
     EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320, HourData 504, DayData 186, "
                                    "MonthData 72, YearData 15 (meters stored 3")))
@@ -76,12 +69,50 @@ TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
     EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
 }
 
+// As a service runs it: nothing on stdout, one line per run on stderr for the journal.
+using QuietCollect = CollectProgram<25>;
+TEST_F(QuietCollect, WritesOneLinePerRunToStandardErrorAndNothingElse)
+{
+    startSimulator();
+    const Finished run = collect({T("--once"), T("--quiet")});
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.startsWith(T("korvex-collect: gateway 00000001: stored SecondData 360, MinuteData 4320")))
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+}
+
+// A wrong command line ends with 1 before anything is read or locked.
+using WrongUsage = CollectProgram<26>;
+TEST_F(WrongUsage, EndsWithOneAndSaysWhatIsWrong)
+{
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{T("--bogus")}, "Unknown option 'bogus'"},
+        {{T("--gateway")}, "Missing value after '--gateway'"},
+        {{T("collect")}, "unknown command: collect"},
+        {{T("discover"), T("--once")}, "--once is not an option of discover"},
+        {{T("--id"), T("7")}, "--id is not an option without discover"},
+        {{T("--home=")}, "--home needs a folder"},
+    };
+    SingleInstanceLock running; // a usage error is told even while another program holds the folder
+    ASSERT_TRUE(running.tryLock());
+    for (const auto& c : cases) {
+        const Finished run = collect(c.arguments);
+        EXPECT_EQ(run.exitCode, ExitWrongUsage) << c.says;
+        EXPECT_TRUE(run.err.contains(T(c.says))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(T("(korvex-collect --help lists the options)"))) << run.err.toStdString();
+    }
+}
+
 using Discover = CollectProgram<21>;
 TEST_F(Discover, ListsTheGatewaysThatAnswerTheSearch)
 {
     startSimulator();
     const Finished run = collect({T("discover")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(Id + T("  ") + Address + T("  ") + Mac)) << run.out.toStdString();
 }
 
@@ -90,7 +121,7 @@ TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUs
 {
     // Nothing listens on the configured address.
     const Finished refused = collect({T("--once")});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, ExitFailure);
     EXPECT_TRUE(refused.err.contains(T("cannot connect to gateway 00000001 (") + Address + T(":1024)")))
         << refused.err.toStdString();
     EXPECT_TRUE(home.takeExceptionLog().contains(T("Connection refused")));
@@ -98,11 +129,11 @@ TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUs
     SingleInstanceLock running;
     ASSERT_TRUE(running.tryLock());
     const Finished second = collect({T("--once")});
-    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_EQ(second.exitCode, ExitFolderInUse);
     EXPECT_TRUE(second.err.contains(T("another Korvex program is using")));
 
     const Finished unknown = collect({T("--gateway"), T("00000009")});
-    EXPECT_EQ(unknown.exitCode, 3); // the lock comes first
+    EXPECT_EQ(unknown.exitCode, ExitFolderInUse); // the lock comes first
 }
 
 using DroppedByTheGateway = CollectProgram<23>;
@@ -110,11 +141,103 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
 {
     startSimulator({T("--drop-after"), T("2")});
     const Finished run = collect({T("--once")});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, ExitFailure);
     EXPECT_TRUE(run.err.contains(T("the connection to ") + Address + T(":1024 was lost"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
     EXPECT_FALSE(run.out.contains(T("stored ")));
+}
+
+// Every row of every table, in key order: what a reader of the file sees.
+QString DatabaseRows(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    QString rows;
+    while (tables.executeStep()) {
+        const std::string table = tables.getColumn(0).getString();
+        SQLite::Statement q(db, "SELECT * FROM " + table + " ORDER BY 1, 2, 3");
+        while (q.executeStep()) {
+            rows += QString::fromStdString(table);
+            for (int c = 0; c < q.getColumnCount(); ++c)
+                rows += u'|' + QString::fromStdString(q.getColumn(c).getString());
+            rows += u'\n';
+        }
+    }
+    return rows;
+}
+
+QString IntegrityCheck(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+}
+
+// SIGTERM or SIGINT to a collector that runs on its interval: during a run, or
+// between runs. It ends with 0, and the file holds exactly what the last commit left.
+using StopSignal = CollectProgram<24>;
+TEST_F(StopSignal, EndsCleanlyKeepingEveryCommittedRowAndNoPartOfTheRunInProgress)
+{
+    const struct {
+        const char* what;
+        int signal;
+        bool duringRun;
+    } cases[] = {
+        {"SIGTERM during a run", SIGTERM, true},
+        {"SIGINT during a run", SIGINT, true},
+        {"SIGTERM between runs", SIGTERM, false},
+    };
+    const QString db = home.file(T("data/KoData_00000001.db"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(db);
+        WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString());
+        startSimulator();
+        ASSERT_EQ(collect({T("--once")}).exitCode, ExitDone);
+        const QString committed = DatabaseRows(db);
+        ASSERT_TRUE(committed.contains(T("MinuteData|00000001|1|2026-12-20 10:29:00")));
+        sim.stop();
+
+        // An hour later on the gateway, so a run would bring new rows; slow replies
+        // keep the run going while the signal comes.
+        startSimulator({T("--start"), T("2026-12-20 11:30:00"), T("--late-ms"), T(c.duringRun ? "300" : "0")});
+        QProcess collector;
+        collector.start(Program("korvex-collect"), QStringList{T("--home"), home.path()});
+        QString out;
+        const QString awaited = T(c.duringRun ? "step 3/7" : "stored ");
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                collector.waitForReadyRead(50);
+                out += QString::fromLocal8Bit(collector.readAllStandardOutput());
+                return out.contains(awaited);
+            },
+            20000))
+            << out.toStdString();
+        ::kill(static_cast<pid_t>(collector.processId()), c.signal);
+        ASSERT_TRUE(collector.waitForFinished(10000));
+        const QString err = QString::fromLocal8Bit(collector.readAllStandardError());
+
+        EXPECT_EQ(collector.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(collector.exitCode(), ExitDone) << err.toStdString();
+        EXPECT_TRUE(err.contains(StopSignals::name(c.signal) + T(": stopping"))) << err.toStdString();
+        EXPECT_EQ(IntegrityCheck(db), T("ok"));
+        const QString rows = DatabaseRows(db);
+        if (c.duringRun) {
+            EXPECT_TRUE(err.contains(T("the run ended without storing"))) << err.toStdString();
+            EXPECT_EQ(rows, committed) << "a part of the interrupted run was stored";
+            EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
+        } else {
+            EXPECT_TRUE(rows.contains(T("MinuteData|00000001|1|2026-12-20 11:29:00")));
+            // Samples are never replaced (roll-ups of the current period are).
+            for (const QString& row : committed.split(u'\n')) {
+                const bool sample = row.startsWith(T("SecondData|")) || row.startsWith(T("MinuteData|"));
+                ASSERT_TRUE(!sample || rows.contains(row + u'\n')) << row.toStdString();
+            }
+            EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 11:29:00"));
+        }
+        sim.stop();
+        home.takeExceptionLog();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TestNet.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/InstanceLock.h"
+#include "core/process/ExitCodes.h"
 #include "core/store/SingleValues.h"
 #include "ui/shell/PowerButton.h"
 #include <QProcess>

@@ -1,6 +1,7 @@
 #include "SimOptions.h"
 #include "SimCalendar.h"
 #include "SimServer.h"
+#include "core/process/ProgramInfo.h"
 #include <QCommandLineParser>
 #include <QDateTime>
 
@@ -45,7 +46,12 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
                                           QString::fromLatin1(value))
                      : QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description));
     };
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and end."));
+    parser.addOption(help);
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and end."));
+    parser.addOption(version);
     parser.addOptions({
         option("address", "Loopback address to listen on (127.x.y.z); required.", "address"),
         option("port", "TCP port (default 1024, the gateway's).", "port"),
@@ -77,9 +83,11 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
         return std::nullopt;
     }
     SimOptions o;
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(version)) {
         o.help = true;
-        o.helpText = parser.helpText();
+        o.helpText = parser.isSet(help)
+                         ? parser.helpText() + QStringLiteral("\nExit codes: 0 done, 1 wrong usage, 2 cannot listen.\n")
+                         : QStringLiteral("korvex-gateway-sim ") + QString::fromLatin1(ProgramVersion) + u'\n';
         return o;
     }
     if (!parser.positionalArguments().isEmpty()) {

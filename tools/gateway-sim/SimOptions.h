@@ -13,7 +13,7 @@ struct SimOptions {
     quint16 port = 1024;
     quint16 discoveryPort = 30303;
     bool quiet = false;
-    bool help = false;
+    bool help = false; // --help or --version: print helpText and end
     QString helpText;
 };
 

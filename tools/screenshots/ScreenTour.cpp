@@ -2,7 +2,7 @@
 // It connects to the selected gateway, collects once, then shows each screen and
 // prints "READY <name>"; a line on standard input moves on to the next.
 #include "core/collect/CollectionEngine.h"
-#include "core/common/AppPaths.h"
+#include "core/common/CommandLine.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
 #include "ui/shell/DesktopApplication.h"
@@ -37,12 +37,12 @@ void Ready(const char* name)
 int main(int argc, char** argv)
 {
     DesktopApplication app(argc, argv);
-    try {
-        ApplyHomeOption(app.arguments().mid(1));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvex-screen-tour: %s\n", e.what());
-        return 2;
-    }
+    ProgramCommandLine commandLine(QStringLiteral("korvex-screen-tour"),
+                                   QStringLiteral("Shows the screens one after another for screenshots."));
+    if (const std::optional<int> ended = commandLine.parse(app.arguments()))
+        return *ended;
+    if (const std::optional<int> failed = commandLine.openAppDirectory())
+        return *failed;
     MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
     KorvexShell shell(messageBoxes);

@@ -2,45 +2,82 @@
 #include "core/collect/HeadlessCollector.h"
 #include "core/collect/InstanceLock.h"
 #include "core/common/AppPaths.h"
-#include "core/common/Errors.h"
+#include "core/common/CommandLine.h"
 #include "core/link/connection/Discovery.h"
+#include "core/process/ExitCodes.h"
+#include "core/process/StopSignals.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 using namespace korvex;
 
 namespace {
 
-const char* Usage = "usage: korvex-collect [--home DIR] [--gateway ID] [--once]\n"
-                    "       korvex-collect [--home DIR] discover [--id ID]\n";
-
 struct Command {
     bool discover = false;
     bool once = false;
+    bool quiet = false;
     QString id;
 };
 
-std::optional<Command> ParseCommand(QStringList args, QString* error)
-{
-    Command command;
-    if (!args.isEmpty() && args.first() == u"discover") {
-        command.discover = true;
-        args.removeFirst();
+class CollectCommandLine : public ProgramCommandLine {
+public:
+    CollectCommandLine()
+        : ProgramCommandLine(
+            QStringLiteral("korvex-collect"),
+            QStringLiteral("Collects from the selected gateway without a window: at once and then every\n"
+                           "CollectDataInterval minutes (SystemBasic.ini), or once. With the command\n"
+                           "\"discover\" it lists the gateways that answer the search instead.\n"
+                           "SIGTERM and SIGINT end it cleanly: a run in progress ends without storing."))
+    {
+        parser().addPositionalArgument(QStringLiteral("discover"),
+                                       QStringLiteral("List the gateways that answer the discovery broadcast "
+                                                      "(Network.ini [Discovery]) and end."),
+                                       QStringLiteral("[discover]"));
+        parser().addOptions({m_gateway, m_once, m_quiet, m_id});
     }
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        const bool wantsId = arg == (command.discover ? u"--id" : u"--gateway");
-        if (wantsId && !args.isEmpty()) {
-            command.id = args.takeFirst();
-        } else if (arg == u"--once" && !command.discover) {
-            command.once = true;
-        } else {
-            *error = QStringLiteral("unexpected argument: ") + arg;
+
+    // What the parsed arguments ask for; nothing (the reason printed) when they do not fit together.
+    std::optional<Command> command()
+    {
+        Command c;
+        const QStringList words = parser().positionalArguments();
+        if (words.size() > 1 || (words.size() == 1 && words.first() != u"discover")) {
+            wrongUsage(QStringLiteral("unknown command: ") + words.join(u' '));
             return std::nullopt;
         }
+        c.discover = !words.isEmpty();
+        const QList<const QCommandLineOption*> misplaced =
+            c.discover ? QList<const QCommandLineOption*>{&m_gateway, &m_once, &m_quiet}
+                       : QList<const QCommandLineOption*>{&m_id};
+        for (const QCommandLineOption* option : misplaced) {
+            if (parser().isSet(*option)) {
+                wrongUsage(QStringLiteral("--%1 is not an option %2")
+                               .arg(option->names().first(),
+                                    c.discover ? QStringLiteral("of discover") : QStringLiteral("without discover")));
+                return std::nullopt;
+            }
+        }
+        c.once = parser().isSet(m_once);
+        c.quiet = parser().isSet(m_quiet);
+        c.id = parser().value(c.discover ? m_id : m_gateway);
+        return c;
     }
-    return command;
-}
+
+private:
+    QCommandLineOption m_gateway{QStringLiteral("gateway"),
+                                 QStringLiteral("Collect from the gateway with this id (default: the first "
+                                                "configured in Network.ini)."),
+                                 QStringLiteral("ID")};
+    QCommandLineOption m_once{QStringLiteral("once"),
+                              QStringLiteral("Collect once and end: 0 when the run stored, 2 when it did not.")};
+    QCommandLineOption m_quiet{QStringLiteral("quiet"),
+                               QStringLiteral("Print no progress; write one line per run (what it stored, or why "
+                                              "not) to standard error, for a service's journal.")};
+    QCommandLineOption m_id{QStringLiteral("id"), QStringLiteral("discover: ask only the gateway with this id."),
+                            QStringLiteral("ID")};
+};
 
 int Discover(QCoreApplication& app, const QString& id, QTextStream& out)
 {
@@ -55,7 +92,34 @@ int Discover(QCoreApplication& app, const QString& id, QTextStream& out)
     app.exec();
     if (listed == 0)
         out << "no gateway answered" << Qt::endl;
-    return listed > 0 ? 0 : 1;
+    return listed > 0 ? ExitDone : ExitFailure;
+}
+
+int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSignals, QTextStream& out, QTextStream& err)
+{
+    // Quiet: the progress lines go nowhere, and each run's line goes to the journal.
+    QFile discard(QStringLiteral("/dev/null"));
+    QTextStream silent;
+    if (command.quiet && discard.open(QIODevice::WriteOnly))
+        silent.setDevice(&discard);
+    HeadlessCollector collector(command.quiet ? silent : out, err);
+    if (command.quiet) {
+        QObject::connect(
+            &collector.engine(), &CollectionEngine::collectionEnded, &app, [&err](const CollectionResult& result) {
+                if (result.outcome == CollectionResult::Outcome::Stored)
+                    err << "korvex-collect: gateway " << result.gatewayId << ": " << StoredSummary(result) << Qt::endl;
+            });
+    }
+    QObject::connect(&stopSignals, &StopSignals::received, &app, [&collector, &err](int signalNumber) {
+        err << "korvex-collect: " << StopSignals::name(signalNumber) << ": stopping" << Qt::endl;
+        collector.requestStop();
+    });
+    // Any failure the collector ends on is one at run time.
+    QObject::connect(&collector, &HeadlessCollector::finished, &app,
+                     [](int code) { QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure); });
+    if (!collector.start(command.id, command.once))
+        return ExitFailure;
+    return app.exec();
 }
 
 } // namespace
@@ -63,34 +127,27 @@ int Discover(QCoreApplication& app, const QString& id, QTextStream& out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    StopSignals stopSignals;
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QStringList args;
-    try {
-        args = ApplyHomeOption(app.arguments().mid(1));
-    } catch (const SettingsError& e) {
-        err << "korvex-collect: " << e.message() << Qt::endl;
-        return 2;
-    }
-    QString error;
-    const std::optional<Command> command = ParseCommand(args, &error);
-    if (!command) {
-        err << "korvex-collect: " << error << Qt::endl << Usage;
-        return 2;
-    }
+    CollectCommandLine commandLine;
+    if (const std::optional<int> ended = commandLine.parse(app.arguments()))
+        return *ended;
+    const std::optional<Command> command = commandLine.command();
+    if (!command)
+        return ExitWrongUsage;
+    if (const std::optional<int> failed = commandLine.openAppDirectory())
+        return *failed;
 
     SingleInstanceLock lock;
     if (!lock.tryLock()) {
         err << "korvex-collect: another Korvex program is using " << AppDirectory() << Qt::endl;
-        return 3;
+        return ExitFolderInUse;
     }
-    if (command->discover)
+    if (command->discover) {
+        QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);
         return Discover(app, command->id, out);
-
-    HeadlessCollector collector(out, err);
-    QObject::connect(&collector, &HeadlessCollector::finished, &app, &QCoreApplication::exit);
-    if (!collector.start(command->id, command->once))
-        return 1;
-    return app.exec();
+    }
+    return Collect(app, *command, stopSignals, out, err);
 }

@@ -1,7 +1,8 @@
 // korvex: the desktop program.
 #include "core/collect/InstanceLock.h"
-#include "core/common/AppPaths.h"
+#include "core/common/CommandLine.h"
 #include "core/common/MessageService.h"
+#include "core/process/ExitCodes.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/KorvexWindow.h"
@@ -14,34 +15,43 @@ using namespace korvex;
 
 int main(int argc, char** argv)
 {
-    DesktopApplication app(argc, argv);
-    QStringList args;
-    try {
-        args = ApplyHomeOption(app.arguments().mid(1));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvex: %s\n", e.what());
-        return 2;
-    }
+    ProgramCommandLine commandLine(QStringLiteral("korvex"),
+                                   QStringLiteral("Korvex, the desktop energy monitor for ZQ52G gateways."));
     // Prints how long the start took and the memory then, and ends.
-    const bool startupReport = args.removeAll(QStringLiteral("--startup-report")) > 0;
-    if (!args.isEmpty()) {
-        std::fprintf(stderr, "usage: korvex [--home DIR] [--startup-report]\n");
-        return 2;
+    const QCommandLineOption startupReport(
+        QStringLiteral("startup-report"),
+        QStringLiteral("Print the start-up time and memory once the main screen is painted, and end."));
+    commandLine.parser().addOption(startupReport);
+    {
+        // Before the window system is reached, so that these two need no display.
+        const QCoreApplication early(argc, argv);
+        if (const std::optional<int> answered = commandLine.answerHelpAndVersion(early.arguments()))
+            return *answered;
     }
+
+    DesktopApplication app(argc, argv);
+    // The window system's own options (-platform, -display …) are gone from these.
+    if (const std::optional<int> ended = commandLine.parse(app.arguments()))
+        return *ended;
+    if (!commandLine.parser().positionalArguments().isEmpty())
+        return commandLine.wrongUsage(QStringLiteral("unexpected argument: ")
+                                      + commandLine.parser().positionalArguments().first());
+    if (const std::optional<int> failed = commandLine.openAppDirectory())
+        return *failed;
 
     // A second program on the same folder ends at once, silently.
     SingleInstanceLock lock;
     if (!lock.tryLock())
-        return 0;
+        return ExitDone;
 
     MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
-    int result = 1;
+    int result = ExitFailure;
     try {
         KorvexShell shell(messageBoxes);
         shell.showMain();
         QTimer reportTimer;
-        if (startupReport) {
+        if (commandLine.parser().isSet(startupReport)) {
             // Once the main screen is on the display and painted.
             QObject::connect(&reportTimer, &QTimer::timeout, &app, [&app, &shell] {
                 const QWindow* window = shell.window().windowHandle();

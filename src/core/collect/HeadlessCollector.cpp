@@ -175,11 +175,25 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     }
 }
 
+void HeadlessCollector::requestStop()
+{
+    if (m_stopping)
+        return;
+    m_stopping = true; // the run that ends here does not decide the exit code
+    m_engine.AbortCollection();
+    shutDown(0);
+}
+
 void HeadlessCollector::stop(int exitCode)
 {
     if (m_stopping)
         return;
     m_stopping = true;
+    shutDown(exitCode);
+}
+
+void HeadlessCollector::shutDown(int exitCode)
+{
     m_tick.stop();
     m_reconnect.stop();
     m_connection.CloseSocket();

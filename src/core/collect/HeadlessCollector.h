@@ -30,6 +30,10 @@ public:
 
     // Selects the gateway and starts connecting; false (reason written) when that cannot begin.
     bool start(const QString& gatewayId, bool once);
+    // A stop from outside (SIGTERM): a run in progress ends without storing, so every row
+    // stays as the last commit left it and the next start fetches that run again; then
+    // finished(0).
+    void requestStop();
     CollectionEngine& engine() { return m_engine; }
 
 signals:
@@ -45,6 +49,7 @@ private:
     void onCollectionEnded(const CollectionResult& result);
     void reconnect();
     void stop(int exitCode);
+    void shutDown(int exitCode);
 
     QTextStream& m_out;
     QTextStream& m_err;

@@ -36,9 +36,56 @@ void MakeFolder(const QString& dir)
 
 } // namespace
 
+bool CarriesResources(const QString& folder)
+{
+    return QFileInfo(folder + QStringLiteral("/inifiles")).isDir();
+}
+
+AppFolderFacts AppFolderFacts::OfThisProcess(const QString& homeOption)
+{
+    AppFolderFacts facts;
+    facts.homeOption = homeOption;
+    facts.korvexHome = qEnvironmentVariable("KORVEX_HOME");
+    facts.xdgDataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    facts.userHome = QDir::homePath();
+    facts.executableFolder = ExecutableFolder();
+    facts.executableFolderIsPortable =
+        CarriesResources(facts.executableFolder) && QFileInfo(facts.executableFolder).isWritable();
+    return facts;
+}
+
+QString ChooseAppDirectory(const AppFolderFacts& facts)
+{
+    if (!facts.homeOption.isEmpty())
+        return facts.homeOption;
+    if (!facts.korvexHome.isEmpty())
+        return facts.korvexHome;
+    if (facts.executableFolderIsPortable)
+        return facts.executableFolder;
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
+    const QString data =
+        QDir::isAbsolutePath(facts.xdgDataHome) ? facts.xdgDataHome : facts.userHome + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/korvex"));
+}
+
+QString ChooseResourceDirectory(const QString& executableFolder)
+{
+    const QString shared = executableFolder + QStringLiteral("/../share/korvex");
+    if (!CarriesResources(executableFolder) && QFileInfo(shared).isDir())
+        return QDir::cleanPath(shared);
+    return executableFolder;
+}
+
+void OpenAppDirectory(const QString& homeOption)
+{
+    SetAppDirectory(ChooseAppDirectory(AppFolderFacts::OfThisProcess(homeOption)));
+}
+
 QString AppDirectory()
 {
-    return g_appDirectory.isEmpty() ? WithSeparator(ExecutableFolder()) : g_appDirectory;
+    if (g_appDirectory.isEmpty())
+        g_appDirectory = WithSeparator(ChooseAppDirectory(AppFolderFacts::OfThisProcess(QString())));
+    return g_appDirectory;
 }
 
 void SetAppDirectory(const QString& dir)
@@ -49,42 +96,14 @@ void SetAppDirectory(const QString& dir)
 
 QString ResourceDirectory()
 {
-    if (!g_resourceDirectory.isEmpty())
-        return g_resourceDirectory;
-    const QString exe = ExecutableFolder();
-    // Installed: <prefix>/bin/korvex with the resources in <prefix>/share/korvex.
-    const QString shared = exe + QStringLiteral("/../share/korvex");
-    if (QFileInfo(exe).fileName() == u"bin" && QFileInfo(shared).isDir())
-        return WithSeparator(shared);
-    return WithSeparator(exe);
+    if (g_resourceDirectory.isEmpty())
+        g_resourceDirectory = WithSeparator(ChooseResourceDirectory(ExecutableFolder()));
+    return g_resourceDirectory;
 }
 
 void SetResourceDirectory(const QString& dir)
 {
     g_resourceDirectory = WithSeparator(dir);
-}
-
-QStringList ApplyHomeOption(const QStringList& arguments)
-{
-    QStringList rest;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        QString home;
-        if (arg == u"--home") {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                throw SettingsError(QStringLiteral("--home needs a folder"));
-            home = arguments[++i];
-        } else if (arg.startsWith(u"--home=")) {
-            home = arg.mid(7);
-            if (home.isEmpty())
-                throw SettingsError(QStringLiteral("--home needs a folder"));
-        } else {
-            rest << arg;
-            continue;
-        }
-        SetAppDirectory(home);
-    }
-    return rest;
 }
 
 QString ResolveNoCase(const QString& folder, const QString& relativePath)

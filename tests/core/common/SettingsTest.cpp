@@ -30,20 +30,78 @@ TEST(AppPaths, ResolvesEveryComponentWithoutRegardToCase)
     EXPECT_EQ(AppDirectory(), home.path() + u'/');
 }
 
-TEST(AppPaths, HomeOptionIsTakenOutAndTheFolderMade)
+TEST(AppPaths, TheFolderRuleTakesTheFirstThatApplies)
+{
+    const AppFolderFacts installed{
+        QString(), QString(), QString(), QStringLiteral("/home/ann"), QStringLiteral("/usr/bin"), false};
+    const auto with = [&installed](auto change) {
+        AppFolderFacts f = installed;
+        change(f);
+        return f;
+    };
+    const struct {
+        const char* what;
+        AppFolderFacts facts;
+        const char* folder;
+    } cases[] = {
+        {"installed, no XDG_DATA_HOME", installed, "/home/ann/.local/share/korvex"},
+        {"installed, XDG_DATA_HOME", with([](auto& f) { f.xdgDataHome = QStringLiteral("/data/ann/"); }),
+         "/data/ann/korvex"},
+        {"a relative XDG_DATA_HOME is ignored", with([](auto& f) { f.xdgDataHome = QStringLiteral("data"); }),
+         "/home/ann/.local/share/korvex"},
+        {"build tree or portable copy", with([](auto& f) {
+             f.executableFolder = QStringLiteral("/opt/korvex");
+             f.executableFolderIsPortable = true;
+             f.xdgDataHome = QStringLiteral("/data/ann");
+         }),
+         "/opt/korvex"},
+        {"KORVEX_HOME over the executable's folder", with([](auto& f) {
+             f.korvexHome = QStringLiteral("/var/lib/korvex/home");
+             f.executableFolderIsPortable = true;
+         }),
+         "/var/lib/korvex/home"},
+        {"--home over KORVEX_HOME", with([](auto& f) {
+             f.homeOption = QStringLiteral("/tmp/k");
+             f.korvexHome = QStringLiteral("/var/lib/korvex/home");
+         }),
+         "/tmp/k"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseAppDirectory(c.facts), QString::fromUtf8(c.folder)) << c.what;
+}
+
+TEST(AppPaths, ResourcesBesideTheProgramOrInShareKorvexOfItsPrefix)
 {
     TempHome home;
-    const QString target = home.file(QStringLiteral("other/home"));
-    const QStringList rest =
-        ApplyHomeOption({QStringLiteral("korvex-collect"), QStringLiteral("--home"), target, QStringLiteral("--once")});
-    EXPECT_EQ(rest, (QStringList{QStringLiteral("korvex-collect"), QStringLiteral("--once")}));
-    EXPECT_TRUE(QFileInfo(target).isDir());
-    EXPECT_EQ(AppDirectory(), target + u'/');
+    home.write(QStringLiteral("portable/inifiles/Network.ini"), "");
+    home.write(QStringLiteral("prefix/share/korvex/inifiles/Network.ini"), "");
+    QDir().mkpath(home.file(QStringLiteral("prefix/bin")));
+    QDir().mkpath(home.file(QStringLiteral("bare")));
+    EXPECT_EQ(ChooseResourceDirectory(home.file(QStringLiteral("portable"))), home.file(QStringLiteral("portable")));
+    EXPECT_EQ(ChooseResourceDirectory(home.file(QStringLiteral("prefix/bin"))),
+              home.file(QStringLiteral("prefix/share/korvex")));
+    EXPECT_EQ(ChooseResourceDirectory(home.file(QStringLiteral("bare"))), home.file(QStringLiteral("bare")));
+    EXPECT_TRUE(CarriesResources(home.file(QStringLiteral("portable"))));
+    EXPECT_FALSE(CarriesResources(home.file(QStringLiteral("prefix/bin"))));
+}
 
-    ApplyHomeOption({QStringLiteral("--home=") + home.path()});
-    EXPECT_EQ(AppDirectory(), home.path() + u'/');
-    EXPECT_THROW(ApplyHomeOption({QStringLiteral("x"), QStringLiteral("--home")}), SettingsError);
-    EXPECT_THROW(ApplyHomeOption({QStringLiteral("--home=")}), SettingsError);
+TEST(AppPaths, OpeningTheFolderMakesItAndKorvexHomeNamesItForAService)
+{
+    TempHome home;
+    const QString service = home.file(QStringLiteral("state/korvex/main"));
+    qputenv("KORVEX_HOME", service.toLocal8Bit());
+    OpenAppDirectory(QString());
+    EXPECT_TRUE(QFileInfo(service).isDir());
+    EXPECT_EQ(AppDirectory(), service + u'/');
+
+    const QString option = home.file(QStringLiteral("other/home"));
+    OpenAppDirectory(option);
+    EXPECT_EQ(AppDirectory(), option + u'/');
+    qunsetenv("KORVEX_HOME");
+
+    home.write(QStringLiteral("a-file"), "x");
+    EXPECT_THROW(OpenAppDirectory(home.file(QStringLiteral("a-file/home"))), SettingsError);
+    SetAppDirectory(home.path());
 }
 
 TEST(AppPaths, AMissingSettingsFileIsSeededFromTheShippedDefault)

@@ -1,0 +1,44 @@
+#pragma once
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <optional>
+
+namespace korvex {
+
+// The command line that korvex and korvex-collect share: --help, --version and
+// --home DIR, with the folder rule in the help text. Output goes to stdout (help,
+// version) and stderr (wrong usage, failures), each line led by the program's name.
+class ProgramCommandLine {
+public:
+    ProgramCommandLine(const QString& program, const QString& description);
+    QCommandLineParser& parser() { return m_parser; }
+    const QString& program() const { return m_program; }
+
+    // Parses the arguments (program name first). --help and --version print and give
+    // ExitDone; wrong usage prints the reason and a hint and gives ExitWrongUsage;
+    // nothing when the program goes on.
+    std::optional<int> parse(const QStringList& arguments);
+    // Only --help and --version: for a program that must first be given more than its
+    // arguments (the window program parses again once it has a display).
+    std::optional<int> answerHelpAndVersion(const QStringList& arguments);
+    // Chooses and makes the application folder by the folder rule; ExitFailure, with
+    // the reason printed, when it cannot be made.
+    std::optional<int> openAppDirectory();
+
+    // "korvex: text" on stderr.
+    void fail(const QString& text) const;
+    // The reason and where the options are listed, on stderr; gives ExitWrongUsage.
+    int wrongUsage(const QString& reason) const;
+
+private:
+    std::optional<int> answered() const;
+
+    QString m_program;
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+    QCommandLineOption m_home;
+};
+
+} // namespace korvex
