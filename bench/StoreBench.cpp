@@ -392,7 +392,9 @@ void BM_AverageDailyEnergy_Hand(benchmark::State& state)
     const QDateTime now = Latest(c.years).addSecs(30);
     const std::string from = Utf8(now.addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00")));
     const std::string to = Utf8(now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    HandQuery(state, "SELECT Energy FROM DayData WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime BETWEEN ?2 AND ?3",
+    HandQuery(state,
+              "SELECT sum(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime BETWEEN ?2 AND ?3"
+              " GROUP BY CollectTime",
               [&](SQLite::Statement& q) {
                   q.bind(1, GwOf(state));
                   q.bind(2, from);
