@@ -72,7 +72,6 @@ void ChartPlot::setModel(const TChartModel& model)
     // thousands of ticks.
     m_y->setTickInterval(axis.Step);
     m_y->setRange(axis.Min, axis.Max);
-    m_y->setTickInterval(axis.Step);
 
     for (const TChartSeries& series : model.Series)
         addSeries(series);
