@@ -2,6 +2,7 @@
 #include "core/common/AppPaths.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
+#include "core/common/Environment.h"
 #include "core/store/DatabaseFiles.h"
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -139,6 +141,13 @@ void GenerateHistory(int years)
     QFile::rename(building, path);
 }
 
+void UseHistory(int years)
+{
+    GenerateHistory(years);
+    SetClock([years] { return Latest(years).addSecs(30); });
+    Environment.GatewayId = HistoryGateway(years);
+}
+
 QDateTime Latest(int years)
 {
     return HistoryEnd(years).addSecs(-60);
@@ -147,6 +156,17 @@ QDateTime Latest(int years)
 QDateTime Middle(int years)
 {
     return DataStart.addDays(years * 365 / 2).addSecs(12 * 3600 + 15);
+}
+
+int RunBenchmarks(int argc, char** argv)
+{
+    SetAppDirectory(QStringLiteral(KORVEX_BENCH_DATA_DIR));
+    SetResourceDirectory(QStringLiteral(KORVEX_BENCH_RUN_DIR));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseDatabaseConnections();
+    return 0;
 }
 
 } // namespace korvex::bench

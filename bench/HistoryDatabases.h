@@ -25,9 +25,16 @@ QDateTime HistoryEnd(int years);
 // Writes the history when its file is not there yet.
 void GenerateHistory(int years);
 
+// Generates the history when needed, sets the clock just after its last sample and
+// makes its gateway the selected one.
+void UseHistory(int years);
+
 // The moment the views ask about: the end of the history.
 QDateTime Latest(int years);
 // Half-way through the history, between two samples.
 QDateTime Middle(int years);
+
+// Runs the benchmarks of the command line in the bench-data folder of the build.
+int RunBenchmarks(int argc, char** argv);
 
 } // namespace korvex::bench

@@ -63,8 +63,7 @@ struct HistoryCase {
         : years(static_cast<int>(state.range(0))), gatewayId(HistoryGateway(years))
     {
         HandConnection(years);
-        SetClock([y = years] { return Latest(y).addSecs(30); });
-        Environment.GatewayId = gatewayId;
+        UseHistory(years);
     }
 };
 
@@ -438,11 +437,5 @@ BENCHMARK(BM_FileSizePerMeterYear)->Arg(1)->Arg(3)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    SetAppDirectory(QStringLiteral(KORVEX_BENCH_DATA_DIR));
-    SetResourceDirectory(QStringLiteral(KORVEX_BENCH_RUN_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ReleaseDatabaseConnections();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

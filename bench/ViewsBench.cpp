@@ -30,9 +30,7 @@ struct History {
     explicit History(benchmark::State& state)
         : years(static_cast<int>(state.range(0))), gatewayId(HistoryGateway(years))
     {
-        GenerateHistory(years);
-        SetClock([y = years] { return Latest(y).addSecs(30); });
-        Environment.GatewayId = gatewayId;
+        UseHistory(years);
         hour = LatestHour(gatewayId, QString());
     }
     TViewState at(int zoom) const
@@ -51,32 +49,29 @@ QDateTime DayStart(const QDateTime& t)
 
 // --- models --------------------------------------------------------------------------
 
-void BM_PowerNowModel(benchmark::State& state, int zoom)
+template <typename BuildFn>
+void ModelLoop(benchmark::State& state, int zoom, BuildFn build)
 {
     const History h(state);
-    const TPowerNowTexts texts;
     for (auto _ : state) {
         TViewState s = h.at(zoom);
-        benchmark::DoNotOptimize(BuildPowerNowChart(h.gatewayId, s, texts).Chart.SlotCount);
+        benchmark::DoNotOptimize(build(h.gatewayId, s).Chart.SlotCount);
     }
+}
+
+void BM_PowerNowModel(benchmark::State& state, int zoom)
+{
+    ModelLoop(state, zoom, [](const QString& gw, TViewState& s) { return BuildPowerNowChart(gw, s, {}); });
 }
 
 void BM_EnergyModel(benchmark::State& state, int zoom)
 {
-    const History h(state);
-    const TEnergyTexts texts;
-    for (auto _ : state) {
-        TViewState s = h.at(zoom);
-        benchmark::DoNotOptimize(BuildEnergyChart(h.gatewayId, s, texts).Chart.SlotCount);
-    }
+    ModelLoop(state, zoom, [](const QString& gw, TViewState& s) { return BuildEnergyChart(gw, s, {}); });
 }
 
 void BM_TemperatureModel(benchmark::State& state, int zoom)
 {
-    const History h(state);
-    const TTemperatureTexts texts;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BuildTemperatureChart(h.gatewayId, h.at(zoom), false, texts).Chart.SlotCount);
+    ModelLoop(state, zoom, [](const QString& gw, TViewState& s) { return BuildTemperatureChart(gw, s, false, {}); });
 }
 
 void BM_PowerNowPanel(benchmark::State& state)
@@ -204,11 +199,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetAppDirectory(QStringLiteral(KORVEX_BENCH_DATA_DIR));
-    SetResourceDirectory(QStringLiteral(KORVEX_BENCH_RUN_DIR));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ReleaseDatabaseConnections();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

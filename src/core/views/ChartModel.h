@@ -57,6 +57,16 @@ struct TChartModel {
     int CalloutRightEdge = 60; // a callout this close to the right edge opens to the left
 };
 
+// What a chart screen draws besides its chart: the day line under the buttons and,
+// in the two-day view only, the footer with the day totals.
+template <typename TFooter>
+struct TScreenChart {
+    TChartModel Chart;
+    QString ShowDay;
+    bool FooterVisible = false;
+    TFooter Footer;
+};
+
 // Qt Charts hangs on a step that is negative, zero or tiny against the range, and draws
 // no axis on an empty range. The axis that is drawn: a range that is flat or not a
 // number becomes 0..1 (or 0..v for a flat v), and a step that is not positive or would

@@ -17,12 +17,7 @@ struct TUsedFooter {
     QString FirstDayUsed, SecondDayUsed;
 };
 
-struct TEnergyChart {
-    TChartModel Chart;
-    QString ShowDay;
-    bool FooterVisible = false; // the two-day view only
-    TUsedFooter Footer;
-};
+using TEnergyChart = TScreenChart<TUsedFooter>;
 
 // One bar per slot of the state's window, kWh: the net energy of all meters (load
 // positive, generation negative) for the total, the meter's own energy for a meter. A

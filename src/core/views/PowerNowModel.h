@@ -32,12 +32,7 @@ struct TPowerNowFooter {
     QString FirstDayLoad, FirstDayGeneration, SecondDayLoad, SecondDayGeneration;
 };
 
-struct TPowerNowChart {
-    TChartModel Chart;
-    QString ShowDay;
-    bool FooterVisible = false; // the two-day view only
-    TPowerNowFooter Footer;
-};
+using TPowerNowChart = TScreenChart<TPowerNowFooter>;
 
 // The chart of the state's window: for the total, load and generation each as a line
 // with markers; for a meter, its line and markers. Values are power in kW. The seconds

@@ -31,12 +31,8 @@ TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenhei
 // there is nothing to scale by.
 double TemperatureScaleFactor(const QList<double>& temperatures, const QList<double>& energies);
 
-struct TTemperatureChart {
-    TChartModel Chart;
-    QString ShowDay;
-    double ScaleFactor = 1.0;
-    bool FooterVisible = false; // the two-day view only
-    TUsedFooter Footer;
+struct TTemperatureChart : TScreenChart<TUsedFooter> {
+    double ScaleFactor = 1.0; // energy units per temperature unit of the bars
 };
 
 // The temperature curve (line and markers) of the load meters over their energy bars
