@@ -42,15 +42,35 @@ TValueAxis SafeValueAxis(const TValueAxis& wanted)
     return axis;
 }
 
+namespace {
+
+// The first and last multiple of the step on the axis; a tick within a rounding error
+// of an end still counts.
+std::pair<double, double> TickRange(const TValueAxis& axis)
+{
+    const double slack = axis.Step * 1e-9;
+    return {std::ceil((axis.Min - slack) / axis.Step), std::floor((axis.Max + slack) / axis.Step)};
+}
+
+} // namespace
+
 int TickCount(const TValueAxis& axis)
 {
     if (!(axis.Step > 0) || axis.Max < axis.Min)
         return 0;
-    // A tick within a rounding error of an end still counts.
-    const double slack = axis.Step * 1e-9;
-    const double first = std::ceil((axis.Min - slack) / axis.Step);
-    const double last = std::floor((axis.Max + slack) / axis.Step);
-    return last < first ? 0 : static_cast<int>(last - first) + 1;
+    const auto [first, last] = TickRange(axis);
+    return last < first ? 0 : static_cast<int>(std::min(last - first + 1, 1e9));
+}
+
+QList<double> Ticks(const TValueAxis& axis)
+{
+    QList<double> ticks;
+    if (!(axis.Step > 0) || axis.Max < axis.Min)
+        return ticks;
+    const auto [first, last] = TickRange(axis);
+    for (double k = first; k <= last && ticks.size() <= MaxTicks; ++k)
+        ticks << k * axis.Step;
+    return ticks;
 }
 
 } // namespace korvex

@@ -75,7 +75,10 @@ struct TScreenChart {
 constexpr int MaxTicks = 20;
 TValueAxis SafeValueAxis(const TValueAxis& wanted);
 
-// The ticks drawn on an axis: the multiples of its step between Min and Max.
+// The ticks drawn on an axis: the multiples of its step between Min and Max, each
+// worked out on its own (k × step), so 0 is 0 and not a sum's leftover 3e-16.
 int TickCount(const TValueAxis& axis);
+// Their values, at most MaxTicks + 1 of them.
+QList<double> Ticks(const TValueAxis& axis);
 
 } // namespace korvex

@@ -1,4 +1,5 @@
 #include "ui/chart/ChartPlot.h"
+#include "core/common/TextUtils.h"
 #include "core/views/Callout.h"
 #include "ui/chart/ChartColors.h"
 #include <QBarSet>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int MarkerSize = 9;
 constexpr int HitRadius = 8; // pixels around a point that still hit it
-constexpr int LabelGap = 3;  // between the plot and the labels under it
+constexpr int LabelGap = 3;  // between the plot and the labels beside and under it
 
 bool HasPoint(const TChartSeries& series, int slot)
 {
@@ -39,10 +40,12 @@ ChartPlot::ChartPlot(QWidget* parent) : QChartView(parent)
     c->setBackgroundRoundness(0);
     m_x = new QValueAxis(c);
     m_y = new QValueAxis(c);
-    m_x->setLabelsVisible(false); // drawn by us: Qt Charts drops repeated category labels
+    // Both axes' labels are drawn by us: Qt Charts drops repeated category labels, and
+    // sums its value ticks up, labelling 0 as -3.33067e-16.
+    m_x->setLabelsVisible(false);
+    m_y->setLabelsVisible(false);
     m_x->setMinorTickCount(0);
     m_y->setMinorTickCount(0);
-    m_y->setLabelFormat(QStringLiteral("%g"));
     m_x->setTickType(QValueAxis::TicksDynamic);
     m_y->setTickType(QValueAxis::TicksDynamic);
     m_x->setTickAnchor(0);
@@ -157,12 +160,21 @@ void ChartPlot::layoutNow() const
         layout->activate();
 }
 
+int ChartPlot::valueLabelWidth() const
+{
+    const QFontMetrics metrics(m_labelFont);
+    int width = 0;
+    for (const double tick : Ticks(valueAxis()))
+        width = std::max(width, metrics.horizontalAdvance(FormatDecimal(tick)));
+    return width;
+}
+
 void ChartPlot::applyMargins()
 {
     const TChartMargins& m = m_model.Margins;
     const int labelHeight = QFontMetrics(m_labelFont).height() + LabelGap;
-    chart()->setMargins(QMargins(width() * m.Left / 100, height() * m.Top / 100, width() * m.Right / 100,
-                                 height() * m.Bottom / 100 + labelHeight));
+    chart()->setMargins(QMargins(width() * m.Left / 100 + valueLabelWidth() + LabelGap, height() * m.Top / 100,
+                                 width() * m.Right / 100, height() * m.Bottom / 100 + labelHeight));
 }
 
 double ChartPlot::slotWidth() const
@@ -290,31 +302,53 @@ void ChartPlot::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
     painter->save();
-    painter->setFont(m_labelFont);
-    painter->setPen(Qt::black);
+    drawValueLabels(*painter);
+    drawSlotLabels(*painter);
+    if (m_callout)
+        drawCallout(*painter);
+    painter->restore();
+}
+
+void ChartPlot::drawValueLabels(QPainter& painter) const
+{
+    painter.setFont(m_labelFont);
+    painter.setPen(Qt::black);
+    const int h = QFontMetrics(m_labelFont).height();
+    const int w = valueLabelWidth();
+    const double right = chart()->mapRectToScene(chart()->plotArea()).left() - LabelGap;
+    for (const double tick : Ticks(valueAxis())) {
+        const double y = chart()->mapToScene(chartPoint(m_x->min(), tick)).y();
+        painter.drawText(QRectF(right - w, y - h / 2.0, w, h), Qt::AlignRight | Qt::AlignVCenter, FormatDecimal(tick));
+    }
+}
+
+void ChartPlot::drawSlotLabels(QPainter& painter) const
+{
+    painter.setFont(m_labelFont);
+    painter.setPen(Qt::black);
     for (int i = 0; i < m_model.Labels.size() && i < m_model.SlotCount; ++i) {
         if (m_model.Labels[i].isEmpty())
             continue;
         const QRect r = labelRect(i);
-        painter->drawText(QRectF(mapToScene(r.topLeft()), r.size()), Qt::AlignLeft | Qt::AlignTop, m_model.Labels[i]);
+        painter.drawText(QRectF(mapToScene(r.topLeft()), r.size()), Qt::AlignLeft | Qt::AlignTop, m_model.Labels[i]);
     }
-    if (m_callout) {
-        const QString text = callout();
-        const QFontMetrics metrics(m_calloutFont);
-        const QPoint point = slotPosition(m_callout->Series, m_callout->Slot);
-        const TCalloutGeometry g = PlaceCallout(point, QSize(metrics.horizontalAdvance(text), metrics.height()),
-                                                width(), m_model.CalloutRightEdge);
-        painter->setPen(QPen(Qt::red, 2));
-        painter->setBrush(Qt::black);
-        for (const QLine& line : g.Pointer)
-            painter->drawLine(QLineF(mapToScene(line.p1()), mapToScene(line.p2())));
-        painter->drawRoundedRect(QRectF(mapToScene(g.Box.topLeft()), g.Box.size()), 5, 5);
-        painter->setFont(m_calloutFont);
-        painter->setPen(Qt::white);
-        painter->drawText(QRectF(mapToScene(g.TextTopLeft), QSizeF(metrics.horizontalAdvance(text), metrics.height())),
-                          Qt::AlignLeft | Qt::AlignTop, text);
-    }
-    painter->restore();
+}
+
+void ChartPlot::drawCallout(QPainter& painter) const
+{
+    const QString text = callout();
+    const QFontMetrics metrics(m_calloutFont);
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    const TCalloutGeometry g =
+        PlaceCallout(slotPosition(m_callout->Series, m_callout->Slot), size, width(), m_model.CalloutRightEdge);
+    painter.setPen(QPen(Qt::red, 2));
+    painter.setBrush(Qt::black);
+    for (const QLine& line : g.Pointer)
+        painter.drawLine(QLineF(mapToScene(line.p1()), mapToScene(line.p2())));
+    painter.drawRoundedRect(QRectF(mapToScene(g.Box.topLeft()), g.Box.size()), 5, 5);
+    painter.setFont(m_calloutFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(mapToScene(g.TextTopLeft), size), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 } // namespace korvex

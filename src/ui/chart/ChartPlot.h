@@ -44,7 +44,11 @@ private:
     QPointF chartPoint(double x, double value) const;
     QRectF barRect(int series, int slot) const;
     double slotWidth() const;
+    void drawValueLabels(QPainter& painter) const;
+    void drawSlotLabels(QPainter& painter) const;
+    void drawCallout(QPainter& painter) const;
     void layoutNow() const;
+    int valueLabelWidth() const;
     void applyMargins();
     void applyBarWidths();
     void addSeries(const TChartSeries& series);

@@ -3,6 +3,7 @@
 #include "../store/StoreFixture.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
+#include "core/common/TextUtils.h"
 #include "core/views/Callout.h"
 #include "core/views/Channels.h"
 #include "core/views/PanelText.h"
@@ -54,6 +55,19 @@ TEST(ValueAxisTest, SafeAxisMendsWhatQtChartsCannotDraw)
     };
     for (const Case& c : cases)
         ExpectAxis(SafeValueAxis(c.wanted), c.drawn.Min, c.drawn.Max, c.drawn.Step, c.what);
+}
+
+TEST(ValueAxisTest, TicksAreWholeMultiplesOfTheStep)
+{
+    QStringList labels;
+    for (const double tick : Ticks({-3, 0, 0.3}))
+        labels << FormatDecimal(tick);
+    EXPECT_EQ(labels, (QStringList{T("-3"), T("-2.7"), T("-2.4"), T("-2.1"), T("-1.8"), T("-1.5"), T("-1.2"), T("-0.9"),
+                                   T("-0.6"), T("-0.3"), T("0")}));
+    EXPECT_EQ(Ticks({-0.7, 1.2, 0.5}), (QList<double>{-0.5, 0, 0.5, 1}));
+    EXPECT_EQ(Ticks({0, 1, -1}), QList<double>());
+    EXPECT_EQ(Ticks({0, 1000, 0.001}).size(), MaxTicks + 1); // an unsafe axis stays bounded
+    EXPECT_EQ(TickCount({0, 1000, 0.001}), 1000001);
 }
 
 TEST(ValueAxisTest, RulesOfTheScreens)
