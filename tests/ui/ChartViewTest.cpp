@@ -189,6 +189,9 @@ TEST_F(ChartViewTest, AxesQtChartsWouldHangOnAreDrawnSafely)
         {{0, 3, 0.0001}, "tiny step"},
         {{0, 0, 0}, "empty range"},
         {{-2, -2, 0.1}, "flat range"},
+        {{0, 1000, 0.001}, "a million ticks"},
+        {{0, 0.001, 0.0002}, "a fine step after a wide range"},
+        {{0, 1e6, 2e5}, "a wide range after a fine step"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +201,12 @@ TEST_F(ChartViewTest, AxesQtChartsWouldHangOnAreDrawnSafely)
         EXPECT_GT(drawn.Step, 0);
         EXPECT_LE(TickCount(drawn), MaxTicks);
     }
+    // A bottom axis far wider than its grid step draws no grid rather than millions of lines.
+    TChartModel wide = Model(3, {Series(TSeriesKind::Line, {0, 1, 2})}, {0, 3, 1});
+    wide.XMax = 1e9;
+    wide.BottomGridStep = 6;
+    show(wide);
+    EXPECT_FALSE(image.isNull());
 }
 
 TEST_F(ChartViewTest, EveryScreenModelOfAnEmptyDatabaseDraws)

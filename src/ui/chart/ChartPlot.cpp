@@ -7,7 +7,6 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QValueAxis>
@@ -21,6 +20,17 @@ namespace {
 constexpr int MarkerSize = 9;
 constexpr int HitRadius = 8; // pixels around a point that still hit it
 constexpr int LabelGap = 3;  // between the plot and the labels beside and under it
+
+constexpr int MaxGridLines = 200;
+
+// Qt Charts lays out every tick of an axis: on the way from one range and step to the
+// next, no moment may ask for more ticks than the end does.
+void SetTicks(QValueAxis& axis, double min, double max, double step)
+{
+    axis.setTickInterval(std::max(axis.max() - axis.min(), max - min));
+    axis.setRange(min, max);
+    axis.setTickInterval(step);
+}
 
 bool HasPoint(const TChartSeries& series, int slot)
 {
@@ -65,16 +75,15 @@ void ChartPlot::setModel(const TChartModel& model)
     m_barSeries.clear();
 
     double xMin = model.XMin, xMax = model.XMax;
-    if (!(xMax > xMin))
-        xMax = xMin + 1;
-    m_x->setRange(xMin, xMax);
-    m_x->setTickInterval(model.BottomGridStep > 0 ? model.BottomGridStep : xMax - xMin);
-    m_x->setGridLineVisible(model.BottomGridStep > 0);
+    if (!std::isfinite(xMin) || !std::isfinite(xMax) || !(xMax > xMin)) {
+        xMin = 0;
+        xMax = 1;
+    }
+    const bool xGrid = model.BottomGridStep > 0 && (xMax - xMin) / model.BottomGridStep <= MaxGridLines;
+    SetTicks(*m_x, xMin, xMax, xGrid ? model.BottomGridStep : xMax - xMin);
+    m_x->setGridLineVisible(xGrid);
     const TValueAxis axis = SafeValueAxis(model.Axis);
-    // The step first: a range set against an older, finer step could ask for
-    // thousands of ticks.
-    m_y->setTickInterval(axis.Step);
-    m_y->setRange(axis.Min, axis.Max);
+    SetTicks(*m_y, axis.Min, axis.Max, axis.Step);
 
     for (const TChartSeries& series : model.Series)
         addSeries(series);
