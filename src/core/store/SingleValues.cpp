@@ -101,8 +101,10 @@ double LatestDayEnergy(const QString& gatewayId, qint32 type)
 
 double AverageDailyEnergy(const QString& gatewayId, qint32 type)
 {
-    SQLite::Statement q(OpenStore(gatewayId), "SELECT avg(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                              " AND CollectTime BETWEEN ?3 AND ?4");
+    // Per day: with two meters of the type, an average per row would halve the day.
+    SQLite::Statement q(OpenStore(gatewayId), "SELECT avg(DayEnergy) FROM (SELECT sum(Energy) AS DayEnergy FROM DayData"
+                                              " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN ?3 AND ?4"
+                                              " GROUP BY CollectTime)");
     const QDateTime today = Now();
     Bind(q, 1, gatewayId);
     q.bind(2, type);

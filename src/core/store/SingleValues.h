@@ -23,8 +23,8 @@ TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime&
 double TodayAverageTemperature(const QString& gatewayId, const QString& meter);
 // Sum of Energy of the day rows of the type at the newest day of that type.
 double LatestDayEnergy(const QString& gatewayId, qint32 type);
-// Average Energy per day row of the type, from the first of the month that holds the
-// day 31 days ago to yesterday.
+// The mean of the per-day sums of Energy of the type, from the first of the month that
+// holds the day 31 days ago to yesterday.
 double AverageDailyEnergy(const QString& gatewayId, qint32 type);
 // The newest hour row's time (of the meter when given); now when there is none.
 QDateTime LatestHour(const QString& gatewayId, const QString& meter);

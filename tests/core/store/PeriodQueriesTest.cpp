@@ -190,7 +190,7 @@ TEST_F(StoreTest, DailyEnergyOnTheFifthOfAMonth)
                {Row("1", "2011-01-31 00:00:00", 1, 0, 100), Row("1", "2011-02-01 00:00:00", 1, 0, 1),
                 Row("2", "2011-02-01 00:00:00", 1, 0, 2), Row("1", "2011-03-04 00:00:00", 1, 0, 3),
                 Row("1", "2011-03-05 00:00:00", 1, 0, 50), Row("3", "2011-03-04 00:00:00", 1, 0, 70, 20, 0, -1)});
-    EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, 1), 2); // per row from 02-01 to 03-04, not per day
+    EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, 1), 3); // days 02-01 (1 + 2) and 03-04 (3), not per row
     EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, -1), 70);
     EXPECT_DOUBLE_EQ(LatestDayEnergy(Gw, 1), 50);
     EXPECT_DOUBLE_EQ(LatestDayEnergy(Gw, 7), 0);

@@ -1,0 +1,21 @@
+#pragma once
+#include <QLine>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace korvex {
+
+// Where a click callout goes: a rounded box with the text above the point, and five
+// pointer lines from the point to the box's lower edge. The box opens to the left of
+// the point when its right half would come closer than rightEdge to the chart's right side.
+struct TCalloutGeometry {
+    bool Left = false;
+    QPoint TextTopLeft;
+    QRect Box;
+    QList<QLine> Pointer;
+};
+TCalloutGeometry PlaceCallout(QPoint point, QSize text, int chartWidth, int rightEdge);
+
+} // namespace korvex

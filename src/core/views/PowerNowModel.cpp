@@ -1,0 +1,154 @@
+#include "core/views/PowerNowModel.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/store/SecondsPages.h"
+#include "core/store/SingleValues.h"
+#include "core/views/DayFooter.h"
+#include "core/views/PanelText.h"
+#include "core/views/SeriesBuilding.h"
+#include "core/views/SlotLabels.h"
+#include "core/views/ValueAxisRules.h"
+#include "core/views/ViewColors.h"
+
+namespace korvex {
+
+namespace {
+
+double PowerOf(const TCollectData& row)
+{
+    return row.Power;
+}
+
+double EnergyOf(const TCollectData& row)
+{
+    return row.Energy;
+}
+
+std::function<TBgrColor(int)> Uniform(TBgrColor color)
+{
+    return [color](int) { return color; };
+}
+
+// A curve as a line and its markers.
+void AddCurve(TChartModel& model, const QString& name, TBgrColor lineColor, TBgrColor markerColor,
+              const TSlotRows& cells, const std::function<QString(double)>& callout)
+{
+    model.Series << SlotSeries({TSeriesKind::Line, name, lineColor, 3}, cells, PowerOf, Uniform(lineColor), callout);
+    model.Series << SlotSeries({TSeriesKind::Markers, QString(), MarkerYellow, 1}, cells, PowerOf, Uniform(markerColor),
+                               callout);
+}
+
+QString KWh(const QString& word, double value)
+{
+    return word + QStringLiteral("= ") + FormatDecimal(RoundHalfEven(value, 3)) + QStringLiteral(" kWh");
+}
+
+TSlotGrid WindowGrid(int zoom, const QDateTime& t)
+{
+    switch (zoom) {
+    case TwoDayView:
+        return TwoDayGrid(t);
+    case HalfDayView:
+        return HalfDayGrid(t);
+    default:
+        return HourGrid(t);
+    }
+}
+
+QStringList LabelsOf(int zoom, const QStringList& times, bool total)
+{
+    const THourLabelStyle style = total ? THourLabelStyle::Suffixed : THourLabelStyle::Numbered;
+    switch (zoom) {
+    case TwoDayView:
+        return HourLabels(times, style, true);
+    case HalfDayView:
+        return HourLabels(times, style, false);
+    case SecondsView:
+        return SecondLabels(times);
+    default:
+        return MinuteLabels(times);
+    }
+}
+
+} // namespace
+
+TPowerNowTexts LoadPowerNowTexts()
+{
+    const QString section = QStringLiteral("PowerNowForm");
+    TPowerNowTexts texts;
+    texts.Load = ReadResourceText(section, QStringLiteral("Load"), texts.Load);
+    texts.Generation = ReadResourceText(section, QStringLiteral("Generation"), texts.Generation);
+    texts.Power = ReadResourceText(section, QStringLiteral("power"), texts.Power);
+    return texts;
+}
+
+TEnergyPanel BuildEnergyPanel(const QString& gatewayId)
+{
+    const double today = LatestDayEnergy(gatewayId, 1);
+    const double average = AverageDailyEnergy(gatewayId, 1);
+    return {PanelNumber(today, 7), PanelNumber(average, 7), today > average};
+}
+
+TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId)
+{
+    return {FormatDecimal(LatestPower(gatewayId, 1)), BuildEnergyPanel(gatewayId)};
+}
+
+TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, const TPowerNowTexts& texts)
+{
+    if (state.Zoom < TwoDayView || state.Zoom > SecondsView)
+        state.Zoom = HourView;
+    const bool total = state.Meter.isEmpty();
+    TSlotRows load;       // the total's load curve, or the meter's
+    TSlotRows generation; // the total only
+    if (state.Zoom == SecondsView) {
+        MoveSecondsAnchor(state);
+        const TPageDirection direction = SecondsPageDirection(state);
+        const TASecondData page = total ? SecondsPage(gatewayId, 1, state.Anchor, direction)
+                                        : SecondsPage(gatewayId, state.Meter, state.Anchor, direction);
+        RecordSecondsPage(state, page);
+        load = PageSlots(page);
+        if (total)
+            generation = PageSlots(SecondsPage(gatewayId, -1, state.Anchor, direction));
+    } else {
+        const TSlotGrid grid = WindowGrid(state.Zoom, state.Anchor);
+        load = total ? TypedSumsIn(grid, gatewayId, 1) : RowsIn(grid, gatewayId, state.Meter);
+        if (total)
+            generation = TypedSumsIn(grid, gatewayId, -1);
+    }
+
+    TPowerNowChart out;
+    TChartModel& chart = out.Chart;
+    SetSlots(chart, static_cast<int>(load.Times.size()), 0, static_cast<double>(load.Times.size() - 1));
+    chart.Labels = LabelsOf(state.Zoom, load.Times, total);
+    chart.BottomGridStep = 6;
+    chart.Margins.Bottom = state.Zoom == TwoDayView ? 22 : 4;
+    const auto callout = CalloutWith(texts.Power, QStringLiteral(": "));
+    AddCurve(chart, texts.Load, LoadGreen, MarkerYellow, load, callout);
+    if (total) {
+        AddCurve(chart, texts.Generation, GenerationPink, state.Zoom == SecondsView ? MarkerYellow : PureBlue,
+                 generation, callout);
+        chart.Axis = PowerTotalAxis(DrawnValues(chart.Series[0]), DrawnValues(chart.Series[2]));
+    } else {
+        chart.Axis = PowerMeterAxis(DrawnValues(chart.Series[0]));
+    }
+    out.ShowDay = ShowDayText(state.Anchor);
+
+    out.FooterVisible = state.Zoom == TwoDayView;
+    if (out.FooterVisible) {
+        const auto ofType = [](bool wantLoad) {
+            return [wantLoad](const TCollectData& row) { return (row.Type == 1) == wantLoad ? row.Energy : 0.0; };
+        };
+        const TDayFooter loadDays = total ? DayTotals(load, EnergyOf) : DayTotals(load, ofType(true));
+        const TDayFooter generationDays = total ? DayTotals(generation, EnergyOf) : DayTotals(load, ofType(false));
+        out.Footer = {loadDays.FirstDay,
+                      loadDays.SecondDay,
+                      KWh(texts.Load, loadDays.FirstDayTotal),
+                      KWh(texts.Generation, generationDays.FirstDayTotal),
+                      KWh(texts.Load, loadDays.SecondDayTotal),
+                      KWh(texts.Generation, generationDays.SecondDayTotal)};
+    }
+    return out;
+}
+
+} // namespace korvex

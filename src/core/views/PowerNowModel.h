@@ -1,0 +1,42 @@
+#pragma once
+#include "core/views/ChartModel.h"
+#include "core/views/ZoomPaging.h"
+
+namespace korvex {
+
+// The words of the power-now screen (resource.ini, section PowerNowForm).
+struct TPowerNowTexts {
+    QString Load = QStringLiteral("Load");
+    QString Generation = QStringLiteral("Generation");
+    QString Power = QStringLiteral("Power"); // the callout word
+};
+TPowerNowTexts LoadPowerNowTexts();
+
+// The today-and-average panel of the power-now and energy screens.
+struct TEnergyPanel {
+    QString EnergySoFarToday; // load meters' energy of the latest stored day, kWh
+    QString AverageEnergy;    // their average daily energy, kWh
+    bool HigherThanAverage = false;
+};
+TEnergyPanel BuildEnergyPanel(const QString& gatewayId);
+
+struct TPowerNowPanel {
+    QString Power; // load meters' power at their latest minute, kW
+    TEnergyPanel Energy;
+};
+TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId);
+
+// The two-day footer: day names, and per day "Load= 12.5 kWh", "Generation= 3 kWh".
+struct TPowerNowFooter {
+    QString FirstDay, SecondDay;
+    QString FirstDayLoad, FirstDayGeneration, SecondDayLoad, SecondDayGeneration;
+};
+
+using TPowerNowChart = TScreenChart<TPowerNowFooter>;
+
+// The chart of the state's window: for the total, load and generation each as a line
+// with markers; for a meter, its line and markers. Values are power in kW. The seconds
+// view moves the state's anchor and records the page drawn (TViewState).
+TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, const TPowerNowTexts& texts);
+
+} // namespace korvex

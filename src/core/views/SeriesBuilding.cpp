@@ -1,0 +1,50 @@
+#include "core/views/SeriesBuilding.h"
+#include "core/common/TextUtils.h"
+
+namespace korvex {
+
+TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
+                        const std::function<double(const TCollectData&)>& value,
+                        const std::function<TBgrColor(int slot)>& colorOf,
+                        const std::function<QString(double value)>& calloutOf)
+{
+    TChartSeries series;
+    series.Kind = style.Kind;
+    series.Name = style.Name;
+    series.Color = style.Color;
+    series.PenWidth = style.PenWidth;
+    series.Points.reserve(cells.Rows.size());
+    for (int i = 0; i < cells.Rows.size(); ++i) {
+        TChartPoint point;
+        const std::optional<TCollectData>& row = cells.Rows[i];
+        point.Gap = !row && style.Kind != TSeriesKind::Bars;
+        point.Value = row ? value(*row) : 0.0;
+        point.Color = colorOf(i);
+        point.Callout = calloutOf(point.Value);
+        series.Points << point;
+    }
+    return series;
+}
+
+QList<double> DrawnValues(const TChartSeries& series)
+{
+    QList<double> values;
+    for (const TChartPoint& point : series.Points)
+        if (!point.Gap)
+            values << point.Value;
+    return values;
+}
+
+std::function<QString(double)> CalloutWith(const QString& word, const QString& separator)
+{
+    return [prefix = word + separator](double value) { return prefix + FormatDecimal(value); };
+}
+
+void SetSlots(TChartModel& model, int slotCount, double first, double last)
+{
+    model.SlotCount = slotCount;
+    model.XMin = first;
+    model.XMax = last;
+}
+
+} // namespace korvex

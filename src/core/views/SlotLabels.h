@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace korvex {
+
+// Bottom-axis labels, one per slot, from the slots' collection times
+// ("yyyy-MM-dd hh:mm:ss"). Numbers carry no leading zeros.
+
+// Month, "-", day and a blank: "01-25 ".
+QString DatePart(const QString& collectTime);
+
+enum class THourLabelStyle {
+    Suffixed, // "14h"; the first slot shows the date part instead
+    Numbered, // "14"; the first slot shows the date part and the hour: "01-25 0"
+};
+// Hourly slots; with everyOther, odd hours stay empty.
+QStringList HourLabels(const QStringList& slotTimes, THourLabelStyle style, bool everyOther);
+// Minutes of an hour: "25m", minute 0 as "10:0m"; only on minutes divisible by 5.
+QStringList MinuteLabels(const QStringList& slotTimes);
+// A seconds page: "10:5:7s" on the first slot, then "12s"; only on slots divisible by 5.
+QStringList SecondLabels(const QStringList& slotTimes);
+// Days of a month: "05"; the first slot shows month and day ("01-01").
+QStringList DayOfMonthLabels(const QStringList& slotTimes);
+// Months of a year: "FEB"; the first slot shows the year and the month ("2011 JAN").
+QStringList MonthLabels(const QStringList& slotTimes);
+
+} // namespace korvex

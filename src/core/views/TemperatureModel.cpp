@@ -1,0 +1,116 @@
+#include "core/views/TemperatureModel.h"
+#include "core/common/Calendar.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/store/PeriodQueries.h"
+#include "core/store/SingleValues.h"
+#include "core/views/PanelText.h"
+#include "core/views/SeriesBuilding.h"
+#include "core/views/SlotLabels.h"
+#include "core/views/ValueAxisRules.h"
+#include "core/views/ViewColors.h"
+#include <algorithm>
+#include <cmath>
+
+namespace korvex {
+
+TTemperatureTexts LoadTemperatureTexts()
+{
+    TTemperatureTexts texts;
+    texts.Temperature =
+        ReadResourceText(QStringLiteral("TemperatureForm"), QStringLiteral("Temperature"), texts.Temperature);
+    texts.Energy = ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("energy"), texts.Energy);
+    return texts;
+}
+
+TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenheit)
+{
+    TTemperaturePanel panel;
+    panel.Unit = fahrenheit ? QStringLiteral("F") : QStringLiteral("C");
+    panel.EnergySoFarToday = PanelNumber(LatestDayEnergy(gatewayId, 1), 7);
+    const auto shown = [fahrenheit](double celsius) {
+        return RoundHalfEven(fahrenheit ? CelsiusToFahrenheit(celsius) : celsius, 1);
+    };
+    const double average = shown(TodayAverageTemperature(gatewayId, QString()));
+    panel.Average = FormatDecimal(average);
+    const TCollectData latest = LatestRow(TStoreTable::MinuteData, gatewayId, QString());
+    panel.HasSample = !latest.CollectTime.isEmpty();
+    if (!panel.HasSample)
+        return panel;
+    const double now = shown(LatestTemperature(gatewayId, QString()));
+    const TTemperatureRange range = DayTemperatureRange(gatewayId, TextToDateTime(latest.CollectTime));
+    panel.Now = FormatDecimal(now);
+    panel.Lowest = QStringLiteral("Min  ") + FormatDecimal(shown(range.Lowest));
+    panel.Highest = QStringLiteral("Max  ") + FormatDecimal(shown(range.Highest));
+    panel.HigherThanAverage = now > average;
+    return panel;
+}
+
+double TemperatureScaleFactor(const QList<double>& temperatures, const QList<double>& energies)
+{
+    double lowest = 0.0, highest = 0.0, largestEnergy = 0.0;
+    for (const double t : temperatures) {
+        lowest = std::min(lowest, t);
+        highest = std::max(highest, t);
+    }
+    for (const double e : energies)
+        largestEnergy = std::max(largestEnergy, e);
+    const double magnitude = std::max(std::abs(lowest), std::abs(highest));
+    if (!(magnitude > 0))
+        return 1.0;
+    const double factor = 2 * largestEnergy / magnitude;
+    return std::isfinite(factor) && factor > 0 ? factor : 1.0;
+}
+
+TTemperatureChart BuildTemperatureChart(const QString& gatewayId, const TViewState& state, bool fahrenheit,
+                                        const TTemperatureTexts& texts)
+{
+    const bool twoDays = state.Zoom != HourView;
+    const TSlotGrid grid = twoDays ? TwoDayGrid(state.Anchor) : HourGrid(state.Anchor);
+    TSlotRows cells = TypedSumsIn(grid, gatewayId, 1);
+    if (fahrenheit)
+        for (std::optional<TCollectData>& row : cells.Rows)
+            if (row)
+                row->Temperature = CelsiusToFahrenheit(row->Temperature);
+
+    // Two days scale by the first day alone.
+    const int scaleSlots = twoDays ? 24 : grid.size();
+    QList<double> temperatures, energies;
+    for (int i = 0; i < scaleSlots && i < cells.Rows.size(); ++i) {
+        if (cells.Rows[i]) {
+            temperatures << cells.Rows[i]->Temperature;
+            energies << cells.Rows[i]->Energy;
+        }
+    }
+    const double factor = TemperatureScaleFactor(temperatures, energies);
+
+    TTemperatureChart out;
+    out.ScaleFactor = factor;
+    TChartModel& chart = out.Chart;
+    SetSlots(chart, grid.size(), -0.5, grid.size() - 0.5);
+    chart.Labels = twoDays ? HourLabels(cells.Times, THourLabelStyle::Numbered, true) : MinuteLabels(cells.Times);
+    chart.Margins.Bottom = twoDays ? 8 : 4;
+    if (twoDays)
+        chart.BarWidthPercent = 80;
+    const QString energyPrefix = texts.Energy + QStringLiteral(": ");
+    chart.Series << SlotSeries(
+        {TSeriesKind::Bars, QString(), PaleGreen, 1}, cells,
+        [factor](const TCollectData& row) { return row.Energy / factor; },
+        [twoDays](int slot) { return twoDays && slot >= 24 ? LoadGreen : PaleGreen; },
+        [energyPrefix, factor](double bar) { return energyPrefix + FormatDecimal(RoundHalfEven(bar * factor, 2)); });
+    const auto temperatureOf = [](const TCollectData& row) { return row.Temperature; };
+    const auto callout = CalloutWith(texts.Temperature, QStringLiteral(": "));
+    chart.Series << SlotSeries(
+        {TSeriesKind::Line, QString(), PureBlue, 5}, cells, temperatureOf, [](int) { return PureBlue; }, callout);
+    chart.Series << SlotSeries(
+        {TSeriesKind::Markers, QString(), MarkerYellow, 1}, cells, temperatureOf, [](int) { return MarkerYellow; },
+        callout);
+    chart.Axis = TemperatureAxis(DrawnValues(chart.Series[1]));
+    out.ShowDay = ShowDayText(state.Anchor);
+    out.FooterVisible = twoDays;
+    if (twoDays)
+        out.Footer = UsedFooter(DayTotals(cells, [](const TCollectData& row) { return row.Energy; }));
+    return out;
+}
+
+} // namespace korvex

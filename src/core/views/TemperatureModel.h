@@ -1,0 +1,43 @@
+#pragma once
+#include "core/views/ChartModel.h"
+#include "core/views/EnergyModel.h"
+#include "core/views/ZoomPaging.h"
+
+namespace korvex {
+
+// The callout words of the temperature screen.
+struct TTemperatureTexts {
+    QString Temperature = QStringLiteral("Temperature"); // section TemperatureForm
+    QString Energy = QStringLiteral("Energy");           // section EnergyNowForm, key "energy"
+};
+TTemperatureTexts LoadTemperatureTexts();
+
+// The summary panel. Without any minute sample the current, lowest and highest
+// temperatures and the unit beside the current one stay blank and the arrow is left as it is.
+struct TTemperaturePanel {
+    bool HasSample = false;
+    QString Unit;                   // "C" or "F"
+    QString Now;                    // the latest minute sample's temperature
+    QString Lowest, Highest;        // of that sample's day: "Min  12.5", "Max  20"
+    QString Average;                // today's average
+    QString EnergySoFarToday;       // load meters' energy of the latest stored day, kWh
+    bool HigherThanAverage = false; // the current temperature against today's average
+};
+TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenheit);
+
+// Energy units per temperature unit that scale the energy bars into the temperature's
+// range, so that the largest bar reaches half the largest temperature magnitude: from
+// the temperatures of the slots that hold a sample and every slot's energy. 1 when
+// there is nothing to scale by.
+double TemperatureScaleFactor(const QList<double>& temperatures, const QList<double>& energies);
+
+struct TTemperatureChart : TScreenChart<TUsedFooter> {
+    double ScaleFactor = 1.0; // energy units per temperature unit of the bars
+};
+
+// The temperature curve (line and markers) of the load meters over their energy bars
+// (scaled by the factor), two-day or hour view. The state's meter is not used.
+TTemperatureChart BuildTemperatureChart(const QString& gatewayId, const TViewState& state, bool fahrenheit,
+                                        const TTemperatureTexts& texts);
+
+} // namespace korvex

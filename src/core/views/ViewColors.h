@@ -1,0 +1,13 @@
+#pragma once
+#include "core/views/ChartModel.h"
+
+namespace korvex {
+
+// The chart colours of the screens, blue-green-red.
+constexpr TBgrColor LoadGreen = 0x006FCC6F;      // RGB 111, 204, 111
+constexpr TBgrColor PaleGreen = 0x00BAE9BA;      // RGB 186, 233, 186
+constexpr TBgrColor GenerationPink = 0x00BD54FF; // RGB 255, 84, 189
+constexpr TBgrColor MarkerYellow = 0x0000FFFF;
+constexpr TBgrColor PureBlue = 0x00FF0000;
+
+} // namespace korvex

@@ -1,0 +1,363 @@
+#include "ui/chart/ChartPlot.h"
+#include "core/common/TextUtils.h"
+#include "core/views/Callout.h"
+#include "ui/chart/ChartColors.h"
+#include <QBarSet>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace korvex {
+
+namespace {
+
+constexpr int MarkerSize = 9;
+constexpr int HitRadius = 8; // pixels around a point that still hit it
+constexpr int LabelGap = 3;  // between the plot and the labels beside and under it
+
+constexpr int MaxGridLines = 200;
+
+// Qt Charts lays out every tick of an axis: on the way from one range and step to the
+// next, no moment may ask for more ticks than the end does.
+void SetTicks(QValueAxis& axis, double min, double max, double step)
+{
+    axis.setTickInterval(std::max(axis.max() - axis.min(), max - min));
+    axis.setRange(min, max);
+    axis.setTickInterval(step);
+}
+
+bool HasPoint(const TChartSeries& series, int slot)
+{
+    return slot >= 0 && slot < series.Points.size() && !series.Points[slot].Gap;
+}
+
+} // namespace
+
+ChartPlot::ChartPlot(QWidget* parent) : QChartView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setRenderHint(QPainter::Antialiasing);
+    m_labelFont = QFont(QStringLiteral("Arial"), 8);
+    m_calloutFont = QFont(QStringLiteral("Arial"), 12);
+    QChart* c = chart();
+    c->legend()->hide();
+    c->setBackgroundRoundness(0);
+    m_x = new QValueAxis(c);
+    m_y = new QValueAxis(c);
+    // Both axes' labels are drawn by us: Qt Charts drops repeated category labels, and
+    // sums its value ticks up, labelling 0 as -3.33067e-16.
+    m_x->setLabelsVisible(false);
+    m_y->setLabelsVisible(false);
+    m_x->setMinorTickCount(0);
+    m_y->setMinorTickCount(0);
+    m_x->setTickType(QValueAxis::TicksDynamic);
+    m_y->setTickType(QValueAxis::TicksDynamic);
+    m_x->setTickAnchor(0);
+    m_y->setTickAnchor(0);
+    c->addAxis(m_x, Qt::AlignBottom);
+    c->addAxis(m_y, Qt::AlignLeft);
+    connect(c, &QChart::plotAreaChanged, this, [this] { applyBarWidths(); });
+    setModel(TChartModel());
+}
+
+void ChartPlot::setModel(const TChartModel& model)
+{
+    m_model = model;
+    m_callout.reset();
+    QChart* c = chart();
+    c->removeAllSeries();
+    m_barSeries.clear();
+
+    double xMin = model.XMin, xMax = model.XMax;
+    if (!std::isfinite(xMin) || !std::isfinite(xMax) || !(xMax > xMin)) {
+        xMin = 0;
+        xMax = 1;
+    }
+    const bool xGrid = model.BottomGridStep > 0 && (xMax - xMin) / model.BottomGridStep <= MaxGridLines;
+    SetTicks(*m_x, xMin, xMax, xGrid ? model.BottomGridStep : xMax - xMin);
+    m_x->setGridLineVisible(xGrid);
+    const TValueAxis axis = SafeValueAxis(model.Axis);
+    SetTicks(*m_y, axis.Min, axis.Max, axis.Step);
+
+    for (const TChartSeries& series : model.Series)
+        addSeries(series);
+    applyMargins();
+    applyBarWidths();
+    viewport()->update();
+}
+
+void ChartPlot::addSeries(const TChartSeries& series)
+{
+    QChart* c = chart();
+    QAbstractSeries* added = nullptr;
+    QAbstractBarSeries* bars = nullptr;
+    switch (series.Kind) {
+    case TSeriesKind::Line: {
+        auto* line = new QLineSeries;
+        line->setPen(QPen(ColorFromBgr(series.Color), series.PenWidth));
+        for (int i = 0; i < series.Points.size(); ++i)
+            if (!series.Points[i].Gap)
+                line->append(i, series.Points[i].Value);
+        added = line;
+        break;
+    }
+    case TSeriesKind::Markers: {
+        auto* markers = new QScatterSeries;
+        markers->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        markers->setMarkerSize(MarkerSize);
+        markers->setBorderColor(ColorFromBgr(series.Color));
+        int index = 0;
+        std::optional<TBgrColor> fill;
+        for (int i = 0; i < series.Points.size(); ++i) {
+            const TChartPoint& point = series.Points[i];
+            if (point.Gap)
+                continue;
+            markers->append(i, point.Value);
+            if (!fill) {
+                fill = point.Color;
+                markers->setColor(ColorFromBgr(point.Color));
+            } else if (point.Color != *fill) {
+                markers->setPointConfiguration(index, QXYSeries::PointConfiguration::Color, ColorFromBgr(point.Color));
+            }
+            ++index;
+        }
+        added = markers;
+        break;
+    }
+    case TSeriesKind::Bars: {
+        // A bar set has one colour: one set per colour, stacked, each holding only its
+        // own slots, so every slot shows one bar in its own colour.
+        bars = new QStackedBarSeries;
+        QList<TBgrColor> colors;
+        for (const TChartPoint& point : series.Points)
+            if (!colors.contains(point.Color))
+                colors << point.Color;
+        for (const TBgrColor color : colors) {
+            auto* set = new QBarSet(series.Name);
+            set->setColor(ColorFromBgr(color));
+            set->setBorderColor(ColorFromBgr(color));
+            set->setPen(Qt::NoPen);
+            for (const TChartPoint& point : series.Points)
+                set->append(point.Color == color && !point.Gap ? point.Value : 0.0);
+            bars->append(set);
+        }
+        added = bars;
+        break;
+    }
+    }
+    added->setName(series.Name);
+    c->addSeries(added);
+    added->attachAxis(m_x);
+    added->attachAxis(m_y);
+    m_barSeries << bars;
+}
+
+TValueAxis ChartPlot::valueAxis() const
+{
+    return {m_y->min(), m_y->max(), m_y->tickInterval()};
+}
+
+void ChartPlot::layoutNow() const
+{
+    if (QGraphicsLayout* layout = chart()->layout())
+        layout->activate();
+}
+
+int ChartPlot::valueLabelWidth() const
+{
+    const QFontMetrics metrics(m_labelFont);
+    int width = 0;
+    for (const double tick : Ticks(valueAxis()))
+        width = std::max(width, metrics.horizontalAdvance(FormatDecimal(tick)));
+    return width;
+}
+
+void ChartPlot::applyMargins()
+{
+    const TChartMargins& m = m_model.Margins;
+    const int labelHeight = QFontMetrics(m_labelFont).height() + LabelGap;
+    chart()->setMargins(QMargins(width() * m.Left / 100 + valueLabelWidth() + LabelGap, height() * m.Top / 100,
+                                 width() * m.Right / 100, height() * m.Bottom / 100 + labelHeight));
+}
+
+double ChartPlot::slotWidth() const
+{
+    const QRectF area = chart()->plotArea();
+    return area.width() / std::max(1e-9, m_x->max() - m_x->min());
+}
+
+void ChartPlot::applyBarWidths()
+{
+    const double slot = slotWidth();
+    const double fraction =
+        m_model.BarWidthPixels > 0 && slot > 0 ? m_model.BarWidthPixels / slot : m_model.BarWidthPercent / 100.0;
+    for (QAbstractBarSeries* bars : m_barSeries)
+        if (bars)
+            bars->setBarWidth(std::clamp(fraction, 0.05, 1.0));
+}
+
+void ChartPlot::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    applyMargins();
+}
+
+QPointF ChartPlot::chartPoint(double x, double value) const
+{
+    const QRectF area = chart()->plotArea();
+    const double xSpan = std::max(1e-9, m_x->max() - m_x->min());
+    const double ySpan = std::max(1e-9, m_y->max() - m_y->min());
+    return {area.left() + (x - m_x->min()) / xSpan * area.width(),
+            area.bottom() - (value - m_y->min()) / ySpan * area.height()};
+}
+
+QRectF ChartPlot::barRect(int series, int slot) const
+{
+    const double half = m_barSeries[series]->barWidth() * slotWidth() / 2;
+    const QPointF top = chartPoint(slot, m_model.Series[series].Points[slot].Value);
+    const QPointF base = chartPoint(slot, 0.0);
+    return QRectF(QPointF(top.x() - half, std::min(top.y(), base.y())),
+                  QPointF(top.x() + half, std::max(top.y(), base.y())));
+}
+
+QRect ChartPlot::labelRect(int slot) const
+{
+    layoutNow();
+    if (slot < 0 || slot >= m_model.Labels.size())
+        return {};
+    const QFontMetrics metrics(m_labelFont);
+    const QString& text = m_model.Labels[slot];
+    const int w = metrics.horizontalAdvance(text);
+    const QPoint at = mapFromScene(chart()->mapToScene(chartPoint(slot, m_y->min())));
+    const int left = std::max(0, at.x() - (w + 1) / 2);
+    return QRect(left, at.y() + LabelGap, w, metrics.height());
+}
+
+QPoint ChartPlot::slotPosition(int series, int slot) const
+{
+    layoutNow();
+    if (series < 0 || series >= m_model.Series.size() || !HasPoint(m_model.Series[series], slot))
+        return {};
+    const QPointF at = chartPoint(slot, m_model.Series[series].Points[slot].Value);
+    return mapFromScene(chart()->mapToScene(at));
+}
+
+std::optional<ChartPlot::Hit> ChartPlot::hitAt(QPoint position) const
+{
+    layoutNow();
+    const QPointF at = chart()->mapFromScene(mapToScene(position));
+    // Points lie over bars, and later series over earlier ones.
+    std::optional<Hit> nearest;
+    double nearestDistance = HitRadius;
+    for (int s = static_cast<int>(m_model.Series.size()) - 1; s >= 0; --s) {
+        const TChartSeries& series = m_model.Series[s];
+        if (series.Kind == TSeriesKind::Bars)
+            continue;
+        for (int i = 0; i < series.Points.size(); ++i) {
+            if (!HasPoint(series, i))
+                continue;
+            const double d = QLineF(at, chartPoint(i, series.Points[i].Value)).length();
+            if (d < nearestDistance) {
+                nearestDistance = d;
+                nearest = Hit{s, i};
+            }
+        }
+    }
+    if (nearest)
+        return nearest;
+    for (int s = static_cast<int>(m_model.Series.size()) - 1; s >= 0; --s) {
+        if (m_model.Series[s].Kind != TSeriesKind::Bars)
+            continue;
+        for (int i = 0; i < m_model.Series[s].Points.size(); ++i) {
+            // A bar of 0 or nearly so can still be hit on its base line.
+            if (HasPoint(m_model.Series[s], i) && barRect(s, i).adjusted(0, -2, 0, 2).contains(at))
+                return Hit{s, i};
+        }
+    }
+    return std::nullopt;
+}
+
+void ChartPlot::showCallout(const Hit& hit)
+{
+    m_callout = hit;
+    viewport()->update();
+}
+
+void ChartPlot::clearCallout()
+{
+    m_callout.reset();
+    viewport()->update();
+}
+
+QString ChartPlot::callout() const
+{
+    return m_callout ? m_model.Series[m_callout->Series].Points[m_callout->Slot].Callout : QString();
+}
+
+void ChartPlot::mousePressEvent(QMouseEvent* event)
+{
+    if (onPress)
+        onPress(event->position().toPoint());
+    event->accept();
+}
+
+void ChartPlot::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    QChartView::drawForeground(painter, rect);
+    painter->save();
+    drawValueLabels(*painter);
+    drawSlotLabels(*painter);
+    if (m_callout)
+        drawCallout(*painter);
+    painter->restore();
+}
+
+void ChartPlot::drawValueLabels(QPainter& painter) const
+{
+    painter.setFont(m_labelFont);
+    painter.setPen(Qt::black);
+    const int h = QFontMetrics(m_labelFont).height();
+    const int w = valueLabelWidth();
+    const double right = chart()->mapRectToScene(chart()->plotArea()).left() - LabelGap;
+    for (const double tick : Ticks(valueAxis())) {
+        const double y = chart()->mapToScene(chartPoint(m_x->min(), tick)).y();
+        painter.drawText(QRectF(right - w, y - h / 2.0, w, h), Qt::AlignRight | Qt::AlignVCenter, FormatDecimal(tick));
+    }
+}
+
+void ChartPlot::drawSlotLabels(QPainter& painter) const
+{
+    painter.setFont(m_labelFont);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < m_model.Labels.size() && i < m_model.SlotCount; ++i) {
+        if (m_model.Labels[i].isEmpty())
+            continue;
+        const QRect r = labelRect(i);
+        painter.drawText(QRectF(mapToScene(r.topLeft()), r.size()), Qt::AlignLeft | Qt::AlignTop, m_model.Labels[i]);
+    }
+}
+
+void ChartPlot::drawCallout(QPainter& painter) const
+{
+    const QString text = callout();
+    const QFontMetrics metrics(m_calloutFont);
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    const TCalloutGeometry g =
+        PlaceCallout(slotPosition(m_callout->Series, m_callout->Slot), size, width(), m_model.CalloutRightEdge);
+    painter.setPen(QPen(Qt::red, 2));
+    painter.setBrush(Qt::black);
+    for (const QLine& line : g.Pointer)
+        painter.drawLine(QLineF(mapToScene(line.p1()), mapToScene(line.p2())));
+    painter.drawRoundedRect(QRectF(mapToScene(g.Box.topLeft()), g.Box.size()), 5, 5);
+    painter.setFont(m_calloutFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(mapToScene(g.TextTopLeft), size), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+} // namespace korvex

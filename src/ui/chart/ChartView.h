@@ -1,0 +1,38 @@
+#pragma once
+#include "core/views/ChartModel.h"
+#include <QWidget>
+
+namespace korvex {
+
+class ChartPlot;
+
+// Draws a TChartModel: lines, markers and bars on a fixed grid of slots, each bar and
+// marker in its own colour, the slot labels under the plot (every one, repeated or
+// not), and a value axis that is always safe to draw (SafeValueAxis). A click on a
+// point or bar reports it and shows its callout until the next click or model.
+class ChartView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartView(QWidget* parent = nullptr);
+    ~ChartView() override;
+
+    void setModel(const TChartModel& model);
+    const TChartModel& model() const;
+
+    // What is drawn, in this widget's coordinates.
+    TValueAxis valueAxis() const;                    // as the axis holds it
+    QRect labelRect(int slot) const;                 // where a slot's label goes
+    QPoint slotPosition(int series, int slot) const; // a point, or the top of a bar
+    QString callout() const;                         // the callout shown; empty when none
+
+signals:
+    // A click on a point or a bar: the series' index in the model, the slot, the value drawn.
+    void seriesClicked(int series, int slot, double value);
+    // Any press on the chart, hit or not (screens close their drop-down lists on it).
+    void pressed();
+
+private:
+    ChartPlot* m_plot; // a child widget: Qt Charts stays behind this header
+};
+
+} // namespace korvex

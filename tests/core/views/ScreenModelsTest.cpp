@@ -1,0 +1,501 @@
+// The whole model of each chart screen from a small database: a load meter (1) and a
+// generation meter (2), two days of hours with one hour missing, half an hour of
+// minutes, a few minutes of seconds samples, days and months, and temperatures.
+#include "../store/StoreFixture.h"
+#include "core/common/Calendar.h"
+#include "core/store/Ingestion.h"
+#include "core/store/SingleValues.h"
+#include "core/views/EnergyModel.h"
+#include "core/views/PowerNowModel.h"
+#include "core/views/TemperatureModel.h"
+#include "core/views/ViewColors.h"
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::T;
+
+QString At(const QDateTime& t)
+{
+    return DateTimeToText(t);
+}
+
+TCollectData Sample(const char* meter, const QDateTime& t, double power, double energy, double temperature, int type)
+{
+    TCollectData r = Row(meter, "", power, 0, energy, temperature, 0, type);
+    r.CollectTime = At(t);
+    return r;
+}
+
+class ScreenModelsTest : public test::StoreTest {
+protected:
+    // Day 1 is Tuesday 2011-03-15, day 2 today, Wednesday 2011-03-16 (now 10:30).
+    void fillDatabase()
+    {
+        const QDateTime day1 = MakeDateTime(2011, 3, 15), day2 = MakeDateTime(2011, 3, 16);
+        QList<TCollectData> hours;
+        for (int h = 0; h < 24; ++h) {
+            // Load 1 kWh an hour (2 at noon), 4 degrees (-5 at midnight, 10 at noon);
+            // generation 3 kWh from 10 to 14, more than the load.
+            const double load = h == 12 ? 2 : 1;
+            const double temperature = h == 0 ? -5 : h == 12 ? 10 : 4;
+            hours << Sample("1", day1.addSecs(3600 * h), load, load, temperature, 1);
+            if (h >= 10 && h <= 14)
+                hours << Sample("2", day1.addSecs(3600 * h), 3, 3, temperature, -1);
+        }
+        for (int h = 0; h <= 10; ++h) {
+            if (h == 5)
+                continue; // the hour the gateway missed, for both meters
+            hours << Sample("1", day2.addSecs(3600 * h), 0.5, 0.5, 8, 1);
+        }
+        hours << Sample("2", day2.addSecs(36000), 0.25, 0.25, 8, -1);
+        InsertRows(TStoreTable::HourData, hours);
+
+        QList<TCollectData> minutes;
+        for (int m = 0; m < 30; ++m) {
+            const QDateTime t = day2.addSecs(36000 + 60 * m);
+            minutes << Sample("1", t, 0.6, 0.01, 6 + 0.1 * m, 1) << Sample("2", t, 0.3, 0.005, 6 + 0.1 * m, -1);
+        }
+        InsertRows(TStoreTable::MinuteData, minutes);
+
+        // Every 10 seconds from 09:50:00 to 10:09:50.
+        QList<TCollectData> seconds;
+        for (int i = 0; i < 120; ++i) {
+            const QDateTime t = day2.addSecs(35400 + 10 * i);
+            seconds << Sample("1", t, 0.8, 0.004, 8, 1) << Sample("2", t, 0.2, 0.001, 8, -1);
+        }
+        InsertRows(TStoreTable::SecondData, seconds);
+
+        QList<TCollectData> days;
+        for (int d = 1; d <= 14; ++d)
+            days << Sample("1", MakeDateTime(2011, 3, d), 0, 10, 4, 1);
+        days << Sample("1", day1, 0, 25, 4, 1) << Sample("2", day1, 0, 15, 4, -1);
+        days << Sample("1", day2, 0, 5, 8, 1) << Sample("2", day2, 0, 0.25, 8, -1);
+        InsertRows(TStoreTable::DayData, days);
+
+        InsertRows(TStoreTable::MonthData, {Sample("1", MakeDateTime(2011, 1, 1), 0, 300, 0, 1),
+                                            Sample("1", MakeDateTime(2011, 2, 1), 0, 280, 0, 1),
+                                            Sample("1", MakeDateTime(2011, 3, 1), 0, 170, 0, 1),
+                                            Sample("2", MakeDateTime(2011, 3, 1), 0, 15.25, 0, -1)});
+    }
+
+    TViewState state(int zoom, const QString& meter = QString()) const
+    {
+        TViewState s;
+        s.Zoom = zoom;
+        s.Anchor = LatestHour(Gw, QString());
+        s.Meter = meter;
+        return s;
+    }
+};
+
+QList<double> Values(const TChartSeries& series)
+{
+    QList<double> values;
+    for (const TChartPoint& p : series.Points)
+        values << p.Value;
+    return values;
+}
+
+QList<int> Gaps(const TChartSeries& series)
+{
+    QList<int> gaps;
+    for (int i = 0; i < series.Points.size(); ++i)
+        if (series.Points[i].Gap)
+            gaps << i;
+    return gaps;
+}
+
+QList<int> Range(int from, int to)
+{
+    QList<int> r;
+    for (int i = from; i <= to; ++i)
+        r << i;
+    return r;
+}
+
+void ExpectAxis(const TValueAxis& axis, double min, double max, double step)
+{
+    EXPECT_DOUBLE_EQ(axis.Min, min);
+    EXPECT_DOUBLE_EQ(axis.Max, max);
+    EXPECT_DOUBLE_EQ(axis.Step, step);
+}
+
+TEST_F(ScreenModelsTest, EnergyTwoDayTotalShowsTheNegativeNetHoursAndTheDayTotals)
+{
+    fillDatabase();
+    TViewState s = state(TwoDayView);
+    EXPECT_EQ(s.Anchor, MakeDateTime(2011, 3, 16, 10));
+    const TEnergyChart e = BuildEnergyChart(Gw, s, TEnergyTexts());
+    const TChartModel& c = e.Chart;
+    EXPECT_EQ(c.SlotCount, 48);
+    EXPECT_DOUBLE_EQ(c.XMin, -0.5);
+    EXPECT_DOUBLE_EQ(c.XMax, 47.5);
+    ASSERT_EQ(c.Series.size(), 1);
+    const TChartSeries& bars = c.Series[0];
+    EXPECT_EQ(bars.Kind, TSeriesKind::Bars);
+    QList<double> expected(48, 0.0);
+    for (int h = 0; h < 24; ++h)
+        expected[h] = h == 12 ? -1 : h >= 10 && h <= 14 ? -2 : 1; // load - generation
+    for (int h = 0; h <= 9; ++h)
+        expected[24 + h] = h == 5 ? 0 : 0.5;
+    expected[34] = 0.25;
+    EXPECT_EQ(Values(bars), expected);
+    EXPECT_TRUE(Gaps(bars).isEmpty()); // every slot has a bar, the missing hour one of 0
+    EXPECT_EQ(bars.Points[0].Color, PaleGreen);
+    EXPECT_EQ(bars.Points[23].Color, PaleGreen);
+    EXPECT_EQ(bars.Points[24].Color, LoadGreen);
+    EXPECT_EQ(bars.Points[10].Callout, T("Energy:-2"));
+    // -2 × 1.5 below, 1 × 1.5 above, the step a fifth of the maximum.
+    ExpectAxis(c.Axis, -3, 1.5, 0.3);
+    EXPECT_EQ(c.Labels[0], T("03-15 0"));
+    EXPECT_EQ(c.Labels[1], QString());
+    EXPECT_EQ(c.Labels[24], T("0"));
+    EXPECT_EQ(c.Labels[46], T("22"));
+    EXPECT_EQ(c.Margins.Bottom, 8);
+    EXPECT_TRUE(e.FooterVisible);
+    EXPECT_EQ(e.Footer.FirstDay, T("Tuesday"));
+    EXPECT_EQ(e.Footer.SecondDay, T("Wednesday"));
+    EXPECT_EQ(e.Footer.FirstDayUsed, T("10 kWh used")); // 19 × 1 - 4 × 2 - 1
+    EXPECT_EQ(e.Footer.SecondDayUsed, T("4.75 kWh used"));
+    EXPECT_EQ(e.ShowDay, T("Wednesday  16-3-2011"));
+}
+
+TEST_F(ScreenModelsTest, EnergyLevelsOfTheTotal)
+{
+    fillDatabase();
+    struct Case {
+        int zoom;
+        int slotCount;
+        double xMax;
+        QList<int> labelSlots;
+        QStringList labels;
+        QList<int> valueSlots;
+        QList<double> values;
+        TValueAxis axis;
+    } cases[] = {
+        {YearView,
+         12,
+         11.5,
+         {0, 1, 8},
+         {T("2011 JAN"), T("FEB"), T("SEPT")},
+         {0, 1, 2, 3},
+         {300, 280, 154.75, 0},
+         {0, 450, 90}},
+        {MonthView,
+         31,
+         30.5,
+         {0, 4, 30},
+         {T("03-01"), T("05"), T("31")},
+         {0, 13, 14, 15, 16},
+         {10, 10, 10, 4.75, 0},
+         {0, 15, 3}},
+        {HalfDayView, 12, 11.5, {0, 1}, {T("03-16 0"), T("1")}, {0, 5, 10, 11}, {0.5, 0, 0.25, 0}, {0, 0.75, 0.15}},
+        {HourView,
+         60,
+         59.5,
+         {0, 5, 7},
+         {T("10:0m"), T("5m"), QString()},
+         {0, 29, 30},
+         {0.005, 0.005, 0},
+         {0, 0.008, 0.002}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        TViewState s = state(c.zoom);
+        const TEnergyChart e = BuildEnergyChart(Gw, s, TEnergyTexts());
+        EXPECT_EQ(e.Chart.SlotCount, c.slotCount);
+        EXPECT_EQ(e.Chart.Labels.size(), c.slotCount);
+        EXPECT_DOUBLE_EQ(e.Chart.XMax, c.xMax);
+        for (int i = 0; i < c.labelSlots.size(); ++i)
+            EXPECT_EQ(e.Chart.Labels[c.labelSlots[i]], c.labels[i]);
+        for (int i = 0; i < c.valueSlots.size(); ++i)
+            EXPECT_DOUBLE_EQ(e.Chart.Series[0].Points[c.valueSlots[i]].Value, c.values[i]) << c.valueSlots[i];
+        ExpectAxis(e.Chart.Axis, c.axis.Min, c.axis.Max, c.axis.Step);
+        EXPECT_FALSE(e.FooterVisible);
+        EXPECT_EQ(e.Chart.Margins.Bottom, 4);
+    }
+}
+
+TEST_F(ScreenModelsTest, AGenerationMeterIsNegativeAtEveryLevel)
+{
+    fillDatabase();
+    for (const int zoom : {YearView, MonthView, TwoDayView, HalfDayView, HourView, SecondsView}) {
+        SCOPED_TRACE(zoom);
+        TViewState s = state(zoom, T("2"));
+        const TEnergyChart e = BuildEnergyChart(Gw, s, TEnergyTexts());
+        const QList<double> values = Values(e.Chart.Series[0]);
+        EXPECT_LT(*std::min_element(values.begin(), values.end()), 0);
+        EXPECT_DOUBLE_EQ(*std::max_element(values.begin(), values.end()), 0);
+        // All bars at or below 0: the axis ends at 0 with a positive step.
+        EXPECT_DOUBLE_EQ(e.Chart.Axis.Max, 0);
+        EXPECT_GT(e.Chart.Axis.Step, 0);
+    }
+    TViewState twoDays = state(TwoDayView, T("2"));
+    const TEnergyChart e = BuildEnergyChart(Gw, twoDays, TEnergyTexts());
+    EXPECT_DOUBLE_EQ(e.Chart.Series[0].Points[10].Value, -3);
+    ExpectAxis(e.Chart.Axis, -4.5, 0, 0.9);
+    EXPECT_EQ(e.Footer.FirstDayUsed, T("-15 kWh used"));
+    // The load meter stays positive.
+    TViewState load = state(YearView, T("1"));
+    EXPECT_DOUBLE_EQ(BuildEnergyChart(Gw, load, TEnergyTexts()).Chart.Series[0].Points[2].Value, 170);
+}
+
+TEST_F(ScreenModelsTest, PowerNowTwoDayTotalAndMeter)
+{
+    fillDatabase();
+    TViewState s = state(TwoDayView);
+    const TPowerNowChart p = BuildPowerNowChart(Gw, s, TPowerNowTexts());
+    const TChartModel& c = p.Chart;
+    EXPECT_EQ(c.SlotCount, 48);
+    EXPECT_DOUBLE_EQ(c.XMin, 0);
+    EXPECT_DOUBLE_EQ(c.XMax, 47);
+    ASSERT_EQ(c.Series.size(), 4);
+    EXPECT_EQ(c.Series[0].Kind, TSeriesKind::Line);
+    EXPECT_EQ(c.Series[0].Name, T("Load"));
+    EXPECT_EQ(c.Series[0].Color, LoadGreen);
+    EXPECT_EQ(c.Series[0].PenWidth, 3);
+    EXPECT_EQ(c.Series[1].Kind, TSeriesKind::Markers);
+    EXPECT_EQ(c.Series[1].Points[0].Color, MarkerYellow);
+    EXPECT_EQ(c.Series[2].Name, T("Generation"));
+    EXPECT_EQ(c.Series[2].Color, GenerationPink);
+    EXPECT_EQ(c.Series[3].Points[10].Color, PureBlue);
+    // Load: every hour of day 1, day 2 up to 10:00 but the missed 05:00.
+    EXPECT_EQ(Gaps(c.Series[0]), QList<int>{29} + Range(35, 47));
+    EXPECT_EQ(Gaps(c.Series[1]), Gaps(c.Series[0]));
+    EXPECT_EQ(Gaps(c.Series[2]), Range(0, 9) + Range(15, 33) + Range(35, 47));
+    EXPECT_DOUBLE_EQ(c.Series[0].Points[12].Value, 2);
+    EXPECT_DOUBLE_EQ(c.Series[2].Points[34].Value, 0.25);
+    EXPECT_EQ(c.Series[2].Points[10].Callout, T("Power: 3"));
+    ExpectAxis(c.Axis, 0, 4.5, 0.9);
+    EXPECT_EQ(c.Labels[0], T("03-15 "));
+    EXPECT_EQ(c.Labels[2], T("2h"));
+    EXPECT_EQ(c.Labels[3], QString());
+    EXPECT_EQ(c.Margins.Bottom, 22);
+    ASSERT_TRUE(p.FooterVisible);
+    EXPECT_EQ(p.Footer.FirstDay, T("Tuesday"));
+    EXPECT_EQ(p.Footer.FirstDayLoad, T("Load= 25 kWh"));
+    EXPECT_EQ(p.Footer.FirstDayGeneration, T("Generation= 15 kWh"));
+    EXPECT_EQ(p.Footer.SecondDayLoad, T("Load= 5 kWh"));
+    EXPECT_EQ(p.Footer.SecondDayGeneration, T("Generation= 0.25 kWh"));
+
+    TViewState meter = state(TwoDayView, T("2"));
+    const TPowerNowChart m = BuildPowerNowChart(Gw, meter, TPowerNowTexts());
+    ASSERT_EQ(m.Chart.Series.size(), 2);
+    EXPECT_EQ(m.Chart.Series[0].Color, LoadGreen);
+    EXPECT_EQ(Gaps(m.Chart.Series[0]), Range(0, 9) + Range(15, 33) + Range(35, 47));
+    ExpectAxis(m.Chart.Axis, 0, 4.5, 0.9);
+    EXPECT_EQ(m.Chart.Labels[0], T("03-15 0"));
+    EXPECT_EQ(m.Chart.Labels[2], T("2"));
+    EXPECT_EQ(m.Footer.FirstDayLoad, T("Load= 0 kWh"));
+    EXPECT_EQ(m.Footer.FirstDayGeneration, T("Generation= 15 kWh"));
+}
+
+TEST_F(ScreenModelsTest, PowerNowHourAndHalfDay)
+{
+    fillDatabase();
+    TViewState hour = state(HourView);
+    const TPowerNowChart h = BuildPowerNowChart(Gw, hour, TPowerNowTexts());
+    EXPECT_EQ(h.Chart.SlotCount, 60);
+    EXPECT_DOUBLE_EQ(h.Chart.XMax, 59);
+    EXPECT_EQ(Gaps(h.Chart.Series[0]), Range(30, 59));
+    EXPECT_DOUBLE_EQ(h.Chart.Series[2].Points[0].Value, 0.3);
+    ExpectAxis(h.Chart.Axis, 0, 0.9, 0.18);
+    EXPECT_EQ(h.Chart.Labels[0], T("10:0m"));
+    EXPECT_EQ(h.Chart.Labels[10], T("10m"));
+    EXPECT_FALSE(h.FooterVisible);
+    EXPECT_EQ(h.Chart.Margins.Bottom, 4);
+
+    TViewState half = state(HalfDayView);
+    const TPowerNowChart d = BuildPowerNowChart(Gw, half, TPowerNowTexts());
+    EXPECT_EQ(d.Chart.SlotCount, 12);
+    EXPECT_EQ(d.Chart.Labels[0], T("03-16 "));
+    EXPECT_EQ(d.Chart.Labels[11], T("11h"));
+    EXPECT_EQ(Gaps(d.Chart.Series[0]), (QList<int>{5, 11}));
+}
+
+TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
+{
+    fillDatabase();
+    TViewState s = state(HourView);
+    ZoomIn(PowerNowZoom(), s);
+    ASSERT_EQ(s.Zoom, SecondsView);
+    const QDateTime ten = MakeDateTime(2011, 3, 16, 10);
+    struct Step {
+        int pages;
+        QDateTime anchor;
+        QString first, last;
+        QList<int> gaps;
+        QString label0;
+    } steps[] = {
+        // On the hour, the samples after it: 10:00:10 … 10:09:50 and one filled second.
+        {0, ten, T("2011-03-16 10:00:10"), T("2011-03-16 10:09:51"), {59}, T("10:0:10s")},
+        // Back: the 60 samples before the anchor.
+        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), {}, T("9:50:0s")},
+        // Back again, from the first second shown: nothing before, 60 filled seconds.
+        {-1, ten.addSecs(-600), T("2011-03-16 09:49:00"), T("2011-03-16 09:49:59"), Range(0, 59), T("9:49:0s")},
+        // Forward: the last second shown is not later, so the samples after the anchor.
+        {+1, ten.addSecs(-600), T("2011-03-16 09:50:10"), T("2011-03-16 10:00:00"), {}, T("9:50:10s")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pages);
+        Page(PowerNowZoom(), s, step.pages);
+        const TPowerNowChart p = BuildPowerNowChart(Gw, s, TPowerNowTexts());
+        EXPECT_EQ(s.Anchor, step.anchor);
+        EXPECT_EQ(At(s.FirstSecond), step.first);
+        EXPECT_EQ(At(s.LastSecond), step.last);
+        EXPECT_EQ(p.Chart.SlotCount, 60);
+        EXPECT_EQ(Gaps(p.Chart.Series[0]), step.gaps);
+        EXPECT_EQ(Gaps(p.Chart.Series[2]), step.gaps); // the generation page of the same anchor
+        EXPECT_EQ(p.Chart.Labels[0], step.label0);
+        EXPECT_EQ(p.Chart.Series[3].Points[0].Color, MarkerYellow); // generation markers yellow here
+    }
+    // The energy screen pages its own state the same way, over the net of both meters.
+    TViewState e = state(SecondsView);
+    const TEnergyChart energy = BuildEnergyChart(Gw, e, TEnergyTexts());
+    EXPECT_DOUBLE_EQ(energy.Chart.Series[0].Points[0].Value, 0.003);
+    EXPECT_DOUBLE_EQ(energy.Chart.Series[0].Points[59].Value, 0); // the filled second
+    EXPECT_EQ(energy.Chart.Labels[5], T("0s"));
+}
+
+TEST_F(ScreenModelsTest, TemperatureTwoDayScalesTheBarsByDayOne)
+{
+    fillDatabase();
+    const TTemperatureChart t = BuildTemperatureChart(Gw, state(TwoDayView), false, TTemperatureTexts());
+    // Day 1 from -5 to 10 degrees with at most 2 kWh.
+    EXPECT_DOUBLE_EQ(t.ScaleFactor, 0.4);
+    const TChartModel& c = t.Chart;
+    EXPECT_EQ(c.SlotCount, 48);
+    ASSERT_EQ(c.Series.size(), 3);
+    EXPECT_EQ(c.Series[0].Kind, TSeriesKind::Bars);
+    EXPECT_EQ(c.Series[1].Kind, TSeriesKind::Line);
+    EXPECT_EQ(c.Series[1].PenWidth, 5);
+    EXPECT_EQ(c.Series[2].Kind, TSeriesKind::Markers);
+    EXPECT_DOUBLE_EQ(c.Series[0].Points[12].Value, 5);
+    EXPECT_EQ(c.Series[0].Points[12].Callout, T("Energy: 2"));
+    EXPECT_DOUBLE_EQ(c.Series[0].Points[0].Value, 2.5);
+    EXPECT_DOUBLE_EQ(c.Series[0].Points[24].Value, 1.25);
+    EXPECT_DOUBLE_EQ(c.Series[0].Points[29].Value, 0); // the missed hour: a bar of 0 ...
+    EXPECT_EQ(c.Series[0].Points[24].Color, LoadGreen);
+    EXPECT_EQ(c.Series[0].Points[0].Color, PaleGreen);
+    EXPECT_EQ(Gaps(c.Series[1]), QList<int>{29} + Range(35, 47)); // ... and no temperature point
+    EXPECT_DOUBLE_EQ(c.Series[1].Points[0].Value, -5);
+    EXPECT_EQ(c.Series[1].Points[12].Callout, T("Temperature: 10"));
+    ExpectAxis(c.Axis, -8, 15, 3);
+    EXPECT_EQ(c.BarWidthPercent, 80);
+    EXPECT_EQ(c.Labels[0], T("03-15 0"));
+    EXPECT_EQ(t.Footer.FirstDayUsed, T("25 kWh used"));
+    EXPECT_EQ(t.Footer.SecondDayUsed, T("5 kWh used"));
+
+    const TTemperatureChart f = BuildTemperatureChart(Gw, state(TwoDayView), true, TTemperatureTexts());
+    EXPECT_DOUBLE_EQ(f.Chart.Series[1].Points[0].Value, 23);  // -5 °C
+    EXPECT_DOUBLE_EQ(f.Chart.Series[1].Points[12].Value, 50); // 10 °C
+    EXPECT_DOUBLE_EQ(f.ScaleFactor, 0.08);                    // 2 × 2 kWh / 50
+    EXPECT_EQ(f.Chart.Series[0].Points[12].Callout, T("Energy: 2"));
+    ExpectAxis(f.Chart.Axis, 0, 75, 15);
+}
+
+TEST_F(ScreenModelsTest, TemperatureHourView)
+{
+    fillDatabase();
+    const TTemperatureChart t = BuildTemperatureChart(Gw, state(HourView), false, TTemperatureTexts());
+    EXPECT_EQ(t.Chart.SlotCount, 60);
+    EXPECT_DOUBLE_EQ(t.Chart.XMax, 59.5);
+    EXPECT_EQ(Gaps(t.Chart.Series[1]), Range(30, 59));
+    EXPECT_DOUBLE_EQ(t.ScaleFactor, 2 * 0.01 / 8.9);
+    EXPECT_DOUBLE_EQ(t.Chart.Series[0].Points[0].Value, 8.9 / 2);
+    EXPECT_EQ(t.Chart.Series[0].Points[0].Callout, T("Energy: 0.01"));
+    EXPECT_EQ(t.Chart.Series[0].Points[0].Color, PaleGreen);
+    EXPECT_EQ(t.Chart.BarWidthPercent, 70);
+    ExpectAxis(t.Chart.Axis, 0, 13, 2.6);
+    EXPECT_EQ(t.Chart.Labels[0], T("10:0m"));
+    EXPECT_FALSE(t.FooterVisible);
+}
+
+TEST_F(ScreenModelsTest, Panels)
+{
+    fillDatabase();
+    const TPowerNowPanel p = BuildPowerNowPanel(Gw);
+    EXPECT_EQ(p.Power, T("0.6"));
+    EXPECT_EQ(p.Energy.EnergySoFarToday, T("5"));
+    EXPECT_EQ(p.Energy.AverageEnergy, T("11")); // days 03-01 … 03-15: 14 × 10 + 25, over 15 days
+    EXPECT_FALSE(p.Energy.HigherThanAverage);
+
+    const TTemperaturePanel c = BuildTemperaturePanel(Gw, false);
+    EXPECT_TRUE(c.HasSample);
+    EXPECT_EQ(c.Unit, T("C"));
+    EXPECT_EQ(c.Now, T("8.9"));
+    EXPECT_EQ(c.Lowest, T("Min  6"));
+    EXPECT_EQ(c.Highest, T("Max  8.9"));
+    EXPECT_EQ(c.Average, T("7.4")); // 7.45 to even
+    EXPECT_EQ(c.EnergySoFarToday, T("5"));
+    EXPECT_TRUE(c.HigherThanAverage);
+
+    const TTemperaturePanel f = BuildTemperaturePanel(Gw, true);
+    EXPECT_EQ(f.Unit, T("F"));
+    EXPECT_EQ(f.Now, T("48"));
+    EXPECT_EQ(f.Lowest, T("Min  42.8"));
+    EXPECT_EQ(f.Average, T("45.4"));
+}
+
+TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesZerosOnLabelledSlots)
+{
+    const TPowerNowPanel p = BuildPowerNowPanel(Gw);
+    EXPECT_EQ(p.Power, T("0"));
+    EXPECT_EQ(p.Energy.EnergySoFarToday, T("0"));
+    EXPECT_EQ(p.Energy.AverageEnergy, T("0"));
+    EXPECT_FALSE(p.Energy.HigherThanAverage);
+    const TTemperaturePanel t = BuildTemperaturePanel(Gw, false);
+    EXPECT_FALSE(t.HasSample);
+    EXPECT_TRUE(t.Now.isEmpty());
+    EXPECT_TRUE(t.Lowest.isEmpty());
+    EXPECT_EQ(t.EnergySoFarToday, T("0"));
+
+    const auto expectEmpty = [](const TChartModel& c, int slotCount) {
+        EXPECT_EQ(c.SlotCount, slotCount);
+        ASSERT_EQ(c.Labels.size(), slotCount);
+        EXPECT_FALSE(c.Labels[0].isEmpty());
+        for (const TChartSeries& series : c.Series) {
+            ASSERT_EQ(series.Points.size(), slotCount);
+            for (const TChartPoint& point : series.Points) {
+                EXPECT_DOUBLE_EQ(point.Value, 0);
+                EXPECT_EQ(point.Gap, series.Kind != TSeriesKind::Bars);
+            }
+        }
+        EXPECT_LT(c.Axis.Min, c.Axis.Max);
+        EXPECT_GT(c.Axis.Step, 0);
+        EXPECT_LE(TickCount(c.Axis), MaxTicks);
+    };
+    const QDateTime now = LatestHour(Gw, QString());
+    EXPECT_EQ(now, Now());
+    const auto slotsAt = [](int zoom) {
+        return zoom == YearView ? 12 : zoom == MonthView ? 31 : zoom == TwoDayView ? 48 : zoom == HalfDayView ? 12 : 60;
+    };
+    for (const int zoom : {TwoDayView, HalfDayView, HourView, SecondsView}) {
+        for (const QString& meter : {QString(), T("1")}) {
+            SCOPED_TRACE(zoom);
+            TViewState s = state(zoom, meter);
+            const TPowerNowChart chart = BuildPowerNowChart(Gw, s, TPowerNowTexts());
+            expectEmpty(chart.Chart, slotsAt(zoom));
+            EXPECT_DOUBLE_EQ(chart.Chart.Axis.Max, meter.isEmpty() ? 0.5 : 1);
+            EXPECT_EQ(chart.Footer.SecondDayGeneration, zoom == TwoDayView ? T("Generation= 0 kWh") : QString());
+        }
+    }
+    for (const int zoom : {YearView, MonthView, TwoDayView, HalfDayView, HourView, SecondsView}) {
+        SCOPED_TRACE(zoom);
+        TViewState s = state(zoom);
+        const TEnergyChart chart = BuildEnergyChart(Gw, s, TEnergyTexts());
+        expectEmpty(chart.Chart, slotsAt(zoom));
+        EXPECT_EQ(chart.Footer.FirstDayUsed, zoom == TwoDayView ? T("0 kWh used") : QString());
+    }
+    for (const int zoom : {TwoDayView, HourView}) {
+        const TTemperatureChart chart = BuildTemperatureChart(Gw, state(zoom), true, TTemperatureTexts());
+        expectEmpty(chart.Chart, zoom == TwoDayView ? 48 : 60);
+        EXPECT_DOUBLE_EQ(chart.ScaleFactor, 1);
+    }
+}
+
+} // namespace
+} // namespace korvex
