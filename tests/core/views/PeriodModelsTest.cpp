@@ -8,6 +8,7 @@
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
 #include "core/views/PeriodBarsModel.h"
+#include "core/views/SeriesBuilding.h"
 #include "core/views/UsageStatistics.h"
 #include "core/views/ViewColors.h"
 #include <limits>
@@ -28,14 +29,6 @@ TCollectData At(const char* meter, const QDateTime& t, double energy, double cos
     TCollectData r = Row(meter, "", 0, 0, energy, 20, cost, type);
     r.CollectTime = DateTimeToText(t);
     return r;
-}
-
-QList<double> Values(const TChartSeries& series)
-{
-    QList<double> values;
-    for (const TChartPoint& p : series.Points)
-        values << p.Value;
-    return values;
 }
 
 double Sum(const QList<double>& values)
@@ -109,7 +102,7 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
 
     const TPeriodChart cost = chart(TPeriod::Year, TMeasure::Cost, anchor);
     ASSERT_EQ(cost.Chart.Series.size(), 1);
-    EXPECT_EQ(Values(cost.Chart.Series[0]), costs);
+    EXPECT_EQ(DrawnValues(cost.Chart.Series[0]), costs);
     EXPECT_TRUE(cost.FooterVisible);
     EXPECT_DOUBLE_EQ(Sum(costs), 198);
     EXPECT_EQ(cost.Footer.Load, T("Load = 198 $"));
@@ -117,7 +110,7 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     EXPECT_EQ(cost.Footer.GridNet, T("Grid Net = 198 $"));
 
     const TPeriodChart carbon = chart(TPeriod::Year, TMeasure::Carbon, anchor);
-    const QList<double> bars = Values(carbon.Chart.Series[0]);
+    const QList<double> bars = DrawnValues(carbon.Chart.Series[0]);
     ASSERT_EQ(bars.size(), 12);
     for (int m = 0; m < 12; ++m)
         EXPECT_DOUBLE_EQ(bars[m], footprints[m]) << m;
@@ -130,11 +123,11 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
         generation << At("2", MakeDateTime(2011, m, 1), 50, 2.5, -1);
     InsertRows(TStoreTable::MonthData, generation);
     const TPeriodChart withSolar = chart(TPeriod::Year, TMeasure::Cost, anchor);
-    EXPECT_EQ(Values(withSolar.Chart.Series[0]), costs);
+    EXPECT_EQ(DrawnValues(withSolar.Chart.Series[0]), costs);
     EXPECT_EQ(withSolar.Footer.Load, T("Load = 198 $"));
     EXPECT_EQ(withSolar.Footer.Generation, T("Generation = 15 $"));
     EXPECT_EQ(withSolar.Footer.GridNet, T("Grid Net = 183 $"));
-    EXPECT_EQ(Values(chart(TPeriod::Year, TMeasure::Carbon, anchor).Chart.Series[0]), bars);
+    EXPECT_EQ(DrawnValues(chart(TPeriod::Year, TMeasure::Carbon, anchor).Chart.Series[0]), bars);
 }
 
 TEST_F(PeriodModelsTest, DayCostBarsTakeTheColourOfTheRateOfTheirHour)
