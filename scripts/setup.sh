@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmosquitto-dev mosquitto openssl
   xvfb x11-apps imagemagick xauth
 )
 

@@ -4,6 +4,7 @@
 #include "core/common/AppPaths.h"
 #include "core/common/Errors.h"
 #include "core/link/connection/Discovery.h"
+#include "core/publish/Publishing.h"
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
         return Discover(app, command->id, out);
 
     HeadlessCollector collector(out, err);
+    AttachPublishing(collector.engine());
     QObject::connect(&collector, &HeadlessCollector::finished, &app, &QCoreApplication::exit);
     if (!collector.start(command->id, command->once))
         return 1;

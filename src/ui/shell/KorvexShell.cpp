@@ -1,4 +1,5 @@
 #include "ui/shell/KorvexShell.h"
+#include "core/publish/Publishing.h"
 #include "ui/device/TfrmGateway.h"
 #include "ui/device/TfrmGooglePowerMeter.h"
 #include "ui/device/TfrmHourfactor.h"
@@ -44,6 +45,7 @@ KorvexShell::KorvexShell()
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
+    AttachPublishing(m_engine);
     m_main = create<TfrmMain>(ScreenId::Main, m_link, m_engine);
     m_engine.setMainScreen(m_main, m_main);
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);
