@@ -1,4 +1,5 @@
 #include "E2EFixture.h"
+#include "MqttBroker.h"
 #include "core/collect/InstanceLock.h"
 #include <QProcess>
 
@@ -115,6 +116,51 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
     EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
     EXPECT_FALSE(run.out.contains(T("stored ")));
+}
+
+IniValues MqttOn(quint16 port)
+{
+    return {{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(port)}};
+}
+
+using PublishingCollector = CollectProgram<24>;
+TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKilled)
+{
+    startSimulator();
+    QDir().mkpath(home.file(T("broker")));
+    TestBroker broker(home.file(T("broker")));
+    ASSERT_TRUE(broker.start());
+    TestSubscriber subscriber(broker.port());
+    WriteSystemBasic(T("Mqtt"), MqttOn(broker.port()));
+    const QString availability = T("korvex/00000001/availability");
+
+    const Finished once = collect({T("--once")});
+    EXPECT_EQ(once.exitCode, 0) << once.err.toStdString();
+    EXPECT_TRUE(RunUntil([&] {
+        return subscriber.value(availability) == "offline"
+               && !subscriber.value(T("korvex/00000001/3/energy")).isEmpty();
+    }));
+
+    QProcess collector;
+    collector.start(Program("korvex-collect"), {T("--home"), home.path()});
+    ASSERT_TRUE(collector.waitForStarted(5000));
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "online"; }, 15000));
+    collector.kill();
+    EXPECT_TRUE(collector.waitForFinished(5000));
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "offline"; }, 10000));
+}
+
+using BadMqttSetting = CollectProgram<25>;
+TEST_F(BadMqttSetting, IsReportedOnceAndTheRunStoresAsWithoutIt)
+{
+    startSimulator();
+    WriteSystemBasic(T("Mqtt"), IniValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}});
+    const Finished run = collect({T("--once")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
+    const QString message = T("MQTT publishing is off: [Mqtt] Port \"0\" is not a port number (1 to 65535)");
+    EXPECT_EQ(run.err.count(message), 1) << run.err.toStdString();
+    EXPECT_EQ(home.takeExceptionLog().count(message), 1);
 }
 
 } // namespace

@@ -22,11 +22,27 @@ const QByteArray Offline = QByteArrayLiteral("offline");
 // Debian's trusted authorities, for a broker whose certificate a public authority signed.
 const char* const SystemAuthorities = "/etc/ssl/certs";
 
+// libmosquitto's texts are sentences; the log line goes on after them.
+QString WithoutFullStop(QString text)
+{
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 void OnConnack(mosquitto*, void* self, int code)
 {
     static_cast<MqttConnection*>(self)->onConnack(code);
+}
+
+// Only errors: they tell what a failed TLS handshake met (an unknown authority, a name
+// that does not match). The library's other lines are not wanted.
+void OnLibraryLog(mosquitto*, void* self, int level, const char* text)
+{
+    if (level == MOSQ_LOG_ERR)
+        static_cast<MqttConnection*>(self)->m_libraryError = QString::fromUtf8(text);
 }
 
 MqttConnection::MqttConnection(const MqttEndpoint& endpoint, std::chrono::milliseconds firstRetry,
@@ -53,6 +69,7 @@ MqttConnection::MqttConnection(const MqttEndpoint& endpoint, std::chrono::millis
     }
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(m_mosq, OnConnack);
+    mosquitto_log_callback_set(m_mosq, OnLibraryLog);
     int rc = MOSQ_ERR_SUCCESS;
     if (!endpoint.username.isEmpty()) {
         rc = mosquitto_username_pw_set(m_mosq, endpoint.username.toUtf8().constData(),
@@ -78,11 +95,16 @@ MqttConnection::~MqttConnection()
 
 QString MqttConnection::errorText(int rc) const
 {
+    QString text;
     if (rc == MOSQ_ERR_ERRNO)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (rc == MOSQ_ERR_CONN_REFUSED && !m_refusal.isEmpty())
-        return m_refusal;
-    return QString::fromUtf8(mosquitto_strerror(rc));
+        text = QString::fromLocal8Bit(std::strerror(errno));
+    else if (rc == MOSQ_ERR_CONN_REFUSED && !m_refusal.isEmpty())
+        text = m_refusal;
+    else
+        text = WithoutFullStop(QString::fromUtf8(mosquitto_strerror(rc)));
+    if (rc == MOSQ_ERR_TLS && !m_libraryError.isEmpty())
+        text += QStringLiteral(" (") + m_libraryError + u')';
+    return text;
 }
 
 void MqttConnection::open(const QString& willTopic, const MqttMessages& farewell)
@@ -108,6 +130,7 @@ void MqttConnection::attempt()
     if (m_closed)
         return;
     m_refusal.clear();
+    m_libraryError.clear();
     const QByteArray host = m_endpoint.host.toUtf8();
     const int rc = mosquitto_connect(m_mosq, host.constData(), m_endpoint.port, KeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -153,7 +176,7 @@ void MqttConnection::onConnack(int code)
 {
     if (code != 0) {
         // libmosquitto ends the session when the read that brought this returns.
-        m_refusal = QString::fromUtf8(mosquitto_connack_string(code));
+        m_refusal = WithoutFullStop(QString::fromUtf8(mosquitto_connack_string(code)));
         return;
     }
     m_connack.stop();

@@ -57,11 +57,13 @@ private:
     void sayGoodbye(const MqttMessages& farewell);
     QString errorText(int rc) const;
     friend void OnConnack(mosquitto*, void*, int);
+    friend void OnLibraryLog(mosquitto*, void*, int, const char*);
 
     MqttEndpoint m_endpoint;
     mosquitto* m_mosq = nullptr;
     QString m_setupError;
     QString m_refusal;
+    QString m_libraryError; // the last error line of libmosquitto
     QSocketNotifier* m_read = nullptr;
     QSocketNotifier* m_write = nullptr;
     QTimer m_misc{this};
