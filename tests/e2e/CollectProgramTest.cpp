@@ -129,7 +129,7 @@ TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKil
     startSimulator();
     QDir().mkpath(home.file(T("broker")));
     TestBroker broker(home.file(T("broker")));
-    ASSERT_TRUE(broker.start());
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
     TestSubscriber subscriber(broker.port());
     WriteSystemBasic(T("Mqtt"), MqttOn(broker.port()));
     const QString availability = T("korvex/00000001/availability");

@@ -52,7 +52,7 @@ protected:
     void startBroker(const BrokerOptions& options = {})
     {
         broker.emplace(this->home.file(T("broker")), options);
-        ASSERT_TRUE(broker->start());
+        ASSERT_TRUE(broker->start()) << broker->error().toStdString();
     }
 
     // The newest figures of every meter in the database, read as a user would.
@@ -237,7 +237,7 @@ TEST_F(BrokerAway, RunsStoreEverythingWhileItIsDownAndItGetsTheRetainedStateWhen
 
     // A new broker that kept nothing: all of the retained state comes again.
     subscriber.clear();
-    ASSERT_TRUE(broker->start());
+    ASSERT_TRUE(broker->start()) << broker->error().toStdString();
     ASSERT_TRUE(RunUntil([&] { return publisher->isConnected(); }, 10000));
     expectPublished(subscriber);
     EXPECT_EQ(subscriber.value(Prefix + T("availability")), "online");
@@ -252,7 +252,7 @@ TEST_F(TlsBroker, ConnectsWithItsAuthorityAndPasswordRefusesAnotherAndNeverLogsT
 {
     const QString password = T("Tls-Pa55-4-korvex");
     TestCertificates certs(home.file(T("broker")));
-    ASSERT_TRUE(certs.made);
+    ASSERT_TRUE(certs.made) << certs.error.toStdString();
     startBroker({T("meters"), password, &certs});
     TestSubscriber subscriber(broker->port(), {T("meters"), password, certs.ca});
     const IniValues tls{{T("Tls"), T("true")}, {T("Username"), T("meters")}};

@@ -99,7 +99,7 @@ TEST_F(WindowWithSimulator, PublishesTheRunsItCollects)
     ASSERT_TRUE(simulator.started());
     QDir().mkpath(home.file(u"broker"_s));
     TestBroker broker(home.file(u"broker"_s));
-    ASSERT_TRUE(broker.start());
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
     TestSubscriber subscriber(broker.port());
     WriteNetwork(u"MAC-00-04-A3-99-01-01"_s, u"IP"_s, Address);
     WriteNetwork(u"MAC-00-04-A3-99-01-01"_s, u"GatewayID"_s, u"00000001"_s);

@@ -1,7 +1,8 @@
 #pragma once
 // A mosquitto broker of the test's own on 127.0.0.1 and a free port, with a config of
 // its own; a subscriber that keeps the newest message of every topic; and test
-// certificates made with openssl. Nothing listens anywhere but on 127.0.0.1.
+// certificates made with openssl. Nothing listens anywhere but on 127.0.0.1. Failures
+// come back as texts, so that the benchmarks use it too.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,19 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <mosquitto.h>
 
 namespace korvex::test {
 
-// Runs a program to its end; false (and a test failure naming it) when it fails.
-inline bool RunTool(const QString& program, const QStringList& arguments)
+// Runs a program to its end; false, with what it said, when it fails.
+inline bool RunTool(const QString& program, const QStringList& arguments, QString* error)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
     const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok)
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAll().toStdString();
+        *error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAll());
     return ok;
 }
 
@@ -38,17 +38,19 @@ struct TestCertificates {
           server(folder + QStringLiteral("/server.pem")), serverKey(folder + QStringLiteral("/server.key")),
           otherCa(folder + QStringLiteral("/other-ca.pem"))
     {
-        const QString openssl = QStringLiteral(KORVEX_OPENSSL);
+        const auto openssl = [this](const QStringList& arguments) {
+            return RunTool(QStringLiteral(KORVEX_OPENSSL), arguments, &error);
+        };
         const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                                 QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        const QStringList twoDays{QStringLiteral("-days"), QStringLiteral("2")};
         const auto authority = [&](const QString& cert, const QString& key, const QString& name) {
-            return RunTool(
-                openssl,
-                QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                    + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                                  QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
-                                  QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                  QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+            return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey + twoDays
+                           + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                                         QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
+                                         QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                         QStringLiteral("-addext"),
+                                         QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
         };
         const QString request = folder + QStringLiteral("/server.csr");
         const QString extensions = folder + QStringLiteral("/server.ext");
@@ -57,18 +59,19 @@ struct TestCertificates {
             ext.open(QIODevice::WriteOnly)
             && ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n") > 0;
         ext.close();
-        made =
-            made && authority(ca, caKey, QStringLiteral("Korvex test authority"))
-            && authority(otherCa, folder + QStringLiteral("/other-ca.key"), QStringLiteral("Another authority"))
-            && RunTool(openssl, QStringList{QStringLiteral("req")} + ecKey
-                                    + QStringList{QStringLiteral("-keyout"), serverKey, QStringLiteral("-out"), request,
-                                                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
-            && RunTool(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
-                                 QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"), caKey,
-                                 QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), server,
-                                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), extensions});
+        made = made && authority(ca, caKey, QStringLiteral("Korvex test authority"))
+               && authority(otherCa, folder + QStringLiteral("/other-ca.key"), QStringLiteral("Another authority"))
+               && openssl(QStringList{QStringLiteral("req")} + ecKey
+                          + QStringList{QStringLiteral("-keyout"), serverKey, QStringLiteral("-out"), request,
+                                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
+               && openssl(QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                                      QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"), caKey,
+                                      QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), server,
+                                      QStringLiteral("-extfile"), extensions}
+                          + twoDays);
     }
     bool made = false;
+    QString error;
 };
 
 // mosquitto with its own config in a folder of the test, on 127.0.0.1 only. The port
@@ -87,7 +90,7 @@ public:
     TestBroker(const TestBroker&) = delete;
     TestBroker& operator=(const TestBroker&) = delete;
 
-    // Starts it and waits until it listens.
+    // Starts it and waits until it listens; error() says why it did not.
     bool start()
     {
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -97,8 +100,10 @@ public:
                 return false;
             m_process.setProcessChannelMode(QProcess::MergedChannels);
             m_process.start(QStringLiteral(KORVEX_MOSQUITTO), {QStringLiteral("-c"), configPath()});
-            if (!m_process.waitForStarted(5000))
+            if (!m_process.waitForStarted(5000)) {
+                m_error = m_process.errorString();
                 return false;
+            }
             for (int wait = 0; wait < 100 && m_process.state() == QProcess::Running; ++wait) {
                 QTcpSocket probe;
                 probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
@@ -109,7 +114,7 @@ public:
             m_output += m_process.readAll();
             stop();
         }
-        ADD_FAILURE() << "mosquitto did not start: " << m_output.toStdString();
+        m_error = QStringLiteral("mosquitto did not start: ") + QString::fromLocal8Bit(m_output);
         return false;
     }
     void stop()
@@ -122,6 +127,7 @@ public:
         m_process.waitForFinished(5000);
     }
     quint16 port() const { return m_port; }
+    QString error() const { return m_error; }
 
 private:
     static quint16 FreePort()
@@ -141,8 +147,9 @@ private:
             conf += "allow_anonymous true\n";
         } else {
             const QString passwords = m_folder + QStringLiteral("/passwords");
-            if (!RunTool(QStringLiteral(KORVEX_MOSQUITTO_PASSWD), {QStringLiteral("-b"), QStringLiteral("-c"),
-                                                                   passwords, m_options.username, m_options.password}))
+            const QStringList arguments{QStringLiteral("-b"), QStringLiteral("-c"), passwords, m_options.username,
+                                        m_options.password};
+            if (!RunTool(QStringLiteral(KORVEX_MOSQUITTO_PASSWD), arguments, &m_error))
                 return false;
             conf += "allow_anonymous false\npassword_file " + passwords.toUtf8() + '\n';
         }
@@ -159,6 +166,7 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     QByteArray m_output;
+    QString m_error;
 };
 
 // A client on a thread of libmosquitto's that subscribes to every topic and keeps the
