@@ -109,19 +109,19 @@ QString Password()
     const QString stored = ReadSystemBasic(Section, key, QString());
     if (stored.isEmpty())
         return stored;
-    if (!IsProtectedSecret(stored)) {
+    const bool sealed = IsProtectedSecret(stored);
+    const QString password = ReadProtectedSystemBasic(Section, key);
+    if (sealed && password.isEmpty())
+        throw BadValue{QStringLiteral("%1 cannot be opened with this user's key; write it again in plain text")
+                           .arg(Named(PasswordKey))};
+    if (!sealed) {
         try {
-            WriteProtectedSystemBasic(Section, key, stored);
+            WriteProtectedSystemBasic(Section, key, password);
         } catch (const std::exception& e) {
             throw BadValue{
                 QStringLiteral("%1 cannot be sealed: %2").arg(Named(PasswordKey), QString::fromUtf8(e.what()))};
         }
-        return stored;
     }
-    const QString password = RevealSecret(stored);
-    if (password.isEmpty())
-        throw BadValue{QStringLiteral("%1 cannot be opened with this user's key; write it again in plain text")
-                           .arg(Named(PasswordKey))};
     return password;
 }
 
