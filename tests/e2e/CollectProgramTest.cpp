@@ -140,6 +140,9 @@ TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKil
         return subscriber.value(availability) == "offline"
                && !subscriber.value(T("korvex/00000001/3/energy")).isEmpty();
     }));
+    const QString peer = T("(127.0.0.1:") + QString::number(broker.port()) + u')';
+    EXPECT_EQ(home.commLog().count(T("MQTT connected") + peer), 1) << home.commLog().toStdString();
+    EXPECT_EQ(home.commLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
 
     QProcess collector;
     collector.start(Program("korvex-collect"), {T("--home"), home.path()});

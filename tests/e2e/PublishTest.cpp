@@ -107,17 +107,7 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return mismatches(subscriber, expected).isEmpty(); }, 15000))
             << mismatches(subscriber, expected).join(T("\n")).toStdString();
     }
-    QString commLog() const
-    {
-        QString all;
-        QDirIterator it(this->home.file(T("log")), {T("Log*")}, QDir::Files);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all += QString::fromUtf8(f.readAll());
-        }
-        return all;
-    }
+    QString commLog() const { return this->home.commLog(); }
     QString peer() const { return T("(127.0.0.1:") + QString::number(broker->port()) + T(")"); }
 
     std::optional<TestBroker> broker;

@@ -69,18 +69,9 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Every exception-log file of the folder, in name order.
-    QString exceptionLog() const
-    {
-        QStringList files;
-        QDirIterator it(file(QStringLiteral("log")), {QStringLiteral("Except*")}, QDir::Files);
-        while (it.hasNext())
-            files << it.next();
-        files.sort();
-        QString all;
-        for (const QString& f : files)
-            all += QString::fromUtf8(read(QDir(m_dir.path()).relativeFilePath(f)));
-        return all;
-    }
+    QString exceptionLog() const { return logFiles(QStringLiteral("Except*")); }
+    // Every communication-log file of the folder, in name order.
+    QString commLog() const { return logFiles(QStringLiteral("Log*")); }
     // The exception-log lines written since the last take; the test expected them.
     QString takeExceptionLog()
     {
@@ -91,6 +82,19 @@ public:
     }
 
 private:
+    QString logFiles(const QString& pattern) const
+    {
+        QStringList files;
+        QDirIterator it(file(QStringLiteral("log")), {pattern}, QDir::Files);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        QString all;
+        for (const QString& f : files)
+            all += QString::fromUtf8(read(QDir(m_dir.path()).relativeFilePath(f)));
+        return all;
+    }
+
     QTemporaryDir m_dir;
     qsizetype m_exceptionLogTaken = 0;
 };

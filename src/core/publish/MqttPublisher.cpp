@@ -25,6 +25,8 @@ MqttPublisher::~MqttPublisher()
 {
     if (!m_thread)
         return;
+    if (m_up)
+        WriteCommEvent(peer(), QStringLiteral("MQTT disconnected: publishing ends"));
     MqttConnection* connection = m_connection;
     const MqttMessages farewell = availability("offline");
     QMetaObject::invokeMethod(
