@@ -1,4 +1,5 @@
 #include "E2EFixture.h"
+#include "MqttBroker.h"
 #include "SimulatorProcess.h"
 #include "core/collect/InstanceLock.h"
 #include "core/process/ExitCodes.h"
@@ -238,6 +239,55 @@ TEST_F(StopSignal, EndsCleanlyKeepingEveryCommittedRowAndNoPartOfTheRunInProgres
         sim.stop();
         home.takeExceptionLog();
     }
+}
+
+KeyValues MqttOn(quint16 port)
+{
+    return {{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(port)}};
+}
+
+using PublishingCollector = CollectProgram<25>;
+TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKilled)
+{
+    startSimulator();
+    QDir().mkpath(home.file(T("broker")));
+    TestBroker broker(home.file(T("broker")));
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    TestSubscriber subscriber(broker.port());
+    WriteSystemBasicSection(T("Mqtt"), MqttOn(broker.port()));
+    const QString availability = T("korvex/00000001/availability");
+
+    const Finished once = collect({T("--once")});
+    EXPECT_EQ(once.exitCode, 0) << once.err.toStdString();
+    EXPECT_TRUE(RunUntil([&] {
+        return subscriber.value(availability) == "offline"
+               && !subscriber.value(T("korvex/00000001/3/energy")).isEmpty();
+    }));
+    const QString peer = T("(127.0.0.1:") + QString::number(broker.port()) + u')';
+    EXPECT_EQ(home.commLog().count(T("MQTT connected") + peer), 1) << home.commLog().toStdString();
+    EXPECT_EQ(home.commLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
+
+    QProcess collector;
+    collector.start(Program("korvex-collect"), {T("--home"), home.path()});
+    ASSERT_TRUE(collector.waitForStarted(5000));
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "online"; }, 15000));
+    collector.kill();
+    EXPECT_TRUE(collector.waitForFinished(5000));
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "offline"; }, 10000));
+}
+
+using BadMqttSetting = CollectProgram<26>;
+TEST_F(BadMqttSetting, IsReportedOnceAndTheRunStoresAsWithoutIt)
+{
+    startSimulator();
+    WriteSystemBasicSection(T("Mqtt"),
+                            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}});
+    const Finished run = collect({T("--once")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
+    const QString message = T("MQTT publishing is off: [Mqtt] Port \"0\" is not a port number (1 to 65535)");
+    EXPECT_EQ(run.err.count(message), 1) << run.err.toStdString();
+    EXPECT_EQ(home.takeExceptionLog().count(message), 1);
 }
 
 } // namespace

@@ -66,6 +66,12 @@ void WriteCommLog(const QString& peer, const QString& text, bool isRead, Passwor
         WriteExceptionLog(QStringLiteral("writeException(") + masked + QStringLiteral(") raise:") + error);
 }
 
+void WriteCommEvent(const QString& peer, const QString& text)
+{
+    const QDateTime now = Now();
+    AppendLine(LogFilePath(QStringLiteral("Log"), now), Stamp(now) + u' ' + text + u'(' + peer + u')', nullptr);
+}
+
 QString MaskPasswords(const QString& text)
 {
     PasswordMask whole;

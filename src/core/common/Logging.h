@@ -15,6 +15,8 @@ struct PasswordMask {
 // log/Log<yyyyMMdd>.log: stamp, " Read: " or " Write:", the masked text, "(" peer ")".
 // A stream's chunks are masked with that stream's state.
 void WriteCommLog(const QString& peer, const QString& text, bool isRead, PasswordMask* stream = nullptr);
+// log/Log<yyyyMMdd>.log: stamp, " ", what happened to a link (not a frame), "(" peer ")".
+void WriteCommEvent(const QString& peer, const QString& text);
 // Every value line after a "SETPASSWORD" or "PASSWORD" key line up to "#;" becomes stars.
 QString MaskPasswords(const QString& text);
 QString MaskPasswords(const QString& text, PasswordMask& stream);

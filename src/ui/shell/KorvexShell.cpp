@@ -1,4 +1,5 @@
 #include "ui/shell/KorvexShell.h"
+#include "core/publish/Publishing.h"
 #include "ui/device/TfrmGateway.h"
 #include "ui/device/TfrmGooglePowerMeter.h"
 #include "ui/device/TfrmHourfactor.h"
@@ -87,6 +88,7 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
+    AttachPublishing(m_engine);
     for (const auto& screen : kScreens)
         screen.add(*m_window, m_context, screen.id);
     m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));
