@@ -4,6 +4,7 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
+#include "core/link/connection/CommLog.h"
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QRegularExpression>

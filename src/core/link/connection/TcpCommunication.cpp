@@ -7,6 +7,7 @@
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
 #include "core/link/ReplyTable.h"
+#include "core/link/connection/CommLog.h"
 #include <QHostAddress>
 #include <optional>
 #include <utility>

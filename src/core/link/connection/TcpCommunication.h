@@ -1,7 +1,7 @@
 #pragma once
-#include "core/common/Logging.h"
 #include "core/link/FrameAssembler.h"
 #include "core/link/Messages.h"
+#include "core/link/PasswordMasking.h"
 #include <QObject>
 #include <QStringList>
 #include <QTcpSocket>
