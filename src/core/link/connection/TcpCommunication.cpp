@@ -56,15 +56,31 @@ bool TcpCommunication::OpenSocket(const QString& host, quint16 port)
     return true;
 }
 
+namespace {
+
+// The gateway's IP address in Network.ini; empty when none is configured.
+QString ConfiguredAddress(const QString& gatewayId)
+{
+    const QString macSection = ReadNetwork(GatewayKeySection(gatewayId), u"MacAddress"_s, QString());
+    return macSection.isEmpty() ? QString() : ReadNetwork(macSection, u"IP"_s, QString());
+}
+
+} // namespace
+
 bool TcpCommunication::ConnectGateway()
 {
-    const QString macSection = ReadNetwork(GatewayKeySection(Environment.GatewayId), u"MacAddress"_s, QString());
-    if (macSection.isEmpty())
-        return false;
-    const QString ip = ReadNetwork(macSection, u"IP"_s, QString());
+    const QString ip = ConfiguredAddress(Environment.GatewayId);
+    return !ip.isEmpty() && OpenSocket(ip, kGatewayPort);
+}
+
+bool TcpCommunication::TargetsGateway(const QString& gatewayId) const
+{
+    const QString ip = ConfiguredAddress(gatewayId);
     if (ip.isEmpty())
         return false;
-    return OpenSocket(ip, kGatewayPort);
+    if (m_state == State::Closed)
+        return gatewayId == Environment.GatewayId;
+    return m_host == ip && m_port == kGatewayPort;
 }
 
 void TcpCommunication::CloseSocket()
@@ -93,7 +109,7 @@ bool TcpCommunication::SendFrame(const QString& frame)
 {
     if (m_state == State::Connected)
         return writeFrame(frame);
-    if (!ConnectGateway()) {
+    if (m_state == State::Closed && !ConnectGateway()) {
         ShowMessage(MessageTips.CommunicationCannotConnect + u'(' + PeerText() + u')');
         WriteCommLog(PeerText(), u"failure: "_s + frame, false);
         return false;
@@ -115,7 +131,8 @@ void TcpCommunication::DispatchFrame(const QString& frame)
             if (!reply)
                 continue;
             if (reply->rule->receiver == ReplyReceiver::Configuration) {
-                SendMessage(m_configurationReceiver, reply->message);
+                if (!SendMessage(m_collectionReceiver, reply->message))
+                    SendMessage(m_configurationReceiver, reply->message);
                 continue;
             }
             if (reply->rule->match == KeyMatch::MeterSuffix) {
