@@ -1,0 +1,31 @@
+#include "core/collect/GatewayClock.h"
+#include "core/common/Clock.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/link/Protocol.h"
+
+namespace korvex {
+
+std::optional<QDateTime> GatewayDateTime(const QString& dateReply, const QString& timeReply)
+{
+    const QDate date = QDate::fromString(TrimBlanksAndControls(dateReply), QStringLiteral("MM/dd/yyyy"));
+    const QTime time = QTime::fromString(TrimBlanksAndControls(timeReply), QStringLiteral("hh:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return MakeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+}
+
+qint64 FutureRecordToleranceSeconds()
+{
+    constexpr int kDefaultMinutes = 60;
+    const QString text = ReadSystemBasic(QStringLiteral("Account"), QStringLiteral("FutureRecordTolerance"),
+                                         QString::number(kDefaultMinutes));
+    try {
+        const int minutes = ParseInt(text);
+        return qint64(minutes >= 0 ? minutes : kDefaultMinutes) * 60;
+    } catch (const std::exception&) {
+        return qint64(kDefaultMinutes) * 60;
+    }
+}
+
+} // namespace korvex
