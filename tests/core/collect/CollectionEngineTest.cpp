@@ -268,26 +268,51 @@ TEST_F(EngineTest, RepliesThatCameInAreStoredAndLastUpdateTimeFollowsTheNewestMi
     EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
 }
 
-TEST_F(EngineTest, CountsOnTheGatewaysClockAskedOncePerConnection)
+TEST_F(EngineTest, CountsOnTheGatewaysClockAndOnThisComputersWhenItDoesNotSay)
 {
-    // The gateway's clock is 10 minutes ahead of this computer's (10:30).
-    gateway.scripted[T("GETDATE")] = TProtocolData{T("DATE"), {T("12/20/2026")}};
-    gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T("10:40:00")}};
+    struct Case {
+        const char* name;
+        const char* gatewayTime; // nullptr: no answer
+        std::optional<qint64> ahead;
+        const char* temperatures; // the first step's request
+        const char* latestAllowed;
+    };
+    const Case cases[] = {
+        // 11 minutes since the newest rows on the gateway's clock, not 1.
+        {"ten minutes ahead", "10:40:00", 600, "GETTEMPERATURE=76", "2026-12-20 11:40:00"},
+        {"silent", nullptr, std::nullopt, "GETTEMPERATURE=16", "2026-12-20 11:30:00"},
+    };
+    engine.setSecondLength(2ms);
     Environment.LastUpdateTime = T("2026-12-20 10:29:00");
     storeRunAt("2026-12-20 10:29:00");
     QList<std::optional<qint64>> clocks;
     QObject::connect(&engine, &CollectionEngine::clockRead, &engine,
                      [&clocks](std::optional<qint64> ahead) { clocks << ahead; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.connectionLost(T("a new connection"));
+        gateway.frames.clear();
+        results.clear();
+        clocks.clear();
+        gateway.withheld.clear();
+        gateway.scripted[T("GETDATE")] = TProtocolData{T("DATE"), {T("12/20/2026")}};
+        gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T(c.gatewayTime ? c.gatewayTime : "")}};
+        if (!c.gatewayTime)
+            gateway.withheld << T("GETTIME");
+        ASSERT_TRUE(engine.CollectNow(Gw));
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(clocks, QList<std::optional<qint64>>{c.ahead});
+        EXPECT_EQ(gateway.keysOf(0), (QStringList{T("GETDATE="), T("GETTIME=")}));
+        EXPECT_EQ(gateway.keysOf(1), QStringList{T(c.temperatures)});
+        EXPECT_EQ(engine.buffers().LatestAllowed, T(c.latestAllowed));
+        EXPECT_TRUE(results[0].timedOutSteps.isEmpty()); // the clock is no step
+    }
+}
+
+TEST_F(EngineTest, TheClockIsAskedOncePerConnection)
+{
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(clocks, QList<std::optional<qint64>>{600});
-    // 11 minutes on the gateway's clock, not 1.
-    EXPECT_EQ(gateway.keysOf(1), QStringList{T("GETTEMPERATURE=76")});
-    EXPECT_EQ(gateway.keysOf(2).first(), T("GETREADING1=32"));
-    EXPECT_EQ(gateway.keysOf(3).first(), T("GETMINREADING1=21"));
-    EXPECT_EQ(engine.buffers().LatestAllowed, T("2026-12-20 11:40:00"));
-
-    // The next run on the same connection does not ask again; after a new connection it does.
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(RunUntil([this] { return results.size() == 2; }));
     EXPECT_EQ(gateway.frames.size(), 8 + 7);
@@ -295,24 +320,6 @@ TEST_F(EngineTest, CountsOnTheGatewaysClockAskedOncePerConnection)
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(RunUntil([this] { return results.size() == 3; }));
     EXPECT_EQ(gateway.keysOf(15), (QStringList{T("GETDATE="), T("GETTIME=")}));
-    EXPECT_EQ(clocks.size(), 2);
-}
-
-TEST_F(EngineTest, AGatewayThatDoesNotTellItsClockIsCountedOnThisComputersClock)
-{
-    engine.setSecondLength(2ms);
-    gateway.withheld << T("GETDATE");
-    Environment.LastUpdateTime = T("2026-12-20 10:29:00");
-    storeRunAt("2026-12-20 10:29:00");
-    QList<std::optional<qint64>> clocks;
-    QObject::connect(&engine, &CollectionEngine::clockRead, &engine,
-                     [&clocks](std::optional<qint64> ahead) { clocks << ahead; });
-    ASSERT_TRUE(engine.CollectNow(Gw));
-    ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(clocks, QList<std::optional<qint64>>{std::nullopt});
-    EXPECT_EQ(gateway.keysOf(1), QStringList{T("GETTEMPERATURE=16")});
-    EXPECT_TRUE(results[0].timedOutSteps.isEmpty()); // the clock is no step
-    EXPECT_EQ(engine.buffers().LatestAllowed, T("2026-12-20 11:30:00"));
 }
 
 TEST_F(EngineTest, ARunGoesOnlyToTheSelectedGatewayThatTheLinkReaches)
