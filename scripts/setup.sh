@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-charts-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev

@@ -105,6 +105,11 @@ inline Setting<int> CollectDataInterval()
 {
     return detail::Basic<int>(u"Account", u"CollectDataInterval", 1, IntegerForm);
 }
+// How much later than the gateway's clock a record may be dated and still be taken, minutes.
+inline Setting<int> FutureRecordTolerance()
+{
+    return detail::Basic<int>(u"Account", u"FutureRecordTolerance", 60, IntegerForm);
+}
 // Last year's consumption of month 1 … 12, kWh.
 inline Setting<double> MonthConsumption(int month)
 {
