@@ -69,14 +69,13 @@ TfrmSystemData::TfrmSystemData(const ScreenContext& context, QWidget* parent)
     buildViewSection();
     buildDeleteSection();
     buildExportButtons();
-    m_viewType->list()->raise(); // over the grid when it drops
 }
 
 void TfrmSystemData::buildViewSection()
 {
     caption(QStringLiteral("lblViewHistory"), QStringLiteral("ViewHistory"), QStringLiteral("View History"),
             {kLeft, 100, 140, kRowHeight}, 15);
-    m_viewType = new DataTypeSelector(this, 1, {176, 100, 120, kRowHeight});
+    m_viewType = selector(1, {176, 100, 120, kRowHeight}, &TfrmSystemData::lstDataType1Click);
     m_DateTimePicker1 =
         datePicker(QStringLiteral("DateTimePicker1"), {312, 100, 130, kRowHeight}, context().now().date());
     // Up and down step the date; a date typed in is taken when it is complete.
@@ -94,7 +93,6 @@ void TfrmSystemData::buildViewSection()
     m_dataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dataGrid->setAlternatingRowColors(true);
-    m_dataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     UseLightPanel(m_dataGrid);
     // Every resolution's columns add up to the same width: the grid holds them and its scroll bar.
     int columns = 0;
@@ -104,19 +102,8 @@ void TfrmSystemData::buildViewSection()
                             columns + 2 * m_dataGrid->frameWidth()
                                 + m_dataGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_dataGrid),
                             418);
+    m_viewType->list()->raise(); // drops over the grid
 
-    const QStringList items = DataTypeItems();
-    m_viewType->setItems(items, kDayItem);
-    UseLightPanel(m_viewType->label());
-    UseLightPanel(m_viewType->button());
-    UseLightPanel(m_viewType->list());
-
-    const auto open = [this] { btnDataTypeClick(m_viewType); };
-    on(m_viewType->button(), &QToolButton::clicked, QStringLiteral("btnDataType1Click"), open);
-    on(m_viewType->label(), &ClickableLabel::clicked, QStringLiteral("btnDataType1Click"), open);
-    const auto chosen = [this](QListWidgetItem* item) { lstDataType1Click(m_viewType->list()->row(item)); };
-    on(m_viewType->list(), &QListWidget::itemClicked, QStringLiteral("lstDataType1Click"), chosen);
-    on(m_viewType->list(), &QListWidget::itemActivated, QStringLiteral("lstDataType1Click"), chosen);
     on(m_DateTimePicker1, &QDateEdit::dateChanged, QStringLiteral("DateTimePicker1Change"), [this] { ShowData(); });
 }
 
@@ -132,23 +119,13 @@ void TfrmSystemData::buildDeleteSection()
     const QDate today = context().now().date();
     m_dtpFromTime = datePicker(QStringLiteral("dtpFromTime"), {kFieldLeft, 140, 150, kRowHeight}, today.addYears(-4));
     m_dtpToTime = datePicker(QStringLiteral("dtpToTime"), {kFieldLeft, 176, 150, kRowHeight}, today.addYears(-2));
-    m_deleteType = new DataTypeSelector(this, 2, {kFieldLeft, 212, 150, kRowHeight});
-    m_deleteType->setItems(DataTypeItems(), kDayItem);
-    UseLightPanel(m_deleteType->label());
-    UseLightPanel(m_deleteType->button());
-    UseLightPanel(m_deleteType->list());
+    m_deleteType = selector(2, {kFieldLeft, 212, 150, kRowHeight}, &TfrmSystemData::lstDataType2Click);
 
     QPushButton* apply = button(QStringLiteral("btnApply"), QStringLiteral("Apply"), QStringLiteral("Apply"),
                                 {kFieldLeft, 254, 150, 30});
     apply->setStyleSheet(ButtonStyle(QStringLiteral("#e0705f"), QStringLiteral("#ea8a7b"), QStringLiteral("#b9584a")));
     m_deleteType->list()->raise(); // drops over the button
 
-    const auto open = [this] { btnDataTypeClick(m_deleteType); };
-    on(m_deleteType->button(), &QToolButton::clicked, QStringLiteral("btnDataType2Click"), open);
-    on(m_deleteType->label(), &ClickableLabel::clicked, QStringLiteral("btnDataType2Click"), open);
-    const auto chosen = [this](QListWidgetItem* item) { lstDataType2Click(m_deleteType->list()->row(item)); };
-    on(m_deleteType->list(), &QListWidget::itemClicked, QStringLiteral("lstDataType2Click"), chosen);
-    on(m_deleteType->list(), &QListWidget::itemActivated, QStringLiteral("lstDataType2Click"), chosen);
     for (QDateEdit* picker : {m_dtpFromTime, m_dtpToTime})
         on(picker, &QDateEdit::dateChanged, QStringLiteral("dtpToTimeChange"), [this] { dtpToTimeChange(); });
     on(apply, &QPushButton::clicked, QStringLiteral("btnApplyClick"), [this] { btnApplyClick(); });
@@ -168,6 +145,25 @@ void TfrmSystemData::buildExportButtons()
        [this] { btnSendToEmailClick(); });
     on(&m_mail, &MailSender::finished, QStringLiteral("SendToEmailFinished"),
        [this] { m_btnSendToEmail->setEnabled(true); });
+}
+
+DataTypeSelector* TfrmSystemData::selector(int number, const QRect& area, void (TfrmSystemData::*chosen)(int))
+{
+    auto* selector = new DataTypeSelector(this, number, area);
+    selector->setItems(DataTypeItems(), kDayItem);
+    for (QWidget* part : std::initializer_list<QWidget*>{selector->label(), selector->button(), selector->list()})
+        UseLightPanel(part);
+    const QString n = QString::number(number);
+    const QString opened = QStringLiteral("btnDataType") + n + QStringLiteral("Click");
+    const auto open = [this, selector] { btnDataTypeClick(selector); };
+    on(selector->button(), &QToolButton::clicked, opened, open);
+    on(selector->label(), &ClickableLabel::clicked, opened, open);
+    // A click, or Return on the item under the keyboard.
+    const QString picked = QStringLiteral("lstDataType") + n + QStringLiteral("Click");
+    const auto pick = [this, selector, chosen](QListWidgetItem* item) { (this->*chosen)(selector->list()->row(item)); };
+    on(selector->list(), &QListWidget::itemClicked, picked, pick);
+    on(selector->list(), &QListWidget::itemActivated, picked, pick);
+    return selector;
 }
 
 QLabel* TfrmSystemData::caption(const QString& name, const QString& key, const QString& text, const QRect& area,

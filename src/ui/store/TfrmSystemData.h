@@ -32,6 +32,8 @@ private:
     void buildViewSection();
     void buildDeleteSection();
     void buildExportButtons();
+    // Resolution selector 1 or 2, wired to its handlers; `chosen` takes the row picked.
+    DataTypeSelector* selector(int number, const QRect& area, void (TfrmSystemData::*chosen)(int));
     QLabel* caption(const QString& name, const QString& key, const QString& text, const QRect& area, int pixels);
     QPushButton* button(const QString& name, const QString& key, const QString& text, const QRect& area);
     QDateEdit* datePicker(const QString& name, const QRect& area, const QDate& date);
