@@ -10,9 +10,11 @@
 #include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -66,6 +68,15 @@ int main(int argc, char** argv)
              ActiveForm()->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
          }},
         {"settings-tariff", [] { SwitchScreen(ScreenId::Tariff); }},
+        {"settings-data-days", [] { SwitchScreen(ScreenId::SystemData); }},
+        {"settings-data-minutes",
+         [] {
+             // Minutes chosen in the first list as a click would, the second list left open.
+             auto* minutes = Screen(ScreenId::SystemData)->findChild<QListWidget*>(QStringLiteral("lstDataType1"));
+             Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType1"))->click();
+             emit minutes->itemClicked(minutes->item(0));
+             Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType2"))->click();
+         }},
         {"device-lan", [] { SwitchScreen(ScreenId::Lan); }},
         {"about-over-energy",
          [] {

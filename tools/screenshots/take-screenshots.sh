@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the real window under Xvfb with a window manager (openbox): the main
 # screen connected to the gateway simulator after one collection run, its SYSTEM menu,
-# one screen of each button bar, the About box over the energy screen and the tips page
-# over the saving guide. Everything stays on 127.0.0.0/8.
+# one screen of each button bar, the data screen listing days and then minutes, the
+# About box over the energy screen and the tips page over the saving guide. Everything
+# stays on 127.0.0.0/8.
 #   tools/screenshots/take-screenshots.sh [build dir] [output dir]
 set -euo pipefail
 
