@@ -86,18 +86,6 @@ TAMinuteData MinutesFromTemperatures(const TASecondData& temperatures, int meter
     return rows;
 }
 
-// A coarse row for a period the table already holds replaces the stored row.
-void DeleteReplacedRows(TStoreTable table, const QList<TCollectData>& rows)
-{
-    if (rows.isEmpty())
-        return;
-    const TCollectData latest = LatestRow(table, rows.first().ZQ52G_ID, rows.first().ZQ52T_ID);
-    for (const TCollectData& row : rows) {
-        if (!latest.CollectTime.isEmpty() && row.CollectTime <= latest.CollectTime)
-            DeleteRowAt(row, table);
-    }
-}
-
 // Stores one meter in one transaction; false when it has nothing new (its buffers stay).
 // Its buffers are the caller's to empty once the run is committed.
 bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows)
@@ -132,13 +120,9 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows)
     if (met.MinuteRows.isEmpty())
         met.MinuteRows = MinutesFromTemperatures(b.TemperatureData, n, latestMinute, type);
     StoreMinuteRows(met.MinuteRows);
-    DeleteReplacedRows(TStoreTable::HourData, met.HourRows);
     StoreHourRows(met.HourRows);
-    DeleteReplacedRows(TStoreTable::DayData, met.DayRows);
     StoreDayRows(met.DayRows);
-    DeleteReplacedRows(TStoreTable::MonthData, met.MonthRows);
     StoreMonthRows(met.MonthRows);
-    DeleteReplacedRows(TStoreTable::YearData, met.YearRows);
     StoreYearRows(met.YearRows);
     RollUpPeriods(gatewayId, meter);
     RollUpWeeks(gatewayId, meter);

@@ -330,8 +330,8 @@ double TfrmMain::latestPower(int meter) const
     if (Environment.GatewayId.isEmpty())
         return 0.0;
     try {
-        return meter == 0 ? LatestPower(Environment.GatewayId, qint32(1))
-                          : LatestPower(Environment.GatewayId, QString::number(meter));
+        return meter == 0 ? LatestTypedPower(Environment.GatewayId, 1)
+                          : LatestMeterPower(Environment.GatewayId, QString::number(meter));
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("TfrmMain.DrawPowerButton raise:'%1'").arg(QString::fromUtf8(e.what())));
         return 0.0;
