@@ -2,7 +2,6 @@
 #include "core/common/AppPaths.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
-#include "core/store/StoreDatabase.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,11 +62,8 @@ QString DatabaseFileName(const QString& gatewayId)
 QString DatabaseConnectionString(const QString& fileName)
 {
     const QString path = AppFilePath(DataFolder + fileName);
-    if (!QFileInfo::exists(path)) {
-        // A file removed behind our back must not live on in a kept connection.
-        ForgetConnection(path);
+    if (!QFileInfo::exists(path))
         CreateDatabaseFromTemplate(QStringLiteral("KoData.db"), fileName);
-    }
     return path;
 }
 

@@ -3,9 +3,18 @@
 #include <QFileInfo>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvex {
+
+std::optional<FileId> IdOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
 
 FileWatch::FileWatch(const QString& path) : m_path(path), m_name(QFile::encodeName(QFileInfo(path).fileName()))
 {

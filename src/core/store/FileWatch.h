@@ -1,7 +1,17 @@
 #pragma once
 #include <QString>
+#include <optional>
+#include <sys/types.h>
 
 namespace korvex {
+
+// Which file a name stands for now; nothing when there is none.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> IdOf(const QString& path);
 
 // Tells whether a file still stands under its name: removed, renamed away or replaced
 // since the watch began. Asking costs one read of a kernel queue that is empty while

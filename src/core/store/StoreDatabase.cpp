@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace korvex {
 
@@ -23,12 +24,30 @@ namespace {
 struct Connection {
     std::unique_ptr<FileWatch> watch;
     std::shared_ptr<StoreDb> db;
+    // The log and shared-memory files the connection opened beside the database.
+    std::optional<FileId> wal, shm;
 };
 using ConnectionMap = std::map<QString, Connection>;
 ConnectionMap& Connections()
 {
     thread_local ConnectionMap connections;
     return connections;
+}
+
+// Closes the connection of a file that vanished. Its log and shared-memory files still
+// carry the name; left there, the log would be replayed into the next file of that
+// name. A file that vanishes in the middle of a run cannot take the rest of it.
+void Drop(Connection& c)
+{
+    const QString path = c.db->path();
+    if (c.db.use_count() > 1)
+        throw StoreError(QStringLiteral("%1 vanished while it was in use").arg(path));
+    c.db.reset();
+    for (const auto& [tail, id] : {std::pair{"-wal", c.wal}, std::pair{"-shm", c.shm}}) {
+        const QString journal = path + QLatin1StringView(tail);
+        if (id && IdOf(journal) == id)
+            QFile::remove(journal);
+    }
 }
 
 // With the unversioned layout kept (its migration failed), a write of a stored
@@ -77,23 +96,22 @@ std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
     const QString key = AppDirectory() + u'\n' + gatewayId;
     ConnectionMap& connections = Connections();
     const auto kept = connections.find(key);
-    if (kept != connections.end() && !kept->second.watch->vanished())
-        return kept->second.db;
-    // A file removed behind our back must not live on in a kept connection.
-    if (kept != connections.end())
+    if (kept != connections.end()) {
+        if (!kept->second.watch->vanished())
+            return kept->second.db;
+        // A file removed or replaced behind our back must not live on in a kept connection.
+        Drop(kept->second);
         connections.erase(kept);
+    }
     const QString path = DatabaseConnectionString(fileName);
     const bool keyed = BringToCurrentLayout(path);
     // Watched from before it is opened, so that nothing in between goes unnoticed.
-    Connection opened{std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed)};
+    Connection opened{std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed), {}, {}};
+    opened.wal = IdOf(path + QStringLiteral("-wal"));
+    opened.shm = IdOf(path + QStringLiteral("-shm"));
     std::shared_ptr<StoreDb> db = opened.db;
     connections.insert_or_assign(key, std::move(opened));
     return db;
-}
-
-void ForgetConnection(const QString& path)
-{
-    std::erase_if(Connections(), [&](const auto& entry) { return entry.second.db->path() == path; });
 }
 
 void ReleaseDatabaseConnections()

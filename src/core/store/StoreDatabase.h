@@ -41,9 +41,6 @@ private:
 // cannot be opened (a missing template). Hold the result for the whole operation.
 std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId);
 
-// Drops the kept connection of a path.
-void ForgetConnection(const QString& path);
-
 // A savepoint: the outermost one is a transaction, inner ones nest inside it, so an
 // operation that writes may run inside another's. Rolled back unless released.
 class StoreSavepoint {
