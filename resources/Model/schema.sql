@@ -6,7 +6,10 @@
 --
 -- A sample table holds one row per (gateway, meter, time), stored in that order, so a
 -- meter's rows are read by time straight from the table; its one index orders the
--- gateway's rows by time (all-meter totals, newest times, sums by type).
+-- gateway's rows by time (all-meter totals, newest times, sums by type). Statements
+-- that read the gateway's rows by time name it (INDEXED BY <table>_Time): without
+-- statistics the planner takes the key's gateway column for selective and would read
+-- all of the gateway's rows through the key instead.
 PRAGMA journal_mode=WAL;
 PRAGMA user_version=1;
 

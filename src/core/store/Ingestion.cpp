@@ -40,9 +40,7 @@ qsizetype FirstReading(TStoreTable table, const QList<TCollectData>& rows)
     const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
     StoreQuery q =
         store->query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3 LIMIT 1", table);
-    Bind(*q, 1, row.ZQ52G_ID);
-    Bind(*q, 2, row.ZQ52T_ID);
-    Bind(*q, 3, row.CollectTime);
+    BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
     return q->executeStep() ? -1 : earliest;
 }
 

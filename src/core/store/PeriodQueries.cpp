@@ -30,7 +30,7 @@ QList<TCollectData> RowsBetween(TStoreTable table, const QString& gatewayId, con
     if (meter.isEmpty()) {
         StoreQuery q =
             store->query("SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
-                         " %T WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                         " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
                          " GROUP BY CollectTime ORDER BY CollectTime",
                          table);
         Bind(*q, 1, gatewayId);
@@ -102,10 +102,11 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
         rec.Type = row.Type;
         return;
     }
-    StoreQuery q = store->query("SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
-                                " %T WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                                " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1) GROUP BY CollectTime",
-                                table);
+    StoreQuery q =
+        store->query("SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
+                     " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                     " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1) GROUP BY CollectTime",
+                     table);
     Bind(*q, 1, gatewayId);
     if (!q->executeStep())
         return;
@@ -130,8 +131,8 @@ void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type,
     if (!span)
         return;
     StoreQuery q = store->query("SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM"
-                                " %T WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-                                " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+                                " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
                                 " AND CollectTime BETWEEN ?3 AND ?4) GROUP BY CollectTime",
                                 table);
     Bind(*q, 1, gatewayId);
@@ -166,7 +167,7 @@ QList<TCollectData> TypedSums(TStoreTable table, const QString& gatewayId, qint3
     }
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query("SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM"
-                                " %T WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
                                 " AND CollectTime BETWEEN ?3 AND ?4 GROUP BY CollectTime ORDER BY CollectTime",
                                 table);
     Bind(*q, 1, gatewayId);

@@ -32,10 +32,7 @@ std::optional<Reading> StoredReading(const QString& gatewayId, const QString& me
                                 : "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
                                   " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
                          table);
-        Bind(*q, 1, gatewayId);
-        Bind(*q, 2, meter);
-        Bind(*q, 3, from);
-        Bind(*q, 4, to);
+        BindMeterRange(*q, gatewayId, meter, from, to);
         if (!q->executeStep())
             continue;
         Reading r{TextOf(q->getColumn(0)), Round3(q->getColumn(1).getDouble())};
@@ -89,7 +86,7 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
-        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy) FROM %T"
+        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy) FROM %T INDEXED BY %T_Time"
                                        " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
                                      : "SELECT sum(Cost), sum(Energy) FROM %T"
                                        " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3",

@@ -47,10 +47,7 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
                                 : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
                  table);
-    Bind(*q, 1, gatewayId);
-    Bind(*q, 2, meter);
-    Bind(*q, 3, from);
-    Bind(*q, 4, to);
+    BindMeterRange(*q, gatewayId, meter, from, to);
     Aggregate a;
     if (q->executeStep() && !q->getColumn(0).isNull()) {
         a.Any = true;
@@ -74,9 +71,7 @@ std::optional<TCollectData> PreviousPeriod(StoreDb& db, const Level& level, cons
                             " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
                             " ORDER BY CollectTime DESC LIMIT 1",
                             level.Target);
-    Bind(*q, 1, src.ZQ52G_ID);
-    Bind(*q, 2, src.ZQ52T_ID);
-    Bind(*q, 3, PeriodStart(level, src));
+    BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
     if (!q->executeStep())
         return std::nullopt;
     return ReadMeterRow(*q, src.ZQ52G_ID, src.ZQ52T_ID);
@@ -88,9 +83,7 @@ bool LaterPeriodStored(StoreDb& db, const Level& level, const TCollectData& src)
 {
     StoreQuery q =
         db.query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3 LIMIT 1", level.Target);
-    Bind(*q, 1, src.ZQ52G_ID);
-    Bind(*q, 2, src.ZQ52T_ID);
-    Bind(*q, 3, PeriodStart(level, src));
+    BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
     return q->executeStep();
 }
 
@@ -233,9 +226,7 @@ void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter
         store->query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
                      " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
                      table);
-    Bind(*q, 1, gatewayId);
-    Bind(*q, 2, meter);
-    Bind(*q, 3, DateTimeToText(t));
+    BindMeterAt(*q, gatewayId, meter, DateTimeToText(t));
     if (!q->executeStep())
         return;
     rec = ReadMeterRow(*q, gatewayId, meter);
@@ -263,9 +254,7 @@ void DeleteRowAt(const TCollectData& row, TStoreTable table)
         return;
     const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
     StoreQuery q = store->query("DELETE FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
-    Bind(*q, 1, row.ZQ52G_ID);
-    Bind(*q, 2, row.ZQ52T_ID);
-    Bind(*q, 3, row.CollectTime);
+    BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
     q->exec();
 }
 

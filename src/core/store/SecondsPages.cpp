@@ -58,22 +58,23 @@ TASecondData SecondsPage(const QString& gatewayId, qint32 type, const QDateTime&
         return LayOut({}, gatewayId, tText, direction);
     // The search starts at the nearer of t and the type's span, and ends with the span.
     const bool fromSpan = before ? span->Last < tText : span->First > tText;
-    const char* sql = before ? (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                           " FROM SecondData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                           " AND CollectTime <= ?3 AND CollectTime >= ?4"
-                                           " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                                         : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                           " FROM SecondData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                           " AND CollectTime < ?3 AND CollectTime >= ?4"
-                                           " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60")
-                             : (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                           " FROM SecondData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                           " AND CollectTime >= ?3 AND CollectTime <= ?4"
-                                           " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60"
-                                         : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                           " FROM SecondData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                           " AND CollectTime > ?3 AND CollectTime <= ?4"
-                                           " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+    const char* sql = before
+                          ? (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime <= ?3 AND CollectTime >= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                                      : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime < ?3 AND CollectTime >= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60")
+                          : (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime >= ?3 AND CollectTime <= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60"
+                                      : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime > ?3 AND CollectTime <= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
     StoreQuery q = store->query(sql);
     Bind(*q, 1, gatewayId);
     q->bind(2, type);
@@ -88,12 +89,13 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
     const QString tText = DateTimeToText(t);
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (meter.isEmpty()) {
-        StoreQuery q = store->query(before ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
-                                             " sum(Cost) FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
-                                             " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                                           : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
-                                             " sum(Cost) FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
-                                             " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+        StoreQuery q = store->query(
+            before ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
+                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
+                     " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                   : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
+                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
+                     " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
         Bind(*q, 1, gatewayId);
         Bind(*q, 2, tText);
         return Page(q, gatewayId, nullptr, tText, direction, 1);

@@ -39,22 +39,24 @@ double SumAtNewestOfType(TStoreTable table, const char* sql, const QString& gate
 
 double LatestTypedPower(const QString& gatewayId, qint32 type)
 {
-    return Round3(
-        SumAtNewestOfType(TStoreTable::MinuteData,
-                          "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                          " AND CollectTime BETWEEN ?3 AND ?4)",
-                          gatewayId, type));
+    return Round3(SumAtNewestOfType(
+        TStoreTable::MinuteData,
+        "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND "
+        "CollectTime ="
+        " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+        " AND CollectTime BETWEEN ?3 AND ?4)",
+        gatewayId, type));
 }
 
 double LatestMeterPower(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(
-        meter.isEmpty() ? "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)"
-                        : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)");
+        meter.isEmpty()
+            ? "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)"
+            : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)");
     Bind(*q, 1, gatewayId);
     BindMeter(q, 2, meter);
     return Round3(ValueOf(q));
@@ -64,10 +66,11 @@ double LatestTemperature(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(
-        meter.isEmpty() ? "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1"
-                        : "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1");
+        meter.isEmpty()
+            ? "SELECT Temperature FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) LIMIT 1"
+            : "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) LIMIT 1");
     Bind(*q, 1, gatewayId);
     BindMeter(q, 2, meter);
     return Round2(ValueOf(q));
@@ -76,7 +79,7 @@ double LatestTemperature(const QString& gatewayId, const QString& meter)
 TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime& date)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    StoreQuery q = store->query("SELECT max(Temperature), min(Temperature) FROM MinuteData"
+    StoreQuery q = store->query("SELECT max(Temperature), min(Temperature) FROM MinuteData INDEXED BY MinuteData_Time"
                                 " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3");
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
     Bind(*q, 1, gatewayId);
@@ -94,7 +97,7 @@ double TodayAverageTemperature(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
-        store->query(meter.isEmpty() ? "SELECT avg(Temperature) FROM MinuteData"
+        store->query(meter.isEmpty() ? "SELECT avg(Temperature) FROM MinuteData INDEXED BY MinuteData_Time"
                                        " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
                                      : "SELECT avg(Temperature) FROM MinuteData"
                                        " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3");
@@ -108,19 +111,20 @@ double TodayAverageTemperature(const QString& gatewayId, const QString& meter)
 
 double LatestDayEnergy(const QString& gatewayId, qint32 type)
 {
-    return Round3(
-        SumAtNewestOfType(TStoreTable::DayData,
-                          "SELECT sum(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                          " AND CollectTime BETWEEN ?3 AND ?4)",
-                          gatewayId, type));
+    return Round3(SumAtNewestOfType(
+        TStoreTable::DayData,
+        "SELECT sum(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+        " (SELECT max(CollectTime) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+        " AND CollectTime BETWEEN ?3 AND ?4)",
+        gatewayId, type));
 }
 
 double AverageDailyEnergy(const QString& gatewayId, qint32 type)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    StoreQuery q = store->query("SELECT avg(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                " AND CollectTime BETWEEN ?3 AND ?4");
+    StoreQuery q =
+        store->query("SELECT avg(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                     " AND CollectTime BETWEEN ?3 AND ?4");
     const QDateTime today = Now();
     Bind(*q, 1, gatewayId);
     q->bind(2, type);
@@ -132,9 +136,9 @@ double AverageDailyEnergy(const QString& gatewayId, qint32 type)
 QDateTime LatestHour(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    StoreQuery q =
-        store->query(meter.isEmpty() ? "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1"
-                                     : "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    StoreQuery q = store->query(
+        meter.isEmpty() ? "SELECT max(CollectTime) FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1"
+                        : "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
     Bind(*q, 1, gatewayId);
     BindMeter(q, 2, meter);
     const QString newest = q->executeStep() ? TextOf(q->getColumn(0)) : QString();

@@ -156,6 +156,20 @@ void Bind(SQLite::Statement& q, int index, const QString& text)
     q.bind(index, text.toStdString());
 }
 
+void BindMeterAt(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& time)
+{
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, meter);
+    Bind(q, 3, time);
+}
+
+void BindMeterRange(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& from,
+                    const QString& to)
+{
+    BindMeterAt(q, gatewayId, meter, from);
+    Bind(q, 4, to);
+}
+
 QString TextOf(const SQLite::Column& column)
 {
     return QString::fromUtf8(column.getText());

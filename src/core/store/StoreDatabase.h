@@ -60,6 +60,11 @@ private:
 std::string Sql(const char* pattern, TStoreTable table);
 
 void Bind(SQLite::Statement& q, int index, const QString& text);
+// A meter's rows at a time: gateway, meter and time to ?1, ?2, ?3.
+void BindMeterAt(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& time);
+// A meter's rows in a range: gateway, meter, from and to to ?1 … ?4.
+void BindMeterRange(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& from,
+                    const QString& to);
 QString TextOf(const SQLite::Column& column);
 
 // Rounding on reading: power and energies to 3 decimals, temperature and cost to 2.

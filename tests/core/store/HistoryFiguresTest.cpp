@@ -65,16 +65,6 @@ QList<TCollectData> Replies(const Resolution& r, const QDateTime& first, int cou
 
 class HistoryFiguresTest : public StoreTest {
 protected:
-    void timeOfUse()
-    {
-        Environment.TariffMode = TimeOfUse;
-        Environment.RateCount = 2;
-        Environment.Rates[0].Cost = 0.1;
-        Environment.Rates[1].Cost = 0.5; // 07:00–09:00 every day
-        Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
-        Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
-    }
-
     // The first run on a fresh database at 2011-03-16 10:30, as the gateway keeps its
     // history: 5 minutes of seconds, 90 minutes, 7 days of hours, 62 days, 24 months, 5 years.
     void firstRunWithHistory()

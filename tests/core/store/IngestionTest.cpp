@@ -11,15 +11,6 @@ using test::StoreTest;
 
 class IngestionTest : public StoreTest {
 protected:
-    void timeOfUse()
-    {
-        Environment.TariffMode = TimeOfUse;
-        Environment.RateCount = 2;
-        Environment.Rates[0].Cost = 0.1;
-        Environment.Rates[1].Cost = 0.5; // 07:00–09:00 every day
-        Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
-        Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
-    }
     void tiered()
     {
         Environment.TariffMode = Tiered;
