@@ -86,10 +86,11 @@ TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
 
     // The buttons show what the store holds, redrawn on WM_DATA_STORED.
     ASSERT_FALSE(Environment.LastUpdateTime.isEmpty());
-    const double load = LatestPower(u"00000001"_s, qint32(1));
+    const double load = LatestTypedPower(u"00000001"_s, 1);
     EXPECT_GT(load, 0.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return total->accessibleName() == PowerButtonText(load); }, 3000));
-    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(), PowerButtonText(LatestPower(u"00000001"_s, u"1"_s)));
+    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(),
+              PowerButtonText(LatestMeterPower(u"00000001"_s, u"1"_s)));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return Find<QLabel>(u"lblShowUpdateTime"_s)->text() == u' ' + Environment.LastUpdateTime; }, 3000));
     EXPECT_TRUE(shell->link().IsConnected());

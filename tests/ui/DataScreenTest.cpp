@@ -244,6 +244,7 @@ TEST_F(DataScreen, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
         SQLite::Database db(home.file(u"data/"_s + DatabaseFileName(Gw)).toStdString(),
                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE SecondData (ZQ52G_ID TEXT)");
+        db.exec("PRAGMA user_version = 1"); // of the current layout: nothing to migrate
     }
     open();
     EXPECT_EQ(grid(), (QList<QStringList>{{u"NO."_s, u"Day"_s, u"kWh"_s, u"Cost"_s}}));

@@ -60,18 +60,6 @@ Joined Join(const QList<TCollectData>& readings, const QList<TCollectData>& powe
     return joined;
 }
 
-// A coarse row for a period the table already holds replaces the stored row.
-void DeleteReplacedRows(TStoreTable table, const QList<TCollectData>& rows)
-{
-    if (rows.isEmpty())
-        return;
-    const TCollectData latest = LatestRow(table, rows.first().ZQ52G_ID, rows.first().ZQ52T_ID);
-    for (const TCollectData& row : rows) {
-        if (!latest.CollectTime.isEmpty() && row.CollectTime <= latest.CollectTime)
-            DeleteRowAt(row, table);
-    }
-}
-
 // What of a meter's buffers is left for the next run once its rows are committed.
 struct Waiting {
     TMetData met;
@@ -116,13 +104,9 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
     StoreAtomicScope meterRows(gatewayId);
     StoreSecondRows(met.SecondRows);
     StoreMinuteRows(met.MinuteRows);
-    DeleteReplacedRows(TStoreTable::HourData, met.HourRows);
     StoreHourRows(met.HourRows);
-    DeleteReplacedRows(TStoreTable::DayData, met.DayRows);
     StoreDayRows(met.DayRows);
-    DeleteReplacedRows(TStoreTable::MonthData, met.MonthRows);
     StoreMonthRows(met.MonthRows);
-    DeleteReplacedRows(TStoreTable::YearData, met.YearRows);
     StoreYearRows(met.YearRows);
     RollUpPeriods(gatewayId, meter);
     RollUpWeeks(gatewayId, meter);

@@ -220,7 +220,7 @@ TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuff
     execSql("CREATE TABLE Parent (id INTEGER PRIMARY KEY);"
             "CREATE TABLE Child (id REFERENCES Parent (id) DEFERRABLE INITIALLY DEFERRED);"
             "CREATE TRIGGER orphan AFTER INSERT ON SecondData BEGIN INSERT INTO Child VALUES (1); END");
-    StoreConnection(Gw)->exec("PRAGMA foreign_keys = ON");
+    OpenStore(Gw)->exec("PRAGMA foreign_keys = ON");
 
     const StoreOutcome failed = StoreCollected(buffers);
     EXPECT_FALSE(failed.error.isEmpty());
