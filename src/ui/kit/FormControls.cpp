@@ -1,4 +1,5 @@
 #include "ui/kit/FormControls.h"
+#include "core/common/Settings.h"
 #include "ui/shell/Chrome.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,23 @@ T* Placed(T* control, const QString& name, const QRect& at)
 QString SurfaceTextStyle()
 {
     return QStringLiteral("color: #eef3f5;");
+}
+
+void UseSurfaceText(QWidget* control)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xEE, 0xF3, 0xF5));
+    control->setPalette(palette);
+}
+
+QString CaptionText(const QString& section, const Caption& caption)
+{
+    return ReadResourceText(section, QString::fromUtf16(caption.key), QString::fromUtf16(caption.text));
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& section, const Caption& caption, const QRect& at)
+{
+    return AddLabel(parent, QString::fromUtf16(caption.name), CaptionText(section, caption), at);
 }
 
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at)
@@ -50,7 +68,7 @@ QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& text
 {
     auto* box = Placed(new QCheckBox(text, parent), name, at);
     box->setFont(ArialBold(13));
-    box->setStyleSheet(SurfaceTextStyle());
+    UseSurfaceText(box);
     return box;
 }
 

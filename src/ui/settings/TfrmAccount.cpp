@@ -15,10 +15,7 @@ namespace korvex {
 
 namespace {
 
-QString AccountText(const QString& key, const QString& defaultValue)
-{
-    return ReadResourceText(QStringLiteral("AccountForm"), key, defaultValue);
-}
+const QString kSection = QStringLiteral("AccountForm");
 
 constexpr int kLabelLeft = 120;
 constexpr int kFieldLeft = 330;
@@ -36,38 +33,36 @@ constexpr const char16_t* kMonths[12] = {u"Jan",  u"Feb", u"Mar",  u"Apr", u"May
 
 TfrmAccount::TfrmAccount(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::Account, context, parent)
 {
-    const auto label = [this](const char16_t* name, const char16_t* key, const char16_t* text, const QRect& at) {
-        AddLabel(this, QString::fromUtf16(name), AccountText(QString::fromUtf16(key), QString::fromUtf16(text)), at);
-    };
-    label(u"lblUsername", u"Username", u"User Name", QRect(kLabelLeft, kTop, 200, 26));
-    label(u"lblEmail", u"Email", u"Email", QRect(kLabelLeft, kTop + kRowStep, 200, 26));
-    label(u"lblCollectDataInterval", u"CollectDataInterval", u"Collect data interval",
-          QRect(kLabelLeft, kTop + 3 * kRowStep, 200, 26));
-    label(u"lblMinute", u"Minute", u"Minute", QRect(kFieldLeft + 90, kTop + 3 * kRowStep, 100, 26));
-    label(u"lblLastYearConsumptionPerMonth", u"LastYearConsumptionPerMonth", u"Last year consumption per month:",
-          QRect(kLabelLeft, kMonthTop, 400, 26));
-    label(u"lblMonth", u"Month", u"Month", QRect(kLabelLeft, kMonthTop + 36, 75, 26));
-    label(u"lblValue", u"Value", u"Value", QRect(kLabelLeft, kMonthTop + 70, 75, 26));
+    AddLabel(this, kSection, {u"lblUsername", u"Username", u"User Name"}, QRect(kLabelLeft, kTop, 200, 26));
+    AddLabel(this, kSection, {u"lblEmail", u"Email", u"Email"}, QRect(kLabelLeft, kTop + kRowStep, 200, 26));
+    AddLabel(this, kSection, {u"lblCollectDataInterval", u"CollectDataInterval", u"Collect data interval"},
+             QRect(kLabelLeft, kTop + 3 * kRowStep, 200, 26));
+    AddLabel(this, kSection, {u"lblMinute", u"Minute", u"Minute"},
+             QRect(kFieldLeft + 90, kTop + 3 * kRowStep, 100, 26));
+    AddLabel(this, kSection,
+             {u"lblLastYearConsumptionPerMonth", u"LastYearConsumptionPerMonth", u"Last year consumption per month:"},
+             QRect(kLabelLeft, kMonthTop, 400, 26));
+    AddLabel(this, kSection, {u"lblMonth", u"Month", u"Month"}, QRect(kLabelLeft, kMonthTop + 36, 75, 26));
+    AddLabel(this, kSection, {u"lblValue", u"Value", u"Value"}, QRect(kLabelLeft, kMonthTop + 70, 75, 26));
 
     m_edtUsername = AddEdit(this, QStringLiteral("edtUsername"), QRect(kFieldLeft, kTop, 260, 26));
     m_edtEmail = AddEdit(this, QStringLiteral("edtEmail"), QRect(kFieldLeft, kTop + kRowStep, 260, 26));
-    m_chkSendDataToEmail =
-        AddCheckBox(this, QStringLiteral("chkSendDataToEmail"),
-                    AccountText(QStringLiteral("SendDataToEmail"), QStringLiteral("Send data to Email")),
-                    QRect(kFieldLeft, kTop + 2 * kRowStep, 260, 26));
+    m_chkSendDataToEmail = AddCheckBox(this, QStringLiteral("chkSendDataToEmail"),
+                                       CaptionText(kSection, {nullptr, u"SendDataToEmail", u"Send data to Email"}),
+                                       QRect(kFieldLeft, kTop + 2 * kRowStep, 260, 26));
     m_edtInterval = AddEdit(this, QStringLiteral("edtInterval"), QRect(kFieldLeft, kTop + 3 * kRowStep, 80, 26));
     for (int m = 0; m < 12; ++m) {
         const QString key = QString::fromUtf16(kMonths[m]);
         const int left = kMonthLeft + m * kMonthStep;
-        AddLabel(this, QStringLiteral("lbl") + key, AccountText(key, key), QRect(left, kMonthTop + 36, 56, 26))
+        AddLabel(this, QStringLiteral("lbl") + key, ReadResourceText(kSection, key, key),
+                 QRect(left, kMonthTop + 36, 56, 26))
             ->setAlignment(Qt::AlignCenter);
         m_edtMonth[size_t(m)] =
             AddEdit(this, QStringLiteral("edtMonth%1").arg(m + 1), QRect(left, kMonthTop + 70, 56, 26));
     }
 
-    auto* apply =
-        AddButton(this, QStringLiteral("btnApply"), AccountText(QStringLiteral("Apply"), QStringLiteral("Apply")),
-                  QRect(kMonthLeft + 12 * kMonthStep - 104, kMonthTop + 130, 100, 30));
+    auto* apply = AddButton(this, QStringLiteral("btnApply"), CaptionText(kSection, {nullptr, u"Apply", u"Apply"}),
+                            QRect(kMonthLeft + 12 * kMonthStep - 104, kMonthTop + 130, 100, 30));
     on(apply, &QPushButton::clicked, QStringLiteral("btnApplyClick"), [this] { btnApplyClick(); });
 }
 

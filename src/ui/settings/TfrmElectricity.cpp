@@ -23,6 +23,10 @@ QString ElectricityText(const QString& key, const QString& defaultValue)
 
 enum Column { ApplianceColumn, ConsumptionColumn, PowerColumn };
 
+// The three columns (246 + 100 + 100), the row numbers and a scroll bar.
+constexpr int kGridWidth = 478;
+constexpr int kGridLeft = (kScreenWidth - kGridWidth) / 2;
+
 QString NumberText(const std::optional<double>& value)
 {
     return value ? FormatDecimal(*value) : QString();
@@ -44,10 +48,11 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     AddLabel(this, QStringLiteral("lblElectricityConsumptionOfHousehold"),
              ElectricityText(QStringLiteral("ElectricityConsumptionOfHousehold"),
                              QStringLiteral("Electricity consumption of household")),
-             QRect(200, 100, 400, 26));
+             QRect(kGridLeft, 100, 400, 26));
     auto* guide = new ClickableLabel(ElectricityText(QStringLiteral("Guide"), QStringLiteral("Guide")), this);
     guide->setObjectName(QStringLiteral("lblGuide"));
-    guide->setGeometry(700, 100, 80, 26);
+    guide->setGeometry(kGridLeft + kGridWidth - 60, 100, 60, 26);
+    guide->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     guide->setFont(ArialBold(13));
     guide->setStyleSheet(QStringLiteral("color: #35c2b0; text-decoration: underline;"));
     guide->setCursor(Qt::PointingHandCursor);
@@ -55,14 +60,13 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
 
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setGeometry(200, 135, 581, 360);
+    m_grid->setGeometry(kGridLeft, 135, kGridWidth, 360);
     m_grid->setHorizontalHeaderLabels({ElectricityText(QStringLiteral("Appliance"), QStringLiteral("Appliance")),
                                        ElectricityText(QStringLiteral("Consumption"), QStringLiteral("Consumption")),
                                        ElectricityText(QStringLiteral("Power"), QStringLiteral("Power"))});
     m_grid->setColumnWidth(ApplianceColumn, 246);
     m_grid->setColumnWidth(ConsumptionColumn, 100);
     m_grid->setColumnWidth(PowerColumn, 100);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->setDefaultSectionSize(24);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     on(m_grid, &QTableWidget::itemChanged, QStringLiteral("DBGrid1SetEditText"),
@@ -72,7 +76,7 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
 
     auto* navigator = new QWidget(this);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
-    navigator->setGeometry(200, 505, 7 * 34, 30);
+    navigator->setGeometry(kGridLeft, 505, 7 * 34, 30);
     struct Button {
         const char16_t* name;
         const char16_t* glyph;

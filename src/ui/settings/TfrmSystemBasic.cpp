@@ -14,10 +14,7 @@ namespace korvex {
 
 namespace {
 
-QString BasicText(const QString& key, const QString& defaultValue)
-{
-    return ReadResourceText(QStringLiteral("SystemBasic"), key, defaultValue);
-}
+const QString kSection = QStringLiteral("SystemBasic");
 
 constexpr int kLabelLeft = 250;
 constexpr int kFieldLeft = 470;
@@ -47,21 +44,15 @@ void Fill(QComboBox* list, const QStringList& choices, const QString& stored)
 TfrmSystemBasic::TfrmSystemBasic(const ScreenContext& context, QWidget* parent)
     : ScreenForm(ScreenId::SystemBasic, context, parent)
 {
-    struct Row {
-        const char16_t* label;
-        const char16_t* key;
-        const char16_t* text;
-    };
-    static constexpr Row rows[] = {
+    static constexpr Caption captions[] = {
         {u"lblTemperatureUnit", u"TemperatureUnit", u"Temperature Unit:"},
         {u"lblCurrencyUnit", u"CurrencyUnit", u"Currency Unit:"},
         {u"lblCO2Conversion", u"CO2Conversion", u"CO2 Conversion:"},
         {u"lblSolarFeedBackFee", u"SolarFeedBackFee", u"Solar feedback fee:"},
         {u"lblWindFeedBackFee", u"WindFeedBackFee", u"Wind feedback fee:"},
     };
-    for (int i = 0; i < int(std::size(rows)); ++i)
-        AddLabel(this, QString::fromUtf16(rows[i].label),
-                 BasicText(QString::fromUtf16(rows[i].key), QString::fromUtf16(rows[i].text)), LabelAt(i));
+    for (int i = 0; i < int(std::size(captions)); ++i)
+        AddLabel(this, kSection, captions[i], LabelAt(i));
 
     m_cboTemperatureUnit = AddList(this, QStringLiteral("cboTemperatureUnit"), FieldAt(0), false);
     m_cboCurrencyUnit = AddList(this, QStringLiteral("cboCurrencyUnit"), FieldAt(1), false);
@@ -69,7 +60,7 @@ TfrmSystemBasic::TfrmSystemBasic(const ScreenContext& context, QWidget* parent)
     m_edtSolarFeedBackFee = AddEdit(this, QStringLiteral("edtSolarFeedBackFee"), FieldAt(3));
     m_edtWindFeedBackFee = AddEdit(this, QStringLiteral("edtWindFeedBackFee"), FieldAt(4));
 
-    auto* save = AddButton(this, QStringLiteral("btnSave"), BasicText(QStringLiteral("Save"), QStringLiteral("Save")),
+    auto* save = AddButton(this, QStringLiteral("btnSave"), CaptionText(kSection, {nullptr, u"Save", u"Save"}),
                            QRect(kFieldLeft, kTop + 5 * kRowStep + 20, 100, 30));
     on(save, &QPushButton::clicked, QStringLiteral("btnSaveClick"), [this] { btnSaveClick(); });
 }

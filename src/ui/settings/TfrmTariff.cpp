@@ -21,9 +21,11 @@ namespace korvex {
 
 namespace {
 
+const QString kSection = QStringLiteral("SystemTariff");
+
 QString TariffText(const QString& key, const QString& defaultValue)
 {
-    return ReadResourceText(QStringLiteral("SystemTariff"), key, defaultValue);
+    return ReadResourceText(kSection, key, defaultValue);
 }
 
 QString TariffText(const char16_t* key, const char16_t* defaultValue)
@@ -106,7 +108,7 @@ void TfrmTariff::buildModes()
     group->setObjectName(QStringLiteral("grpboxChooseRate"));
     group->setGeometry(28, 92, 690, 54);
     group->setFont(ArialBold(13));
-    group->setStyleSheet(SurfaceTextStyle());
+    UseSurfaceText(group);
     struct Mode {
         const char16_t* radio;
         const char16_t* key;
@@ -120,6 +122,7 @@ void TfrmTariff::buildModes()
     for (int i = 0; i < 3; ++i) {
         auto* radio = new QRadioButton(TariffText(modes[i].key, modes[i].text), group);
         radio->setObjectName(QString::fromUtf16(modes[i].radio));
+        UseSurfaceText(radio);
         radio->move(20 + 230 * i, 24);
         radio->adjustSize(); // the whole control is what takes the click
         m_rdo[size_t(i)] = radio;
@@ -176,6 +179,17 @@ QLabel* MoneyPicture(QWidget* parent, const QString& name, const QRect& at)
     return picture;
 }
 
+// A page's count of rows, 2 to maximum, with its question beside it.
+QSpinBox* CountSpin(QWidget* page, const Caption& question, const QString& name, int maximum)
+{
+    PageLabel(page, QString::fromUtf16(question.name), CaptionText(kSection, question), QRect(20, 12, 240, 26));
+    auto* spin = new QSpinBox(page);
+    spin->setObjectName(name);
+    spin->setGeometry(270, 12, 60, 26);
+    spin->setRange(2, maximum);
+    return spin;
+}
+
 QPushButton* SaveButton(QWidget* parent, const QString& name, const QRect& at)
 {
     return AddButton(parent, name, TariffText(u"Save", u"Save"), at);
@@ -194,12 +208,9 @@ void TfrmTariff::buildSimplePage(QWidget* page)
 
 void TfrmTariff::buildTieredPage(QWidget* page)
 {
-    PageLabel(page, QStringLiteral("lblHowManyRateThreshold"),
-              TariffText(u"HowManyRateThreshold", u"How many rate threshold?"), QRect(20, 12, 240, 26));
-    m_spinThresoldNums = new QSpinBox(page);
-    m_spinThresoldNums->setObjectName(QStringLiteral("spinThresoldNums"));
-    m_spinThresoldNums->setGeometry(270, 12, 60, 26);
-    m_spinThresoldNums->setRange(2, 4);
+    m_spinThresoldNums =
+        CountSpin(page, {u"lblHowManyRateThreshold", u"HowManyRateThreshold", u"How many rate threshold?"},
+                  QStringLiteral("spinThresoldNums"), 4);
 
     m_pnlTiered = new QWidget(page);
     m_pnlTiered->setObjectName(QStringLiteral("pnlTiered"));
@@ -224,12 +235,8 @@ void TfrmTariff::buildTieredPage(QWidget* page)
 
 void TfrmTariff::buildTariffPage(QWidget* page)
 {
-    PageLabel(page, QStringLiteral("lblHowManyTariffRates"),
-              TariffText(u"HowManyTariffRates", u"How many tariff rates?"), QRect(20, 12, 240, 26));
-    m_spinTariffNums = new QSpinBox(page);
-    m_spinTariffNums->setObjectName(QStringLiteral("spinTariffNums"));
-    m_spinTariffNums->setGeometry(270, 12, 60, 26);
-    m_spinTariffNums->setRange(2, 6);
+    m_spinTariffNums = CountSpin(page, {u"lblHowManyTariffRates", u"HowManyTariffRates", u"How many tariff rates?"},
+                                 QStringLiteral("spinTariffNums"), 6);
 
     constexpr int nameLeft = 40, costLeft = 160, startLeft = 232, endLeft = 312, dayLeft = 396, dayStep = 28;
     PageLabel(page, QStringLiteral("lblName"), TariffText(u"Name", u"Name"), QRect(10 + nameLeft, 46, 110, 22));
@@ -285,12 +292,7 @@ void TfrmTariff::buildDial()
     face->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
     face->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
 
-    struct Line {
-        const char16_t* name;
-        const char16_t* key;
-        const char16_t* text;
-    };
-    static constexpr Line lines[] = {
+    static constexpr Caption lines[] = {
         {u"lblHowToSetTariff", u"HowToSetTariff", u"How to set tariff?"},
         {u"lblSelectColourTariffBox", u"SelectColourTariffBox", u"1.Select colour tariff box"},
         {u"lblEnterTariffName", u"EnterTariffName", u"2.Enter tariff name"},
@@ -299,8 +301,7 @@ void TfrmTariff::buildDial()
         {u"lblSelectDateForTariff", u"SelectDateForTariff", u"5.Select date for tariff"},
     };
     for (int i = 0; i < int(std::size(lines)); ++i)
-        AddLabel(this, QString::fromUtf16(lines[i].name), TariffText(lines[i].key, lines[i].text),
-                 QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
+        AddLabel(this, kSection, lines[i], QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
 }
 
 void TfrmTariff::LoadTariffScreen()
