@@ -65,10 +65,17 @@ TEST_F(TariffScreen, ModesAndPagesStayInStepAndTheShownPagesModeIsSaved)
         pages()->setCurrentIndex(page);
         EXPECT_TRUE(radio(QString::fromUtf16(modes[page].first))->isChecked());
     }
+    // Unsaved edits stay when the user leaves and comes back; showing again reloads nothing.
+    setText(u"edtSimpleRate"_s, u"0.17"_s);
+    window.switchTo(ScreenId::Tariff);
+    EXPECT_EQ(edit(u"edtSimpleRate"_s)->text(), u"0.17"_s);
+    EXPECT_EQ(pages()->currentWidget()->objectName(), u"tabTariff"_s);
+
     pages()->setCurrentIndex(Tiered);
     press(u"btnTieredSave"_s);
     EXPECT_EQ(Environment.TariffMode, Tiered);
     EXPECT_EQ(stored(u"tariffMode"_s), u"1"_s);
+    EXPECT_EQ(stored(u"simpleRate"_s), u"0.17"_s);
 }
 
 TEST_F(TariffScreen, BandAndRateCountsSetThePanelHeightsAndTheRowsBelowAreKept)
