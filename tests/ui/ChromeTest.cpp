@@ -310,7 +310,8 @@ TEST(HelpPage, AMissingPageIsReported)
     TcpCommunication link;
     TcpFrameSender sender{link};
     CollectionEngine engine{sender};
-    const ScreenContext context{link, engine, Now, messages};
+    RecordingDialogs dialogs;
+    const ScreenContext context{link, engine, Now, messages, dialogs, dialogs};
     KorvexWindow window;
     auto* main = new TfrmMain(context);
     window.addScreen(main);

@@ -5,10 +5,13 @@
 #include "core/common/CommandLine.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
+#include "core/common/SettingKeys.h"
+#include "core/store/Appliances.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
+#include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -16,7 +19,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <unistd.h>
 
 using namespace korvex;
@@ -27,6 +32,60 @@ struct Stop {
     const char* name;
     std::function<void()> show;
 };
+
+// A household's settings, so the settings screens show what a user would have entered:
+// an account, three tiers, and time-of-use rates for the morning, the evening and the
+// last hour of the day.
+void SeedSettings()
+{
+    SettingsWrite account;
+    account.set(settings::UserName(), QStringLiteral("Ann Example"))
+        .set(settings::Email(), QStringLiteral("ann@example.com"))
+        .set(settings::CollectDataInterval(), 5);
+    for (int month = 1; month <= 12; ++month)
+        account.set(settings::MonthConsumption(month), 280 + 15 * std::abs(month - 7));
+    account.set(settings::SimpleRate(), 0.12).set(settings::TierCount(), 3);
+    const double tiers[] = {0.10, 0.15, 0.21};
+    for (int k = 1; k <= 3; ++k)
+        account.set(settings::TieredRate(k), tiers[k - 1]).set(settings::TieredThreshold(k), 100.0 * k);
+    struct Rate {
+        const char16_t* name;
+        double cost;
+        quint32 color;
+        const char16_t* start;
+        const char16_t* end;
+    };
+    const Rate rates[] = {{u"Standard", 0.14, 0x7FBF4F, u"00:00:00", u"00:00:00"},
+                          {u"Morning peak", 0.28, 0x5F70E0, u"07:00:00", u"09:00:00"},
+                          {u"Evening peak", 0.32, 0x3090F0, u"17:00:00", u"21:00:00"},
+                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"23:59:00"}};
+    account.set(settings::RateCount(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        const Rate& r = rates[n - 1];
+        account.set(settings::RateName(n), QString::fromUtf16(r.name))
+            .set(settings::RateCost(n), r.cost)
+            .set(settings::RateColor(n), r.color)
+            .set(settings::RateStartTime(n), ParseTimeOfDay(QString::fromUtf16(r.start)))
+            .set(settings::RateEndTime(n), ParseTimeOfDay(QString::fromUtf16(r.end)));
+    }
+    account.set(settings::RateDay(2, 5), false).set(settings::RateDay(2, 6), false); // not at weekends
+    account.save();
+}
+
+void SeedAppliances()
+{
+    if (Environment.GatewayId.isEmpty() || !ReadAppliances(Environment.GatewayId).isEmpty())
+        return;
+    const std::tuple<const char16_t*, double, double> appliances[] = {
+        {u"Fridge", 1.1, 150}, {u"Washing machine", 0.9, 2100}, {u"Kettle", 0.25, 2200}, {u"LED lamps", 0.3, 45}};
+    for (const auto& [name, consumption, power] : appliances)
+        InsertAppliance(Environment.GatewayId, {0, QString::fromUtf16(name), consumption, power});
+}
+
+void Click(ScreenId on, const char* name)
+{
+    Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
 
 void Ready(const char* name)
 {
@@ -47,6 +106,7 @@ int main(int argc, char** argv)
         return *failed;
     MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
+    SeedSettings();
     KorvexShell shell(messageBoxes);
     shell.showMain();
     TfrmMain& main = shell.main();
@@ -67,7 +127,20 @@ int main(int argc, char** argv)
              SwitchScreen(ScreenId::PowerNow);
              ActiveForm()->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
          }},
-        {"settings-tariff", [] { SwitchScreen(ScreenId::Tariff); }},
+        {"settings-basic", [] { SwitchScreen(ScreenId::SystemBasic); }},
+        {"settings-account", [] { SwitchScreen(ScreenId::Account); }},
+        {"settings-electricity",
+         [] {
+             SeedAppliances();
+             SwitchScreen(ScreenId::Electricity);
+         }},
+        {"settings-tariff-simple",
+         [] {
+             SwitchScreen(ScreenId::Tariff);
+             Click(ScreenId::Tariff, "rdoSimpleRate");
+         }},
+        {"settings-tariff-tiered", [] { Click(ScreenId::Tariff, "rdoTieredRate"); }},
+        {"settings-tariff-time-of-use", [] { Click(ScreenId::Tariff, "rdoTariffRate"); }},
         {"settings-data-days", [] { SwitchScreen(ScreenId::SystemData); }},
         {"settings-data-minutes",
          [] {

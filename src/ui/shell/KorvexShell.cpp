@@ -84,7 +84,8 @@ constexpr struct {
 } // namespace
 
 KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> clock)
-    : m_context{m_link, m_engine, std::move(clock), messages}, m_window(std::make_unique<KorvexWindow>())
+    : m_context{m_link, m_engine, std::move(clock), messages, m_prompt, m_colors},
+      m_window(std::make_unique<KorvexWindow>())
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
