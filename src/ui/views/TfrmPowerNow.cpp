@@ -29,6 +29,7 @@ TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
                                                               QStringLiteral("0"), QRect(40, 104, 170, 50), 40)),
       m_panel(this, kSection, QStringLiteral("lblPowerTip"), 180), m_footer(this, kChart, kFooterPercent)
 {
+    m_lblPowerValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(this, QStringLiteral("lblPowerUnitKW"), QStringLiteral("kW"), QRect(214, 126, 60, 20), 14);
     ViewLabel(this, QStringLiteral("lblPowerUnit"), Text("PowerInkW", "Power in kW"), QRect(310, 130, 240, 18), 12,
               kViewCaption);

@@ -34,6 +34,7 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     int degrees = 0;
     const auto figure = [&](const char* name, const char* unitName, const QRect& place, int pixels) {
         QLabel* value = ViewLabel(this, QString::fromLatin1(name), QString(), place, pixels);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const int left = place.right() + 4, top = place.top() + (place.height() - 20) / 2;
         ViewLabel(this, QStringLiteral("lblDegree%1").arg(++degrees), QStringLiteral("o"), QRect(left, top - 6, 10, 14),
                   10);
@@ -62,6 +63,7 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     ViewLabel(this, QStringLiteral("lblSoFarToday"), Text("SoFarToday", QStringLiteral("SO FAR TODAY")),
               QRect(40, 390, 240, 20), 14, kViewCaption);
     m_energy = ViewLabel(this, QStringLiteral("lblEnergySoFarToday"), QStringLiteral("0"), QRect(40, 412, 170, 40), 32);
+    m_energy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(this, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), QRect(214, 428, 60, 20), 14);
 
     ViewLabel(this, QStringLiteral("lblEnergyAndTemperature"),

@@ -36,11 +36,13 @@ EnergyPanelLabels::EnergyPanelLabels(QWidget* parent, const QString& section, co
               kViewCaption);
     m_today =
         ViewLabel(parent, QStringLiteral("lblEnergySoFarToday"), QStringLiteral("0"), QRect(40, top + 22, 170, 40), 32);
+    m_today->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(parent, QStringLiteral("lblTodayUnit"), QStringLiteral("kWh"), QRect(214, top + 38, 60, 20), 14);
     ViewLabel(parent, QStringLiteral("lblrAverage"), text("Average", "Average"), QRect(40, top + 80, 240, 20), 14,
               kViewCaption);
     m_average =
         ViewLabel(parent, QStringLiteral("lblAverageEnergy"), QStringLiteral("0"), QRect(40, top + 102, 170, 40), 32);
+    m_average->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(parent, QStringLiteral("lblAverageUnit"), QStringLiteral("kWh"), QRect(214, top + 118, 60, 20), 14);
     m_arrow = ViewLabel(parent, QStringLiteral("imgArrow"), QString(), QRect(40, top + 160, 32, 32), 12);
     m_arrow->setScaledContents(true);
