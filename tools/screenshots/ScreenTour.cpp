@@ -85,9 +85,9 @@ int main(int argc, char** argv)
          [&] {
              press(ScreenId::PowerNow, {"btnZoomIn", "btnZoomIn", "btnZoomIn"});
          }},
-        {"power-now-generation-meter-half-day",
+        {"power-now-generation-meter-hour-before",
          [&] {
-             press(ScreenId::PowerNow, {"btnZoomOut", "btnZoomOut", "btnTotal"});
+             press(ScreenId::PowerNow, {"btnZoomOut", "btnPrePage", "btnTotal"});
              pickItem(ScreenId::PowerNow, "lstChannel", 2);
          }},
         {"energy-two-days", [] { SwitchScreen(ScreenId::Energy); }},
@@ -98,7 +98,10 @@ int main(int argc, char** argv)
              press(ScreenId::Energy, {"btnZoomIn", "btnZoomIn", "btnZoomIn", "btnZoomIn", "btnPrePage"});
          }},
         {"temperature-two-days", [] { SwitchScreen(ScreenId::Temperature); }},
-        {"temperature-hour-before", [&] { press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"}); }},
+        {"temperature-hour-before",
+         [&] {
+             press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"});
+         }},
         {"settings-tariff", [] { SwitchScreen(ScreenId::Tariff); }},
         {"device-lan", [] { SwitchScreen(ScreenId::Lan); }},
         {"about-over-energy",

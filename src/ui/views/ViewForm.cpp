@@ -42,11 +42,6 @@ void ViewForm::reload(const QString& handler)
     });
 }
 
-void ViewForm::redraw(const QString& handler)
-{
-    readStore(handler, [this] { showChart(); });
-}
-
 bool ViewForm::readStore(const QString& handler, const std::function<void()>& body)
 {
     const QString where = handlerName(handler);

@@ -43,8 +43,6 @@ protected:
     // Runs body; a store error in it is reported as the handler's and ends in
     // showNoData(). False when it did.
     bool readStore(const QString& handler, const std::function<void()>& body);
-    // The chart again, after the state changed.
-    void redraw(const QString& handler);
 
     // on() with the handler run inside readStore(). The handler takes the signal's
     // arguments or none.
