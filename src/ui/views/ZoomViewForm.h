@@ -35,9 +35,8 @@ protected:
     // lblShowDay, from the chart's day text.
     void showDay(const QString& text);
 
-    // The two lists: the power/energy button and caption are named powerButton and
-    // powerLabel; the item of lstPower that is this screen is ownItem, the other item
-    // shows `other`.
+    // The two lists, with the power/energy button and its caption named as given; the
+    // item of lstPower that is this screen is ownItem, the other item shows `other`.
     struct PowerList {
         QStringView button; // "btnPower1", "btnEnergy"
         QStringView label;  // "lblPower", "lblEnergy"
