@@ -1,6 +1,7 @@
 // korvex-screen-tour: the desktop program's screens one after another, for screenshots.
-// It connects to the selected gateway, collects once, then shows each screen and
-// prints "READY <name>"; a line on standard input moves on to the next.
+// It connects to the selected gateway, collects once, then shows each screen (the chart
+// screens at their main zoom levels) and prints "READY <name>"; a line on standard
+// input moves on to the next.
 #include "core/collect/CollectionEngine.h"
 #include "core/common/CommandLine.h"
 #include "core/common/Environment.h"
@@ -114,6 +115,15 @@ int main(int argc, char** argv)
     const auto strip = [](ScreenId on, const char* label) {
         return Screen(on)->findChild<QLabel*>(QString::fromLatin1(label));
     };
+    // Clicks on a screen's buttons, one after another.
+    const auto press = [](ScreenId on, std::initializer_list<const char*> buttons) {
+        for (const char* name : buttons)
+            Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+    };
+    const auto pickItem = [](ScreenId on, const char* list, int row) {
+        auto* items = Screen(on)->findChild<QListWidget*>(QString::fromLatin1(list));
+        emit items->itemClicked(items->item(row));
+    };
     const auto hideMenus = [] {
         for (SharedMenu menu : {SharedMenu::Collect, SharedMenu::System, SharedMenu::Help})
             SharedMenuOf(menu)->hide();
@@ -126,6 +136,31 @@ int main(int argc, char** argv)
              hideMenus();
              SwitchScreen(ScreenId::PowerNow);
              ActiveForm()->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
+         }},
+        {"power-now-two-days",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomOut", "btnZoomOut"});
+         }},
+        {"power-now-seconds",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomIn", "btnZoomIn", "btnZoomIn"});
+         }},
+        {"power-now-generation-meter-hour-before",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomOut", "btnPrePage", "btnTotal"});
+             pickItem(ScreenId::PowerNow, "lstChannel", 2);
+         }},
+        {"energy-two-days", [] { SwitchScreen(ScreenId::Energy); }},
+        {"energy-month", [&] { press(ScreenId::Energy, {"btnZoomOut"}); }},
+        {"energy-year", [&] { press(ScreenId::Energy, {"btnZoomOut"}); }},
+        {"energy-hour-before",
+         [&] {
+             press(ScreenId::Energy, {"btnZoomIn", "btnZoomIn", "btnZoomIn", "btnZoomIn", "btnPrePage"});
+         }},
+        {"temperature-two-days", [] { SwitchScreen(ScreenId::Temperature); }},
+        {"temperature-hour-before",
+         [&] {
+             press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"});
          }},
         {"settings-basic", [] { SwitchScreen(ScreenId::SystemBasic); }},
         {"settings-account", [] { SwitchScreen(ScreenId::Account); }},
