@@ -1,10 +1,10 @@
-// Store speed, side by side in one run:
+// Store speed and size, each figure beside a raw SQLite statement in the same run:
 //  - one collection run of a day of 30-second samples for 8 meters through the store,
 //    against a plain prepared insert of the same rows in one transaction;
-//  - the chart queries on 1-year and 3-year databases of 3 meters, against one
-//    hand-written indexed SELECT of the same rows;
-//  - the file size per meter-year.
-#include "HistoryDatabases.h"
+//  - every chart query on 1-year and 3-year databases of 3 meters, against the same
+//    SELECT prepared once on an open connection and stepped through every column;
+//  - the file size per meter-year;
+//  - the migration of a file of the first layout.
 #include "core/common/AppPaths.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
@@ -15,6 +15,9 @@
 #include "core/store/RollUp.h"
 #include "core/store/SecondsPages.h"
 #include "core/store/SingleValues.h"
+#include "core/store/StoreDatabase.h"
+#include "core/store/StoreMigration.h"
+#include "core/store/TypeSpans.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,71 +27,197 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 using namespace korvex;
-using namespace korvex::bench;
 
 namespace {
 
-constexpr int RunMeters = 8;
+constexpr int QueryMeters = 3; // meter 3 generates
+const QDateTime DataStart = MakeDateTime(2008, 1, 1);
+
+QString DataPath(const QString& gatewayId)
+{
+    return AppFilePath(QStringLiteral("data/") + DatabaseFileName(gatewayId));
+}
 
 void RemoveDatabase(const QString& gatewayId)
 {
     ReleaseDatabaseConnections();
-    for (const char* tail : {"", "-wal", "-shm"})
+    for (const char* tail : {"", "-wal", "-shm", ".bak"})
         QFile::remove(DataPath(gatewayId) + QLatin1StringView(tail));
 }
 
-// A connection of our own for the hand-written SELECTs.
-SQLite::Database& HandConnection(int years)
+std::string Utf8(const QString& s)
 {
-    static std::map<int, std::unique_ptr<SQLite::Database>> connections;
-    auto& db = connections[years];
-    if (!db) {
-        GenerateHistory(years);
-        db = std::make_unique<SQLite::Database>(Utf8(DataPath(HistoryGateway(years))), SQLite::OPEN_READWRITE);
-        db->exec("PRAGMA journal_mode=WAL");
-        db->exec("PRAGMA synchronous=FULL");
-    }
-    return *db;
+    return s.toStdString();
 }
 
-struct HistoryCase {
-    int years;
-    QString gatewayId;
-    explicit HistoryCase(benchmark::State& state)
-        : years(static_cast<int>(state.range(0))), gatewayId(HistoryGateway(years))
-    {
-        HandConnection(years);
-        UseHistory(years);
-    }
-};
-
-// Runs one hand-written statement with its parameters and reads every row.
-template <typename BindFn>
-void HandQuery(benchmark::State& state, const char* sql, BindFn bind)
+double LoadPower(int meter, int minuteOfDay)
 {
-    SQLite::Database& db = HandConnection(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        SQLite::Statement q(db, sql);
-        bind(q);
-        int rows = 0;
-        double total = 0;
-        while (q.executeStep()) {
-            ++rows;
-            total += q.getColumn(0).getDouble();
+    return 0.6 + 0.4 * std::sin(minuteOfDay * 2 * M_PI / 1440.0) + 0.1 * meter;
+}
+
+double SolarPower(int minuteOfDay)
+{
+    return std::max(0.0, 2.0 * std::sin((minuteOfDay - 360) * M_PI / 720.0));
+}
+
+int MeterType(int meter)
+{
+    return meter == QueryMeters ? -1 : 1;
+}
+
+int FileVersion(const QString& path)
+{
+    SQLite::Database db(Utf8(path), SQLite::OPEN_READONLY);
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+// --- generated histories -------------------------------------------------------------
+
+// The first layout, as files of it are found: heap tables with three indexes each.
+void CreateFirstLayout(SQLite::Database& db)
+{
+    db.exec("CREATE TABLE Electricity (appliance TEXT, consumption REAL, power REAL)");
+    for (const TStoreTable table : AllStoreTables)
+        db.exec(Sql("CREATE TABLE %T (ZQ52G_ID TEXT NOT NULL, ZQ52T_ID TEXT NOT NULL, CollectTime TEXT NOT NULL,"
+                    " Power REAL, SumEnergy REAL, Energy REAL, Temperature REAL, Cost REAL, Type INTEGER);"
+                    "CREATE INDEX %T_Meter ON %T (ZQ52G_ID, ZQ52T_ID, CollectTime);"
+                    "CREATE INDEX %T_Time ON %T (ZQ52G_ID, CollectTime);"
+                    "CREATE INDEX %T_Type ON %T (ZQ52G_ID, Type, CollectTime);",
+                    table));
+}
+
+// Samples from DataStart on as a collection run every minute writes them: for each
+// meter its two 30-second rows and its minute row, then the next meter. The coarser
+// tables are derived from them with INSERT … SELECT.
+void WriteHistory(SQLite::Database& db, const QString& gatewayId, const QDateTime& end)
+{
+    db.exec("PRAGMA journal_mode=OFF");
+    db.exec("PRAGMA synchronous=OFF");
+    db.exec("PRAGMA cache_size=-1000000");
+    db.exec("BEGIN");
+    SQLite::Statement second(db, "INSERT OR REPLACE INTO SecondData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)");
+    SQLite::Statement minute(db, "INSERT OR REPLACE INTO MinuteData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    const std::string gw = Utf8(gatewayId);
+    double sum[QueryMeters + 1] = {};
+    for (QDateTime t = DataStart; t < end; t = t.addSecs(60)) {
+        const std::string minuteText = Utf8(DateTimeToText(t));
+        std::string halfText = minuteText;
+        halfText[17] = '3';
+        const int mod = t.time().hour() * 60 + t.time().minute();
+        const double temperature = 15 + 8 * std::sin((mod - 480) * M_PI / 720.0);
+        for (int m = 1; m <= QueryMeters; ++m) {
+            const double power = m == QueryMeters ? SolarPower(mod) : LoadPower(m, mod);
+            const double half = power * 30 / 3600;
+            const std::string meter = std::to_string(m);
+            for (const std::string* text : std::array<const std::string*, 2>{&minuteText, &halfText}) {
+                sum[m] += half;
+                second.bind(1, gw);
+                second.bind(2, meter);
+                second.bind(3, *text);
+                second.bind(4, power);
+                second.bind(5, sum[m]);
+                second.bind(6, half);
+                second.bind(7, temperature);
+                second.bind(8, MeterType(m));
+                second.exec();
+                second.reset();
+            }
+            minute.bind(1, gw);
+            minute.bind(2, meter);
+            minute.bind(3, minuteText);
+            minute.bind(4, power);
+            minute.bind(5, sum[m]);
+            minute.bind(6, 2 * half);
+            minute.bind(7, temperature);
+            minute.bind(8, 2 * half * 0.2);
+            minute.bind(9, MeterType(m));
+            minute.exec();
+            minute.reset();
         }
-        benchmark::DoNotOptimize(total);
-        benchmark::DoNotOptimize(rows);
     }
+    const char* derive[] = {
+        "INSERT INTO HourData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 14) || '00:00', avg(Power),"
+        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM MinuteData"
+        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 14)",
+        "INSERT INTO DayData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 11) || '00:00:00', avg(Power),"
+        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM HourData"
+        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 11)",
+        "INSERT INTO WeekData SELECT ZQ52G_ID, ZQ52T_ID, date(CollectTime, '-6 days', 'weekday 0') || ' 00:00:00',"
+        " avg(Power), max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM DayData"
+        " GROUP BY ZQ52G_ID, ZQ52T_ID, date(CollectTime, '-6 days', 'weekday 0')",
+        "INSERT INTO MonthData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 8) || '01 00:00:00', avg(Power),"
+        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM DayData"
+        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 8)",
+        "INSERT INTO YearData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 5) || '01-01 00:00:00', avg(Power),"
+        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM MonthData"
+        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 5)",
+    };
+    for (const char* sql : derive)
+        db.exec(sql);
+    db.exec("COMMIT");
 }
 
-std::string GwOf(benchmark::State& state)
+QString HistoryGateway(int years)
 {
-    return Utf8(HistoryGateway(static_cast<int>(state.range(0))));
+    return QStringLiteral("Y%1").arg(years);
+}
+
+QDateTime HistoryEnd(int years)
+{
+    return DataStart.addYears(years);
+}
+
+// The newest minute of a history.
+QDateTime Latest(int years)
+{
+    return HistoryEnd(years).addSecs(-60);
+}
+
+// A history in the current layout, made once and kept in bench-data/.
+void GenerateHistory(int years)
+{
+    const QString gatewayId = HistoryGateway(years);
+    const QString path = DataPath(gatewayId);
+    if (QFileInfo::exists(path) && FileVersion(path) == StoreSchemaVersion)
+        return;
+    RemoveDatabase(gatewayId);
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    QDir().mkpath(QFileInfo(path).path());
+    if (!QFile::copy(ResourceFilePath(QStringLiteral("Model/KoData.db")), building))
+        throw std::runtime_error("cannot copy the template");
+    std::fprintf(stderr, "generating %d year(s) of samples for %d meters ...\n", years, QueryMeters);
+    {
+        SQLite::Database db(Utf8(building), SQLite::OPEN_READWRITE);
+        WriteHistory(db, gatewayId, HistoryEnd(years));
+        for (const TStoreTable table : AllStoreTables)
+            FillTypeSpans(db, table);
+        db.exec("PRAGMA journal_mode=WAL");
+    }
+    QFile::rename(building, path);
+}
+
+// A connection of our own for the raw statements, with each statement prepared once.
+struct RawConnection {
+    std::unique_ptr<SQLite::Database> db;
+    std::map<const char*, std::unique_ptr<SQLite::Statement>> statements;
+};
+RawConnection& Raw(int years)
+{
+    static std::map<int, RawConnection> connections;
+    RawConnection& c = connections[years];
+    if (!c.db) {
+        GenerateHistory(years);
+        c.db = std::make_unique<SQLite::Database>(Utf8(DataPath(HistoryGateway(years))), SQLite::OPEN_READWRITE);
+        c.db->exec("PRAGMA journal_mode=WAL");
+    }
+    return c;
 }
 
 std::string Text(const QDateTime& t)
@@ -96,188 +225,351 @@ std::string Text(const QDateTime& t)
     return Utf8(DateTimeToText(t));
 }
 
-// --- the queries ---------------------------------------------------------------------
+// --- the chart queries ---------------------------------------------------------------
 
-void BM_LatestRow(benchmark::State& state)
+// One chart query: the store's operation at a history's end, and the statement it runs,
+// with the values it binds.
+struct ChartQuery {
+    const char* name;
+    std::function<size_t(const QString& gatewayId, const QDateTime& end)> store;
+    const char* sql;
+    std::function<void(SQLite::Statement& q, const std::string& gatewayId, const QDateTime& end)> bind;
+};
+
+QDateTime Middle(const QDateTime& end)
 {
-    HistoryCase c(state);
+    return DataStart.addSecs(DataStart.secsTo(end) / 2 + 7);
+}
+
+std::string HourOf(const QDateTime& t, const char* tail)
+{
+    return Utf8(t.toString(QStringLiteral("yyyy-MM-dd hh:")) + QLatin1StringView(tail));
+}
+
+QDateTime YesterdayStart(const QDateTime& end)
+{
+    return QDateTime(end.date().addDays(-1), QTime(0, 0), Qt::UTC);
+}
+
+QDateTime MonthStart(const QDateTime& end)
+{
+    return QDateTime(QDate(end.date().year(), end.date().month(), 1), QTime(0, 0), Qt::UTC);
+}
+
+QDateTime MonthLastDay(const QDateTime& end)
+{
+    return QDateTime(QDate(end.date().year(), end.date().month(), end.date().daysInMonth()), QTime(0, 0), Qt::UTC);
+}
+
+const QString M1 = QStringLiteral("1");
+
+#define MINUTE_ROW "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
+#define TOTALS "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
+#define TYPED "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+
+const std::vector<ChartQuery>& ChartQueries()
+{
+    using S = SQLite::Statement;
+    using D = QDateTime;
+    static const std::vector<ChartQuery> queries = {
+        {"LatestRow/meter",
+         [](const QString& g, const D&) { return size_t(LatestRow(TStoreTable::MinuteData, g, M1).Power > 0); },
+         MINUTE_ROW " FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 ORDER BY CollectTime DESC LIMIT 1",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, "1");
+         }},
+        {"LatestRow/all",
+         [](const QString& g, const D&) { return size_t(LatestRow(TStoreTable::MinuteData, g, QString()).Power > 0); },
+         TOTALS " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) GROUP BY "
+                "CollectTime",
+         [](S& q, const std::string& g, const D&) { q.bind(1, g); }},
+        {"LatestTypedTotals/day",
+         [](const QString& g, const D&) {
+             TCollectData rec;
+             LatestTypedTotals(TStoreTable::DayData, g, 1, rec);
+             return size_t(rec.Energy > 0);
+         },
+         TYPED " FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+               " (SELECT max(CollectTime) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2) "
+               "GROUP BY CollectTime",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, 1);
+         }},
+        {"PeriodRows/day-of-hours/meter",
+         [](const QString& g, const D& e) {
+             return size_t(
+                 PeriodRows(TStoreTable::HourData, g, M1, YesterdayStart(e), YesterdayStart(e).addSecs(23 * 3600))
+                     .size());
+         },
+         MINUTE_ROW " FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3"
+                    " ORDER BY CollectTime",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, Text(YesterdayStart(e)));
+             q.bind(3, Text(YesterdayStart(e).addSecs(23 * 3600)));
+             q.bind(4, "1");
+         }},
+        {"PeriodRows/day-of-hours/all",
+         [](const QString& g, const D& e) {
+             return size_t(PeriodRows(TStoreTable::HourData, g, QString(), YesterdayStart(e),
+                                      YesterdayStart(e).addSecs(23 * 3600))
+                               .size());
+         },
+         TOTALS " FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                " GROUP BY CollectTime ORDER BY CollectTime",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, Text(YesterdayStart(e)));
+             q.bind(3, Text(YesterdayStart(e).addSecs(23 * 3600)));
+         }},
+        {"PeriodRows/month-of-days/meter",
+         [](const QString& g, const D& e) {
+             return size_t(PeriodRows(TStoreTable::DayData, g, M1, MonthStart(e), MonthLastDay(e)).size());
+         },
+         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM DayData"
+         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, Text(MonthStart(e)));
+             q.bind(3, Text(MonthLastDay(e)));
+             q.bind(4, "1");
+         }},
+        {"TypedSums/month-of-days",
+         [](const QString& g, const D& e) {
+             return size_t(TypedSums(TStoreTable::DayData, g, 1, MonthStart(e), MonthLastDay(e)).size());
+         },
+         TYPED
+         " FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN ?3 AND ?4"
+         " GROUP BY CollectTime ORDER BY CollectTime",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, 1);
+             q.bind(3, Text(MonthStart(e)));
+             q.bind(4, Text(MonthLastDay(e)));
+         }},
+        {"TypedSums/hour-of-minutes",
+         [](const QString& g, const D& e) { return size_t(TypedSums(g, -1, e.addSecs(-3600)).size()); },
+         TYPED " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN "
+               "?3 AND ?4"
+               " GROUP BY CollectTime ORDER BY CollectTime",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, -1);
+             q.bind(3, HourOf(e.addSecs(-3600), "00:00"));
+             q.bind(4, HourOf(e.addSecs(-3600), "59:00"));
+         }},
+        {"HourOfMinutes/meter",
+         [](const QString& g, const D& e) { return size_t(HourOfMinutes(g, M1, e.addSecs(-3600)).size()); },
+         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM MinuteData"
+         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, HourOf(e.addSecs(-3600), "00:00"));
+             q.bind(3, HourOf(e.addSecs(-3600), "59:00"));
+             q.bind(4, "1");
+         }},
+        {"HourOfMinutes/all",
+         [](const QString& g, const D& e) { return size_t(HourOfMinutes(g, QString(), e.addSecs(-3600)).size()); },
+         TOTALS " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                " GROUP BY CollectTime ORDER BY CollectTime",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, HourOf(e.addSecs(-3600), "00:00"));
+             q.bind(3, HourOf(e.addSecs(-3600), "59:00"));
+         }},
+        {"SecondsPage/meter/before",
+         [](const QString& g, const D& e) {
+             return size_t(SecondsPage(g, M1, Middle(e), TPageDirection::Before).size());
+         },
+         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM SecondData"
+         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 60",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, "1");
+             q.bind(3, Text(Middle(e)));
+         }},
+        {"SecondsPage/meter/after",
+         [](const QString& g, const D& e) {
+             return size_t(SecondsPage(g, M1, Middle(e), TPageDirection::After).size());
+         },
+         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM SecondData"
+         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3 ORDER BY CollectTime LIMIT 60",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, "1");
+             q.bind(3, Text(Middle(e)));
+         }},
+        {"SecondsPage/all/before",
+         [](const QString& g, const D& e) {
+             return size_t(SecondsPage(g, QString(), Middle(e), TPageDirection::Before).size());
+         },
+         TOTALS " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
+                " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, Text(Middle(e)));
+         }},
+        {"SecondsPage/type/before",
+         [](const QString& g, const D& e) {
+             return size_t(SecondsPage(g, qint32(-1), Middle(e), TPageDirection::Before).size());
+         },
+         TYPED " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
+               " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, -1);
+             q.bind(3, Text(Middle(e)));
+         }},
+        // A type the gateway has no rows of: the plain SELECT reads every row before t.
+        {"SecondsPage/absent-type/before",
+         [](const QString& g, const D& e) {
+             return size_t(SecondsPage(g, qint32(2), Middle(e), TPageDirection::Before).size());
+         },
+         TYPED " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
+               " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, 2);
+             q.bind(3, Text(Middle(e)));
+         }},
+        {"LatestTypedPower", [](const QString& g, const D&) { return size_t(LatestTypedPower(g, 1) > 0); },
+         "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND "
+         "CollectTime ="
+         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2)",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, 1);
+         }},
+        {"LatestTypedPower/absent-type", [](const QString& g, const D&) { return size_t(LatestTypedPower(g, 2) > 0); },
+         "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND "
+         "CollectTime ="
+         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2)",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, 2);
+         }},
+        {"LatestMeterPower", [](const QString& g, const D&) { return size_t(LatestMeterPower(g, M1) > 0); },
+         "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, "1");
+         }},
+        {"LatestTemperature", [](const QString& g, const D&) { return size_t(LatestTemperature(g, QString()) > 0); },
+         "SELECT Temperature FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) LIMIT 1",
+         [](S& q, const std::string& g, const D&) { q.bind(1, g); }},
+        {"DayTemperatureRange",
+         [](const QString& g, const D& e) { return size_t(DayTemperatureRange(g, e.addDays(-1)).Highest > 0); },
+         "SELECT max(Temperature), min(Temperature) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND "
+         "CollectTime BETWEEN ?2 AND "
+         "?3",
+         [](S& q, const std::string& g, const D& e) {
+             q.bind(1, g);
+             q.bind(2, Utf8(e.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+             q.bind(3, Utf8(e.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 23:59:59"))));
+         }},
+        {"TodayAverageTemperature",
+         [](const QString& g, const D&) { return size_t(TodayAverageTemperature(g, M1) > 0); },
+         "SELECT avg(Temperature) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND "
+         "?3",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, Utf8(Now().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+             q.bind(3, Text(Now()));
+             q.bind(4, "1");
+         }},
+        {"LatestDayEnergy", [](const QString& g, const D&) { return size_t(LatestDayEnergy(g, 1) > 0); },
+         "SELECT sum(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+         " (SELECT max(CollectTime) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2)",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, 1);
+         }},
+        {"AverageDailyEnergy", [](const QString& g, const D&) { return size_t(AverageDailyEnergy(g, 1) > 0); },
+         "SELECT avg(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime "
+         "BETWEEN ?3 AND ?4",
+         [](S& q, const std::string& g, const D&) {
+             q.bind(1, g);
+             q.bind(2, 1);
+             q.bind(3, Utf8(Now().addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00"))));
+             q.bind(4, Utf8(Now().addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+         }},
+        {"LatestHour", [](const QString& g, const D&) { return size_t(LatestHour(g, QString()).isValid()); },
+         "SELECT max(CollectTime) FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1",
+         [](S& q, const std::string& g, const D&) { q.bind(1, g); }},
+    };
+    return queries;
+}
+
+void Prepare(int years)
+{
+    Raw(years);
+    SetClock([years] { return Latest(years).addSecs(30); });
+    Environment.GatewayId = HistoryGateway(years);
+}
+
+void BM_StoreQuery(benchmark::State& state, const ChartQuery* query, int years)
+{
+    Prepare(years);
+    const QString gatewayId = HistoryGateway(years);
+    const QDateTime end = Latest(years);
+    size_t got = 0;
+    for (auto _ : state)
+        got += query->store(gatewayId, end);
+    benchmark::DoNotOptimize(got);
+}
+
+// The same statement prepared once, bound and stepped through every column of every row.
+void BM_RawQuery(benchmark::State& state, const ChartQuery* query, int years)
+{
+    Prepare(years);
+    RawConnection& raw = Raw(years);
+    auto& statement = raw.statements[query->sql];
+    if (!statement)
+        statement = std::make_unique<SQLite::Statement>(*raw.db, query->sql);
+    SQLite::Statement& q = *statement;
+    const std::string gatewayId = Utf8(HistoryGateway(years));
+    const QDateTime end = Latest(years);
+    double total = 0;
     for (auto _ : state) {
-        TCollectData rec;
-        LatestRow(TStoreTable::MinuteData, c.gatewayId, QStringLiteral("2"), rec);
-        benchmark::DoNotOptimize(rec.Power);
+        query->bind(q, gatewayId, end);
+        while (q.executeStep())
+            for (int i = 0; i < q.getColumnCount(); ++i)
+                total += q.getColumn(i).isText() ? double(q.getColumn(i).getText()[0]) : q.getColumn(i).getDouble();
+        q.reset();
     }
-}
-void BM_LatestRow_Hand(benchmark::State& state)
-{
-    HistoryCase c(state);
-    HandQuery(state,
-              "SELECT Power, SumEnergy, Energy, Temperature, Cost, Type FROM MinuteData"
-              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '2' ORDER BY CollectTime DESC LIMIT 1",
-              [&](SQLite::Statement& q) { q.bind(1, GwOf(state)); });
-}
-// The same with a fresh connection on every call: what keeping one open saves.
-void BM_LatestRow_ReopenEachCall(benchmark::State& state)
-{
-    HistoryCase c(state);
-    for (auto _ : state) {
-        ReleaseDatabaseConnections();
-        TCollectData rec;
-        LatestRow(TStoreTable::MinuteData, c.gatewayId, QStringLiteral("2"), rec);
-        benchmark::DoNotOptimize(rec.Power);
-    }
-}
-
-void BM_LatestPower(benchmark::State& state)
-{
-    HistoryCase c(state);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(LatestPower(c.gatewayId, 1));
-}
-void BM_LatestPower_Hand(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const std::string at = Text(Latest(c.years));
-    HandQuery(state, "SELECT Power FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime = ?2",
-              [&](SQLite::Statement& q) {
-                  q.bind(1, GwOf(state));
-                  q.bind(2, at);
-              });
-}
-
-void BM_PeriodRowsDayOfHours(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDateTime day = Latest(c.years).addDays(-1);
-    day.date();
-    for (auto _ : state) {
-        const auto rows =
-            PeriodRows(TStoreTable::HourData, c.gatewayId, QStringLiteral("1"),
-                       QDateTime(day.date(), QTime(0, 0), Qt::UTC), QDateTime(day.date(), QTime(23, 0), Qt::UTC));
-        benchmark::DoNotOptimize(rows.size());
-    }
-}
-void BM_PeriodRowsDayOfHours_Hand(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDate day = Latest(c.years).addDays(-1).date();
-    const std::string from = Text(QDateTime(day, QTime(0, 0), Qt::UTC)),
-                      to = Text(QDateTime(day, QTime(23, 0), Qt::UTC));
-    HandQuery(state,
-              "SELECT Power, SumEnergy, Energy, Temperature, Cost, Type, CollectTime FROM HourData"
-              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1' AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-              [&](SQLite::Statement& q) {
-                  q.bind(1, GwOf(state));
-                  q.bind(2, from);
-                  q.bind(3, to);
-              });
-}
-
-void BM_HourOfMinutes(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDateTime t = Latest(c.years).addSecs(-3600);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(HourOfMinutes(c.gatewayId, QStringLiteral("1"), t).size());
-}
-void BM_HourOfMinutes_Hand(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDateTime t = Latest(c.years).addSecs(-3600);
-    const std::string from = Utf8(t.toString(QStringLiteral("yyyy-MM-dd hh:00:00")));
-    const std::string to = Utf8(t.toString(QStringLiteral("yyyy-MM-dd hh:59:00")));
-    HandQuery(state,
-              "SELECT Power, Energy * Type, Temperature, Cost, Type, CollectTime FROM MinuteData"
-              " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1' AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-              [&](SQLite::Statement& q) {
-                  q.bind(1, GwOf(state));
-                  q.bind(2, from);
-                  q.bind(3, to);
-              });
-}
-
-void BM_TypedSumsMonthOfDays(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDate last = Latest(c.years).date();
-    const QDateTime from(QDate(last.year(), last.month(), 1), QTime(0, 0), Qt::UTC);
-    const QDateTime to(QDate(last.year(), last.month(), last.daysInMonth()), QTime(0, 0), Qt::UTC);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TypedSums(TStoreTable::DayData, c.gatewayId, 1, from, to).size());
-}
-void BM_TypedSumsMonthOfDays_Hand(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDate last = Latest(c.years).date();
-    const std::string from = Text(QDateTime(QDate(last.year(), last.month(), 1), QTime(0, 0), Qt::UTC));
-    const std::string to = Text(QDateTime(QDate(last.year(), last.month(), last.daysInMonth()), QTime(0, 0), Qt::UTC));
-    HandQuery(state,
-              "SELECT Power, Energy, Temperature, Cost, CollectTime FROM DayData"
-              " WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-              [&](SQLite::Statement& q) {
-                  q.bind(1, GwOf(state));
-                  q.bind(2, from);
-                  q.bind(3, to);
-              });
-}
-
-void BM_SecondsPage(benchmark::State& state, TPageDirection direction)
-{
-    HistoryCase c(state);
-    const QDateTime t = Middle(c.years);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SecondsPage(c.gatewayId, QStringLiteral("1"), t, direction).size());
-}
-void BM_SecondsPage_Hand(benchmark::State& state, const char* sql)
-{
-    HistoryCase c(state);
-    const std::string t = Text(Middle(c.years));
-    HandQuery(state, sql, [&](SQLite::Statement& q) {
-        q.bind(1, GwOf(state));
-        q.bind(2, t);
-    });
-}
-void BM_SecondsPageTotal(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDateTime t = Middle(c.years);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SecondsPage(c.gatewayId, QString(), t, TPageDirection::Before).size());
-}
-
-void BM_AverageDailyEnergy(benchmark::State& state)
-{
-    HistoryCase c(state);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(AverageDailyEnergy(c.gatewayId, 1));
-}
-void BM_AverageDailyEnergy_Hand(benchmark::State& state)
-{
-    HistoryCase c(state);
-    const QDateTime now = Latest(c.years).addSecs(30);
-    const std::string from = Utf8(now.addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00")));
-    const std::string to = Utf8(now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    HandQuery(state,
-              "SELECT sum(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = 1 AND CollectTime BETWEEN ?2 AND ?3"
-              " GROUP BY CollectTime",
-              [&](SQLite::Statement& q) {
-                  q.bind(1, GwOf(state));
-                  q.bind(2, from);
-                  q.bind(3, to);
-              });
+    benchmark::DoNotOptimize(total);
 }
 
 void BM_FileSizePerMeterYear(benchmark::State& state)
 {
-    HistoryCase c(state);
-    const double bytes = static_cast<double>(QFileInfo(DataPath(c.gatewayId)).size());
+    const int years = static_cast<int>(state.range(0));
+    Prepare(years);
+    ReleaseDatabaseConnections();
+    const QString path = DataPath(HistoryGateway(years));
+    const double bytes = static_cast<double>(QFileInfo(path).size());
     for (auto _ : state)
         benchmark::DoNotOptimize(bytes);
-    state.counters["MB_per_meter_year"] = bytes / (QueryMeters * c.years) / 1e6;
+    state.counters["MB_per_meter_year"] = bytes / (QueryMeters * years) / 1e6;
     state.counters["MB_file"] = bytes / 1e6;
+    // Where the bytes go, when this SQLite can tell.
+    try {
+        SQLite::Database db(Utf8(path), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "SELECT name, sum(pgsize) FROM dbstat GROUP BY name");
+        while (q.executeStep())
+            if (q.getColumn(1).getDouble() > 0.01 * bytes)
+                state.counters[std::string("share_") + q.getColumn(0).getText()] = q.getColumn(1).getDouble() / bytes;
+    } catch (const SQLite::Exception&) {
+    }
 }
 
 // --- ingestion -----------------------------------------------------------------------
 
+constexpr int RunMeters = 8;
 const QString RunGateway = QStringLiteral("RUN");
 
 struct MeterRun {
@@ -295,12 +587,11 @@ const std::vector<MeterRun>& DayOfSamples()
             double sum = 1000.0 * m;
             for (int i = 0; i < 2880; ++i) {
                 const QDateTime t = day.addSecs(30 * i);
-                const int mod = i / 2;
                 TCollectData r;
                 r.ZQ52G_ID = RunGateway;
                 r.ZQ52T_ID = QString::number(m);
                 r.CollectTime = DateTimeToText(t);
-                r.Power = LoadPower(m, mod);
+                r.Power = LoadPower(m, i / 2);
                 r.Energy = r.Power * 30 / 3600;
                 sum += r.Energy;
                 r.SumEnergy = sum;
@@ -323,8 +614,7 @@ const std::vector<MeterRun>& DayOfSamples()
 void FreshRunDatabase()
 {
     RemoveDatabase(RunGateway);
-    TCollectData rec;
-    LatestRow(TStoreTable::MinuteData, RunGateway, QString(), rec); // copies the template
+    LatestRow(TStoreTable::MinuteData, RunGateway, QString()); // copies the template
 }
 
 void TimeOfUseTariff()
@@ -358,11 +648,15 @@ void BM_IngestDayOf8Meters(benchmark::State& state, bool oneTransaction)
             RollUpWeeks(RunGateway, QString::number(m));
             rows += run.seconds.size() + run.minutes.size() + 5;
         }
+        if (scope)
+            scope->commit();
     }
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
-void BM_IngestDayOf8Meters_PlainInsert(benchmark::State& state)
+// The same rows (and the five rolled-up rows of each meter) with one prepared INSERT
+// per table in one transaction, on the same schema and settings.
+void BM_IngestDayOf8Meters_RawInsert(benchmark::State& state)
 {
     const auto& samples = DayOfSamples();
     qint64 rows = 0;
@@ -373,11 +667,14 @@ void BM_IngestDayOf8Meters_PlainInsert(benchmark::State& state)
         SQLite::Database db(Utf8(DataPath(RunGateway)), SQLite::OPEN_READWRITE);
         db.exec("PRAGMA journal_mode=WAL");
         db.exec("PRAGMA synchronous=FULL");
+        std::map<std::string, std::unique_ptr<SQLite::Statement>> inserts;
+        for (const TStoreTable table : AllStoreTables)
+            inserts[TableName(table)] = std::make_unique<SQLite::Statement>(
+                db, Sql("INSERT INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table));
         state.ResumeTiming();
         db.exec("BEGIN");
         const auto insertAll = [&](const char* table, const TASecondData& data) {
-            SQLite::Statement q(db,
-                                std::string("INSERT INTO ") + table + " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            SQLite::Statement& q = *inserts[table];
             for (const TCollectData& r : data) {
                 q.bind(1, Utf8(r.ZQ52G_ID));
                 q.bind(2, Utf8(r.ZQ52T_ID));
@@ -405,37 +702,85 @@ void BM_IngestDayOf8Meters_PlainInsert(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
-const char* PageBefore = "SELECT Power, CollectTime FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1'"
-                         " AND CollectTime < ?2 ORDER BY CollectTime DESC LIMIT 60";
-const char* PageAfter = "SELECT Power, CollectTime FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = '1'"
-                        " AND CollectTime > ?2 ORDER BY CollectTime LIMIT 60";
+// --- migration -----------------------------------------------------------------------
+
+const QString LegacyGateway = QStringLiteral("L1");
+
+// A month of 3 meters in the first layout, made once.
+QString LegacyMonth()
+{
+    const QString path = AppFilePath(QStringLiteral("data/legacy-month.db"));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        SQLite::Database db(Utf8(building), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        CreateFirstLayout(db);
+        WriteHistory(db, LegacyGateway, DataStart.addMonths(1));
+        db.exec("PRAGMA journal_mode=WAL");
+    }
+    QFile::rename(building, path);
+    return path;
+}
+
+void BM_MigrateAMonthOf3Meters(benchmark::State& state)
+{
+    const QString legacy = LegacyMonth();
+    const QString path = DataPath(LegacyGateway);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveDatabase(LegacyGateway);
+        QFile::copy(legacy, path);
+        state.ResumeTiming();
+        if (!BringToCurrentLayout(path))
+            state.SkipWithError("the migration failed");
+        rows += 3 * 44640 * 3; // seconds, minutes
+    }
+    state.counters["MB_per_s"] = benchmark::Counter(
+        static_cast<double>(QFileInfo(legacy).size()) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+    state.counters["MB_first_layout"] = static_cast<double>(QFileInfo(legacy).size()) / 1e6;
+    state.counters["MB_current_layout"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+
+void RegisterAll()
+{
+    benchmark::RegisterBenchmark("Ingest/day-of-8-meters/store/batch-transactions", BM_IngestDayOf8Meters, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("Ingest/day-of-8-meters/store/one-run-scope", BM_IngestDayOf8Meters, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("Ingest/day-of-8-meters/raw-insert", BM_IngestDayOf8Meters_RawInsert)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    for (const int years : {1, 3})
+        for (const ChartQuery& query : ChartQueries()) {
+            const std::string name = std::string("Query/") + query.name + "/" + std::to_string(years) + "y";
+            benchmark::RegisterBenchmark((name + "/store").c_str(), BM_StoreQuery, &query, years)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "/raw").c_str(), BM_RawQuery, &query, years)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    benchmark::RegisterBenchmark("FileSize", BM_FileSizePerMeterYear)->Arg(1)->Arg(3)->Iterations(1);
+    benchmark::RegisterBenchmark("Migrate/month-of-3-meters", BM_MigrateAMonthOf3Meters)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+}
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_IngestDayOf8Meters, BatchTransactions, false)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_IngestDayOf8Meters, OneRunScope, true)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_IngestDayOf8Meters_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LatestRow)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LatestRow_Hand)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LatestRow_ReopenEachCall)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LatestPower)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LatestPower_Hand)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeriodRowsDayOfHours)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeriodRowsDayOfHours_Hand)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HourOfMinutes)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HourOfMinutes_Hand)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TypedSumsMonthOfDays)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TypedSumsMonthOfDays_Hand)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SecondsPage, Before, TPageDirection::Before)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SecondsPage_Hand, Before, PageBefore)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SecondsPage, After, TPageDirection::After)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SecondsPage_Hand, After, PageAfter)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SecondsPageTotal)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AverageDailyEnergy)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AverageDailyEnergy_Hand)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FileSizePerMeterYear)->Arg(1)->Arg(3)->Iterations(1);
-
 int main(int argc, char** argv)
 {
-    return RunBenchmarks(argc, argv);
+    SetAppDirectory(QStringLiteral(KORVEX_BENCH_DATA_DIR));
+    SetResourceDirectory(QStringLiteral(KORVEX_BENCH_RUN_DIR));
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseDatabaseConnections();
+    return 0;
 }

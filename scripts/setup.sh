@@ -5,10 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-charts-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmosquitto-dev mosquitto
   xvfb x11-apps x11-utils imagemagick xauth openbox xdotool
   python3-openpyxl python3-aiosmtpd openssl
   librsvg2-bin desktop-file-utils appstream lintian

@@ -1,7 +1,17 @@
--- Template of a gateway's database: seven sample tables of one layout, one
--- table of appliances. Inserts give the nine values by position, so the column
--- order is part of the file format.
+-- Template of a gateway's database: seven sample tables of one layout, one table
+-- of appliances, and where each meter type's rows lie. Inserts give the nine values by
+-- position, so the column order is part of the file format. user_version numbers the
+-- layout: 0 is the first one (heap tables with three indexes each), which the program
+-- migrates to this one when it opens such a file.
+--
+-- A sample table holds one row per (gateway, meter, time), stored in that order, so a
+-- meter's rows are read by time straight from the table; its one index orders the
+-- gateway's rows by time (all-meter totals, newest times, sums by type). Statements
+-- that read the gateway's rows by time name it (INDEXED BY <table>_Time): without
+-- statistics the planner takes the key's gateway column for selective and would read
+-- all of the gateway's rows through the key instead.
 PRAGMA journal_mode=WAL;
+PRAGMA user_version=1;
 
 CREATE TABLE SecondData (
   ZQ52G_ID    TEXT NOT NULL,
@@ -12,12 +22,10 @@ CREATE TABLE SecondData (
   Energy      REAL,
   Temperature REAL,
   Cost        REAL,
-  Type        INTEGER
-);
--- one meter's rows in time order; the gateway's rows in time order; one type's rows in time order
-CREATE INDEX SecondData_Meter ON SecondData (ZQ52G_ID, ZQ52T_ID, CollectTime);
+  Type        INTEGER,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
 CREATE INDEX SecondData_Time ON SecondData (ZQ52G_ID, CollectTime);
-CREATE INDEX SecondData_Type ON SecondData (ZQ52G_ID, Type, CollectTime);
 
 CREATE TABLE MinuteData (
   ZQ52G_ID    TEXT NOT NULL,
@@ -28,12 +36,10 @@ CREATE TABLE MinuteData (
   Energy      REAL,
   Temperature REAL,
   Cost        REAL,
-  Type        INTEGER
-);
--- one meter's rows in time order; the gateway's rows in time order; one type's rows in time order
-CREATE INDEX MinuteData_Meter ON MinuteData (ZQ52G_ID, ZQ52T_ID, CollectTime);
+  Type        INTEGER,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
 CREATE INDEX MinuteData_Time ON MinuteData (ZQ52G_ID, CollectTime);
-CREATE INDEX MinuteData_Type ON MinuteData (ZQ52G_ID, Type, CollectTime);
 
 CREATE TABLE HourData (
   ZQ52G_ID    TEXT NOT NULL,
@@ -44,12 +50,10 @@ CREATE TABLE HourData (
   Energy      REAL,
   Temperature REAL,
   Cost        REAL,
-  Type        INTEGER
-);
--- one meter's rows in time order; the gateway's rows in time order; one type's rows in time order
-CREATE INDEX HourData_Meter ON HourData (ZQ52G_ID, ZQ52T_ID, CollectTime);
+  Type        INTEGER,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
 CREATE INDEX HourData_Time ON HourData (ZQ52G_ID, CollectTime);
-CREATE INDEX HourData_Type ON HourData (ZQ52G_ID, Type, CollectTime);
 
 CREATE TABLE DayData (
   ZQ52G_ID    TEXT NOT NULL,
@@ -60,12 +64,10 @@ CREATE TABLE DayData (
   Energy      REAL,
   Temperature REAL,
   Cost        REAL,
-  Type        INTEGER
-);
--- one meter's rows in time order; the gateway's rows in time order; one type's rows in time order
-CREATE INDEX DayData_Meter ON DayData (ZQ52G_ID, ZQ52T_ID, CollectTime);
+  Type        INTEGER,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
 CREATE INDEX DayData_Time ON DayData (ZQ52G_ID, CollectTime);
-CREATE INDEX DayData_Type ON DayData (ZQ52G_ID, Type, CollectTime);
 
 CREATE TABLE WeekData (
   ZQ52G_ID    TEXT NOT NULL,
@@ -76,12 +78,10 @@ CREATE TABLE WeekData (
   Energy      REAL,
   Temperature REAL,
   Cost        REAL,
-  Type        INTEGER
-);
--- one meter's rows in time order; the gateway's rows in time order; one type's rows in time order
-CREATE INDEX WeekData_Meter ON WeekData (ZQ52G_ID, ZQ52T_ID, CollectTime);
+  Type        INTEGER,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
 CREATE INDEX WeekData_Time ON WeekData (ZQ52G_ID, CollectTime);
-CREATE INDEX WeekData_Type ON WeekData (ZQ52G_ID, Type, CollectTime);
 
 CREATE TABLE MonthData (
   ZQ52G_ID    TEXT NOT NULL,
@@ -92,12 +92,10 @@ CREATE TABLE MonthData (
   Energy      REAL,
   Temperature REAL,
   Cost        REAL,
-  Type        INTEGER
-);
--- one meter's rows in time order; the gateway's rows in time order; one type's rows in time order
-CREATE INDEX MonthData_Meter ON MonthData (ZQ52G_ID, ZQ52T_ID, CollectTime);
+  Type        INTEGER,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
 CREATE INDEX MonthData_Time ON MonthData (ZQ52G_ID, CollectTime);
-CREATE INDEX MonthData_Type ON MonthData (ZQ52G_ID, Type, CollectTime);
 
 CREATE TABLE YearData (
   ZQ52G_ID    TEXT NOT NULL,
@@ -108,12 +106,24 @@ CREATE TABLE YearData (
   Energy      REAL,
   Temperature REAL,
   Cost        REAL,
-  Type        INTEGER
-);
--- one meter's rows in time order; the gateway's rows in time order; one type's rows in time order
-CREATE INDEX YearData_Meter ON YearData (ZQ52G_ID, ZQ52T_ID, CollectTime);
+  Type        INTEGER,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
 CREATE INDEX YearData_Time ON YearData (ZQ52G_ID, CollectTime);
-CREATE INDEX YearData_Type ON YearData (ZQ52G_ID, Type, CollectTime);
+
+-- The first and last CollectTime of each type's rows per table and gateway, kept by the
+-- store as it writes: a search by type looks only there, so asking for a type the
+-- gateway has no rows of (generation in a home without solar panels) reads nothing
+-- instead of every row. A type index on the seconds and minutes would cost a fifth of
+-- the file.
+CREATE TABLE TypeSpans (
+  TableName TEXT    NOT NULL,
+  ZQ52G_ID  TEXT    NOT NULL,
+  Type      INTEGER NOT NULL,
+  First     TEXT    NOT NULL,
+  Last      TEXT    NOT NULL,
+  PRIMARY KEY (TableName, ZQ52G_ID, Type)
+) WITHOUT ROWID;
 
 CREATE TABLE Electricity (
   appliance   TEXT,

@@ -1,4 +1,5 @@
 #include "E2EFixture.h"
+#include "MqttBroker.h"
 #include "SimulatorProcess.h"
 #include "core/collect/InstanceLock.h"
 #include "core/process/ExitCodes.h"
@@ -62,7 +63,9 @@ TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
     startSimulator();
     const Finished run = collect({T("--once")});
     EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(T("step 7/7: GETYREADING count 0")));
+    EXPECT_TRUE(run.out.contains(T("step 1/7: GETTEMPERATURE, all records"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(T("step 7/7: GETYREADING, all records")));
+    EXPECT_TRUE(run.out.contains(T("the gateway's clock is "))); // set to 2026, whatever this computer says
     EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320, HourData 504, DayData 186, "
                                    "MonthData 72, YearData 15 (meters stored 3")))
         << run.out.toStdString();
@@ -238,6 +241,123 @@ TEST_F(StopSignal, EndsCleanlyKeepingEveryCommittedRowAndNoPartOfTheRunInProgres
         sim.stop();
         home.takeExceptionLog();
     }
+}
+
+KeyValues MqttOn(quint16 port)
+{
+    return {{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(port)}};
+}
+
+using PublishingCollector = CollectProgram<25>;
+TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKilled)
+{
+    startSimulator();
+    QDir().mkpath(home.file(T("broker")));
+    TestBroker broker(home.file(T("broker")));
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    TestSubscriber subscriber(broker.port());
+    WriteSystemBasicSection(T("Mqtt"), MqttOn(broker.port()));
+    const QString availability = T("korvex/00000001/availability");
+
+    const Finished once = collect({T("--once")});
+    EXPECT_EQ(once.exitCode, 0) << once.err.toStdString();
+    EXPECT_TRUE(RunUntil([&] {
+        return subscriber.value(availability) == "offline"
+               && !subscriber.value(T("korvex/00000001/3/energy")).isEmpty();
+    }));
+    const QString peer = T("(127.0.0.1:") + QString::number(broker.port()) + u')';
+    EXPECT_EQ(home.commLog().count(T("MQTT connected") + peer), 1) << home.commLog().toStdString();
+    EXPECT_EQ(home.commLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
+
+    QProcess collector;
+    collector.start(Program("korvex-collect"), {T("--home"), home.path()});
+    ASSERT_TRUE(collector.waitForStarted(5000));
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "online"; }, 15000));
+    collector.kill();
+    EXPECT_TRUE(collector.waitForFinished(5000));
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "offline"; }, 10000));
+}
+
+using BadMqttSetting = CollectProgram<26>;
+TEST_F(BadMqttSetting, IsReportedOnceAndTheRunStoresAsWithoutIt)
+{
+    startSimulator();
+    WriteSystemBasicSection(T("Mqtt"),
+                            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}});
+    const Finished run = collect({T("--once")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
+    const QString message = T("MQTT publishing is off: [Mqtt] Port \"0\" is not a port number (1 to 65535)");
+    EXPECT_EQ(run.err.count(message), 1) << run.err.toStdString();
+    EXPECT_EQ(home.takeExceptionLog().count(message), 1);
+}
+
+// What a killed run leaves and what the next run makes of it, read from the file.
+struct StoreState {
+    QString integrity;
+    int duplicates = 0;
+    QStringList gaps; // meters whose minute rows skip a minute
+    QString newestMinute;
+};
+
+StoreState ReadStore(const QString& dbPath, int meters)
+{
+    StoreState state;
+    SQLite::Database db(dbPath.toStdString(), SQLite::OPEN_READONLY);
+    state.integrity = QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+    for (const char* table : {"SecondData", "MinuteData", "HourData", "DayData", "WeekData", "MonthData", "YearData"})
+        state.duplicates += db.execAndGet(std::string("SELECT count(*) FROM (SELECT 1 FROM ") + table
+                                          + " GROUP BY ZQ52T_ID, CollectTime HAVING count(*) > 1)")
+                                .getInt();
+    for (int meter = 1; meter <= meters; ++meter) {
+        SQLite::Statement q(db, "SELECT count(*), (strftime('%s', max(CollectTime)) - strftime('%s', min(CollectTime)))"
+                                " / 60 + 1 FROM MinuteData WHERE ZQ52T_ID = ?");
+        q.bind(1, std::to_string(meter));
+        q.executeStep();
+        if (q.getColumn(0).getInt() != q.getColumn(1).getInt())
+            state.gaps << QString::number(meter);
+    }
+    state.newestMinute =
+        QString::fromStdString(db.execAndGet("SELECT ifnull(max(CollectTime), '') FROM MinuteData").getString());
+    return state;
+}
+
+using KilledWhileStoring = CollectProgram<27>;
+TEST_F(KilledWhileStoring, LeavesAStoreTheNextRunCompletesWithoutGapOrDuplicate)
+{
+    startSimulator({T("--backlog"), T("10")}); // ten days of every kind: a large store
+    QProcess first;
+    first.start(Program("korvex-collect"), QStringList{T("--home"), home.path(), T("--once")});
+    QByteArray said;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            first.waitForReadyRead(20);
+            said += first.readAllStandardOutput();
+            return said.contains("  storing\n") || first.state() == QProcess::NotRunning;
+        },
+        60000));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+
+    const QString db = home.file(T("data/KoData_") + Id + T(".db"));
+    const QString lastUpdate = ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString());
+    if (QFileInfo::exists(db)) {
+        const StoreState killed = ReadStore(db, 3);
+        EXPECT_EQ(killed.integrity, T("ok"));
+        EXPECT_EQ(killed.duplicates, 0);
+        EXPECT_LE(lastUpdate, killed.newestMinute); // never ahead of the data
+    } else {
+        EXPECT_TRUE(lastUpdate.isEmpty());
+    }
+
+    const Finished next = collect({T("--once")});
+    ASSERT_EQ(next.exitCode, ExitDone) << next.err.toStdString();
+    const StoreState after = ReadStore(db, 3);
+    EXPECT_EQ(after.integrity, T("ok"));
+    EXPECT_EQ(after.duplicates, 0);
+    EXPECT_TRUE(after.gaps.isEmpty()) << after.gaps.join(u' ').toStdString();
+    EXPECT_EQ(after.newestMinute, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), after.newestMinute);
 }
 
 } // namespace

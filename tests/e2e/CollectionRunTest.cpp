@@ -176,17 +176,17 @@ TEST_F(DisconnectDuringStep3, StoresNothingLeavesLastUpdateTimeAndTheNextRunStor
     sim.gateway.faults().lateMs = 0;
     const CollectionResult next = rig.run(Id);
     ASSERT_EQ(next.outcome, Outcome::Stored);
-    // 90 minutes since 09:00 plus the margin: 190 samples, of which the gateway holds 120.
+    // Nothing is stored yet, so every kind is asked for all the gateway holds.
     EXPECT_EQ(count(SecondData), 120 * Meters);
     EXPECT_EQ(duplicates(SecondData), 0);
-    EXPECT_EQ(count(MinuteData), 100 * Meters);
+    EXPECT_EQ(count(MinuteData), 1440 * Meters);
     EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
 }
 
 using DroppedConnection = E2ETestAt<6>;
 TEST_F(DroppedConnection, IsReportedAndTheNextRunConnectsAgain)
 {
-    sim.gateway.faults().dropAfter = 2; // closed when the samples are asked for
+    sim.gateway.faults().dropAfter = 3; // the clock, the temperatures, then closed when the samples are asked for
     const CollectionResult dropped = rig.run(Id);
     EXPECT_EQ(dropped.outcome, Outcome::ConnectionLost);
     EXPECT_FALSE(dropped.message.isEmpty());

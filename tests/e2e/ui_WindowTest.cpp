@@ -1,9 +1,11 @@
 // The desktop window against the gateway simulator program, and the program itself.
 #include "../ui/UiTestSupport.h"
+#include "MqttBroker.h"
 #include "TestNet.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/InstanceLock.h"
 #include "core/process/ExitCodes.h"
+#include "core/store/PeriodQueries.h"
 #include "core/store/SingleValues.h"
 #include "ui/shell/PowerButton.h"
 #include <QProcess>
@@ -84,13 +86,44 @@ TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
 
     // The buttons show what the store holds, redrawn on WM_DATA_STORED.
     ASSERT_FALSE(Environment.LastUpdateTime.isEmpty());
-    const double load = LatestPower(u"00000001"_s, qint32(1));
+    const double load = LatestTypedPower(u"00000001"_s, 1);
     EXPECT_GT(load, 0.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return total->accessibleName() == PowerButtonText(load); }, 3000));
-    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(), PowerButtonText(LatestPower(u"00000001"_s, u"1"_s)));
+    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(),
+              PowerButtonText(LatestMeterPower(u"00000001"_s, u"1"_s)));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return Find<QLabel>(u"lblShowUpdateTime"_s)->text() == u' ' + Environment.LastUpdateTime; }, 3000));
     EXPECT_TRUE(shell->link().IsConnected());
+}
+
+TEST_F(WindowWithSimulator, PublishesTheRunsItCollects)
+{
+    ASSERT_TRUE(simulator.started());
+    QDir().mkpath(home.file(u"broker"_s));
+    TestBroker broker(home.file(u"broker"_s));
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    TestSubscriber subscriber(broker.port());
+    WriteNetwork(u"MAC-00-04-A3-99-01-01"_s, u"IP"_s, Address);
+    WriteNetwork(u"MAC-00-04-A3-99-01-01"_s, u"GatewayID"_s, u"00000001"_s);
+    WriteNetwork(u"Gateway_00000001"_s, u"MacAddress"_s, u"MAC-00-04-A3-99-01-01"_s);
+    WriteSystemBasicSection(
+        u"Mqtt"_s,
+        KeyValues{{u"Enabled"_s, u"true"_s}, {u"Host"_s, u"127.0.0.1"_s}, {u"Port"_s, QString::number(broker.port())}});
+    start();
+    click(u"btnConnect"_s);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shell->link().IsConnected(); }, 5000));
+    ASSERT_TRUE(shell->engine().CollectNow(u"00000001"_s));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->engine().isCollecting(); }, 60000));
+    ASSERT_FALSE(Environment.LastUpdateTime.isEmpty());
+
+    // The meter's newest sample, in watts.
+    const double watts = LatestRow(TStoreTable::SecondData, u"00000001"_s, u"1"_s).Power * 1000.0;
+    const auto published = [&] { return subscriber.value(u"korvex/00000001/1/power"_s); };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !published().isEmpty() && std::abs(published().toDouble() - watts) < 0.5; }, 10000))
+        << published().toStdString() << " for " << watts;
+    EXPECT_EQ(subscriber.value(u"korvex/00000001/availability"_s), "online");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
 }
 
 // The program started twice on one folder: the second ends at once, silently.

@@ -1,27 +1,16 @@
 // Received bytes, cut into chunks at places chosen by the input, go through the
 // whole receive path: reassembly, parsing, classification and record decoding.
+#include "FuzzInput.h"
 #include "core/link/FrameAssembler.h"
-#include "core/link/Protocol.h"
 #include "core/link/RecordDecoder.h"
 #include "core/link/ReplyTable.h"
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace korvex;
-using namespace Qt::Literals::StringLiterals;
+using korvex::fuzz::Check;
 
 namespace {
 
-void Check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
-// Outside a frame the assembler may hold only the beginning of a start marker.
+// Outside a frame the assembler may hold only the beginning of a start line.
 void CheckPending(const FrameAssembler& assembler)
 {
     const QString& pending = assembler.pending();
@@ -32,13 +21,14 @@ void CheckPending(const FrameAssembler& assembler)
         Check(pending.size() <= FrameAssembler::kMaxFrameLength, "pending frame over the cap");
 }
 
+// Markers count only as whole lines: one start line, at the beginning, and one end line, at the end.
 void CheckFrame(const QString& frame)
 {
     Check(frame.startsWith(FrameStartMarker), "frame begins with the start marker");
     Check(frame.endsWith(FrameEndMarker), "frame ends with the end marker");
-    Check(frame.indexOf(FrameEndMarker) == frame.size() - FrameEndMarker.size(), "one end marker, at the end");
-    for (qsizetype at = frame.indexOf(FrameStartMarker, 1); at >= 0; at = frame.indexOf(FrameStartMarker, at + 1))
-        Check(frame[at - 1] == u'/', "no second start marker inside a frame");
+    Check(IndexOfLine(frame, FrameEndMarker, FrameStartMarker.size()) == frame.size() - FrameEndMarker.size(),
+          "one end line, at the end");
+    Check(IndexOfLine(frame, FrameStartMarker, 1) < 0, "no second start line inside a frame");
 }
 
 void Exercise(const TProtocolData& item)
@@ -62,7 +52,7 @@ void Exercise(const TProtocolData& item)
 void CheckRebuild(const TArrayProtocolData& items)
 {
     for (const TProtocolData& item : items) {
-        if (TrimBlanksAndControls(item.Key) != item.Key)
+        if (FrameKey(item.Key) != item.Key)
             return;
     }
     QString rebuilt;
@@ -81,26 +71,17 @@ void CheckRebuild(const TArrayProtocolData& items)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    // The first two bytes seed the chunk cuts; the rest is the received stream.
-    uint32_t seed = (uint32_t(data[0]) << 8 | data[1]) + 1;
-    const QString stream = WireToText(QByteArray(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2)));
+    const fuzz::ReceivedStream stream = fuzz::Received(data, size);
 
     FrameAssembler whole;
-    const QStringList expected = whole.feed(stream);
+    const QStringList expected = whole.feed(stream.text);
     CheckPending(whole);
 
     FrameAssembler chunked;
     QStringList frames;
-    for (qsizetype at = 0; at < stream.size();) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        const qsizetype length = std::min<qsizetype>(1 + seed % 24, stream.size() - at);
-        frames += chunked.feed(stream.mid(at, length));
+    for (const QString& chunk : stream.chunks) {
+        frames += chunked.feed(chunk);
         CheckPending(chunked);
-        at += length;
     }
     Check(frames == expected, "same frames whatever the chunks");
     Check(chunked.pending() == whole.pending(), "same pending text whatever the chunks");
@@ -108,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype from = 0;
     for (const QString& frame : expected) {
         CheckFrame(frame);
-        const qsizetype at = stream.indexOf(frame, from);
+        const qsizetype at = IndexOfLine(stream.text, frame, from);
         Check(at >= 0, "frames come from the stream, in order");
         from = at + frame.size();
         const TArrayProtocolData items = ParseFrame(frame);
@@ -116,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Exercise(item);
         CheckRebuild(items);
     }
-    for (const TProtocolData& item : ParseFrame(stream))
+    for (const TProtocolData& item : ParseFrame(stream.text))
         Exercise(item);
     return 0;
 }

@@ -69,18 +69,9 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Every exception-log file of the folder, in name order.
-    QString exceptionLog() const
-    {
-        QStringList files;
-        QDirIterator it(file(QStringLiteral("log")), {QStringLiteral("Except*")}, QDir::Files);
-        while (it.hasNext())
-            files << it.next();
-        files.sort();
-        QString all;
-        for (const QString& f : files)
-            all += QString::fromUtf8(read(QDir(m_dir.path()).relativeFilePath(f)));
-        return all;
-    }
+    QString exceptionLog() const { return logFiles(QStringLiteral("Except*")); }
+    // Every communication-log file of the folder, in name order.
+    QString commLog() const { return logFiles(QStringLiteral("Log*")); }
     // The exception-log lines written since the last take; the test expected them.
     QString takeExceptionLog()
     {
@@ -91,9 +82,32 @@ public:
     }
 
 private:
+    QString logFiles(const QString& pattern) const
+    {
+        QStringList files;
+        QDirIterator it(file(QStringLiteral("log")), {pattern}, QDir::Files);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        QString all;
+        for (const QString& f : files)
+            all += QString::fromUtf8(read(QDir(m_dir.path()).relativeFilePath(f)));
+        return all;
+    }
+
     QTemporaryDir m_dir;
     qsizetype m_exceptionLogTaken = 0;
 };
+
+// Keys of one section of SystemBasic.ini, written as a person edits the file.
+using KeyValues = QList<QPair<QString, QString>>;
+inline void WriteSystemBasicSection(const QString& section, const KeyValues& values)
+{
+    IniEntries entries;
+    for (const auto& [key, value] : values)
+        entries.append({section, key, value});
+    WriteIniEntries(entries, SettingsFilePath(QStringLiteral("SystemBasic.ini")));
+}
 
 // Holds "now" at a fixed time for its lifetime.
 class FixedClock {

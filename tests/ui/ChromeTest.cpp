@@ -232,11 +232,12 @@ TEST_F(Chrome, OwnBarButtonReloadsTheScreen)
 {
     SwitchScreen(ScreenId::PowerNow);
     auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow);
-    // What the next show takes: only a show that runs again picks it up.
-    powerNow->SetPreselectedChannel(3);
+    click(u"btnZoomIn"_s, ScreenId::PowerNow);
+    EXPECT_EQ(powerNow->viewState().Zoom, SecondsView);
+    // Every show starts at the hour view: only a show that runs again goes back there.
     click(u"btnPower"_s, ScreenId::PowerNow);
     EXPECT_TRUE(powerNow->isVisible());
-    EXPECT_EQ(powerNow->channel(), 3);
+    EXPECT_EQ(powerNow->viewState().Zoom, HourView);
 }
 
 TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
@@ -310,7 +311,8 @@ TEST(HelpPage, AMissingPageIsReported)
     TcpCommunication link;
     TcpFrameSender sender{link};
     CollectionEngine engine{sender};
-    const ScreenContext context{link, engine, Now, messages};
+    RecordingDialogs dialogs;
+    const ScreenContext context{link, engine, Now, messages, dialogs, dialogs};
     KorvexWindow window;
     auto* main = new TfrmMain(context);
     window.addScreen(main);

@@ -213,8 +213,12 @@ TEST_F(MainScreen, AStoreErrorIsShownAndTheWindowGoesOn)
     SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
     EXPECT_EQ(messages.take(), QStringList{error});
     EXPECT_EQ(home.takeExceptionLog().count(u"TfrmMain.WM_DATA_STORED raise:'"_s), 1);
+    // The power-now screen meets it too: reported once, and it shows no figures.
     click(u"btnPowerNow"_s);
     EXPECT_EQ(ActiveForm(), screen(ScreenId::PowerNow));
+    EXPECT_EQ(messages.take(), QStringList{error});
+    EXPECT_EQ(home.takeExceptionLog().count(u"TfrmPowerNow.FormShow raise:'"_s + error + u'\''), 1);
+    EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"0"_s);
 }
 
 TEST_F(MainScreen, CollectDataWithNoGatewayAsksForOne)

@@ -6,6 +6,7 @@
 #include "core/common/Environment.h"
 #include "core/common/IniFile.h"
 #include "core/common/Settings.h"
+#include "ui/kit/Dialogs.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/DesktopOpen.h"
 #include "ui/shell/KorvexShell.h"
@@ -51,6 +52,31 @@ inline void ConfigureGateway(const QString& id, const QString& ip, int meters)
     WriteNetwork(GatewayKeySection(id), QStringLiteral("MacAddress"), mac);
     WriteNetwork(GatewayKeySection(id), QStringLiteral("MetNums"), QString::number(meters));
 }
+
+// The text prompt and the colour chooser of a screen test: each answers with the next
+// queued answer (nothing queued: cancelled) and records what it was asked.
+class RecordingDialogs : public TextPrompt, public ColorChooser {
+public:
+    ~RecordingDialogs() override
+    {
+        if (!texts.isEmpty() || !colors.isEmpty())
+            ADD_FAILURE() << "queued dialog answers were never asked for";
+    }
+    std::optional<QString> askText(const QString& title, const QString& prompt, const QString&) override
+    {
+        asked << title + u'|' + prompt;
+        return texts.isEmpty() ? std::nullopt : texts.takeFirst();
+    }
+    std::optional<QColor> chooseColor(const QColor& current) override
+    {
+        offered << current;
+        return colors.isEmpty() ? std::nullopt : colors.takeFirst();
+    }
+    QList<std::optional<QString>> texts;
+    QList<std::optional<QColor>> colors;
+    QStringList asked;
+    QList<QColor> offered;
+};
 
 template <typename T = QWidget>
 T* Find(const QString& name, ScreenId screen = ScreenId::Main)
@@ -119,7 +145,8 @@ protected:
     TcpCommunication link;
     TcpFrameSender sender{link};
     CollectionEngine engine{sender};
-    ScreenContext context{link, engine, [this] { return now; }, messages};
+    RecordingDialogs dialogs;
+    ScreenContext context{link, engine, [this] { return now; }, messages, dialogs, dialogs};
     KorvexWindow window;
 };
 

@@ -243,10 +243,16 @@ std::optional<TProtocolData> Gateway::answerMeasurement(const QString& name, int
     const int interval = temperature ? m_temperatureInterval : m_sampleInterval;
     QStringList records = m_history.records(kind, meter, temperature ? MeterKind::Load : meterKind(meter), *count,
                                             m_clock.now(), interval);
-    if (!records.isEmpty()
-        && (StartsWithAny(key, m_faults.badNumber) || StartsWithAny(QStringLiteral("GET") + key, m_faults.badNumber))) {
+    const auto faulty = [&key](const QStringList& keys) {
+        return StartsWithAny(key, keys) || StartsWithAny(QStringLiteral("GET") + key, keys);
+    };
+    if (!records.isEmpty() && faulty(m_faults.badNumber)) {
         QString& bad = records[records.size() / 2];
         bad = bad.left(bad.indexOf(QLatin1Char(',')) + 1) + QLatin1String(BadNumber);
+    }
+    if (!records.isEmpty() && faulty(m_faults.futureRecord)) {
+        QString& newest = records.last();
+        newest = RecordStamp(kind, FutureTime) + newest.mid(newest.indexOf(QLatin1Char(',')) + 1);
     }
     records.prepend(QString::number(records.size()));
     return Item(key, records);

@@ -12,13 +12,14 @@ namespace korvex::sim {
 
 // Misbehaviour on demand, for tests of the receiving side.
 struct Faults {
-    int splitChunks = 1;    // each reply is written in this many pieces, a little apart
-    int lateMs = 0;         // each reply waits this long
-    QStringList dropReply;  // requests (or replies) whose key starts with one of these go unanswered
-    QStringList badNumber;  // one record of such a reply carries an unparsable number
-    bool nackAll = false;   // every SET is refused
-    int dropAfter = 0;      // the connection is closed on receiving this many frames (0: never)
-    bool twoFrames = false; // one frame per answer, written two frames at a time
+    int splitChunks = 1;      // each reply is written in this many pieces, a little apart
+    int lateMs = 0;           // each reply waits this long
+    QStringList dropReply;    // requests (or replies) whose key starts with one of these go unanswered
+    QStringList badNumber;    // one record of such a reply carries an unparsable number
+    QStringList futureRecord; // the newest record of such a reply is dated 31 December 2099
+    bool nackAll = false;     // every SET is refused
+    int dropAfter = 0;        // the connection is closed on receiving this many frames (0: never)
+    bool twoFrames = false;   // one frame per answer, written two frames at a time
 };
 
 struct GatewayConfig {
@@ -43,6 +44,7 @@ class Gateway {
 public:
     static constexpr int MaxMeters = 8;
     static constexpr const char* BadNumber = "12,3x";
+    static constexpr qint64 FutureTime = 4102443900; // 2099-12-31 23:45:00
 
     explicit Gateway(const GatewayConfig& config);
 

@@ -73,6 +73,8 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
         option("late-ms", "Delay every reply by MS milliseconds.", "ms"),
         option("drop-reply", "Never answer requests whose key starts with KEY (repeatable).", "key"),
         option("bad-number", "One record of replies whose key starts with KEY is unparsable (repeatable).", "key"),
+        option("future-record", "The newest record of replies whose key starts with KEY is dated 2099 (repeatable).",
+               "key"),
         option("nack-all", "Answer every SET with NACK."),
         option("drop-after", "Close the connection on receiving the N-th frame.", "n"),
         option("two-frames", "One frame per answer, two frames per write."),
@@ -177,6 +179,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
     f.dropAfter = int(*dropAfter);
     f.dropReply = parser.values(QStringLiteral("drop-reply"));
     f.badNumber = parser.values(QStringLiteral("bad-number"));
+    f.futureRecord = parser.values(QStringLiteral("future-record"));
     f.nackAll = parser.isSet(QStringLiteral("nack-all"));
     f.twoFrames = parser.isSet(QStringLiteral("two-frames"));
     o.quiet = parser.isSet(QStringLiteral("quiet"));

@@ -1,20 +1,28 @@
 // korvex-screen-tour: the desktop program's screens one after another, for screenshots.
-// It connects to the selected gateway, collects once, then shows each screen and
-// prints "READY <name>"; a line on standard input moves on to the next.
+// It connects to the selected gateway, collects once, then shows each screen (the chart
+// screens at their main zoom levels) and prints "READY <name>"; a line on standard
+// input moves on to the next.
 #include "core/collect/CollectionEngine.h"
 #include "core/common/CommandLine.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
+#include "core/common/SettingKeys.h"
+#include "core/store/Appliances.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
+#include <QAbstractButton>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <unistd.h>
 
 using namespace korvex;
@@ -25,6 +33,60 @@ struct Stop {
     const char* name;
     std::function<void()> show;
 };
+
+// A household's settings, so the settings screens show what a user would have entered:
+// an account, three tiers, and time-of-use rates for the morning, the evening and the
+// last hour of the day.
+void SeedSettings()
+{
+    SettingsWrite account;
+    account.set(settings::UserName(), QStringLiteral("Ann Example"))
+        .set(settings::Email(), QStringLiteral("ann@example.com"))
+        .set(settings::CollectDataInterval(), 5);
+    for (int month = 1; month <= 12; ++month)
+        account.set(settings::MonthConsumption(month), 280 + 15 * std::abs(month - 7));
+    account.set(settings::SimpleRate(), 0.12).set(settings::TierCount(), 3);
+    const double tiers[] = {0.10, 0.15, 0.21};
+    for (int k = 1; k <= 3; ++k)
+        account.set(settings::TieredRate(k), tiers[k - 1]).set(settings::TieredThreshold(k), 100.0 * k);
+    struct Rate {
+        const char16_t* name;
+        double cost;
+        quint32 color;
+        const char16_t* start;
+        const char16_t* end;
+    };
+    const Rate rates[] = {{u"Standard", 0.14, 0x7FBF4F, u"00:00:00", u"00:00:00"},
+                          {u"Morning peak", 0.28, 0x5F70E0, u"07:00:00", u"09:00:00"},
+                          {u"Evening peak", 0.32, 0x3090F0, u"17:00:00", u"21:00:00"},
+                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"23:59:00"}};
+    account.set(settings::RateCount(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        const Rate& r = rates[n - 1];
+        account.set(settings::RateName(n), QString::fromUtf16(r.name))
+            .set(settings::RateCost(n), r.cost)
+            .set(settings::RateColor(n), r.color)
+            .set(settings::RateStartTime(n), ParseTimeOfDay(QString::fromUtf16(r.start)))
+            .set(settings::RateEndTime(n), ParseTimeOfDay(QString::fromUtf16(r.end)));
+    }
+    account.set(settings::RateDay(2, 5), false).set(settings::RateDay(2, 6), false); // not at weekends
+    account.save();
+}
+
+void SeedAppliances()
+{
+    if (Environment.GatewayId.isEmpty() || !ReadAppliances(Environment.GatewayId).isEmpty())
+        return;
+    const std::tuple<const char16_t*, double, double> appliances[] = {
+        {u"Fridge", 1.1, 150}, {u"Washing machine", 0.9, 2100}, {u"Kettle", 0.25, 2200}, {u"LED lamps", 0.3, 45}};
+    for (const auto& [name, consumption, power] : appliances)
+        InsertAppliance(Environment.GatewayId, {0, QString::fromUtf16(name), consumption, power});
+}
+
+void Click(ScreenId on, const char* name)
+{
+    Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
 
 void Ready(const char* name)
 {
@@ -45,12 +107,22 @@ int main(int argc, char** argv)
         return *failed;
     MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
+    SeedSettings();
     KorvexShell shell(messageBoxes);
     shell.showMain();
     TfrmMain& main = shell.main();
 
     const auto strip = [](ScreenId on, const char* label) {
         return Screen(on)->findChild<QLabel*>(QString::fromLatin1(label));
+    };
+    // Clicks on a screen's buttons, one after another.
+    const auto press = [](ScreenId on, std::initializer_list<const char*> buttons) {
+        for (const char* name : buttons)
+            Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+    };
+    const auto pickItem = [](ScreenId on, const char* list, int row) {
+        auto* items = Screen(on)->findChild<QListWidget*>(QString::fromLatin1(list));
+        emit items->itemClicked(items->item(row));
     };
     const auto hideMenus = [] {
         for (SharedMenu menu : {SharedMenu::Collect, SharedMenu::System, SharedMenu::Help})
@@ -65,7 +137,54 @@ int main(int argc, char** argv)
              SwitchScreen(ScreenId::PowerNow);
              ActiveForm()->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
          }},
-        {"settings-tariff", [] { SwitchScreen(ScreenId::Tariff); }},
+        {"power-now-two-days",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomOut", "btnZoomOut"});
+         }},
+        {"power-now-seconds",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomIn", "btnZoomIn", "btnZoomIn"});
+         }},
+        {"power-now-generation-meter-hour-before",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomOut", "btnPrePage", "btnTotal"});
+             pickItem(ScreenId::PowerNow, "lstChannel", 2);
+         }},
+        {"energy-two-days", [] { SwitchScreen(ScreenId::Energy); }},
+        {"energy-month", [&] { press(ScreenId::Energy, {"btnZoomOut"}); }},
+        {"energy-year", [&] { press(ScreenId::Energy, {"btnZoomOut"}); }},
+        {"energy-hour-before",
+         [&] {
+             press(ScreenId::Energy, {"btnZoomIn", "btnZoomIn", "btnZoomIn", "btnZoomIn", "btnPrePage"});
+         }},
+        {"temperature-two-days", [] { SwitchScreen(ScreenId::Temperature); }},
+        {"temperature-hour-before",
+         [&] {
+             press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"});
+         }},
+        {"settings-basic", [] { SwitchScreen(ScreenId::SystemBasic); }},
+        {"settings-account", [] { SwitchScreen(ScreenId::Account); }},
+        {"settings-electricity",
+         [] {
+             SeedAppliances();
+             SwitchScreen(ScreenId::Electricity);
+         }},
+        {"settings-tariff-simple",
+         [] {
+             SwitchScreen(ScreenId::Tariff);
+             Click(ScreenId::Tariff, "rdoSimpleRate");
+         }},
+        {"settings-tariff-tiered", [] { Click(ScreenId::Tariff, "rdoTieredRate"); }},
+        {"settings-tariff-time-of-use", [] { Click(ScreenId::Tariff, "rdoTariffRate"); }},
+        {"settings-data-days", [] { SwitchScreen(ScreenId::SystemData); }},
+        {"settings-data-minutes",
+         [] {
+             // Minutes chosen in the first list as a click would, the second list left open.
+             auto* minutes = Screen(ScreenId::SystemData)->findChild<QListWidget*>(QStringLiteral("lstDataType1"));
+             Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType1"))->click();
+             emit minutes->itemClicked(minutes->item(0));
+             Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType2"))->click();
+         }},
         {"device-lan", [] { SwitchScreen(ScreenId::Lan); }},
         {"about-over-energy",
          [] {

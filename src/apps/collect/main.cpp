@@ -6,6 +6,7 @@
 #include "core/link/connection/Discovery.h"
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
+#include "core/publish/Publishing.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -103,6 +104,7 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
     if (command.quiet && discard.open(QIODevice::WriteOnly))
         silent.setDevice(&discard);
     HeadlessCollector collector(command.quiet ? silent : out, err);
+    AttachPublishing(collector.engine());
     if (command.quiet) {
         QObject::connect(
             &collector.engine(), &CollectionEngine::collectionEnded, &app, [&err](const CollectionResult& result) {

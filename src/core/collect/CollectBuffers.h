@@ -1,5 +1,7 @@
 #pragma once
 #include "core/store/CollectData.h"
+#include <QList>
+#include <QSet>
 #include <QString>
 
 namespace korvex {
@@ -8,10 +10,15 @@ namespace korvex {
 // until their meter is stored; the temperatures are replaced by every reply.
 struct CollectBuffers {
     QString GatewayId;
-    QString LastUpdateTime;       // of the run: temperatures before it are old
-    TAMetData MetData;            // index = meter number - 1
+    QString TemperaturesFrom; // of the run: temperature samples before it are not wanted
+    QString LatestAllowed;    // of the run: records later than this are refused; empty for no bound
+    TAMetData MetData;        // index = meter number - 1
+    // Minute power by meter (index = meter number - 1), waiting to be joined to the
+    // minute reading of the same minute.
+    QList<TAMinuteData> MinuteDemand;
     TASecondData TemperatureData; // in time order
     quint16 ReplyMask = 0;
+    QSet<int> RefusedKinds; // reply kinds whose refused records this run has logged
 };
 
 } // namespace korvex

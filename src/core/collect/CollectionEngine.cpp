@@ -1,5 +1,7 @@
 #include "core/collect/CollectionEngine.h"
+#include "core/collect/GatewayClock.h"
 #include "core/collect/ReplyHandlers.h"
+#include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
@@ -11,8 +13,6 @@ namespace korvex {
 
 namespace {
 
-constexpr int kStoringStep = 8;
-
 bool IsMeasurementReply(int id)
 {
     return (id >= WM_REPLY_DEMAND && id <= WM_REPLY_MINDEMAND);
@@ -23,6 +23,11 @@ QString LastUpdateTimeOf(const QString& gatewayId)
     if (Environment.GatewayId == gatewayId)
         return Environment.LastUpdateTime;
     return settings::LastUpdateTime(gatewayId).read();
+}
+
+void LogCollectError(const std::exception& e)
+{
+    WriteExceptionLog(QStringLiteral("CollectNow raise:'") + QString::fromUtf8(e.what()) + u'\'');
 }
 
 } // namespace
@@ -59,15 +64,22 @@ void CollectionEngine::tick()
     }
 }
 
+// The run's frames reach its gateway, which is still the selected one.
+bool CollectionEngine::onTheGatewaysLink() const
+{
+    return Environment.GatewayId == m_buffers.GatewayId && m_sender.TargetsGateway(m_buffers.GatewayId);
+}
+
 bool CollectionEngine::CollectNow(const QString& gatewayId)
 {
-    if (isCollecting() || gatewayId.isEmpty())
+    if (isCollecting() || gatewayId.isEmpty() || gatewayId != Environment.GatewayId
+        || !m_sender.TargetsGateway(gatewayId))
         return false;
     int meters = 0;
     try {
         meters = std::max(0, MeterCount(gatewayId));
     } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("CollectNow raise:'") + QString::fromUtf8(e.what()) + u'\'');
+        LogCollectError(e);
         return false;
     }
     // Buffers kept for another gateway are not this one's to store.
@@ -76,29 +88,101 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
         m_buffers.GatewayId = gatewayId;
     }
     m_buffers.MetData.resize(meters);
-    m_buffers.LastUpdateTime = LastUpdateTimeOf(gatewayId);
+    m_buffers.MinuteDemand.resize(meters);
+    m_buffers.RefusedKinds.clear();
     m_meters = meters;
-
-    std::optional<qint64> elapsed;
-    try {
-        elapsed = SecondsSinceUpdate(m_buffers.LastUpdateTime, Now());
-    } catch (const std::exception& e) {
-        // Taken as no last update: everything the gateway holds is asked for.
-        WriteExceptionLog(QStringLiteral("CollectNow raise:'") + QString::fromUtf8(e.what()) + u'\'');
-        m_buffers.LastUpdateTime.clear();
-    }
-    m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
     m_timedOut.clear();
+    m_replies = 0;
 
     post(m_mainScreen, WM_COLLECT_BEGIN);
     emit collectionStarted(gatewayId);
+    if (m_clockAsked)
+        startSteps();
+    else
+        askClock();
+    return true;
+}
+
+void CollectionEngine::askClock()
+{
+    m_clockAsked = true;
+    m_clockAhead.reset();
+    m_clockDate.reset();
+    m_clockTime.reset();
+    m_step = kClockStep;
+    m_secondsWaited = 0;
+    const quint64 generation = ++m_stepGeneration;
+    const bool sent =
+        m_sender.SendFrame(BuildFrame({{QStringLiteral("GETDATE"), {}}, {QStringLiteral("GETTIME"), {}}}));
+    if (generation != m_stepGeneration)
+        return; // the send ended the run
+    if (!sent) {
+        endWithoutStoring(CollectionResult::Outcome::ConnectionLost,
+                          QStringLiteral("the request could not be sent to the gateway"), false);
+        return;
+    }
+    m_second.start();
+}
+
+bool CollectionEngine::handleClockReply(const Message& message)
+{
+    if (m_step != kClockStep)
+        return false;
+    const QString* text = std::get_if<QString>(&message.lParam);
+    (message.id == WM_REPLY_DATE ? m_clockDate : m_clockTime) = text ? *text : QString();
+    if (m_clockDate && m_clockTime) {
+        const std::optional<QDateTime> clock = GatewayDateTime(*m_clockDate, *m_clockTime);
+        const std::optional<qint64> ahead = clock ? std::optional<qint64>(Now().secsTo(*clock)) : std::nullopt;
+        const quint64 generation = m_stepGeneration;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, ahead] {
+                if (generation == m_stepGeneration)
+                    clockDone(ahead);
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void CollectionEngine::clockDone(std::optional<qint64> aheadSeconds)
+{
+    m_second.stop();
+    m_clockAhead = aheadSeconds;
+    emit clockRead(aheadSeconds);
+    startSteps();
+}
+
+// The counts and the bound of the run, on the gateway's clock when it told it.
+void CollectionEngine::startSteps()
+{
+    const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
+    const QString& gatewayId = m_buffers.GatewayId;
+    std::array<std::optional<qint64>, 7> elapsed{};
+    try {
+        const std::array<QString, 7> since = MissingSince(gatewayId, m_meters, LastUpdateTimeOf(gatewayId));
+        for (size_t k = 0; k < since.size(); ++k)
+            elapsed[k] = SecondsSince(since[k], now);
+        m_buffers.TemperaturesFrom = since[0];
+    } catch (const std::exception& e) {
+        // Taken as no last update: everything the gateway holds is asked for.
+        LogCollectError(e);
+        elapsed = {};
+        m_buffers.TemperaturesFrom.clear();
+    }
+    m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
+    m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
     m_step = 1;
     startStep();
-    return true;
 }
 
 void CollectionEngine::startStep()
 {
+    if (!onTheGatewaysLink()) {
+        endWithoutStoring(CollectionResult::Outcome::GatewaySwitched,
+                          QStringLiteral("the link was switched to another gateway"), false);
+        return;
+    }
     const CollectStep& step = CollectSteps()[size_t(m_step - 1)];
     const int count = m_counts[size_t(m_step - 1)];
     const TArrayProtocolData items = StepItems(step, m_meters, count);
@@ -111,6 +195,8 @@ void CollectionEngine::startStep()
     m_secondsWaited = 0;
     const quint64 generation = ++m_stepGeneration;
     emit stepStarted(m_step, count);
+    if (generation != m_stepGeneration)
+        return; // a receiver of the signal ended the run
     if (items.isEmpty()) {
         nextStep();
         return;
@@ -139,17 +225,32 @@ void CollectionEngine::nextStep()
 
 void CollectionEngine::onSecond()
 {
+    if (m_step == kClockStep) {
+        if (++m_secondsWaited >= kClockSeconds)
+            clockDone(std::nullopt);
+        return;
+    }
     if (m_step < 1 || m_step > 7)
         return;
     if (++m_secondsWaited < CollectSteps()[size_t(m_step - 1)].tries)
         return;
     m_timedOut.append(m_step);
     emit stepTimedOut(m_step);
+    if (m_step == 1 && !(m_buffers.ReplyMask & TemperatureBit)) {
+        // No temperatures came: the rows take the newest stored one, not 0.
+        try {
+            TakeStoredTemperature(m_buffers);
+        } catch (const std::exception& e) {
+            LogCollectError(e);
+        }
+    }
     nextStep();
 }
 
 bool CollectionEngine::handleMessage(const Message& message)
 {
+    if (message.id == WM_REPLY_DATE || message.id == WM_REPLY_TIME)
+        return handleClockReply(message);
     if (!IsMeasurementReply(message.id))
         return false;
     const TProtocolData* item = std::get_if<TProtocolData>(&message.lParam);
@@ -164,6 +265,7 @@ bool CollectionEngine::handleMessage(const Message& message)
     }
     if (m_step < 1 || m_step > 7)
         return true;
+    ++m_replies;
     int meter = 0;
     if (message.id != WM_REPLY_TEMPERATURE) {
         const std::optional<ClassifiedReply> reply = ClassifyReply(*item);
@@ -185,6 +287,15 @@ bool CollectionEngine::handleMessage(const Message& message)
 
 void CollectionEngine::store()
 {
+    if (m_replies == 0) {
+        endWithoutStoring(CollectionResult::Outcome::NoReply, QStringLiteral("no step was answered"), false);
+        return;
+    }
+    if (!onTheGatewaysLink()) {
+        endWithoutStoring(CollectionResult::Outcome::GatewaySwitched,
+                          QStringLiteral("the link was switched to another gateway"), false);
+        return;
+    }
     m_step = kStoringStep;
     ++m_stepGeneration;
     emit storingStarted();
@@ -207,12 +318,14 @@ void CollectionEngine::AbortCollection()
 
 void CollectionEngine::connectionLost(const QString& reason)
 {
+    m_clockAsked = false;
+    m_clockAhead.reset();
     endWithoutStoring(CollectionResult::Outcome::ConnectionLost, reason, false);
 }
 
 void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, const QString& reason, bool closeSocket)
 {
-    if (m_step < 1 || m_step > 7)
+    if (!waiting())
         return;
     CollectionResult result;
     result.outcome = outcome;
@@ -220,7 +333,7 @@ void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, cons
     result.message = reason;
     result.timedOutSteps = m_timedOut;
     // Idle first: closing the socket reports the disconnection back to us.
-    m_step = 0;
+    m_step = kIdle;
     m_second.stop();
     ++m_stepGeneration;
     if (closeSocket)
@@ -231,7 +344,7 @@ void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, cons
 
 void CollectionEngine::finish(const CollectionResult& result, bool dataStored)
 {
-    m_step = 0;
+    m_step = kIdle;
     m_second.stop();
     ++m_stepGeneration;
     post(m_mainScreen, WM_COLLECT_END);

@@ -9,19 +9,22 @@
 #include <QSet>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
 namespace korvex {
 
 struct CollectionResult {
     enum class Outcome {
-        Stored,         // every step done and every meter handled (some may have had nothing new)
-        StoreFailed,    // the store raised an error; the meters not stored keep their buffers
-        Aborted,        // AbortCollection: nothing stored
-        ConnectionLost, // the connection failed or ended during the steps: nothing stored
+        Stored,          // every step done and every meter handled (some may have had nothing new)
+        StoreFailed,     // the store raised an error; the meters not stored keep their buffers
+        Aborted,         // AbortCollection: nothing stored
+        ConnectionLost,  // the connection failed or ended during the steps: nothing stored
+        NoReply,         // no step was answered: nothing stored
+        GatewaySwitched, // the link or the selection moved to another gateway: nothing stored
     };
     Outcome outcome = Outcome::Stored;
     QString gatewayId;
-    QString message;          // the reason, for the three failures
+    QString message;          // the reason, for every outcome but Stored
     QList<int> timedOutSteps; // steps whose replies did not all come in time
     StoreOutcome stored;
 };
@@ -30,9 +33,16 @@ struct CollectionResult {
 // goes through the seven request steps asynchronously, each step moving on as soon as
 // every reply it asked for is in, or after its 40 or 20 seconds, and then stores.
 // The engine takes the measurement replies as the connection's collection receiver.
+//
+// Once per connection, before its first run, the engine asks the gateway for its date
+// and time (for at most kClockSeconds) and then counts on the gateway's clock; a
+// gateway that does not say is counted on this computer's clock. A record later than
+// that clock plus the tolerance is refused.
 class CollectionEngine : public QObject, public MessageReceiver {
     Q_OBJECT
 public:
+    static constexpr int kClockSeconds = 3;
+
     explicit CollectionEngine(FrameSender& sender, QObject* parent = nullptr);
 
     // Where WM_COLLECT_BEGIN / WM_COLLECT_END and WM_DATA_STORED are posted; the
@@ -45,14 +55,16 @@ public:
     // The one-second tick: while connected and idle, counts to CollectInterval × 60
     // and then starts a run for the selected gateway.
     void tick();
-    // Starts a run; false when one is in progress or the gateway has no id.
+    // Starts a run; false when one is in progress, the gateway has no id, or it is not
+    // the selected gateway that the link reaches.
     bool CollectNow(const QString& gatewayId);
     // A confirmed disconnect: closes the connection and ends the run without storing.
     void AbortCollection();
-    // The connection failed or ended: a run in progress ends without storing.
+    // The connection failed or ended: a run in progress ends without storing, and the
+    // gateway's clock is asked again on the next connection.
     void connectionLost(const QString& reason);
 
-    bool isCollecting() const { return m_step > 0; }
+    bool isCollecting() const { return m_step != kIdle; }
     const CollectBuffers& buffers() const { return m_buffers; }
     double getTemperatureValue(const QString& time) const;
 
@@ -60,18 +72,30 @@ public:
 
 signals:
     void collectionStarted(const QString& gatewayId);
+    // The gateway's clock was asked: how far it is ahead of this computer's, or nothing.
+    void clockRead(std::optional<qint64> aheadSeconds);
     void stepStarted(int step, int count);
     void stepTimedOut(int step);
     void storingStarted();
     void collectionEnded(const korvex::CollectionResult& result);
 
 private:
+    static constexpr int kIdle = 0;
+    static constexpr int kStoringStep = 8;
+    static constexpr int kClockStep = 9;
+
     struct Receiver {
         MessageReceiver* receiver = nullptr;
         QPointer<QObject> context;
     };
     using ExpectedReply = std::pair<int, int>; // message id, meter (0 for the temperature)
 
+    bool waiting() const { return (m_step >= 1 && m_step <= 7) || m_step == kClockStep; }
+    bool onTheGatewaysLink() const;
+    void askClock();
+    bool handleClockReply(const Message& message);
+    void clockDone(std::optional<qint64> aheadSeconds);
+    void startSteps();
     void startStep();
     void nextStep();
     void onSecond();
@@ -85,14 +109,19 @@ private:
     Receiver m_activeScreen;
     QTimer m_second;
     int m_ticks = 0;
-    int m_step = 0;
+    int m_step = kIdle;
     int m_secondsWaited = 0;
     quint64 m_stepGeneration = 0;
     int m_meters = 0;
     std::array<int, 7> m_counts{};
     QSet<ExpectedReply> m_expected;
     QList<int> m_timedOut;
+    int m_replies = 0; // measurement replies received during the run
     CollectBuffers m_buffers;
+    bool m_clockAsked = false;          // on this connection
+    std::optional<qint64> m_clockAhead; // the gateway's clock minus this computer's, in seconds
+    std::optional<QString> m_clockDate; // the replies of the clock being asked
+    std::optional<QString> m_clockTime;
 };
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Messages.h"
+#include "core/store/PeriodQueries.h"
 #include <algorithm>
 
 namespace korvex {
@@ -51,24 +52,52 @@ SampleIntervals ReadSampleIntervals(const QString& gatewayId)
     return intervals;
 }
 
-std::optional<qint64> SecondsSinceUpdate(const QString& lastUpdateTime, const QDateTime& now)
+std::optional<qint64> SecondsSince(const QString& time, const QDateTime& now)
 {
-    if (lastUpdateTime.isEmpty())
+    if (time.isEmpty())
         return std::nullopt;
-    // A last update ahead of the clock asks for the margins only.
-    return std::max<qint64>(0, TextToDateTime(lastUpdateTime).secsTo(now));
+    // A time ahead of the clock asks for the margins only.
+    return std::max<qint64>(0, TextToDateTime(time).secsTo(now));
 }
 
-std::array<int, 7> StepCounts(std::optional<qint64> elapsedSeconds, const SampleIntervals& intervals)
+std::array<QString, 7> MissingSince(const QString& gatewayId, int meters, const QString& lastUpdateTime)
 {
-    if (!elapsedSeconds)
-        return {};
-    const qint64 e = *elapsedSeconds;
-    return {Clamped(CeilDiv(e, intervals.sensor) + 10),
-            Clamped(CeilDiv(e, intervals.meter) + 10),
-            Clamped(CeilDiv(e, 60) + 10),
-            Clamped(CeilDiv(e, 3600)),
-            Clamped(CeilDiv(e, 86400)),
+    std::array<QString, 7> since;
+    if (lastUpdateTime.isEmpty())
+        return since;
+    TextToDateTime(lastUpdateTime); // a text that is no time is reported, not compared
+    // The oldest of the meters' newest rows, or LastUpdateTime when older; empty when a meter has none.
+    const auto reachBack = [&](TStoreTable table) {
+        QString oldest = lastUpdateTime;
+        for (int n = 1; n <= meters; ++n) {
+            const QString newest = LatestRow(table, gatewayId, QString::number(n)).CollectTime;
+            if (newest.isEmpty())
+                return QString();
+            oldest = std::min(oldest, newest);
+        }
+        return oldest;
+    };
+    since[1] = reachBack(TStoreTable::SecondData);
+    since[2] = reachBack(TStoreTable::MinuteData);
+    since[3] = reachBack(TStoreTable::HourData);
+    since[4] = reachBack(TStoreTable::DayData);
+    if (!since[1].isEmpty() && !since[2].isEmpty())
+        since[0] = std::min(since[1], since[2]);
+    return since;
+}
+
+std::array<int, 7> StepCounts(const std::array<std::optional<qint64>, 7>& elapsedSeconds,
+                              const SampleIntervals& intervals)
+{
+    const auto count = [&](size_t step, qint64 perRecord, int margin) {
+        const std::optional<qint64> e = elapsedSeconds[step];
+        return e ? Clamped(CeilDiv(*e, perRecord) + margin) : 0;
+    };
+    return {count(0, intervals.sensor, 10),
+            count(1, intervals.meter, 10),
+            count(2, 60, 10),
+            count(3, 3600, 0),
+            count(4, 86400, 0),
             0,
             0};
 }

@@ -46,12 +46,22 @@ struct SampleIntervals {
 // is not a whole number, or is 0 or less, gives its default: the counts divide by it.
 SampleIntervals ReadSampleIntervals(const QString& gatewayId);
 
-// Whole seconds from the last update to now, never negative; nothing when the text
-// is empty. Throws ConversionError for a text that is not a time.
-std::optional<qint64> SecondsSinceUpdate(const QString& lastUpdateTime, const QDateTime& now);
+// Whole seconds from a time text to now, never negative; nothing when the text is
+// empty. Throws ConversionError for a text that is not a time.
+std::optional<qint64> SecondsSince(const QString& time, const QDateTime& now);
 
-// The record count each step asks for, 0 for every step without a last update.
-std::array<int, 7> StepCounts(std::optional<qint64> elapsedSeconds, const SampleIntervals& intervals);
+// For each step, the time its records are missing from: LastUpdateTime, or the oldest
+// of the meters' newest stored rows of the step's table when that is older, so that a
+// kind a run did not bring is asked for again. Nothing (everything the gateway holds)
+// without a LastUpdateTime or when a meter has no row of the table. The temperatures
+// reach back as far as the samples and the minutes; the month and year steps always
+// ask for everything. Throws ConversionError for a LastUpdateTime that is not a time;
+// reads the store, so a broken store raises its error.
+std::array<QString, 7> MissingSince(const QString& gatewayId, int meters, const QString& lastUpdateTime);
+
+// The record count each step asks for: 0 (everything) where the time since is unknown.
+std::array<int, 7> StepCounts(const std::array<std::optional<qint64>, 7>& elapsedSeconds,
+                              const SampleIntervals& intervals);
 
 // One frame's items: the step's requests for meters 1 … meters, each with the count.
 TArrayProtocolData StepItems(const CollectStep& step, int meters, int count);

@@ -10,6 +10,8 @@ public:
     // False when the frame cannot be sent (nor queued for a connection being made).
     virtual bool SendFrame(const QString& frame) = 0;
     virtual bool IsConnected() const = 0;
+    // Whether frames sent now reach that gateway's configured address.
+    virtual bool TargetsGateway(const QString& gatewayId) const = 0;
     virtual void CloseSocket() = 0;
     // Forgets text received for a frame not yet complete.
     virtual void ClearReceiveBuffer() = 0;

@@ -22,6 +22,26 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
     return std::nullopt;
 }
 
+namespace {
+
+QString StepKeys(int step)
+{
+    QStringList keys;
+    for (const StepRequest& request : CollectSteps()[size_t(step - 1)].requests)
+        keys << QString::fromLatin1(request.key);
+    return keys.join(u'+');
+}
+
+} // namespace
+
+QString TimedOutSteps(const QList<int>& steps)
+{
+    QStringList parts;
+    for (int step : steps)
+        parts << QString::number(step) + QStringLiteral(" (") + StepKeys(step) + u')';
+    return parts.isEmpty() ? QString() : QStringLiteral("steps that timed out: ") + parts.join(QStringLiteral(", "));
+}
+
 QString StoredSummary(const CollectionResult& result)
 {
     static const std::pair<TStoreTable, const char*> tables[] = {
@@ -38,6 +58,8 @@ QString StoredSummary(const CollectionResult& result)
                          .arg(result.stored.metersSkipped);
     if (!result.stored.lastUpdateTime.isEmpty())
         line += QStringLiteral("; LastUpdateTime ") + result.stored.lastUpdateTime;
+    if (!result.timedOutSteps.isEmpty())
+        line += QStringLiteral("; ") + TimedOutSteps(result.timedOutSteps);
     return line;
 }
 
@@ -55,6 +77,7 @@ HeadlessCollector::HeadlessCollector(QTextStream& out, QTextStream& err, QObject
     connect(&m_connection, &TcpCommunication::disconnected, this, &HeadlessCollector::onDisconnected);
     connect(&m_engine, &CollectionEngine::collectionStarted, this,
             [this](const QString& gatewayId) { m_out << "collecting from gateway " << gatewayId << Qt::endl; });
+    connect(&m_engine, &CollectionEngine::clockRead, this, &HeadlessCollector::onClockRead);
     connect(&m_engine, &CollectionEngine::stepStarted, this, &HeadlessCollector::onStepStarted);
     connect(&m_engine, &CollectionEngine::stepTimedOut, this, &HeadlessCollector::onStepTimedOut);
     connect(&m_engine, &CollectionEngine::storingStarted, this, [this] { m_out << "  storing" << Qt::endl; });
@@ -122,9 +145,17 @@ void HeadlessCollector::connectionDown()
     if (m_stopping)
         return;
     if (!m_everConnected || m_once) {
-        stop(1);
+        stop(kRuntimeFailure);
         return;
     }
+    m_reconnect.start();
+}
+
+// Drops a connection that holds no answer and makes it again after the pause.
+void HeadlessCollector::reconnectLater()
+{
+    m_connected = false;
+    m_connection.CloseSocket();
     m_reconnect.start();
 }
 
@@ -137,13 +168,21 @@ void HeadlessCollector::reconnect()
         m_reconnect.start();
 }
 
+void HeadlessCollector::onClockRead(std::optional<qint64> aheadSeconds)
+{
+    if (!aheadSeconds) {
+        m_out << "  the gateway did not tell its date and time; counting on this computer's clock" << Qt::endl;
+        return;
+    }
+    m_out << "  the gateway's clock is " << std::abs(*aheadSeconds) << " s "
+          << (*aheadSeconds < 0 ? "behind" : "ahead of") << " this computer's; counting on the gateway's" << Qt::endl;
+}
+
 void HeadlessCollector::onStepStarted(int step, int count)
 {
-    const CollectStep& s = CollectSteps()[size_t(step - 1)];
-    QStringList keys;
-    for (const StepRequest& request : s.requests)
-        keys << QString::fromLatin1(request.key);
-    m_out << "  step " << step << "/7: " << keys.join(u'+') << " count " << count << Qt::endl;
+    m_out << "  step " << step << "/7: " << StepKeys(step) << ", "
+          << (count == 0 ? QStringLiteral("all records") : QStringLiteral("the newest %1 records").arg(count))
+          << Qt::endl;
 }
 
 void HeadlessCollector::onStepTimedOut(int step)
@@ -159,18 +198,32 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;
         if (m_once)
-            stop(0);
+            stop(kDone);
         return;
     case Outcome::StoreFailed:
         m_out << StoredSummary(result) << Qt::endl;
         m_err << "korvex-collect: storing failed: " << result.message << Qt::endl;
-        stop(1);
+        stop(kRuntimeFailure);
+        return;
+    case Outcome::NoReply:
+        m_out << "stored nothing: no step was answered; " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+        m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
+              << ") answered none of the requests" << Qt::endl;
+        if (m_once) {
+            stop(kRuntimeFailure);
+            return;
+        }
+        m_out << "the connection to " << m_connection.PeerText() << " is made again in "
+              << std::chrono::duration_cast<std::chrono::seconds>(m_reconnect.intervalAsDuration()).count() << " s"
+              << Qt::endl;
+        reconnectLater();
         return;
     case Outcome::Aborted:
     case Outcome::ConnectionLost:
+    case Outcome::GatewaySwitched:
         m_err << "korvex-collect: the run ended without storing: " << result.message << Qt::endl;
         if (m_once)
-            stop(1);
+            stop(kRuntimeFailure);
         return;
     }
 }

@@ -20,9 +20,10 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 
 // The collector without a window: connects to the gateway, collects at once and then
 // on the configured interval (or once), and reports each run in one line. A lost
-// connection is reported and made again after a pause; the next run follows on its
-// interval. Ends with finished(): 0 after a run with --once, 1 when it cannot connect
-// or the store fails.
+// connection, or a run that no step answered, is reported and the connection made
+// again after a pause; the next run follows on its interval. Ends with finished():
+// 0 after a run with --once; 2 when it cannot connect, the connection is lost or the
+// store fails, and with --once when no step was answered.
 class HeadlessCollector : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,11 @@ public:
     // finished(0).
     void requestStop();
     CollectionEngine& engine() { return m_engine; }
+    // The pause before connecting again (tests shorten it).
+    void setReconnectDelay(std::chrono::milliseconds delay) { m_reconnect.setInterval(delay); }
+
+    static constexpr int kDone = 0;
+    static constexpr int kRuntimeFailure = 2;
 
 signals:
     void finished(int exitCode);
@@ -44,10 +50,12 @@ private:
     void onConnectionFailed(const QString& peer, const QString& reason);
     void onDisconnected();
     void connectionDown();
+    void onClockRead(std::optional<qint64> aheadSeconds);
     void onStepStarted(int step, int count);
     void onStepTimedOut(int step);
     void onCollectionEnded(const CollectionResult& result);
     void reconnect();
+    void reconnectLater();
     void stop(int exitCode);
     void shutDown(int exitCode);
 
@@ -65,7 +73,9 @@ private:
     bool m_stopping = false;
 };
 
-// One line: the rows a run wrote per table.
+// One line: the rows a run wrote per table, and the steps that timed out.
 QString StoredSummary(const CollectionResult& result);
+// "steps that timed out: 4 (GETHREADING), 5 (GETDREADING)"; empty when none did.
+QString TimedOutSteps(const QList<int>& steps);
 
 } // namespace korvex

@@ -27,6 +27,23 @@ QString ShiftYear(const QString& s, qint64 n)
     return _incYear(s, int(n));
 }
 
+// DEMAND n, READING n and MINDEMAND n: one value per instant, joined when stored.
+struct SampleKind {
+    quint16 bit;
+    TStoreTable table;
+    RecordLayout layout;
+    bool power;  // the value is the power; else the meter's cumulative reading
+    bool minute; // the record closes a minute: its row is that minute's
+    const char16_t* prefix;
+};
+
+const SampleKind Demand{DemandBit, TStoreTable::SecondData,    RecordLayout::Sample, true,
+                        false,     u"Get second power raise:'"};
+const SampleKind Reading{ReadingBit, TStoreTable::SecondData,     RecordLayout::Sample, false,
+                         false,      u"Get second energy raise:'"};
+const SampleKind MinuteDemand{MinDemandBit, TStoreTable::MinuteData,    RecordLayout::MinuteSample, true,
+                              true,         u"Get minute power raise:'"};
+
 // A reading reply whose records stand for the period before their time.
 struct ReadingKind {
     quint16 bit;
@@ -82,6 +99,22 @@ std::optional<QString> PeriodTime(const DecodedRecord& record, TStoreTable table
     }
 }
 
+// A record dated after the run's bound (the gateway's clock and the tolerance) would
+// hold collection back until its date; it is refused, and the first one of each
+// reply kind in a run is logged.
+bool Refused(CollectBuffers& b, const TProtocolData& item, int messageId, const QString& recordTime)
+{
+    if (b.LatestAllowed.isEmpty() || recordTime <= b.LatestAllowed)
+        return false;
+    if (!b.RefusedKinds.contains(messageId)) {
+        b.RefusedKinds.insert(messageId);
+        WriteExceptionLog(item.Key + QStringLiteral(": a record dated ") + recordTime
+                          + QStringLiteral(" is later than the gateway's clock allows (") + b.LatestAllowed
+                          + QStringLiteral("); such records are refused"));
+    }
+    return true;
+}
+
 TCollectData NewRow(const QString& gatewayId, int meter, const QString& time, qint32 type)
 {
     TCollectData row;
@@ -92,24 +125,32 @@ TCollectData NewRow(const QString& gatewayId, int meter, const QString& time, qi
     return row;
 }
 
-// DEMAND n and READING n: one row per sample, at the sample's time.
-void HandleSamples(CollectBuffers& b, int n, const TProtocolData& item, bool demand)
+TASecondData& SampleBuffer(CollectBuffers& b, int n, int messageId)
 {
-    TASecondData& buffer = demand ? b.MetData[n - 1].DemandSamples : b.MetData[n - 1].ReadingSamples;
-    const char16_t* prefix = demand ? u"Get second power raise:'" : u"Get second energy raise:'";
+    if (messageId == WM_REPLY_MINDEMAND)
+        return b.MinuteDemand[n - 1];
+    return messageId == WM_REPLY_DEMAND ? b.MetData[n - 1].DemandSamples : b.MetData[n - 1].ReadingSamples;
+}
+
+void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData& item, const SampleKind& kind)
+{
+    TASecondData& buffer = SampleBuffer(b, n, messageId);
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = LatestRow(TStoreTable::SecondData, b.GatewayId, QString::number(n));
+    const TCollectData last = LatestRow(kind.table, b.GatewayId, QString::number(n));
     TCollectData prev = buffer.isEmpty() ? last : buffer.last();
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
     for (const QString& record : RecordValues(item.Values)) {
-        const DecodedRecord r = DecodeRecord(RecordLayout::Sample, record);
-        const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
-        if (!time || *time <= newest)
+        const DecodedRecord r = DecodeRecord(kind.layout, record);
+        const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
+        if (!end || Refused(b, item, messageId, r.time))
             continue;
-        TCollectData row = NewRow(b.GatewayId, n, *time, type);
-        const std::optional<double> value = Number(r.number, prefix);
-        if (demand) {
+        const QString time = kind.minute ? _incMinute(*end, -1) : *end;
+        if (time <= newest)
+            continue;
+        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        const std::optional<double> value = Number(r.number, kind.prefix);
+        if (kind.power) {
             row.Power = value.value_or(prev.Power);
         } else {
             row.SumEnergy = value.value_or(prev.SumEnergy);
@@ -117,13 +158,13 @@ void HandleSamples(CollectBuffers& b, int n, const TProtocolData& item, bool dem
         }
         buffer.append(row);
         prev = row;
-        newest = *time;
+        newest = time;
     }
-    b.ReplyMask |= demand ? DemandBit : ReadingBit;
+    b.ReplyMask |= kind.bit;
 }
 
 // MINREADING n and the coarse readings: the row of the period that ends at the record's time.
-void HandleReadings(CollectBuffers& b, int n, const TProtocolData& item, const ReadingKind& kind)
+void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData& item, const ReadingKind& kind)
 {
     QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
     const qint32 type = MeterElectricType(b.GatewayId, n);
@@ -133,7 +174,7 @@ void HandleReadings(CollectBuffers& b, int n, const TProtocolData& item, const R
     for (const QString& record : RecordValues(item.Values)) {
         const DecodedRecord r = DecodeRecord(kind.layout, record);
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
-        if (!end)
+        if (!end || Refused(b, item, messageId, r.time))
             continue;
         const QString time = kind.shift(*end, -1);
         if (time.isEmpty() || (!buffer.isEmpty() && time <= buffer.last().CollectTime))
@@ -155,51 +196,6 @@ void HandleReadings(CollectBuffers& b, int n, const TProtocolData& item, const R
     b.ReplyMask |= kind.bit;
 }
 
-// MINDEMAND n: the power of the minute rows that MINREADING made, matched by time.
-void HandleMinuteDemand(CollectBuffers& b, int n, const TProtocolData& item)
-{
-    const char16_t* prefix = u"Get minute power raise:'";
-    TAMinuteData& rows = b.MetData[n - 1].MinuteRows;
-    const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString::number(n));
-    double prevPower = last.Power;
-    qsizetype from = 0;
-
-    for (const QString& record : RecordValues(item.Values)) {
-        const DecodedRecord r = DecodeRecord(RecordLayout::MinuteSample, record);
-        const std::optional<QString> end = PeriodTime(r, TStoreTable::MinuteData, prefix, record);
-        if (!end)
-            continue;
-        const QString time = _incMinute(*end, -1);
-        if (time.isEmpty() || (!last.CollectTime.isEmpty() && time <= last.CollectTime))
-            continue;
-        const auto at = std::find_if(rows.begin() + from, rows.end(),
-                                     [&time](const TCollectData& row) { return row.CollectTime == time; });
-        if (at == rows.end())
-            continue;
-        from = at - rows.begin() + 1;
-        at->Power = Number(r.number, prefix).value_or(prevPower);
-        at->Type = type;
-        prevPower = at->Power;
-    }
-    b.ReplyMask |= MinDemandBit;
-}
-
-// The newest stored minute's average temperature as the run's only sample; none on an empty store.
-void UseStoredTemperature(CollectBuffers& b)
-{
-    const TCollectData latest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString());
-    b.TemperatureData.clear();
-    if (latest.CollectTime.isEmpty())
-        return;
-    TCollectData sample;
-    sample.ZQ52G_ID = b.GatewayId;
-    sample.ZQ52T_ID = QStringLiteral("temperature");
-    sample.CollectTime = latest.CollectTime;
-    sample.Temperature = latest.Temperature;
-    b.TemperatureData.append(sample);
-}
-
 void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
 {
     const char16_t* prefix = u"Get temperature raise:'";
@@ -211,7 +207,8 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
     for (const QString& record : records) {
         const DecodedRecord r = DecodeRecord(RecordLayout::Sample, record);
         const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
-        if (!time || (!b.LastUpdateTime.isEmpty() && *time < b.LastUpdateTime)
+        if (!time || Refused(b, item, WM_REPLY_TEMPERATURE, r.time)
+            || (!b.TemperaturesFrom.isEmpty() && *time < b.TemperaturesFrom)
             || (!samples.isEmpty() && *time <= samples.last().CollectTime))
             continue;
         const std::optional<double> value = Number(r.number, prefix);
@@ -225,13 +222,27 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
         samples.append(sample);
     }
     if (samples.isEmpty()) {
-        UseStoredTemperature(b);
+        TakeStoredTemperature(b);
         return;
     }
     b.TemperatureData = samples;
 }
 
 } // namespace
+
+void TakeStoredTemperature(CollectBuffers& b)
+{
+    const TCollectData latest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString());
+    b.TemperatureData.clear();
+    if (latest.CollectTime.isEmpty())
+        return;
+    TCollectData sample;
+    sample.ZQ52G_ID = b.GatewayId;
+    sample.ZQ52T_ID = QStringLiteral("temperature");
+    sample.CollectTime = latest.CollectTime;
+    sample.Temperature = latest.Temperature;
+    b.TemperatureData.append(sample);
+}
 
 bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolData& item)
 {
@@ -247,30 +258,31 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     const int n = reply->meter;
     if (n < 1 || n > b.MetData.size())
         return true;
+    b.MinuteDemand.resize(b.MetData.size());
     switch (messageId) {
     case WM_REPLY_DEMAND:
-        HandleSamples(b, n, item, true);
+        HandleSamples(b, n, messageId, item, Demand);
         return true;
     case WM_REPLY_READING:
-        HandleSamples(b, n, item, false);
-        return true;
-    case WM_REPLY_MINREADING:
-        HandleReadings(b, n, item, MinuteReading);
+        HandleSamples(b, n, messageId, item, Reading);
         return true;
     case WM_REPLY_MINDEMAND:
-        HandleMinuteDemand(b, n, item);
+        HandleSamples(b, n, messageId, item, MinuteDemand);
+        return true;
+    case WM_REPLY_MINREADING:
+        HandleReadings(b, n, messageId, item, MinuteReading);
         return true;
     case WM_REPLY_HREADING:
-        HandleReadings(b, n, item, HourReading);
+        HandleReadings(b, n, messageId, item, HourReading);
         return true;
     case WM_REPLY_DREADING:
-        HandleReadings(b, n, item, DayReading);
+        HandleReadings(b, n, messageId, item, DayReading);
         return true;
     case WM_REPLY_MREADING:
-        HandleReadings(b, n, item, MonthReading);
+        HandleReadings(b, n, messageId, item, MonthReading);
         return true;
     case WM_REPLY_YREADING:
-        HandleReadings(b, n, item, YearReading);
+        HandleReadings(b, n, messageId, item, YearReading);
         return true;
     }
     return false;

@@ -11,8 +11,14 @@ namespace korvex {
 //
 // A record is taken only when it is newer than both the newest stored row of its
 // table and the newest row already held for the meter, so buffers kept from an
-// earlier run never take the same record twice.
+// earlier run never take the same record twice. A record dated after the buffers'
+// LatestAllowed is refused. Samples and minute power wait in their buffers until they
+// are joined to the reading of the same instant when stored.
 bool HandleMeasurementReply(CollectBuffers& buffers, int messageId, const TProtocolData& item);
+
+// The newest stored minute's average temperature as the run's only sample (none on an
+// empty store): a temperature reply without records, or none at all.
+void TakeStoredTemperature(CollectBuffers& buffers);
 
 // The temperature of the run at a time: the latest sample not later than it (the last
 // one after the last sample, 0 before the first, the only one whatever the time).

@@ -9,137 +9,104 @@
 #include "core/store/RollUp.h"
 #include <QHash>
 #include <QMap>
+#include <QSet>
+#include <algorithm>
 
 namespace korvex {
 
 namespace {
 
-// Drops rows without a time and rows the table already holds (not newer than its newest).
-void KeepNewerThan(QList<TCollectData>& rows, const QString& newest)
-{
-    rows.removeIf([&newest](const TCollectData& row) {
-        return row.CollectTime.isEmpty() || (!newest.isEmpty() && row.CollectTime <= newest);
-    });
-}
+// Readings joined to the power of the same instant. What has no partner yet, and is
+// newer than what is stored (or is being stored), waits for a later run; what is
+// older can never be stored and is dropped.
+struct Joined {
+    QList<TCollectData> rows;
+    QList<TCollectData> waitingReadings;
+    QList<TCollectData> waitingPowers;
+};
 
-// Readings joined to the power sampled at the same instant; unmatched samples are dropped.
-TASecondData MergeSamples(const TMetData& met, const TASecondData& temperatures, qint32 type)
+Joined Join(const QList<TCollectData>& readings, const QList<TCollectData>& powers, const QString& storedNewest)
 {
+    const auto isNew = [&storedNewest](const TCollectData& row) {
+        return !row.CollectTime.isEmpty() && (storedNewest.isEmpty() || row.CollectTime > storedNewest);
+    };
     QHash<QString, double> power;
-    for (const TCollectData& demand : met.DemandSamples)
-        power.insert(demand.CollectTime, demand.Power);
-    TASecondData rows;
-    for (TCollectData row : met.ReadingSamples) {
+    for (const TCollectData& p : powers) {
+        if (isNew(p))
+            power.insert(p.CollectTime, p.Power);
+    }
+    Joined joined;
+    QSet<QString> matched;
+    for (TCollectData row : readings) {
         const auto at = power.constFind(row.CollectTime);
-        if (at == power.constEnd())
+        if (!isNew(row) || at == power.constEnd())
             continue;
         row.Power = *at;
-        row.Temperature = getTemperatureValue(temperatures, row.CollectTime);
-        row.Cost = 0.0;
-        row.Type = type;
-        rows.append(row);
+        matched.insert(row.CollectTime);
+        joined.rows.append(row);
     }
-    return rows;
+    const QString newest = joined.rows.isEmpty() ? storedNewest : joined.rows.last().CollectTime;
+    const auto waits = [&](const TCollectData& row) {
+        return isNew(row) && !matched.contains(row.CollectTime) && (newest.isEmpty() || row.CollectTime > newest);
+    };
+    for (const TCollectData& row : readings) {
+        if (waits(row))
+            joined.waitingReadings.append(row);
+    }
+    for (const TCollectData& row : powers) {
+        if (waits(row))
+            joined.waitingPowers.append(row);
+    }
+    return joined;
 }
 
-TCollectData TemperatureRow(const TCollectData& sample, int meter, const TCollectData& latest, qint32 type)
-{
-    TCollectData row;
-    row.ZQ52G_ID = sample.ZQ52G_ID;
-    row.ZQ52T_ID = QString::number(meter);
-    row.CollectTime = sample.CollectTime;
-    row.Temperature = sample.Temperature;
-    row.SumEnergy = latest.SumEnergy;
-    row.Type = type;
-    return row;
-}
+// What of a meter's buffers is left for the next run once its rows are committed.
+struct Waiting {
+    TMetData met;
+    TAMinuteData minuteDemand;
+};
 
-// Seconds rows from the temperature samples later than the newest stored one.
-TASecondData SecondsFromTemperatures(const TASecondData& temperatures, int meter, const TCollectData& latest,
-                                     qint32 type)
-{
-    TASecondData rows;
-    for (const TCollectData& sample : temperatures) {
-        if (latest.CollectTime.isEmpty() || sample.CollectTime > latest.CollectTime)
-            rows.append(TemperatureRow(sample, meter, latest, type));
-    }
-    return rows;
-}
-
-// One minute row per minute that has temperature samples and is later than the newest
-// stored minute, at hh:mm:00, with the minute's last sample.
-TAMinuteData MinutesFromTemperatures(const TASecondData& temperatures, int meter, const TCollectData& latest,
-                                     qint32 type)
-{
-    QMap<QString, TCollectData> minutes;
-    for (const TCollectData& sample : temperatures) {
-        if (sample.CollectTime.isEmpty())
-            continue;
-        TCollectData atMinute = sample;
-        atMinute.CollectTime = sample.CollectTime.left(17) + QStringLiteral("00");
-        minutes.insert(atMinute.CollectTime, atMinute);
-    }
-    TAMinuteData rows;
-    for (const TCollectData& sample : std::as_const(minutes)) {
-        if (latest.CollectTime.isEmpty() || sample.CollectTime > latest.CollectTime)
-            rows.append(TemperatureRow(sample, meter, latest, type));
-    }
-    return rows;
-}
-
-// A coarse row for a period the table already holds replaces the stored row.
-void DeleteReplacedRows(TStoreTable table, const QList<TCollectData>& rows)
-{
-    if (rows.isEmpty())
-        return;
-    const TCollectData latest = LatestRow(table, rows.first().ZQ52G_ID, rows.first().ZQ52T_ID);
-    for (const TCollectData& row : rows) {
-        if (!latest.CollectTime.isEmpty() && row.CollectTime <= latest.CollectTime)
-            DeleteRowAt(row, table);
-    }
-}
-
-// Stores one meter in one transaction; false when it has nothing new (its buffers stay).
-// Its buffers are the caller's to empty once the run is committed.
-bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows)
+// Stores in one transaction what came for one meter: each kind on its own, nothing
+// made up for a kind that did not come. False when it has nothing to store.
+bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& waiting)
 {
     const QString& gatewayId = b.GatewayId;
     const QString meter = QString::number(n);
     const qint32 type = MeterElectricType(gatewayId, n);
-    TMetData met = b.MetData[n - 1];
+    const TMetData& held = b.MetData[n - 1];
 
-    const TCollectData latestSecond = LatestRow(TStoreTable::SecondData, gatewayId, meter);
-    KeepNewerThan(met.DemandSamples, latestSecond.CollectTime);
-    KeepNewerThan(met.ReadingSamples, latestSecond.CollectTime);
-    if (!met.ReadingSamples.isEmpty())
-        met.SecondRows = MergeSamples(met, b.TemperatureData, type);
-    else if (!b.TemperatureData.isEmpty())
-        met.SecondRows = SecondsFromTemperatures(b.TemperatureData, n, latestSecond, type);
-    else
-        met.SecondRows.clear();
-    KeepNewerThan(met.SecondRows, latestSecond.CollectTime);
-    if (met.SecondRows.isEmpty()) {
-        // Keep only what can still be stored later.
-        b.MetData[n - 1].DemandSamples = met.DemandSamples;
-        b.MetData[n - 1].ReadingSamples = met.ReadingSamples;
-        return false;
+    TMetData met;
+    const Joined seconds =
+        Join(held.ReadingSamples, held.DemandSamples, LatestRow(TStoreTable::SecondData, gatewayId, meter).CollectTime);
+    for (TCollectData row : seconds.rows) {
+        row.Temperature = getTemperatureValue(b.TemperatureData, row.CollectTime);
+        row.Cost = 0.0;
+        row.Type = type;
+        met.SecondRows.append(row);
     }
+    const Joined minutes =
+        Join(held.MinuteRows, b.MinuteDemand[n - 1], LatestRow(TStoreTable::MinuteData, gatewayId, meter).CollectTime);
+    met.MinuteRows = minutes.rows;
+    met.HourRows = held.HourRows;
+    met.DayRows = held.DayRows;
+    met.MonthRows = held.MonthRows;
+    met.YearRows = held.YearRows;
+    waiting.met.ReadingSamples = seconds.waitingReadings;
+    waiting.met.DemandSamples = seconds.waitingPowers;
+    waiting.met.MinuteRows = minutes.waitingReadings;
+    waiting.minuteDemand = minutes.waitingPowers;
+
+    const std::array<const QList<TCollectData>*, 6> kinds{&met.SecondRows, &met.MinuteRows, &met.HourRows,
+                                                          &met.DayRows,    &met.MonthRows,  &met.YearRows};
+    if (std::all_of(kinds.begin(), kinds.end(), [](const QList<TCollectData>* k) { return k->isEmpty(); }))
+        return false;
 
     StoreAtomicScope meterRows(gatewayId);
     StoreSecondRows(met.SecondRows);
-
-    const TCollectData latestMinute = LatestRow(TStoreTable::MinuteData, gatewayId, meter);
-    KeepNewerThan(met.MinuteRows, latestMinute.CollectTime);
-    if (met.MinuteRows.isEmpty())
-        met.MinuteRows = MinutesFromTemperatures(b.TemperatureData, n, latestMinute, type);
     StoreMinuteRows(met.MinuteRows);
-    DeleteReplacedRows(TStoreTable::HourData, met.HourRows);
     StoreHourRows(met.HourRows);
-    DeleteReplacedRows(TStoreTable::DayData, met.DayRows);
     StoreDayRows(met.DayRows);
-    DeleteReplacedRows(TStoreTable::MonthData, met.MonthRows);
     StoreMonthRows(met.MonthRows);
-    DeleteReplacedRows(TStoreTable::YearData, met.YearRows);
     StoreYearRows(met.YearRows);
     RollUpPeriods(gatewayId, meter);
     RollUpWeeks(gatewayId, meter);
@@ -166,12 +133,15 @@ void SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 StoreOutcome StoreCollected(CollectBuffers& b)
 {
     StoreOutcome out;
-    QList<int> written;
+    QMap<int, Waiting> written;
     std::array<int, 7> rows{};
-    // A meter's buffers are emptied only once its rows are committed.
+    b.MinuteDemand.resize(b.MetData.size());
+    // A meter's buffers give up what was stored only once its rows are committed.
     const auto committed = [&] {
-        for (int n : std::as_const(written))
-            b.MetData[n - 1] = TMetData();
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
+            b.MetData[it.key() - 1] = it->met;
+            b.MinuteDemand[it.key() - 1] = it->minuteDemand;
+        }
         out.metersStored = int(written.size());
         out.rows = rows;
     };
@@ -180,10 +150,14 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         StoreRunScope run(b.GatewayId);
         try {
             for (int n = 1; n <= b.MetData.size(); ++n) {
-                if (StoreMeter(b, n, rows))
-                    written << n;
-                else
+                Waiting waiting;
+                if (StoreMeter(b, n, rows, waiting)) {
+                    written.insert(n, waiting);
+                } else {
+                    b.MetData[n - 1] = waiting.met;
+                    b.MinuteDemand[n - 1] = waiting.minuteDemand;
                     ++out.metersSkipped;
+                }
             }
         } catch (...) {
             run.commit();
@@ -193,7 +167,11 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         run.commit();
         committed();
         if (out.metersStored > 0) {
-            const QString newest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString()).CollectTime;
+            QString newest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString()).CollectTime;
+            // A row dated later than the gateway's clock allows (stored before such rows
+            // were refused) must not hold the next runs back.
+            if (!b.LatestAllowed.isEmpty() && newest > b.LatestAllowed)
+                newest = b.LatestAllowed;
             if (!newest.isEmpty()) {
                 SaveLastUpdateTime(b.GatewayId, newest);
                 out.lastUpdateTime = newest;

@@ -15,12 +15,16 @@ struct StoreOutcome {
     int rowsOf(TStoreTable table) const { return rows[size_t(table)]; }
 };
 
-// Hands each meter's buffers to the store, meter by meter. A meter is written whole
-// or not at all: when the store fails, that meter's rows are rolled back, storing
-// stops, and the buffers of that meter and of the meters after it stay for the next
-// run; a failing commit of the run keeps every meter's buffers. After a complete
-// pass LastUpdateTime becomes the newest stored minute, in Environment (for the
-// selected gateway) and in Network.ini, once the rows are committed.
+// Hands each meter's buffers to the store, meter by meter. Only what the gateway sent
+// is stored: each kind that came (seconds and minute readings joined to the power of
+// the same instant), nothing for a kind that did not; a reading or power without its
+// partner waits in the buffers for a later run. A meter is written whole or not at
+// all: when the store fails, that meter's rows are rolled back, storing stops, and
+// the buffers of that meter and of the meters after it stay for the next run; a
+// failing commit of the run keeps every meter's buffers. After a complete pass
+// LastUpdateTime becomes the newest stored minute, never later than the buffers'
+// LatestAllowed, in Environment (for the selected gateway) and in Network.ini, once
+// the rows are committed.
 StoreOutcome StoreCollected(CollectBuffers& buffers);
 
 } // namespace korvex

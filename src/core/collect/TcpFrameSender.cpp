@@ -14,6 +14,11 @@ bool TcpFrameSender::IsConnected() const
     return m_connection.IsConnected();
 }
 
+bool TcpFrameSender::TargetsGateway(const QString& gatewayId) const
+{
+    return m_connection.TargetsGateway(gatewayId);
+}
+
 void TcpFrameSender::CloseSocket()
 {
     m_connection.CloseSocket();

@@ -12,6 +12,7 @@ public:
     explicit TcpFrameSender(TcpCommunication& connection) : m_connection(connection) {}
     bool SendFrame(const QString& frame) override;
     bool IsConnected() const override;
+    bool TargetsGateway(const QString& gatewayId) const override;
     void CloseSocket() override;
     void ClearReceiveBuffer() override;
 

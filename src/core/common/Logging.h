@@ -5,18 +5,11 @@ namespace korvex {
 
 // log/Except<yyyyMMdd>.log: "[HH:mm:ss.zzz]" + text. Never disturbs the caller.
 void WriteExceptionLog(const QString& text);
-// What the masking knows of a stream that arrives in chunks, so that a key line or
-// value cut at one chunk's end is told by the rest of its line in the next.
-struct PasswordMask {
-    bool inSecret = false;
-    QString partialLine; // the start of the line the last chunk ended in
-};
-
-// log/Log<yyyyMMdd>.log: stamp, " Read: " or " Write:", the masked text, "(" peer ")".
-// A stream's chunks are masked with that stream's state.
-void WriteCommLog(const QString& peer, const QString& text, bool isRead, PasswordMask* stream = nullptr);
-// Every value line after a "SETPASSWORD" or "PASSWORD" key line up to "#;" becomes stars.
-QString MaskPasswords(const QString& text);
-QString MaskPasswords(const QString& text, PasswordMask& stream);
+// log/Log<yyyyMMdd>.log: stamp, " Read: " or " Write:", the text as given, "(" peer ")".
+// Gateway traffic comes here through the link's WriteCommLog, which masks passwords
+// as the frame parser reads them.
+void WriteCommLogLine(const QString& peer, const QString& text, bool isRead);
+// log/Log<yyyyMMdd>.log: stamp, " ", what happened to a link (not a frame), "(" peer ")".
+void WriteCommEvent(const QString& peer, const QString& text);
 
 } // namespace korvex

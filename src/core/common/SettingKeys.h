@@ -105,6 +105,11 @@ inline Setting<int> CollectDataInterval()
 {
     return detail::Basic<int>(u"Account", u"CollectDataInterval", 1, IntegerForm);
 }
+// How much later than the gateway's clock a record may be dated and still be taken, minutes.
+inline Setting<int> FutureRecordTolerance()
+{
+    return detail::Basic<int>(u"Account", u"FutureRecordTolerance", 60, IntegerForm);
+}
 // Last year's consumption of month 1 … 12, kWh.
 inline Setting<double> MonthConsumption(int month)
 {
@@ -194,6 +199,50 @@ inline Setting<QString> SmtpCAFile()
 inline Setting<QString> SmtpFrom()
 {
     return detail::Basic<QString>(u"Email", u"From", QString(), TextForm);
+}
+
+// [Mqtt]: publishing to a broker. Kept as texts: the publisher checks each value and
+// stays off with a message for one it cannot use, rather than taking a default.
+inline Setting<QString> MqttEnabled()
+{
+    return detail::Basic<QString>(u"Mqtt", u"Enabled", QStringLiteral("false"), TextForm);
+}
+inline Setting<QString> MqttHost()
+{
+    return detail::Basic<QString>(u"Mqtt", u"Host", QString(), TextForm);
+}
+// Empty: 1883, or 8883 with Tls.
+inline Setting<QString> MqttPort()
+{
+    return detail::Basic<QString>(u"Mqtt", u"Port", QString(), TextForm);
+}
+inline Setting<QString> MqttTls()
+{
+    return detail::Basic<QString>(u"Mqtt", u"Tls", QStringLiteral("false"), TextForm);
+}
+inline Setting<QString> MqttCaFile()
+{
+    return detail::Basic<QString>(u"Mqtt", u"CaFile", QString(), TextForm);
+}
+inline Setting<QString> MqttUsername()
+{
+    return detail::Basic<QString>(u"Mqtt", u"Username", QString(), TextForm);
+}
+inline Setting<QString> MqttPassword()
+{
+    return detail::Basic<QString>(u"Mqtt", u"Password", QString(), SecretForm);
+}
+inline Setting<QString> MqttTopicPrefix()
+{
+    return detail::Basic<QString>(u"Mqtt", u"TopicPrefix", QStringLiteral("korvex"), TextForm);
+}
+inline Setting<QString> MqttDiscovery()
+{
+    return detail::Basic<QString>(u"Mqtt", u"Discovery", QStringLiteral("true"), TextForm);
+}
+inline Setting<QString> MqttDiscoveryPrefix()
+{
+    return detail::Basic<QString>(u"Mqtt", u"DiscoveryPrefix", QStringLiteral("homeassistant"), TextForm);
 }
 
 // [<GatewaySection>]: a count the energy screen uses

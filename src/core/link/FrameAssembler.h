@@ -7,9 +7,9 @@ namespace korvex {
 // Turns a stream of received chunks into whole frames: every complete frame comes
 // out exactly once, in order; text outside frames is dropped.
 //
-// A start marker is "START;" CR LF not preceded by "/" (the end marker holds the
-// same characters). A second start marker before the end marker means the gateway
-// began again: the partial frame is dropped and the newer one is gathered.
+// Markers count only as whole lines (at the stream's start or after a line feed), as
+// the parser reads them. A start line before the end line means the gateway began
+// again: the partial frame is dropped and the newer one is gathered.
 class FrameAssembler {
 public:
     // A partial frame longer than this is dropped (a stream without an end marker).
@@ -27,12 +27,12 @@ public:
 private:
     bool findStart();
     bool findEndOrRestart(QStringList& frames);
-    void dropPartialFrame();
+    void keepPossibleStart();
 
     QString m_buffer;
     bool m_inFrame = false;
-    // Outside a frame: the character just before m_buffer, to tell "/START;" from "START;".
-    QChar m_before;
+    // Outside a frame: the character just before m_buffer, to tell whether it begins a line.
+    QChar m_before = u'\n';
     // Inside a frame: how far the buffer has been searched for markers.
     qsizetype m_scanned = 0;
     qsizetype m_dropped = 0;

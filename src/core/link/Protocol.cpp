@@ -24,10 +24,9 @@ void CheckLine(const QString& text, const QString& what, const TProtocolData& it
     };
     if (text.contains(u'\r') || text.contains(u'\n'))
         refuse(u"holds a line break"_s);
-    const QString line = text + kLineEnd;
-    if (line.contains(kItemEnd))
+    if ((text + kLineEnd).contains(kItemEnd))
         refuse(u"would end the item early"_s);
-    if (line.contains(FrameStartMarker))
+    if (text + kLineEnd == FrameStartMarker || text + kLineEnd == FrameEndMarker)
         refuse(u"would read as a frame marker"_s);
 }
 
@@ -57,6 +56,20 @@ QString TrimBlanksAndControls(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+QString FrameKey(const QString& keyLine)
+{
+    return TrimBlanksAndControls(keyLine);
+}
+
+qsizetype IndexOfLine(QStringView text, QStringView line, qsizetype from, bool textStartsALine)
+{
+    for (qsizetype at = text.indexOf(line, from); at >= 0; at = text.indexOf(line, at + 1)) {
+        if (at == 0 ? textStartsALine : text[at - 1] == u'\n')
+            return at;
+    }
+    return -1;
+}
+
 QString BuildFrame(const TArrayProtocolData& items)
 {
     QString frame = FrameStartMarker.toString();
@@ -76,14 +89,12 @@ TArrayProtocolData ParseFrame(const QString& text)
     TArrayProtocolData items;
     if (text.size() <= 14)
         return items;
-    // 1-based positions, 0 when absent.
-    const qsizetype p = text.indexOf(FrameStartMarker) + 1;
-    const qsizetype q = text.indexOf(FrameEndMarker) + 1;
-    if (!(p > 0 && q > 8 && p < q))
+    const qsizetype start = IndexOfLine(text, FrameStartMarker);
+    if (start < 0)
         return items;
-    const qsizetype bodyBegin = p - 1 + FrameStartMarker.size();
-    const qsizetype bodyEnd = q - 1;
-    if (bodyEnd < bodyBegin)
+    const qsizetype bodyBegin = start + FrameStartMarker.size();
+    const qsizetype bodyEnd = IndexOfLine(text, FrameEndMarker, bodyBegin);
+    if (bodyEnd < 0)
         return items;
     const QString body = text.mid(bodyBegin, bodyEnd - bodyBegin);
 
@@ -94,7 +105,7 @@ TArrayProtocolData ParseFrame(const QString& text)
         lines.removeLast();
         TProtocolData item;
         if (!lines.isEmpty()) {
-            item.Key = TrimBlanksAndControls(lines.takeFirst());
+            item.Key = FrameKey(lines.takeFirst());
             item.Values = lines;
         }
         items.append(item);

@@ -8,9 +8,14 @@
 
 namespace korvex {
 
-// Every frame begins and ends with these lines.
+// Every frame begins and ends with these lines. A marker counts only as a whole line,
+// so a value such as "RESTART" or "x/START" is just a value.
 inline constexpr QStringView FrameStartMarker = u"START;\r\n";
 inline constexpr QStringView FrameEndMarker = u"/START;\r\n";
+
+// The first occurrence of the line from `from` on that begins a line: at the text's
+// start (when that starts a line) or right after a line feed; -1 when there is none.
+qsizetype IndexOfLine(QStringView text, QStringView line, qsizetype from = 0, bool textStartsALine = true);
 
 // One item of a frame: a key and its value lines.
 struct TProtocolData {
@@ -27,8 +32,8 @@ public:
 };
 
 // Frame text in program order. Throw FrameError for an empty key, or a key or value
-// holding a line break or ending so that its line would read as an item end or a
-// frame marker ("x#", "x/START", "xSTART").
+// holding a line break, ending so that its line would read as an item end ("x#"), or
+// whose line would be a frame marker ("START", "/START").
 QString BuildFrame(const TArrayProtocolData& items);
 QString BuildItemFrame(const TProtocolData& item);
 // The items of the first complete frame in the text; empty when there is none.
@@ -41,5 +46,8 @@ QString WireToText(const QByteArray& bytes);
 
 // The text without leading and trailing blanks and control characters.
 QString TrimBlanksAndControls(const QString& text);
+// The key the parser reads from a key line (the text before its ";" CR LF). Whatever
+// else looks at keys (the log's password masking) decides with this.
+QString FrameKey(const QString& keyLine);
 
 } // namespace korvex

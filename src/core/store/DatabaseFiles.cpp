@@ -2,7 +2,6 @@
 #include "core/common/AppPaths.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
-#include "core/store/StoreDatabase.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +20,9 @@ QString Bracketed(const QString& head, const QString& name, const QString& tail)
     return head + QStringLiteral(" [") + name + QStringLiteral("] ") + tail;
 }
 
-// Writes the template's bytes to a temporary file beside the target, flushes them to
-// disk and links it under the target's name; link() refuses an existing target, so
-// nothing is overwritten and no half-written file ever carries the real name.
-bool CopyWhole(const QString& source, const QString& target)
+} // namespace
+
+bool CopyFileWhole(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -39,8 +37,6 @@ bool CopyWhole(const QString& source, const QString& target)
     tmp.close();
     return ::link(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
 }
-
-} // namespace
 
 bool IsSafeGatewayId(const QString& gatewayId)
 {
@@ -66,11 +62,8 @@ QString DatabaseFileName(const QString& gatewayId)
 QString DatabaseConnectionString(const QString& fileName)
 {
     const QString path = AppFilePath(DataFolder + fileName);
-    if (!QFileInfo::exists(path)) {
-        // A file removed behind our back must not live on in a kept connection.
-        ForgetConnection(path);
+    if (!QFileInfo::exists(path))
         CreateDatabaseFromTemplate(QStringLiteral("KoData.db"), fileName);
-    }
     return path;
 }
 
@@ -84,7 +77,7 @@ bool CreateDatabaseFromTemplate(const QString& templateName, const QString& file
     const QString target = AppFilePath(DataFolder + fileName);
     if (QFileInfo::exists(target))
         return false;
-    const bool copied = QDir().mkpath(QFileInfo(target).path()) && CopyWhole(source, target);
+    const bool copied = QDir().mkpath(QFileInfo(target).path()) && CopyFileWhole(source, target);
     if (!copied)
         ShowMessage(Bracketed(MessageTips.DealDataCreatfile, fileName, MessageTips.DealDataFailure));
     return copied;

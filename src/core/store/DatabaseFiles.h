@@ -28,6 +28,11 @@ QString DatabaseConnectionString(const QString& fileName);
 // The copy appears under its name whole or not at all.
 bool CreateDatabaseFromTemplate(const QString& templateName, const QString& fileName);
 
+// Writes source's bytes to a temporary file beside target, flushes them to disk and
+// links it under target's name: nothing is overwritten and no half-written file ever
+// carries the name. False when any step fails or target exists.
+bool CopyFileWhole(const QString& source, const QString& target);
+
 // Closes the connections the store keeps open between operations (one per file).
 void ReleaseDatabaseConnections();
 

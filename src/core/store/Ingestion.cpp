@@ -9,65 +9,86 @@ void InsertRows(TStoreTable table, const QList<TCollectData>& rows)
 {
     if (rows.isEmpty())
         return;
-    SQLite::Database& db = OpenStore(rows.first().ZQ52G_ID);
-    StoreSavepoint batch(db);
-    SQLite::Statement q(db, Sql("INSERT INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table));
-    for (const TCollectData& row : rows) {
-        try {
-            BindRow(q, row);
-            q.exec();
-            q.reset();
-        } catch (...) {
-            // The rows written so far stay.
-            batch.release();
-            throw;
-        }
+    const std::shared_ptr<StoreDb> store = OpenStore(rows.first().ZQ52G_ID);
+    StoreSavepoint batch(*store);
+    try {
+        WriteRows(*store, table, rows);
+    } catch (...) {
+        // The rows written so far stay.
+        batch.release();
+        throw;
     }
     batch.release();
 }
 
 void InsertRow(TStoreTable table, const TCollectData& row)
 {
-    InsertRowOn(OpenStore(row.ZQ52G_ID), table, row);
-}
-
-void StoreSecondRows(const TASecondData& rows)
-{
-    InsertRows(TStoreTable::SecondData, rows);
+    InsertRows(table, {row});
 }
 
 namespace {
 
-void PriceAndInsert(TStoreTable table, QList<TCollectData>& rows)
+// The position of the batch's earliest row when its meter has no reading at or before
+// it in the table: nothing to measure that row's period from. -1 otherwise.
+qsizetype FirstReading(TStoreTable table, const QList<TCollectData>& rows)
 {
-    PriceRows(table, rows);
+    qsizetype earliest = 0;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        if (rows[i].CollectTime < rows[earliest].CollectTime)
+            earliest = i;
+    const TCollectData& row = rows[earliest];
+    const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    StoreQuery q =
+        store->query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3 LIMIT 1", table);
+    BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
+    return q->executeStep() ? -1 : earliest;
+}
+
+// A meter's first reading carries its whole count, not one period's energy: it is
+// stored with Energy and Cost 0.
+void StoreReadings(TStoreTable table, QList<TCollectData>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const qsizetype first = FirstReading(table, rows);
+    if (first >= 0)
+        rows[first].Energy = 0.0;
+    if (table != TStoreTable::SecondData)
+        PriceRows(table, rows);
+    if (first >= 0)
+        rows[first].Cost = 0.0;
     InsertRows(table, rows);
 }
 
 } // namespace
 
+void StoreSecondRows(const TASecondData& rows)
+{
+    TASecondData stored = rows;
+    StoreReadings(TStoreTable::SecondData, stored);
+}
 void StoreMinuteRows(TAMinuteData& rows)
 {
-    PriceAndInsert(TStoreTable::MinuteData, rows);
+    StoreReadings(TStoreTable::MinuteData, rows);
 }
 void StoreHourRows(TAHourData& rows)
 {
-    PriceAndInsert(TStoreTable::HourData, rows);
+    StoreReadings(TStoreTable::HourData, rows);
 }
 void StoreDayRows(TADayData& rows)
 {
-    PriceAndInsert(TStoreTable::DayData, rows);
+    StoreReadings(TStoreTable::DayData, rows);
 }
 void StoreMonthRows(TAMonthData& rows)
 {
-    PriceAndInsert(TStoreTable::MonthData, rows);
+    StoreReadings(TStoreTable::MonthData, rows);
 }
 void StoreYearRows(TAYearData& rows)
 {
-    PriceAndInsert(TStoreTable::YearData, rows);
+    StoreReadings(TStoreTable::YearData, rows);
 }
 
-StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(StoreConnection(gatewayId))
+StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(OpenStore(gatewayId))
 {
     m_db->exec("SAVEPOINT run");
 }
@@ -75,7 +96,7 @@ StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(StoreConnection(ga
 namespace {
 
 // Never leave the connection inside a transaction the next operation would join.
-void RollBackRun(SQLite::Database& db)
+void RollBackRun(StoreDb& db)
 {
     try {
         db.exec("ROLLBACK");
@@ -109,7 +130,7 @@ void StoreRunScope::commit()
 }
 
 StoreAtomicScope::StoreAtomicScope(const QString& gatewayId)
-    : m_savepoint(std::make_unique<StoreSavepoint>(OpenStore(gatewayId)))
+    : m_db(OpenStore(gatewayId)), m_savepoint(std::make_unique<StoreSavepoint>(*m_db))
 {}
 
 StoreAtomicScope::~StoreAtomicScope() = default;

@@ -3,21 +3,21 @@
 #include "core/store/StoreTables.h"
 #include <memory>
 
-namespace SQLite {
-class Database;
-}
-
 namespace korvex {
 
+class StoreDb;
 class StoreSavepoint;
 
-// Writes the rows into the table of the first row's gateway, in one transaction.
-// When a row fails, the rows before it are committed and the error propagates.
+// Writes the rows into the table of the first row's gateway, in one transaction; a row
+// of a stored (gateway, meter, time) replaces it. When a row fails, the rows before it
+// are committed and the error propagates.
 void InsertRows(TStoreTable table, const QList<TCollectData>& rows);
 void InsertRow(TStoreTable table, const TCollectData& row);
 
 // The store's half of a collection run, per meter and in this order: the seconds
-// rows unpriced, then minute … year rows priced (Cost set in place) and written.
+// rows unpriced, then minute … year rows priced (Cost set in place) and written. A
+// meter's first reading in a table (none stored at or before it, none earlier in the
+// batch) measures no period: it is written with Energy and Cost 0.
 void StoreSecondRows(const TASecondData& rows);
 void StoreMinuteRows(TAMinuteData& rows);
 void StoreHourRows(TAHourData& rows);
@@ -39,7 +39,7 @@ public:
     void commit();
 
 private:
-    std::shared_ptr<SQLite::Database> m_db;
+    std::shared_ptr<StoreDb> m_db;
     bool m_done = false;
 };
 
@@ -54,6 +54,7 @@ public:
     void commit();
 
 private:
+    std::shared_ptr<StoreDb> m_db;
     std::unique_ptr<StoreSavepoint> m_savepoint;
 };
 

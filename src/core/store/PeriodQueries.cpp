@@ -1,17 +1,10 @@
 #include "core/store/PeriodQueries.h"
 #include "core/store/StoreDatabase.h"
+#include "core/store/TypeSpans.h"
 
 namespace korvex {
 
 namespace {
-
-constexpr const char* TotalColumns = "CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)";
-constexpr const char* TypedColumns = "CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)";
-
-std::string With(const char* head, const char* columns, const char* tail, TStoreTable table)
-{
-    return Sql((std::string(head) + columns + tail).c_str(), table);
-}
 
 QList<TCollectData> ReadMeterRows(SQLite::Statement& q, const QString& gatewayId, const QString& meter)
 {
@@ -33,18 +26,19 @@ QList<TCollectData> ReadTotalRows(SQLite::Statement& q, const QString& gatewayId
 QList<TCollectData> RowsBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QString& from,
                                 const QString& to, bool weighByType)
 {
-    SQLite::Database& db = OpenStore(gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (meter.isEmpty()) {
-        SQLite::Statement q(db, With("SELECT ", TotalColumns,
-                                     " FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                                     " GROUP BY CollectTime ORDER BY CollectTime",
-                                     table));
-        Bind(q, 1, gatewayId);
-        Bind(q, 2, from);
-        Bind(q, 3, to);
-        return ReadTotalRows(q, gatewayId, 1);
+        StoreQuery q =
+            store->query("SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
+                         " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                         " GROUP BY CollectTime ORDER BY CollectTime",
+                         table);
+        Bind(*q, 1, gatewayId);
+        Bind(*q, 2, from);
+        Bind(*q, 3, to);
+        return ReadTotalRows(*q, gatewayId, 1);
     }
-    SQLite::Statement q(db, Sql(weighByType ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type,"
+    StoreQuery q = store->query(weighByType ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type,"
                                               " Temperature, Cost, Type FROM %T"
                                               " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3"
                                               " ORDER BY CollectTime"
@@ -52,12 +46,12 @@ QList<TCollectData> RowsBetween(TStoreTable table, const QString& gatewayId, con
                                               " Temperature, Cost, Type FROM %T"
                                               " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3"
                                               " ORDER BY CollectTime",
-                                table));
-    Bind(q, 1, gatewayId);
-    Bind(q, 2, from);
-    Bind(q, 3, to);
-    Bind(q, 4, meter);
-    return ReadMeterRows(q, gatewayId, meter);
+                                table);
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, from);
+    Bind(*q, 3, to);
+    Bind(*q, 4, meter);
+    return ReadMeterRows(*q, gatewayId, meter);
 }
 
 QString HourText(const QDateTime& t, const char* minuteTail)
@@ -86,17 +80,17 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
     rec.CollectTime.clear();
     rec.Power = rec.SumEnergy = rec.Energy = rec.Temperature = rec.Cost = 0.0;
 
-    SQLite::Database& db = OpenStore(gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (!meter.isEmpty()) {
-        SQLite::Statement q(db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+        StoreQuery q = store->query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
                                     " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
                                     " ORDER BY CollectTime DESC LIMIT 1",
-                                    table));
-        Bind(q, 1, gatewayId);
-        Bind(q, 2, meter);
-        if (!q.executeStep())
+                                    table);
+        Bind(*q, 1, gatewayId);
+        Bind(*q, 2, meter);
+        if (!q->executeStep())
             return;
-        const TCollectData row = ReadMeterRow(q, gatewayId, meter);
+        const TCollectData row = ReadMeterRow(*q, gatewayId, meter);
         if (row.CollectTime.isEmpty())
             return;
         rec.CollectTime = row.CollectTime;
@@ -108,14 +102,15 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
         rec.Type = row.Type;
         return;
     }
-    SQLite::Statement q(db, With("SELECT ", TotalColumns,
-                                 " FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                                 " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1) GROUP BY CollectTime",
-                                 table));
-    Bind(q, 1, gatewayId);
-    if (!q.executeStep())
+    StoreQuery q =
+        store->query("SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
+                     " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                     " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1) GROUP BY CollectTime",
+                     table);
+    Bind(*q, 1, gatewayId);
+    if (!q->executeStep())
         return;
-    TakeTotals(rec, ReadTotalRow(q, gatewayId, rec.Type));
+    TakeTotals(rec, ReadTotalRow(*q, gatewayId, rec.Type));
 }
 
 TCollectData LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter)
@@ -131,17 +126,22 @@ void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type,
     rec.CollectTime.clear();
     rec.Power = rec.SumEnergy = rec.Energy = rec.Temperature = rec.Cost = 0.0;
 
-    SQLite::Statement q(
-        OpenStore(gatewayId),
-        With("SELECT ", TypedColumns,
-             " FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-             " (SELECT max(CollectTime) FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2) GROUP BY CollectTime",
-             table));
-    Bind(q, 1, gatewayId);
-    q.bind(2, type);
-    if (!q.executeStep())
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    const std::optional<TTypeSpan> span = TypeSpanOf(*store, table, gatewayId, type);
+    if (!span)
         return;
-    TakeTotals(rec, ReadTotalRow(q, gatewayId, rec.Type));
+    StoreQuery q = store->query("SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM"
+                                " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+                                " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                " AND CollectTime BETWEEN ?3 AND ?4) GROUP BY CollectTime",
+                                table);
+    Bind(*q, 1, gatewayId);
+    q->bind(2, type);
+    Bind(*q, 3, span->First);
+    Bind(*q, 4, span->Last);
+    if (!q->executeStep())
+        return;
+    TakeTotals(rec, ReadTotalRow(*q, gatewayId, rec.Type));
 }
 
 QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
@@ -165,16 +165,16 @@ QList<TCollectData> TypedSums(TStoreTable table, const QString& gatewayId, qint3
         low = HourText(from, "00:00");
         high = HourText(from, "59:00");
     }
-    SQLite::Statement q(OpenStore(gatewayId), With("SELECT ", TypedColumns,
-                                                   " FROM %T WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                                   " AND CollectTime BETWEEN ?3 AND ?4"
-                                                   " GROUP BY CollectTime ORDER BY CollectTime",
-                                                   table));
-    Bind(q, 1, gatewayId);
-    q.bind(2, type);
-    Bind(q, 3, low);
-    Bind(q, 4, high);
-    return ReadTotalRows(q, gatewayId, type);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query("SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM"
+                                " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                " AND CollectTime BETWEEN ?3 AND ?4 GROUP BY CollectTime ORDER BY CollectTime",
+                                table);
+    Bind(*q, 1, gatewayId);
+    q->bind(2, type);
+    Bind(*q, 3, low);
+    Bind(*q, 4, high);
+    return ReadTotalRows(*q, gatewayId, type);
 }
 
 QList<TCollectData> TypedSums(const QString& gatewayId, qint32 type, const QDateTime& t)

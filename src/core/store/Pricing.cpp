@@ -23,22 +23,19 @@ struct Reading {
 std::optional<Reading> StoredReading(const QString& gatewayId, const QString& meter, const QString& from,
                                      const QString& to, bool newest)
 {
-    SQLite::Database& db = OpenStore(gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     std::optional<Reading> best;
     for (TStoreTable table : ReadingTables) {
-        SQLite::Statement q(db,
-                            Sql(newest ? "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                         " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime DESC LIMIT 1"
-                                       : "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                         " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
-                                table));
-        Bind(q, 1, gatewayId);
-        Bind(q, 2, meter);
-        Bind(q, 3, from);
-        Bind(q, 4, to);
-        if (!q.executeStep())
+        StoreQuery q =
+            store->query(newest ? "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                  " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime DESC LIMIT 1"
+                                : "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                  " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
+                         table);
+        BindMeterRange(*q, gatewayId, meter, from, to);
+        if (!q->executeStep())
             continue;
-        Reading r{TextOf(q.getColumn(0)), Round3(q.getColumn(1).getDouble())};
+        Reading r{TextOf(q->getColumn(0)), Round3(q->getColumn(1).getDouble())};
         if (!best || (newest ? r.CollectTime > best->CollectTime : r.CollectTime < best->CollectTime))
             best = r;
     }
@@ -78,6 +75,45 @@ double TimeOfUseRate(const QString& collectTime)
     return Environment.Rates[TariffRateIndexAt(TextToDateTime(collectTime)) - 1].Cost;
 }
 
+struct FinerRows {
+    double Cost = 0.0;
+    double Energy = 0.0;
+};
+
+// Summed Cost (rounded to 4 decimals) and Energy of the meter's rows with from ≤ CollectTime ≤ to.
+FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
+                     const QDateTime& to)
+{
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q =
+        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy) FROM %T INDEXED BY %T_Time"
+                                       " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                     : "SELECT sum(Cost), sum(Energy) FROM %T"
+                                       " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3",
+                     table);
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, DateTimeToText(from));
+    Bind(*q, 3, DateTimeToText(to));
+    if (!meter.isEmpty())
+        Bind(*q, 4, meter);
+    FinerRows sums;
+    if (q->executeStep() && !q->getColumn(0).isNull()) {
+        sums.Cost = RoundHalfEven(q->getColumn(0).getDouble(), 4);
+        sums.Energy = q->getColumn(1).getDouble();
+    }
+    return sums;
+}
+
+// Under time of use a day, month or year costs what its finer rows cost, and the energy
+// they do not cover (the gateway keeps hours for fewer days than days, and so on) at
+// the base rate.
+double TimeOfUseCost(const TCollectData& row, TStoreTable finer, const QDateTime& from, const QDateTime& to)
+{
+    const FinerRows sums = SumBetween(finer, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
+    const double uncovered = std::max(0.0, row.Energy - sums.Energy);
+    return RoundHalfEven(sums.Cost + uncovered * Environment.Rates[0].Cost, 4);
+}
+
 } // namespace
 
 void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
@@ -110,21 +146,23 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
                     reference.emplace(monthStart, MonthReference(rows, gatewayId, meter, monthStart));
                 row.Cost = TieredCost(row.SumEnergy - reference->second, row.Energy);
             } else if (resolution == TStoreTable::DayData) {
-                row.Cost = SumCostBetween(TStoreTable::HourData, gatewayId, meter, at,
-                                          TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
+                row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at,
+                                         TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
             } else {
                 row.Cost = row.Energy * TimeOfUseRate(row.CollectTime);
             }
             break;
         case TStoreTable::MonthData:
             row.Cost = mode == Tiered ? TieredCost(row.Energy, row.Energy)
-                                      : SumCostBetween(TStoreTable::DayData, gatewayId, meter, at,
-                                                       at.addMonths(1).addDays(-1).addSecs(23 * 3600));
+                                      : TimeOfUseCost(row, TStoreTable::DayData, at,
+                                                      at.addMonths(1).addDays(-1).addSecs(23 * 3600));
             break;
-        case TStoreTable::YearData:
-            row.Cost = SumCostBetween(TStoreTable::MonthData, gatewayId, meter, at,
-                                      TextToDateTime(row.CollectTime.left(4) + QStringLiteral("-12-31 23:59:59")));
+        case TStoreTable::YearData: {
+            const QDateTime end = TextToDateTime(row.CollectTime.left(4) + QStringLiteral("-12-31 23:59:59"));
+            row.Cost = mode == Tiered ? SumCostBetween(TStoreTable::MonthData, gatewayId, meter, at, end)
+                                      : TimeOfUseCost(row, TStoreTable::MonthData, at, end);
             break;
+        }
         case TStoreTable::SecondData:
         case TStoreTable::WeekData:
             row.Cost = 0.0; // never priced
@@ -136,20 +174,7 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
 double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
                       const QDateTime& to)
 {
-    SQLite::Database& db = OpenStore(gatewayId);
-    SQLite::Statement q(db, Sql(meter.isEmpty()
-                                    ? "SELECT sum(Cost) FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                                    : "SELECT sum(Cost) FROM %T WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                                      " AND ZQ52T_ID = ?4",
-                                table));
-    Bind(q, 1, gatewayId);
-    Bind(q, 2, DateTimeToText(from));
-    Bind(q, 3, DateTimeToText(to));
-    if (!meter.isEmpty())
-        Bind(q, 4, meter);
-    q.executeStep();
-    const SQLite::Column sum = q.getColumn(0);
-    return sum.isNull() ? 0.0 : RoundHalfEven(sum.getDouble(), 4);
+    return SumBetween(table, gatewayId, meter, from, to).Cost;
 }
 
 } // namespace korvex

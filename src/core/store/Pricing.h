@@ -11,7 +11,10 @@ namespace korvex {
 // the start of the row's calendar month: the running total is the row's reading minus
 // the newest reading before the month began (the newest by time among the meter's
 // stored minute, hour and day rows and the rows being priced), or, when there is none,
-// minus the month's first reading (from the same places).
+// minus the month's first reading (from the same places). Under time of use a day,
+// month or year row costs the summed costs of its stored hours, days or months, plus
+// the energy they leave uncovered at the base rate (rate 1), to 4 decimals; tiered
+// year rows cost the sum of their months.
 void PriceRows(TStoreTable resolution, QList<TCollectData>& rows);
 
 // Sum of Cost of the gateway's rows (of the meter when not empty) with

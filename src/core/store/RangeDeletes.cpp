@@ -1,6 +1,7 @@
 #include "core/store/RangeDeletes.h"
 #include "core/common/Environment.h"
 #include "core/store/StoreDatabase.h"
+#include "core/store/TypeSpans.h"
 #include <stdexcept>
 
 namespace korvex {
@@ -24,15 +25,22 @@ void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QD
     // statement would still read the whole table, as it does not restrict the gateway.
     if (low >= high)
         return;
-    SQLite::Statement q(OpenStore(Environment.GatewayId),
-                        Sql(meter ? "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2 AND ZQ52T_ID = ?3"
-                                  : "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2",
-                            table));
-    Bind(q, 1, low);
-    Bind(q, 2, high);
-    if (meter)
-        Bind(q, 3, *meter);
-    q.exec();
+    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    StoreSavepoint deletion(*store);
+    {
+        StoreQuery q =
+            store->query(meter ? "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2 AND ZQ52T_ID = ?3"
+                               : "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2",
+                         table);
+        Bind(*q, 1, low);
+        Bind(*q, 2, high);
+        if (meter)
+            Bind(*q, 3, *meter);
+        q->exec();
+    }
+    // The types' spans narrow to the rows left.
+    RebuildTypeSpans(*store, table);
+    deletion.release();
 }
 
 } // namespace

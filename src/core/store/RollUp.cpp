@@ -6,6 +6,7 @@
 #include "core/store/DatabaseFiles.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/StoreDatabase.h"
+#include <optional>
 
 namespace korvex {
 
@@ -37,26 +38,23 @@ struct Aggregate {
     double Power = 0.0, Energy = 0.0, Temperature = 0.0, Cost = 0.0;
 };
 
-Aggregate AggregateRows(SQLite::Database& db, TStoreTable table, const QString& gatewayId, const QString& meter,
+Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId, const QString& meter,
                         const QString& from, const QString& to, bool upperInclusive)
 {
-    SQLite::Statement q(
-        db, Sql(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
-                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
-                               : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
-                                 " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
-                table));
-    Bind(q, 1, gatewayId);
-    Bind(q, 2, meter);
-    Bind(q, 3, from);
-    Bind(q, 4, to);
+    StoreQuery q =
+        db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                  " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
+                                : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                  " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
+                 table);
+    BindMeterRange(*q, gatewayId, meter, from, to);
     Aggregate a;
-    if (q.executeStep() && !q.getColumn(0).isNull()) {
+    if (q->executeStep() && !q->getColumn(0).isNull()) {
         a.Any = true;
-        a.Power = q.getColumn(0).getDouble();
-        a.Energy = q.getColumn(1).getDouble();
-        a.Temperature = q.getColumn(2).getDouble();
-        a.Cost = q.getColumn(3).getDouble();
+        a.Power = q->getColumn(0).getDouble();
+        a.Energy = q->getColumn(1).getDouble();
+        a.Temperature = q->getColumn(2).getDouble();
+        a.Cost = q->getColumn(3).getDouble();
     }
     return a;
 }
@@ -66,20 +64,30 @@ QString PeriodStart(const Level& level, const TCollectData& src)
     return src.CollectTime.left(level.Keep) + QLatin1StringView(level.StartTail);
 }
 
-// Step one of a level: drops the current period's row and returns the row of the
-// period before it (a fresh record when there is none).
-TCollectData PreviousPeriod(const Level& level, const TCollectData& src)
+// The meter's newest row of the target table before the period, if there is one.
+std::optional<TCollectData> PreviousPeriod(StoreDb& db, const Level& level, const TCollectData& src)
 {
-    TCollectData prev;
-    LatestRow(level.Target, src.ZQ52G_ID, src.ZQ52T_ID, prev);
-    if (prev.CollectTime == PeriodStart(level, src)) {
-        DeleteRowAt(prev, level.Target);
-        LatestRow(level.Target, src.ZQ52G_ID, src.ZQ52T_ID, prev);
-    }
-    return prev;
+    StoreQuery q = db.query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
+                            " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
+                            " ORDER BY CollectTime DESC LIMIT 1",
+                            level.Target);
+    BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
+    if (!q->executeStep())
+        return std::nullopt;
+    return ReadMeterRow(*q, src.ZQ52G_ID, src.ZQ52T_ID);
 }
 
-void WritePeriod(SQLite::Database& db, const Level& level, const TCollectData& src, const TCollectData& prev)
+// A row of a later period (a coarse reading newer than the newest minute) means the
+// period is over: its stored row is the gateway's, not one to rebuild from minutes.
+bool LaterPeriodStored(StoreDb& db, const Level& level, const TCollectData& src)
+{
+    StoreQuery q =
+        db.query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3 LIMIT 1", level.Target);
+    BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
+    return q->executeStep();
+}
+
+void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const std::optional<TCollectData>& prev)
 {
     const QString start = PeriodStart(level, src);
     const QString end = src.CollectTime.left(level.Keep) + QLatin1StringView(level.EndTail);
@@ -92,13 +100,14 @@ void WritePeriod(SQLite::Database& db, const Level& level, const TCollectData& s
     row.ZQ52T_ID = src.ZQ52T_ID;
     row.CollectTime = start;
     row.Power = Round3(a.Power);
-    // The period's energy is the growth of the reading, not the sum of the finer rows.
-    row.Energy = src.SumEnergy - prev.SumEnergy;
+    // The period's energy is the growth of the reading since the period before; the
+    // first period has none to count from and adds up what its finer rows measured.
+    row.Energy = prev ? src.SumEnergy - prev->SumEnergy : a.Energy;
     row.SumEnergy = src.SumEnergy;
     row.Temperature = Round2(a.Temperature);
     row.Cost = Round3(a.Cost);
     row.Type = src.Type;
-    InsertRowOn(db, level.Target, row);
+    WriteRow(db, level.Target, row);
 }
 
 } // namespace
@@ -112,18 +121,20 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter)
     if (src.CollectTime.isEmpty())
         return;
 
-    SQLite::Database& db = OpenStore(gatewayId);
-    StoreSavepoint run(db);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreSavepoint run(*store);
     try {
         for (const Level& level : Levels) {
-            StoreSavepoint step(db);
-            const TCollectData prev = PreviousPeriod(level, src);
+            if (LaterPeriodStored(*store, level, src))
+                continue;
+            const std::optional<TCollectData> prev = PreviousPeriod(*store, level, src);
+            StoreSavepoint step(*store);
             try {
-                WritePeriod(db, level, src, prev);
+                WritePeriod(*store, level, src, prev);
             } catch (const std::exception& e) {
                 if (level.Target == TStoreTable::YearData)
                     throw;
-                // The level's old row stays (the delete is undone); the next level still runs.
+                // The level's old row stays; the next level still runs.
                 WriteExceptionLog(QStringLiteral("RollUpPeriods(%1,%2) %3 raise:'%4'")
                                       .arg(gatewayId, meter, QLatin1StringView(TableName(level.Target)), ErrorText(e)));
                 continue;
@@ -139,12 +150,12 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter)
 
 TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter)
 {
-    SQLite::Database& db = OpenStore(gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     const auto boundary = [&](const char* sql) {
-        SQLite::Statement q(db, sql);
-        Bind(q, 1, gatewayId);
-        Bind(q, 2, meter);
-        return q.executeStep() ? TextOf(q.getColumn(0)) : QString();
+        StoreQuery q = store->query(sql);
+        Bind(*q, 1, gatewayId);
+        Bind(*q, 2, meter);
+        return q->executeStep() ? TextOf(q->getColumn(0)) : QString();
     };
     TWeekSpan span;
     const QString latest = boundary("SELECT max(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
@@ -174,14 +185,14 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter)
     ReadRowAt(TStoreTable::WeekData, gatewayId, meter, week, rec);
     const bool refreshFirst = !rec.CollectTime.isEmpty();
 
-    SQLite::Database& db = OpenStore(gatewayId);
-    StoreSavepoint walk(db);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreSavepoint walk(*store);
     for (qint64 i = 0; i <= weeks; ++i, week = week.addDays(7)) {
         const QString from = DateTimeToText(week);
         try {
-            StoreSavepoint step(db);
-            const Aggregate a =
-                AggregateRows(db, TStoreTable::DayData, gatewayId, meter, from, DateTimeToText(week.addDays(7)), false);
+            StoreSavepoint step(*store);
+            const Aggregate a = AggregateRows(*store, TStoreTable::DayData, gatewayId, meter, from,
+                                              DateTimeToText(week.addDays(7)), false);
             // A week without day rows gets no row.
             if (!a.Any)
                 continue;
@@ -196,7 +207,7 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter)
                 rec.ZQ52T_ID = meter;
                 rec.Type = type;
                 rec.CollectTime = week.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-                InsertRowOn(db, TStoreTable::WeekData, rec);
+                WriteRow(*store, TStoreTable::WeekData, rec);
             }
             step.release();
         } catch (const std::exception& e) {
@@ -210,44 +221,41 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter)
 void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t, TCollectData& rec)
 {
     rec = TCollectData();
-    SQLite::Statement q(OpenStore(gatewayId),
-                        Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
-                            " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3 LIMIT 1",
-                            table));
-    Bind(q, 1, gatewayId);
-    Bind(q, 2, meter);
-    Bind(q, 3, DateTimeToText(t));
-    if (!q.executeStep())
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q =
+        store->query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
+                     " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
+                     table);
+    BindMeterAt(*q, gatewayId, meter, DateTimeToText(t));
+    if (!q->executeStep())
         return;
-    rec = ReadMeterRow(q, gatewayId, meter);
+    rec = ReadMeterRow(*q, gatewayId, meter);
     rec.Energy = 0.0;
 }
 
 void UpdateWeekRow(const TCollectData& row)
 {
-    SQLite::Statement q(OpenStore(row.ZQ52G_ID),
-                        "UPDATE WeekData SET Power = ?1, Energy = ?2, Temperature = ?3, Cost = ?4"
-                        " WHERE ZQ52G_ID = ?5 AND ZQ52T_ID = ?6 AND CollectTime = ?7");
-    q.bind(1, row.Power);
-    q.bind(2, row.Energy);
-    q.bind(3, row.Temperature);
-    q.bind(4, row.Cost);
-    Bind(q, 5, row.ZQ52G_ID);
-    Bind(q, 6, row.ZQ52T_ID);
-    Bind(q, 7, row.CollectTime);
-    q.exec();
+    const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    StoreQuery q = store->query("UPDATE WeekData SET Power = ?1, Energy = ?2, Temperature = ?3, Cost = ?4"
+                                " WHERE ZQ52G_ID = ?5 AND ZQ52T_ID = ?6 AND CollectTime = ?7");
+    q->bind(1, row.Power);
+    q->bind(2, row.Energy);
+    q->bind(3, row.Temperature);
+    q->bind(4, row.Cost);
+    Bind(*q, 5, row.ZQ52G_ID);
+    Bind(*q, 6, row.ZQ52T_ID);
+    Bind(*q, 7, row.CollectTime);
+    q->exec();
 }
 
 void DeleteRowAt(const TCollectData& row, TStoreTable table)
 {
     if (row.ZQ52G_ID.isEmpty())
         return;
-    SQLite::Statement q(OpenStore(row.ZQ52G_ID),
-                        Sql("DELETE FROM %T WHERE CollectTime = ?1 AND ZQ52G_ID = ?2 AND ZQ52T_ID = ?3", table));
-    Bind(q, 1, row.CollectTime);
-    Bind(q, 2, row.ZQ52G_ID);
-    Bind(q, 3, row.ZQ52T_ID);
-    q.exec();
+    const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    StoreQuery q = store->query("DELETE FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
+    BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
+    q->exec();
 }
 
 } // namespace korvex

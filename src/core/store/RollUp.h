@@ -6,10 +6,12 @@
 namespace korvex {
 
 // Rebuilds the meter's rows of the current hour, day, month and year (the periods of
-// its newest minute row) from the next finer table. A period's Energy is the growth of
-// the cumulative reading since the previous stored period. Each level is replaced
-// whole or not at all: a failing hour, day or month level keeps its old row, is logged
-// and the next level runs; a failing year level propagates.
+// its newest minute row) from the next finer table; a period the table already holds
+// a later row after is over and left as stored. A period's Energy is the growth of the
+// cumulative reading since the previous stored period, or, with none before it, the
+// sum of its finer rows' Energy. Each level is replaced whole or not at all: a failing
+// hour, day or month level keeps its old row, is logged and the next level runs; a
+// failing year level propagates.
 void RollUpPeriods(const QString& gatewayId, const QString& meter);
 
 // Builds the week rows (Sunday to Saturday) from the day rows, from the newest stored

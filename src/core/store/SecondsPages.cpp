@@ -1,6 +1,7 @@
 #include "core/store/SecondsPages.h"
 #include "core/common/Calendar.h"
 #include "core/store/StoreDatabase.h"
+#include "core/store/TypeSpans.h"
 #include <algorithm>
 
 namespace korvex {
@@ -35,13 +36,13 @@ TASecondData LayOut(TASecondData rows, const QString& gatewayId, const QString& 
 }
 
 // Totals when meter is null, else the meter's rows.
-TASecondData Page(SQLite::Statement& q, const QString& gatewayId, const QString* meter, const QString& tText,
+TASecondData Page(StoreQuery& q, const QString& gatewayId, const QString* meter, const QString& tText,
                   TPageDirection direction, qint32 type)
 {
     TASecondData rows;
     rows.reserve(PageSlots);
-    while (q.executeStep())
-        rows.append(meter ? ReadMeterRow(q, gatewayId, *meter) : ReadTotalRow(q, gatewayId, type));
+    while (q->executeStep())
+        rows.append(meter ? ReadMeterRow(*q, gatewayId, *meter) : ReadTotalRow(*q, gatewayId, type));
     return LayOut(std::move(rows), gatewayId, tText, direction);
 }
 
@@ -50,18 +51,35 @@ TASecondData Page(SQLite::Statement& q, const QString& gatewayId, const QString*
 TASecondData SecondsPage(const QString& gatewayId, qint32 type, const QDateTime& t, TPageDirection direction)
 {
     const bool before = direction == TPageDirection::Before;
-    SQLite::Statement q(OpenStore(gatewayId),
-                        before
-                            ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
-                              " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
-                              " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                            : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost) FROM SecondData"
-                              " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime > ?3"
-                              " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
     const QString tText = DateTimeToText(t);
-    Bind(q, 1, gatewayId);
-    q.bind(2, type);
-    Bind(q, 3, tText);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    const std::optional<TTypeSpan> span = TypeSpanOf(*store, TStoreTable::SecondData, gatewayId, type);
+    if (!span)
+        return LayOut({}, gatewayId, tText, direction);
+    // The search starts at the nearer of t and the type's span, and ends with the span.
+    const bool fromSpan = before ? span->Last < tText : span->First > tText;
+    const char* sql = before
+                          ? (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime <= ?3 AND CollectTime >= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                                      : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime < ?3 AND CollectTime >= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60")
+                          : (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime >= ?3 AND CollectTime <= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60"
+                                      : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime > ?3 AND CollectTime <= ?4"
+                                        " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+    StoreQuery q = store->query(sql);
+    Bind(*q, 1, gatewayId);
+    q->bind(2, type);
+    Bind(*q, 3, fromSpan ? (before ? span->Last : span->First) : tText);
+    Bind(*q, 4, before ? span->First : span->Last);
     return Page(q, gatewayId, nullptr, tText, direction, type);
 }
 
@@ -69,29 +87,28 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
 {
     const bool before = direction == TPageDirection::Before;
     const QString tText = DateTimeToText(t);
-    SQLite::Database& db = OpenStore(gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (meter.isEmpty()) {
-        SQLite::Statement q(db, before
-                                    ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
-                                      " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
-                                      " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                                    : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
-                                      " FROM SecondData WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
-                                      " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
-        Bind(q, 1, gatewayId);
-        Bind(q, 2, tText);
+        StoreQuery q = store->query(
+            before ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
+                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
+                     " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                   : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
+                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
+                     " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+        Bind(*q, 1, gatewayId);
+        Bind(*q, 2, tText);
         return Page(q, gatewayId, nullptr, tText, direction, 1);
     }
-    SQLite::Statement q(db, before
-                                ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
-                                  " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
-                                  " ORDER BY CollectTime DESC LIMIT 60"
-                                : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost,"
-                                  " Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3"
-                                  " ORDER BY CollectTime LIMIT 60");
-    Bind(q, 1, gatewayId);
-    Bind(q, 2, meter);
-    Bind(q, 3, tText);
+    StoreQuery q = store->query(before ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature,"
+                                         " Cost, Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                         " AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 60"
+                                       : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature,"
+                                         " Cost, Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                         " AND CollectTime > ?3 ORDER BY CollectTime LIMIT 60");
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, meter);
+    Bind(*q, 3, tText);
     return Page(q, gatewayId, &meter, tText, direction, 0);
 }
 

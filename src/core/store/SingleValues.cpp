@@ -4,124 +4,146 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/store/StoreDatabase.h"
+#include "core/store/TypeSpans.h"
 
 namespace korvex {
 
 namespace {
 
-double ValueOf(SQLite::Statement& q)
+double ValueOf(StoreQuery& q)
 {
-    return q.executeStep() ? q.getColumn(0).getDouble() : 0.0;
+    return q->executeStep() ? q->getColumn(0).getDouble() : 0.0;
 }
 
-void BindMeter(SQLite::Statement& q, int index, const QString& meter)
+void BindMeter(StoreQuery& q, int index, const QString& meter)
 {
     if (!meter.isEmpty())
-        Bind(q, index, meter);
+        Bind(*q, index, meter);
+}
+
+// Sum of the column over the rows of the type at the newest time of that type.
+double SumAtNewestOfType(TStoreTable table, const char* sql, const QString& gatewayId, qint32 type)
+{
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    const std::optional<TTypeSpan> span = TypeSpanOf(*store, table, gatewayId, type);
+    if (!span)
+        return 0.0;
+    StoreQuery q = store->query(sql);
+    Bind(*q, 1, gatewayId);
+    q->bind(2, type);
+    Bind(*q, 3, span->First);
+    Bind(*q, 4, span->Last);
+    return ValueOf(q);
 }
 
 } // namespace
 
-double LatestPower(const QString& gatewayId, qint32 type)
+double LatestTypedPower(const QString& gatewayId, qint32 type)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-                        " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1 AND Type = ?2)");
-    Bind(q, 1, gatewayId);
-    q.bind(2, type);
-    return Round3(ValueOf(q));
+    return Round3(SumAtNewestOfType(
+        TStoreTable::MinuteData,
+        "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND "
+        "CollectTime ="
+        " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+        " AND CollectTime BETWEEN ?3 AND ?4)",
+        gatewayId, type));
 }
 
-double LatestPower(const QString& gatewayId, const QString& meter)
+double LatestMeterPower(const QString& gatewayId, const QString& meter)
 {
-    SQLite::Statement q(
-        OpenStore(gatewayId),
-        meter.isEmpty() ? "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)"
-                        : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1)");
-    Bind(q, 1, gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query(
+        meter.isEmpty()
+            ? "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)"
+            : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)");
+    Bind(*q, 1, gatewayId);
     BindMeter(q, 2, meter);
     return Round3(ValueOf(q));
 }
 
 double LatestTemperature(const QString& gatewayId, const QString& meter)
 {
-    SQLite::Statement q(
-        OpenStore(gatewayId),
-        meter.isEmpty() ? "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1"
-                        : "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM MinuteData WHERE ZQ52G_ID = ?1) LIMIT 1");
-    Bind(q, 1, gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query(
+        meter.isEmpty()
+            ? "SELECT Temperature FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) LIMIT 1"
+            : "SELECT Temperature FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) LIMIT 1");
+    Bind(*q, 1, gatewayId);
     BindMeter(q, 2, meter);
     return Round2(ValueOf(q));
 }
 
 TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime& date)
 {
-    SQLite::Statement q(OpenStore(gatewayId), "SELECT max(Temperature), min(Temperature) FROM MinuteData"
-                                              " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3");
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query("SELECT max(Temperature), min(Temperature) FROM MinuteData INDEXED BY MinuteData_Time"
+                                " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3");
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
-    Bind(q, 1, gatewayId);
-    Bind(q, 2, day + QStringLiteral(" 00:00:00"));
-    Bind(q, 3, day + QStringLiteral(" 23:59:59"));
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, day + QStringLiteral(" 00:00:00"));
+    Bind(*q, 3, day + QStringLiteral(" 23:59:59"));
     TTemperatureRange range;
-    if (q.executeStep()) {
-        range.Highest = q.getColumn(0).getDouble();
-        range.Lowest = q.getColumn(1).getDouble();
+    if (q->executeStep()) {
+        range.Highest = q->getColumn(0).getDouble();
+        range.Lowest = q->getColumn(1).getDouble();
     }
     return range;
 }
 
 double TodayAverageTemperature(const QString& gatewayId, const QString& meter)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        meter.isEmpty() ? "SELECT avg(Temperature) FROM MinuteData"
-                                          " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                                        : "SELECT avg(Temperature) FROM MinuteData"
-                                          " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3");
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q =
+        store->query(meter.isEmpty() ? "SELECT avg(Temperature) FROM MinuteData INDEXED BY MinuteData_Time"
+                                       " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                     : "SELECT avg(Temperature) FROM MinuteData"
+                                       " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3");
     const QDateTime now = Now();
-    Bind(q, 1, gatewayId);
-    Bind(q, 2, now.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    Bind(q, 3, DateTimeToText(now));
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, now.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    Bind(*q, 3, DateTimeToText(now));
     BindMeter(q, 4, meter);
     return Round2(ValueOf(q));
 }
 
 double LatestDayEnergy(const QString& gatewayId, qint32 type)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        "SELECT sum(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-                        " (SELECT max(CollectTime) FROM DayData WHERE ZQ52G_ID = ?1 AND Type = ?2)");
-    Bind(q, 1, gatewayId);
-    q.bind(2, type);
-    return Round3(ValueOf(q));
+    return Round3(SumAtNewestOfType(
+        TStoreTable::DayData,
+        "SELECT sum(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
+        " (SELECT max(CollectTime) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+        " AND CollectTime BETWEEN ?3 AND ?4)",
+        gatewayId, type));
 }
 
 double AverageDailyEnergy(const QString& gatewayId, qint32 type)
 {
     // Per day: with two meters of the type, an average per row would halve the day.
-    SQLite::Statement q(OpenStore(gatewayId), "SELECT avg(DayEnergy) FROM (SELECT sum(Energy) AS DayEnergy FROM DayData"
-                                              " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN ?3 AND ?4"
-                                              " GROUP BY CollectTime)");
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query("SELECT avg(DayEnergy) FROM (SELECT sum(Energy) AS DayEnergy FROM DayData"
+                                " INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                " AND CollectTime BETWEEN ?3 AND ?4 GROUP BY CollectTime)");
     const QDateTime today = Now();
-    Bind(q, 1, gatewayId);
-    q.bind(2, type);
-    Bind(q, 3, today.addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00")));
-    Bind(q, 4, today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    Bind(*q, 1, gatewayId);
+    q->bind(2, type);
+    Bind(*q, 3, today.addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00")));
+    Bind(*q, 4, today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
     return Round3(ValueOf(q));
 }
 
 QDateTime LatestHour(const QString& gatewayId, const QString& meter)
 {
-    SQLite::Statement q(OpenStore(gatewayId),
-                        meter.isEmpty()
-                            ? "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1"
-                            : "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
-    Bind(q, 1, gatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query(
+        meter.isEmpty() ? "SELECT max(CollectTime) FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1"
+                        : "SELECT max(CollectTime) FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    Bind(*q, 1, gatewayId);
     BindMeter(q, 2, meter);
-    const QString newest = q.executeStep() ? TextOf(q.getColumn(0)) : QString();
+    const QString newest = q->executeStep() ? TextOf(q->getColumn(0)) : QString();
     if (newest.isEmpty())
         return Now();
     QDateTime hour = TextToDateTime(newest);

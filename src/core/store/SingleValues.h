@@ -6,10 +6,12 @@ namespace korvex {
 
 // Single figures of the views; 0 when there is nothing to read.
 
-// Sum of Power of the minute rows of the type at the newest minute of that type.
-double LatestPower(const QString& gatewayId, qint32 type);
-// Sum of Power at the gateway's newest minute, of the meter when given.
-double LatestPower(const QString& gatewayId, const QString& meter);
+// Sum of Power of the minute rows of the type at the newest
+// minute of that type.
+double LatestTypedPower(const QString& gatewayId, qint32 type);
+// Sum of Power at the gateway's newest minute, of the meter when
+// given (0 for a meter without a row at that minute).
+double LatestMeterPower(const QString& gatewayId, const QString& meter);
 // Temperature of the first minute row at the gateway's newest minute (of the meter when given).
 double LatestTemperature(const QString& gatewayId, const QString& meter);
 

@@ -1,28 +1,31 @@
 #include "core/store/StoreDatabase.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Logging.h"
-#include "core/common/MessageService.h"
-#include "core/common/MessageTips.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
-#include <QFileInfo>
+#include "core/store/FileWatch.h"
+#include "core/store/StoreMigration.h"
+#include "core/store/TypeSpans.h"
+#include <QFile>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
+#include <optional>
 
 namespace korvex {
 
 namespace {
 
 // One connection per file, kept between operations: opening a file and setting it up
-// costs more than most of the queries run on it. Nothing read from the database is
-// kept; every operation queries afresh. Keyed by application folder and gateway, so
-// that a call needs one existence test instead of resolving the path. The store runs
-// on one thread.
+// costs more than most of the queries run on it, and so does preparing a statement.
+// Nothing read from the database is kept; every operation queries afresh. Keyed by
+// application folder and gateway, so that a call only asks the file's watch whether it
+// is still there. The store runs on one thread.
 struct Connection {
-    QString path;
-    std::shared_ptr<SQLite::Database> db;
+    std::unique_ptr<FileWatch> watch;
+    std::shared_ptr<StoreDb> db;
+    // The log and shared-memory files the connection opened beside the database.
+    std::optional<FileId> wal, shm;
 };
 using ConnectionMap = std::map<QString, Connection>;
 ConnectionMap& Connections()
@@ -31,67 +34,84 @@ ConnectionMap& Connections()
     return connections;
 }
 
-bool IsNotADatabase(const SQLite::Exception& e)
+// Closes the connection of a file that vanished. Its log and shared-memory files still
+// carry the name; left there, the log would be replayed into the next file of that
+// name. A file that vanishes in the middle of a run cannot take the rest of it.
+void Drop(Connection& c)
 {
-    const int code = e.getErrorCode() & 0xFF;
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-}
-
-[[noreturn]] void RefuseFile(const QString& path, const QString& reason)
-{
-    const QString name = QFileInfo(path).fileName();
-    ShowMessage(MessageTips.DealDataTheFile + QStringLiteral(" [") + name + QStringLiteral("] ") + reason);
-    WriteExceptionLog(QStringLiteral("OpenStore(") + path + QStringLiteral(") raise:'") + reason + u'\'');
-    throw StoreError(QStringLiteral("%1: %2").arg(path, reason));
-}
-
-std::shared_ptr<SQLite::Database> Open(const QString& path)
-{
-    // Read-write without create: a file the template copy did not make stays missing.
-    auto db = std::make_shared<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
-    db->setBusyTimeout(5000);
-    // Looked at before anything is written: a file that is not one of ours (an empty
-    // file is an empty database to SQLite) is reported and left exactly as it is.
-    bool ours = false;
-    try {
-        SQLite::Statement q(*db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'SecondData'");
-        ours = q.executeStep() && q.getColumn(0).getInt() == 1;
-    } catch (const SQLite::Exception& e) {
-        if (!IsNotADatabase(e))
-            throw;
-        RefuseFile(path, QString::fromUtf8(e.what()));
+    const QString path = c.db->path();
+    if (c.db.use_count() > 1)
+        throw StoreError(QStringLiteral("%1 vanished while it was in use").arg(path));
+    c.db.reset();
+    for (const auto& [tail, id] : {std::pair{"-wal", c.wal}, std::pair{"-shm", c.shm}}) {
+        const QString journal = path + QLatin1StringView(tail);
+        if (id && IdOf(journal) == id)
+            QFile::remove(journal);
     }
-    if (!ours)
-        RefuseFile(path, QStringLiteral("holds no measurement tables"));
-    db->exec("PRAGMA journal_mode=WAL");
-    db->exec("PRAGMA synchronous=FULL");
-    return db;
+}
+
+// With the unversioned layout kept (its migration failed), a write of a stored
+// identity still replaces the row: these triggers live only in this connection.
+void ReplaceByIdentity(StoreDb& db)
+{
+    for (const TStoreTable table : AllStoreTables)
+        db.exec(Sql("CREATE TEMP TRIGGER %T_Replace BEFORE INSERT ON main.%T BEGIN"
+                    " DELETE FROM %T WHERE ZQ52G_ID = NEW.ZQ52G_ID AND ZQ52T_ID = NEW.ZQ52T_ID"
+                    " AND CollectTime = NEW.CollectTime; END",
+                    table)
+                    .c_str());
 }
 
 } // namespace
 
-SQLite::Database& OpenStore(const QString& gatewayId)
+StoreDb::StoreDb(const QString& path, bool keyed)
+    // Read-write without create: a file the template copy did not make stays missing.
+    : m_path(path), m_db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE), m_keyed(keyed)
 {
-    return *StoreConnection(gatewayId);
+    m_db.setBusyTimeout(5000);
+    m_db.exec("PRAGMA journal_mode=WAL");
+    m_db.exec("PRAGMA synchronous=FULL");
+    if (!keyed)
+        ReplaceByIdentity(*this);
 }
 
-std::shared_ptr<SQLite::Database> StoreConnection(const QString& gatewayId)
+StoreQuery StoreDb::query(const std::string& sql)
+{
+    return m_statements.get(m_db, sql);
+}
+
+StoreQuery StoreDb::query(const char* pattern, TStoreTable table)
+{
+    return query(Sql(pattern, table));
+}
+
+void StoreDb::exec(const char* sql)
+{
+    m_db.exec(sql);
+}
+
+std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
 {
     const QString fileName = DatabaseFileName(gatewayId);
     const QString key = AppDirectory() + u'\n' + gatewayId;
     ConnectionMap& connections = Connections();
     const auto kept = connections.find(key);
-    if (kept != connections.end() && QFileInfo::exists(kept->second.path))
-        return kept->second.db;
+    if (kept != connections.end()) {
+        if (!kept->second.watch->vanished())
+            return kept->second.db;
+        // A file removed or replaced behind our back must not live on in a kept connection.
+        Drop(kept->second);
+        connections.erase(kept);
+    }
     const QString path = DatabaseConnectionString(fileName);
-    Connection opened{path, Open(path)};
-    connections.insert_or_assign(key, opened);
-    return opened.db;
-}
-
-void ForgetConnection(const QString& path)
-{
-    std::erase_if(Connections(), [&](const auto& entry) { return entry.second.path == path; });
+    const bool keyed = BringToCurrentLayout(path);
+    // Watched from before it is opened, so that nothing in between goes unnoticed.
+    Connection opened{std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed), {}, {}};
+    opened.wal = IdOf(path + QStringLiteral("-wal"));
+    opened.shm = IdOf(path + QStringLiteral("-shm"));
+    std::shared_ptr<StoreDb> db = opened.db;
+    connections.insert_or_assign(key, std::move(opened));
+    return db;
 }
 
 void ReleaseDatabaseConnections()
@@ -99,7 +119,7 @@ void ReleaseDatabaseConnections()
     Connections().clear();
 }
 
-StoreSavepoint::StoreSavepoint(SQLite::Database& db) : m_db(db)
+StoreSavepoint::StoreSavepoint(StoreDb& db) : m_db(db)
 {
     m_db.exec("SAVEPOINT store");
 }
@@ -134,6 +154,20 @@ std::string Sql(const char* pattern, TStoreTable table)
 void Bind(SQLite::Statement& q, int index, const QString& text)
 {
     q.bind(index, text.toStdString());
+}
+
+void BindMeterAt(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& time)
+{
+    Bind(q, 1, gatewayId);
+    Bind(q, 2, meter);
+    Bind(q, 3, time);
+}
+
+void BindMeterRange(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& from,
+                    const QString& to)
+{
+    BindMeterAt(q, gatewayId, meter, from);
+    Bind(q, 4, to);
 }
 
 QString TextOf(const SQLite::Column& column)
@@ -184,6 +218,19 @@ void ReadValues(SQLite::Statement& q, TCollectData& r)
     r.Type = q.getColumn(8).getInt();
 }
 
+void BindRow(SQLite::Statement& q, const TCollectData& row)
+{
+    Bind(q, 1, row.ZQ52G_ID);
+    Bind(q, 2, row.ZQ52T_ID);
+    Bind(q, 3, row.CollectTime);
+    q.bind(4, row.Power);
+    q.bind(5, row.SumEnergy);
+    q.bind(6, row.Energy);
+    q.bind(7, row.Temperature);
+    q.bind(8, row.Cost);
+    q.bind(9, row.Type);
+}
+
 } // namespace
 
 TCollectData ReadMeterRow(SQLite::Statement& q, const QString& gatewayId, const QString& meter)
@@ -208,24 +255,21 @@ TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32
     return r;
 }
 
-void BindRow(SQLite::Statement& q, const TCollectData& row)
+void WriteRows(StoreDb& db, TStoreTable table, const QList<TCollectData>& rows)
 {
-    Bind(q, 1, row.ZQ52G_ID);
-    Bind(q, 2, row.ZQ52T_ID);
-    Bind(q, 3, row.CollectTime);
-    q.bind(4, row.Power);
-    q.bind(5, row.SumEnergy);
-    q.bind(6, row.Energy);
-    q.bind(7, row.Temperature);
-    q.bind(8, row.Cost);
-    q.bind(9, row.Type);
+    // Spans first: should a row fail, the ones before it are covered.
+    WidenTypeSpans(db, table, rows);
+    StoreQuery q = db.query("INSERT OR REPLACE INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table);
+    for (const TCollectData& row : rows) {
+        BindRow(*q, row);
+        q->exec();
+        q->reset();
+    }
 }
 
-void InsertRowOn(SQLite::Database& db, TStoreTable table, const TCollectData& row)
+void WriteRow(StoreDb& db, TStoreTable table, const TCollectData& row)
 {
-    SQLite::Statement q(db, Sql("INSERT INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table));
-    BindRow(q, row);
-    q.exec();
+    WriteRows(db, table, {row});
 }
 
 } // namespace korvex

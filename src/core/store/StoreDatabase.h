@@ -1,38 +1,58 @@
 #pragma once
-// The store's own plumbing: connections, savepoints, binding and reading rows.
+// The store's own plumbing: connections, statements, savepoints, binding and reading rows.
 #include "core/store/CollectData.h"
+#include "core/store/StatementCache.h"
 #include "core/store/StoreTables.h"
 #include <QString>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <memory>
 #include <string>
 
 namespace korvex {
 
-// The gateway's database, opened (WAL, synchronous=FULL) or taken from the
-// connections kept between operations. Throws StoreError for an unsafe id and for a
-// file that is not a database (after a message and an exception-log line), and
-// SQLite::Exception when the file cannot be opened (a missing template).
-SQLite::Database& OpenStore(const QString& gatewayId);
-// The same connection, shared with whoever holds it beyond one operation.
-std::shared_ptr<SQLite::Database> StoreConnection(const QString& gatewayId);
+// One gateway's database file, open with the statements prepared on it.
+class StoreDb {
+public:
+    // keyed: the file has the current layout; otherwise it kept the unversioned one
+    // (its migration failed) and a write of a stored identity still replaces the row.
+    StoreDb(const QString& path, bool keyed);
+    StoreDb(const StoreDb&) = delete;
+    StoreDb& operator=(const StoreDb&) = delete;
 
-// Drops the kept connection of a path.
-void ForgetConnection(const QString& path);
+    // A statement prepared once on this connection and reused.
+    StoreQuery query(const std::string& sql);
+    // The same with the table's fixed name put in for every "%T".
+    StoreQuery query(const char* pattern, TStoreTable table);
+    void exec(const char* sql);
+    SQLite::Database& database() { return m_db; }
+    bool keyed() const { return m_keyed; }
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+    SQLite::Database m_db;
+    StatementCache m_statements; // after m_db: finalized before the connection closes
+    bool m_keyed;
+};
+
+// The gateway's database, opened (WAL, synchronous=FULL; an unversioned file migrated
+// first) or taken from the connections kept between operations. Throws StoreError for
+// an unsafe id and for a file that is not a database or comes from a newer program
+// (after a message and an exception-log line), and SQLite::Exception when the file
+// cannot be opened (a missing template). Hold the result for the whole operation.
+std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId);
 
 // A savepoint: the outermost one is a transaction, inner ones nest inside it, so an
 // operation that writes may run inside another's. Rolled back unless released.
 class StoreSavepoint {
 public:
-    explicit StoreSavepoint(SQLite::Database& db);
+    explicit StoreSavepoint(StoreDb& db);
     ~StoreSavepoint();
     StoreSavepoint(const StoreSavepoint&) = delete;
     StoreSavepoint& operator=(const StoreSavepoint&) = delete;
     void release();
 
 private:
-    SQLite::Database& m_db;
+    StoreDb& m_db;
     bool m_done = false;
 };
 
@@ -40,6 +60,11 @@ private:
 std::string Sql(const char* pattern, TStoreTable table);
 
 void Bind(SQLite::Statement& q, int index, const QString& text);
+// A meter's rows at a time: gateway, meter and time to ?1, ?2, ?3.
+void BindMeterAt(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& time);
+// A meter's rows in a range: gateway, meter, from and to to ?1 … ?4.
+void BindMeterRange(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& from,
+                    const QString& to);
 QString TextOf(const SQLite::Column& column);
 
 // Rounding on reading: power and energies to 3 decimals, temperature and cost to 2.
@@ -54,10 +79,9 @@ TCollectData ReadMeterRow(SQLite::Statement& q, const QString& gatewayId, const 
 // CollectTime, sum(Power), <energy sum>, avg(Temperature), sum(Cost).
 TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32 type);
 
-// Binds a row's nine values to ?1 … ?9.
-void BindRow(SQLite::Statement& q, const TCollectData& row);
-
-// Writes one row with its own statement (inside the caller's savepoint when there is one).
-void InsertRowOn(SQLite::Database& db, TStoreTable table, const TCollectData& row);
+// Writes rows in array order (inside the caller's savepoint when there is one); a row
+// of a stored identity replaces it. A failing row raises; the rows before it are written.
+void WriteRows(StoreDb& db, TStoreTable table, const QList<TCollectData>& rows);
+void WriteRow(StoreDb& db, TStoreTable table, const TCollectData& row);
 
 } // namespace korvex

@@ -6,6 +6,9 @@ namespace korvex {
 
 // The seven sample tables; also the resolution a row is priced at.
 enum class TStoreTable { SecondData, MinuteData, HourData, DayData, WeekData, MonthData, YearData };
+inline constexpr TStoreTable AllStoreTables[] = {
+    TStoreTable::SecondData, TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
+    TStoreTable::WeekData,   TStoreTable::MonthData,  TStoreTable::YearData};
 
 // The table's name as it appears in statements: a fixed text, never built from input.
 const char* TableName(TStoreTable table);

@@ -91,7 +91,7 @@ TEnergyPanel BuildEnergyPanel(const QString& gatewayId)
 
 TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId)
 {
-    return {FormatDecimal(LatestPower(gatewayId, 1)), BuildEnergyPanel(gatewayId)};
+    return {FormatDecimal(LatestTypedPower(gatewayId, 1)), BuildEnergyPanel(gatewayId)};
 }
 
 TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, const TPowerNowTexts& texts)

@@ -43,6 +43,9 @@ ChartPlot::ChartPlot(QWidget* parent) : QChartView(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setRenderHint(QPainter::Antialiasing);
+    // The labels and the callout are drawn over the scene, outside what a scene change
+    // repaints: a partial update left the last model's value labels standing.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     m_labelFont = QFont(QStringLiteral("Arial"), 8);
     m_calloutFont = QFont(QStringLiteral("Arial"), 12);
     QChart* c = chart();

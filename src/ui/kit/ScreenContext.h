@@ -5,17 +5,21 @@
 namespace korvex {
 
 class CollectionEngine;
+class ColorChooser;
 class MessageService;
 class TcpCommunication;
+class TextPrompt;
 
 // What every screen is given at construction: the gateway connection, the collection
-// engine, the clock and where its messages go. The shell hands the program's own;
-// a test hands fakes.
+// engine, the clock, where its messages go and the dialogs a test cannot click (a
+// text prompt, the colour chooser). The shell hands the program's own; a test hands fakes.
 struct ScreenContext {
     TcpCommunication& link;
     CollectionEngine& engine;
     std::function<QDateTime()> now;
     MessageService& messages;
+    TextPrompt& prompt;
+    ColorChooser& colors;
 };
 
 } // namespace korvex

@@ -1,7 +1,500 @@
 #include "ui/settings/TfrmTariff.h"
+#include "core/common/Environment.h"
+#include "core/common/SettingKeys.h"
+#include "core/common/TextUtils.h"
+#include "core/tariff/TariffRules.h"
+#include "ui/kit/Dialogs.h"
+#include "ui/kit/FormControls.h"
+#include "ui/settings/TariffDial.h"
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
 
 namespace korvex {
 
-TfrmTariff::TfrmTariff(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::Tariff, context, parent) {}
+namespace {
+
+const QString kSection = QStringLiteral("SystemTariff");
+
+QString TariffText(const QString& key, const QString& defaultValue)
+{
+    return ReadResourceText(kSection, key, defaultValue);
+}
+
+QString TariffText(const char16_t* key, const char16_t* defaultValue)
+{
+    return TariffText(QString::fromUtf16(key), QString::fromUtf16(defaultValue));
+}
+
+constexpr int kBandRowTop = 38;
+constexpr int kBandRowStep = 51;
+constexpr int kRateRowStep = 25;
+constexpr int kDialSize = 200;
+
+int BandPanelHeight(int bands)
+{
+    return bands * 51 + 34;
+}
+
+int RatePanelHeight(int rates)
+{
+    return rates * kRateRowStep + 1;
+}
+
+// The day columns, Sunday first, and the flag each one shows.
+constexpr std::array<const char16_t*, 7> kDayKeys = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+constexpr std::array<bool TTariffRateRecord::*, 7> kRecordDays = {
+    &TTariffRateRecord::Sun, &TTariffRateRecord::Mon, &TTariffRateRecord::Tue, &TTariffRateRecord::Wed,
+    &TTariffRateRecord::Thu, &TTariffRateRecord::Fri, &TTariffRateRecord::Sat};
+constexpr std::array<bool TTariffRateInput::*, 7> kInputDays = {
+    &TTariffRateInput::Sun, &TTariffRateInput::Mon, &TTariffRateInput::Tue, &TTariffRateInput::Wed,
+    &TTariffRateInput::Thu, &TTariffRateInput::Fri, &TTariffRateInput::Sat};
+
+int MinutesOf(const QTime& t)
+{
+    return t.hour() * 60 + t.minute();
+}
+
+QDateTime TimeOfDay(const QTime& t)
+{
+    return ParseTimeOfDay(t.toString(QStringLiteral("HH:mm:ss")));
+}
+
+QTimeEdit* TimePicker(QWidget* parent, const QString& name, const QRect& at)
+{
+    auto* picker = new QTimeEdit(parent);
+    picker->setObjectName(name);
+    picker->setGeometry(at);
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    picker->setWrapping(true);
+    picker->setCurrentSection(QDateTimeEdit::HourSection); // the arrows step whole hours
+    return picker;
+}
+
+// A currency code names a picture file: only letters and digits.
+bool IsPictureName(const QString& unit)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+    return name.match(unit).hasMatch();
+}
+
+} // namespace
+
+void PressableLabel::mousePressEvent(QMouseEvent* event)
+{
+    // Taken here, so a press on the picture never moves the window.
+    event->accept();
+    emit pressed(event->position().toPoint());
+}
+
+TfrmTariff::TfrmTariff(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::Tariff, context, parent)
+{
+    buildModes();
+    buildDial();
+    LoadTariffScreen();
+    wire();
+}
+
+void TfrmTariff::buildModes()
+{
+    auto* group = new QGroupBox(TariffText(u"ChooseRate", u"ChooseRate"), this);
+    group->setObjectName(QStringLiteral("grpboxChooseRate"));
+    group->setGeometry(28, 92, 690, 54);
+    group->setFont(ArialBold(13));
+    UseSurfaceText(group);
+    struct Mode {
+        const char16_t* radio;
+        const char16_t* key;
+        const char16_t* text;
+    };
+    static constexpr Mode modes[] = {
+        {u"rdoSimpleRate", u"SimpleRate", u"SIMPLE RATE"},
+        {u"rdoTieredRate", u"TieredRate", u"TIERED RATE"},
+        {u"rdoTariffRate", u"TariffRate", u"TARIFF RATE"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = new QRadioButton(TariffText(modes[i].key, modes[i].text), group);
+        radio->setObjectName(QString::fromUtf16(modes[i].radio));
+        UseSurfaceText(radio);
+        radio->move(20 + 230 * i, 24);
+        radio->adjustSize(); // the whole control is what takes the click
+        m_rdo[size_t(i)] = radio;
+    }
+
+    m_pageRate = new QTabWidget(this);
+    m_pageRate->setObjectName(QStringLiteral("pageRate"));
+    m_pageRate->setGeometry(28, 152, 690, 400);
+    m_pageRate->setDocumentMode(true);
+    m_pageRate->setStyleSheet(QStringLiteral(
+        "QTabWidget::pane { background: #f2f5f6; border-radius: 6px; }"
+        "QTabBar::tab { background: #1e8e82; color: #eef3f5; border-radius: 4px; padding: 5px 18px; margin: 2px; }"
+        "QTabBar::tab:selected { background: #35c2b0; }"));
+    struct Page {
+        const char16_t* name;
+        const char16_t* key;
+        const char16_t* text;
+        void (TfrmTariff::*build)(QWidget*);
+    };
+    static constexpr Page pages[] = {
+        {u"tabSimple", u"Simple", u"Simple", &TfrmTariff::buildSimplePage},
+        {u"tabTiered", u"Tiered", u"Tiered", &TfrmTariff::buildTieredPage},
+        {u"tabTariff", u"Tariff", u"Tariff", &TfrmTariff::buildTariffPage},
+    };
+    for (const Page& p : pages) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromUtf16(p.name));
+        page->setAutoFillBackground(true);
+        page->setStyleSheet(
+            QStringLiteral("QWidget#%1 { background: #f2f5f6; } QLabel { color: #24343d; }").arg(page->objectName()));
+        (this->*p.build)(page);
+        m_pageRate->addTab(page, TariffText(p.key, p.text));
+    }
+}
+
+namespace {
+
+QLabel* PageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(at);
+    label->setFont(ArialBold(13));
+    return label;
+}
+
+QLabel* MoneyPicture(QWidget* parent, const QString& name, const QRect& at)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(name);
+    picture->setGeometry(at);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setFont(ArialBold(15));
+    return picture;
+}
+
+// A page's count of rows, 2 to maximum, with its question beside it.
+QSpinBox* CountSpin(QWidget* page, const Caption& question, const QString& name, int maximum)
+{
+    PageLabel(page, QString::fromUtf16(question.name), CaptionText(kSection, question), QRect(20, 12, 240, 26));
+    auto* spin = new QSpinBox(page);
+    spin->setObjectName(name);
+    spin->setGeometry(270, 12, 60, 26);
+    spin->setRange(2, maximum);
+    return spin;
+}
+
+QPushButton* SaveButton(QWidget* parent, const QString& name, const QRect& at)
+{
+    return AddButton(parent, name, TariffText(u"Save", u"Save"), at);
+}
+
+} // namespace
+
+void TfrmTariff::buildSimplePage(QWidget* page)
+{
+    m_imgMoney[0] = MoneyPicture(page, QStringLiteral("imgMoney"), QRect(30, 40, 26, 26));
+    m_edtSimpleRate = AddEdit(page, QStringLiteral("edtSimpleRate"), QRect(62, 40, 120, 26));
+    PageLabel(page, QStringLiteral("lblSimpleRateUnit"), TariffText(u"SimpleRateUnit", u"\uFFE1per KWH"),
+              QRect(190, 40, 200, 26));
+    SaveButton(page, QStringLiteral("btnSimpleSave"), QRect(62, 100, 100, 30));
+}
+
+void TfrmTariff::buildTieredPage(QWidget* page)
+{
+    m_spinThresoldNums =
+        CountSpin(page, {u"lblHowManyRateThreshold", u"HowManyRateThreshold", u"How many rate threshold?"},
+                  QStringLiteral("spinThresoldNums"), 4);
+
+    m_pnlTiered = new QWidget(page);
+    m_pnlTiered->setObjectName(QStringLiteral("pnlTiered"));
+    m_pnlTiered->setGeometry(20, 50, 560, BandPanelHeight(4));
+    PageLabel(m_pnlTiered, QStringLiteral("lblRate"), TariffText(u"Rate", u"Rate"), QRect(42, 6, 110, 24));
+    PageLabel(m_pnlTiered, QStringLiteral("lblThreshold"), TariffText(u"Threshold", u"THRESHOLD"),
+              QRect(300, 6, 110, 24));
+    const QString rateUnit = TariffText(u"TieredRateUnit", u"\uFFE1/KWH");
+    const QString energyUnit = TariffText(u"EnergyUnit", u"KWH");
+    for (int k = 1; k <= 4; ++k) {
+        const int top = kBandRowTop + (k - 1) * kBandRowStep;
+        const size_t i = size_t(k - 1);
+        m_imgMoney[i + 1] = MoneyPicture(m_pnlTiered, QStringLiteral("imgMoney%1").arg(k), QRect(10, top, 26, 26));
+        m_edtTieredRate[i] = AddEdit(m_pnlTiered, QStringLiteral("edtTieredRate%1").arg(k), QRect(42, top, 110, 26));
+        PageLabel(m_pnlTiered, QStringLiteral("lblTieredRateUnit%1").arg(k), rateUnit, QRect(158, top, 100, 26));
+        m_edtThreshold[i] = AddEdit(m_pnlTiered, QStringLiteral("edtThreshold%1").arg(k), QRect(300, top, 110, 26));
+        m_lblThresholdUnit[i] =
+            PageLabel(m_pnlTiered, QStringLiteral("lblEnergyUnit%1").arg(k), energyUnit, QRect(416, top, 60, 26));
+    }
+    SaveButton(page, QStringLiteral("btnTieredSave"), QRect(62, 300, 100, 30));
+}
+
+void TfrmTariff::buildTariffPage(QWidget* page)
+{
+    m_spinTariffNums = CountSpin(page, {u"lblHowManyTariffRates", u"HowManyTariffRates", u"How many tariff rates?"},
+                                 QStringLiteral("spinTariffNums"), 6);
+
+    constexpr int nameLeft = 40, costLeft = 160, startLeft = 232, endLeft = 312, dayLeft = 396, dayStep = 28;
+    PageLabel(page, QStringLiteral("lblName"), TariffText(u"Name", u"Name"), QRect(10 + nameLeft, 46, 110, 22));
+    PageLabel(page, QStringLiteral("lblCost"), TariffText(u"Cost", u"Cost"), QRect(10 + costLeft, 46, 70, 22));
+    PageLabel(page, QStringLiteral("lblStartTime"), TariffText(u"StartTime", u"Start time"),
+              QRect(10 + startLeft, 46, 80, 22));
+    PageLabel(page, QStringLiteral("lblEndTime"), TariffText(u"EndTime", u"End time"), QRect(10 + endLeft, 46, 80, 22));
+    for (int d = 0; d < 7; ++d) {
+        const QString key = QString::fromUtf16(kDayKeys[size_t(d)]);
+        PageLabel(page, QStringLiteral("lbl") + key, TariffText(key, key),
+                  QRect(10 + dayLeft + d * dayStep - 3, 46, 28, 22))
+            ->setAlignment(Qt::AlignHCenter);
+    }
+
+    m_pnlTariff = new QWidget(page);
+    m_pnlTariff->setObjectName(QStringLiteral("pnlTariff"));
+    m_pnlTariff->setGeometry(10, 70, 620, RatePanelHeight(6));
+    for (int n = 1; n <= 6; ++n) {
+        RateRow& row = m_rates[size_t(n - 1)];
+        const int top = (n - 1) * kRateRowStep + 1;
+        row.color = new ClickableLabel(m_pnlTariff);
+        row.color->setObjectName(QStringLiteral("RateColor%1").arg(n));
+        row.color->setGeometry(10, top + 1, 22, 21);
+        row.color->setCursor(Qt::PointingHandCursor);
+        row.name = AddEdit(m_pnlTariff, QStringLiteral("RateName%1").arg(n), QRect(nameLeft, top, 110, 23));
+        row.cost = AddEdit(m_pnlTariff, QStringLiteral("RateCost%1").arg(n), QRect(costLeft, top, 64, 23));
+        row.start = TimePicker(m_pnlTariff, QStringLiteral("RateStartTime%1").arg(n), QRect(startLeft, top, 72, 23));
+        row.end = TimePicker(m_pnlTariff, QStringLiteral("RateEndTime%1").arg(n), QRect(endLeft, top, 72, 23));
+        for (int d = 0; d < 7; ++d) {
+            auto* cell = new ClickableLabel(m_pnlTariff);
+            cell->setObjectName(QStringLiteral("img") + QString::fromUtf16(kDayKeys[size_t(d)]) + QString::number(n));
+            cell->setGeometry(dayLeft + d * dayStep, top + 1, 21, 21);
+            cell->setCursor(Qt::PointingHandCursor);
+            row.days[size_t(d)] = cell;
+        }
+    }
+    // The base rate applies whenever no other does: it has no slice and no days to set.
+    m_rates[0].start->setEnabled(false);
+    m_rates[0].end->setEnabled(false);
+    for (ClickableLabel* cell : m_rates[0].days)
+        cell->setEnabled(false);
+    SaveButton(page, QStringLiteral("btnTariffSave"), QRect(50, 300, 100, 30));
+}
+
+void TfrmTariff::buildDial()
+{
+    m_imgTurntable = new PressableLabel(this);
+    m_imgTurntable->setObjectName(QStringLiteral("imgTurntable"));
+    m_imgTurntable->setGeometry(748, 100, kDialSize, kDialSize);
+    auto* face = new QLabel(this);
+    face->setObjectName(QStringLiteral("imgClockFace"));
+    face->setGeometry(m_imgTurntable->geometry());
+    face->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
+    face->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
+
+    static constexpr Caption lines[] = {
+        {u"lblHowToSetTariff", u"HowToSetTariff", u"How to set tariff?"},
+        {u"lblSelectColourTariffBox", u"SelectColourTariffBox", u"1.Select colour tariff box"},
+        {u"lblEnterTariffName", u"EnterTariffName", u"2.Enter tariff name"},
+        {u"lblEnterCostPerKwh", u"EnterCostPerKwh", u"3.Enter cost per KWH"},
+        {u"lblSelectTimeForTariff", u"SelectTimeForTariff", u"4.Select time for tariff"},
+        {u"lblSelectDateForTariff", u"SelectDateForTariff", u"5.Select date for tariff"},
+    };
+    for (int i = 0; i < int(std::size(lines)); ++i)
+        AddLabel(this, kSection, lines[i], QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
+}
+
+void TfrmTariff::LoadTariffScreen()
+{
+    const TEnvironment& e = Environment;
+    m_spinTariffNums->setValue(e.RateCount);
+    m_spinThresoldNums->setValue(e.TierCount);
+    if (e.TariffMode < m_rdo.size()) {
+        m_rdo[e.TariffMode]->setChecked(true);
+        m_pageRate->setCurrentIndex(e.TariffMode);
+    }
+    m_edtSimpleRate->setText(FormatDecimal(e.SimpleRate));
+    for (size_t k = 0; k < 4; ++k) {
+        m_edtTieredRate[k]->setText(FormatDecimal(e.TieredRates[k]));
+        m_edtThreshold[k]->setText(FormatDecimal(e.TieredThresholds[k]));
+    }
+    spinThresoldNumsChange();
+    spinTariffNumsChange();
+    for (size_t n = 0; n < m_rates.size(); ++n) {
+        const TTariffRateRecord& rate = e.Rates[n];
+        RateRow& row = m_rates[n];
+        setRateColor(int(n), rate.Color);
+        row.name->setText(rate.Name);
+        row.cost->setText(FormatDecimal(rate.Cost));
+        row.start->setTime(rate.StartTime.time());
+        row.end->setTime(rate.EndTime.time());
+        for (size_t d = 0; d < 7; ++d)
+            setDayCell(row.days[d], rate.*kRecordDays[d]);
+    }
+}
+
+void TfrmTariff::wire()
+{
+    for (int mode = 0; mode < 3; ++mode)
+        on(m_rdo[size_t(mode)], &QRadioButton::clicked, QStringLiteral("rdoClick"), [this, mode] { rdoClick(mode); });
+    on(m_pageRate, &QTabWidget::currentChanged, QStringLiteral("pageRateChange"),
+       [this](int page) { pageRateChange(page); });
+    on(m_spinThresoldNums, &QSpinBox::valueChanged, QStringLiteral("spinThresoldNumsChange"),
+       [this] { spinThresoldNumsChange(); });
+    on(m_spinTariffNums, &QSpinBox::valueChanged, QStringLiteral("spinTariffNumsChange"),
+       [this] { spinTariffNumsChange(); });
+    for (const char16_t* name : {u"btnSimpleSave", u"btnTieredSave", u"btnTariffSave"})
+        on(findChild<QPushButton*>(QString::fromUtf16(name)), &QPushButton::clicked, QStringLiteral("btnSaveClick"),
+           [this] { btnSaveClick(); });
+    for (int n = 0; n < int(m_rates.size()); ++n) {
+        RateRow& row = m_rates[size_t(n)];
+        on(row.color, &ClickableLabel::clicked, QStringLiteral("RateColorClick"), [this, n] { RateColorClick(n); });
+        for (int d = 0; d < 7; ++d)
+            on(row.days[size_t(d)], &ClickableLabel::clicked, QStringLiteral("DayCellClick"),
+               [this, n, d] { DayCellClick(n, d); });
+        if (n == 0)
+            continue;
+        on(row.start, &QTimeEdit::timeChanged, QStringLiteral("RateStartTimeChange"), [this, n] { RateTimeChange(n); });
+        on(row.end, &QTimeEdit::timeChanged, QStringLiteral("RateEndTimeChange"), [this, n] { RateTimeChange(n); });
+    }
+    on(m_imgTurntable, &PressableLabel::pressed, QStringLiteral("imgTurntableMouseDown"),
+       [this](QPoint at) { imgTurntableMouseDown(at); });
+}
+
+void TfrmTariff::FormShow()
+{
+    spinThresoldNumsChange();
+    DrawDial();
+    showCurrencyPictures();
+}
+
+void TfrmTariff::rdoClick(int mode)
+{
+    m_pageRate->setCurrentIndex(mode);
+}
+
+void TfrmTariff::pageRateChange(int page)
+{
+    if (page >= 0 && page < int(m_rdo.size()))
+        m_rdo[size_t(page)]->setChecked(true);
+}
+
+void TfrmTariff::spinThresoldNumsChange()
+{
+    // The top band has no upper bound: rows 1 … n − 1 show their threshold.
+    const int bands = m_spinThresoldNums->value();
+    for (int k = 1; k <= 4; ++k) {
+        m_edtThreshold[size_t(k - 1)]->setVisible(k < bands);
+        m_lblThresholdUnit[size_t(k - 1)]->setVisible(k < bands);
+    }
+    m_pnlTiered->resize(m_pnlTiered->width(), BandPanelHeight(bands));
+}
+
+void TfrmTariff::spinTariffNumsChange()
+{
+    // The rows below stay as they are, hidden, until the count shows them again.
+    m_pnlTariff->resize(m_pnlTariff->width(), RatePanelHeight(m_spinTariffNums->value()));
+}
+
+void TfrmTariff::RateColorClick(int row)
+{
+    const std::optional<QColor> chosen =
+        context().colors.chooseColor(RateQColor(m_rates[size_t(row)].color->property("rateColor").toUInt()));
+    // Black is no colour for a rate.
+    if (chosen && RateColorValue(*chosen) != 0)
+        setRateColor(row, RateColorValue(*chosen));
+}
+
+void TfrmTariff::DayCellClick(int row, int day)
+{
+    ClickableLabel* cell = m_rates[size_t(row)].days[size_t(day)];
+    setDayCell(cell, cell->property("state").toString() != u"1");
+}
+
+void TfrmTariff::RateTimeChange(int row)
+{
+    // A slice ends after it starts, on the same day: an hour after its start, or at
+    // 23:59 when that would pass midnight.
+    QTimeEdit* start = m_rates[size_t(row)].start;
+    QTimeEdit* end = m_rates[size_t(row)].end;
+    const int from = MinutesOf(start->time());
+    if (MinutesOf(end->time()) > from)
+        return;
+    const int to = std::min(from + 60, 23 * 60 + 59);
+    end->setTime(QTime(to / 60, to % 60));
+}
+
+void TfrmTariff::imgTurntableMouseDown(QPoint at)
+{
+    if (const std::optional<int> hour = HourSection(at, m_imgTurntable->size()))
+        setWindowTitle(QStringLiteral("select section is %1").arg(*hour));
+}
+
+TTariffInputs TfrmTariff::inputs() const
+{
+    TTariffInputs in;
+    const auto checked = std::ranges::find_if(m_rdo, [](const QRadioButton* r) { return r->isChecked(); });
+    in.TariffMode = quint8(checked != m_rdo.end() ? checked - m_rdo.begin() : m_pageRate->currentIndex());
+    in.SimpleRate = m_edtSimpleRate->text();
+    in.TierCount = m_spinThresoldNums->value();
+    for (size_t k = 0; k < 4; ++k) {
+        in.TieredRates[k] = m_edtTieredRate[k]->text();
+        in.TieredThresholds[k] = m_edtThreshold[k]->text();
+    }
+    in.RateCount = m_spinTariffNums->value();
+    for (size_t n = 0; n < m_rates.size(); ++n) {
+        const RateRow& row = m_rates[n];
+        TTariffRateInput& rate = in.Rates[n];
+        rate.Color = row.color->property("rateColor").toUInt();
+        rate.Name = row.name->text();
+        rate.Cost = row.cost->text();
+        rate.StartTime = TimeOfDay(row.start->time());
+        rate.EndTime = TimeOfDay(row.end->time());
+        for (size_t d = 0; d < 7; ++d)
+            rate.*kInputDays[d] = row.days[d]->property("state").toString() == u"1";
+    }
+    return in;
+}
+
+void TfrmTariff::btnSaveClick()
+{
+    if (SaveTariffSettings(inputs()))
+        DrawDial();
+}
+
+void TfrmTariff::DrawDial()
+{
+    QImage dial(m_imgTurntable->size(), QImage::Format_ARGB32_Premultiplied);
+    korvex::DrawDial(dial, Environment);
+    m_imgTurntable->setPixmap(QPixmap::fromImage(dial));
+    spinTariffNumsChange();
+}
+
+void TfrmTariff::showCurrencyPictures()
+{
+    const QString unit = settings::CurrencyUnit().read();
+    const QPixmap picture = IsPictureName(unit) ? LoadPicture(unit + QStringLiteral(".bmp")) : QPixmap();
+    for (QLabel* money : m_imgMoney) {
+        if (picture.isNull()) {
+            money->setText(CurrencySymbol(unit)); // no picture for this unit: its sign
+        } else {
+            money->setPixmap(picture);
+        }
+    }
+}
+
+void TfrmTariff::setRateColor(int row, quint32 color)
+{
+    ClickableLabel* box = m_rates[size_t(row)].color;
+    box->setProperty("rateColor", color);
+    box->setStyleSheet(
+        QStringLiteral("background: %1; border: 1px solid #24343d; border-radius: 3px;").arg(RateQColor(color).name()));
+}
+
+void TfrmTariff::setDayCell(ClickableLabel* cell, bool checked)
+{
+    cell->setProperty("state", checked ? QStringLiteral("1") : QStringLiteral("0"));
+    cell->setPixmap(LoadPicture(checked ? QStringLiteral("DayChecked.png") : QStringLiteral("DayUnchecked.png")));
+}
 
 } // namespace korvex

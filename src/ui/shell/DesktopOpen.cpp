@@ -3,6 +3,7 @@
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 
 namespace korvex {
@@ -22,6 +23,13 @@ std::function<bool(const QUrl&)> g_opener = DesktopOpener;
                     + QStringLiteral(" [") + what + u']');
 }
 
+void RequireFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw OpenError(MessageTips.DealDataTheFile + QStringLiteral(" [") + path + QStringLiteral("] ")
+                        + MessageTips.DealDataNotExist);
+}
+
 } // namespace
 
 void SetUrlOpener(std::function<bool(const QUrl&)> opener)
@@ -32,11 +40,19 @@ void SetUrlOpener(std::function<bool(const QUrl&)> opener)
 void OpenHelpPage()
 {
     const QString page = ResourceFilePath(QStringLiteral("help/KorvexHelp.html"));
-    if (!QFileInfo(page).isFile())
-        throw OpenError(MessageTips.DealDataTheFile + QStringLiteral(" [") + page + QStringLiteral("] ")
-                        + MessageTips.DealDataNotExist);
+    RequireFile(page);
     if (!g_opener(QUrl::fromLocalFile(page)))
         CannotOpen(page);
+}
+
+void OpenWrittenFile(const QString& path)
+{
+    RequireFile(path);
+    // Symbolic links resolved on both sides, so a link cannot lead out of the folder.
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString folder = QDir(AppDirectory()).canonicalPath();
+    if (folder.isEmpty() || !file.startsWith(folder + u'/') || !g_opener(QUrl::fromLocalFile(file)))
+        CannotOpen(path);
 }
 
 void OpenWebPage(const QString& address)

@@ -1,4 +1,5 @@
 #include "ui/shell/KorvexShell.h"
+#include "core/publish/Publishing.h"
 #include "ui/device/TfrmGateway.h"
 #include "ui/device/TfrmGooglePowerMeter.h"
 #include "ui/device/TfrmHourfactor.h"
@@ -83,10 +84,12 @@ constexpr struct {
 } // namespace
 
 KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> clock)
-    : m_context{m_link, m_engine, std::move(clock), messages}, m_window(std::make_unique<KorvexWindow>())
+    : m_context{m_link, m_engine, std::move(clock), messages, m_prompt, m_colors},
+      m_window(std::make_unique<KorvexWindow>())
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
+    AttachPublishing(m_engine);
     for (const auto& screen : kScreens)
         screen.add(*m_window, m_context, screen.id);
     m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));

@@ -3,6 +3,7 @@
 #include "core/collect/TcpFrameSender.h"
 #include "core/common/Clock.h"
 #include "core/link/connection/TcpCommunication.h"
+#include "ui/kit/Dialogs.h"
 #include "ui/kit/ScreenContext.h"
 #include <memory>
 
@@ -33,6 +34,8 @@ private:
     TcpCommunication m_link;
     TcpFrameSender m_sender{m_link};
     CollectionEngine m_engine{m_sender};
+    DialogTextPrompt m_prompt;
+    DialogColorChooser m_colors;
     ScreenContext m_context;
     std::unique_ptr<KorvexWindow> m_window;
     TfrmMain* m_main = nullptr;

@@ -237,8 +237,8 @@ double TfrmMain::latestPower(int meter) const
     // A store error is no reading: it ends the handler, which reports it.
     if (Environment.GatewayId.isEmpty())
         return 0.0;
-    return meter == 0 ? LatestPower(Environment.GatewayId, qint32(1))
-                      : LatestPower(Environment.GatewayId, QString::number(meter));
+    return meter == 0 ? LatestTypedPower(Environment.GatewayId, 1)
+                      : LatestMeterPower(Environment.GatewayId, QString::number(meter));
 }
 
 void TfrmMain::btnPowerNowClick(QPushButton* button)

@@ -1,7 +1,54 @@
 #include "ui/views/TfrmEnergy.h"
+#include "core/common/Environment.h"
+#include "core/common/Settings.h"
+#include "ui/chart/ChartView.h"
 
 namespace korvex {
 
-TfrmEnergy::TfrmEnergy(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::Energy, context, parent) {}
+namespace {
+
+const QString kSection = QStringLiteral("EnergyNowForm");
+constexpr QRect kChart(300, 150, 660, 405);
+constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
+
+} // namespace
+
+TfrmEnergy::TfrmEnergy(const ScreenContext& context, QWidget* parent)
+    : ZoomViewForm(ScreenId::Energy, context, EnergyZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
+      m_texts(LoadEnergyTexts()), m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104),
+      m_footer(this, kChart, kFooterPercent)
+{
+    ViewLabel(this, QStringLiteral("lblEnergyUnit"),
+              ReadResourceText(kSection, QStringLiteral("EnergyUnit"), QStringLiteral("Energy(kWh)")),
+              QRect(310, 130, 240, 18), 12, kViewCaption);
+    addChart(kChart);
+    addChannelLists({u"btnEnergy", u"lblEnergy", 1, ScreenId::PowerNow});
+    AddUsedLabels(m_footer);
+}
+
+void TfrmEnergy::startView()
+{
+    startAt(TwoDayView);
+}
+
+void TfrmEnergy::showPanel()
+{
+    m_panel.show(BuildEnergyPanel(Environment.GatewayId));
+}
+
+void TfrmEnergy::showChart()
+{
+    const TEnergyChart model = BuildEnergyChart(Environment.GatewayId, m_state, m_texts);
+    chart()->setModel(model.Chart);
+    showDay(model.ShowDay);
+    m_footer.show(UsedTexts(model.Footer), model.FooterVisible);
+}
+
+void TfrmEnergy::showNoData()
+{
+    ZoomViewForm::showNoData();
+    m_panel.showZeros();
+    m_footer.hide();
+}
 
 } // namespace korvex

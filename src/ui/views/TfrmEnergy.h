@@ -1,13 +1,27 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "core/views/EnergyModel.h"
+#include "ui/views/ViewControls.h"
+#include "ui/views/ZoomViewForm.h"
 
 namespace korvex {
 
-// The energy screen: today's energy against the average and a zoomable bar chart.
-class TfrmEnergy : public ScreenForm {
+// The energy screen: today's energy against the average and a bar chart of energy from
+// a year down to a page of seconds, for the total (net of generation) or one meter.
+class TfrmEnergy : public ZoomViewForm {
     Q_OBJECT
 public:
     explicit TfrmEnergy(const ScreenContext& context, QWidget* parent = nullptr);
+
+protected:
+    void startView() override;
+    void showPanel() override;
+    void showChart() override;
+    void showNoData() override;
+
+private:
+    TEnergyTexts m_texts;
+    EnergyPanelLabels m_panel;
+    ChartFooter m_footer;
 };
 
 } // namespace korvex

@@ -1,16 +1,85 @@
 #include "ui/views/TfrmPowerNow.h"
+#include "core/common/Environment.h"
+#include "core/common/Settings.h"
+#include "ui/chart/ChartView.h"
+#include <utility>
 
 namespace korvex {
 
-TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::PowerNow, context, parent)
-{}
+namespace {
 
-void TfrmPowerNow::FormShow()
+const QString kSection = QStringLiteral("PowerNowForm");
+
+QString Text(const char* key, const char* defaultValue)
+{
+    return ReadResourceText(kSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
+}
+
+constexpr QRect kChart(300, 150, 660, 405);
+constexpr int kFooterPercent = 22; // the chart's bottom margin in the two-day view
+
+const QColor kLoadText(111, 204, 111);
+const QColor kGenerationText(255, 84, 189);
+
+} // namespace
+
+TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
+    : ZoomViewForm(ScreenId::PowerNow, context, PowerNowZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
+      m_texts(LoadPowerNowTexts()), m_lblPowerValue(ViewLabel(this, QStringLiteral("lblPowerValue"),
+                                                              QStringLiteral("0"), QRect(40, 104, 170, 50), 40)),
+      m_panel(this, kSection, QStringLiteral("lblPowerTip"), 180), m_footer(this, kChart, kFooterPercent)
+{
+    m_lblPowerValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ViewLabel(this, QStringLiteral("lblPowerUnitKW"), QStringLiteral("kW"), QRect(214, 126, 60, 20), 14);
+    ViewLabel(this, QStringLiteral("lblPowerUnit"), Text("PowerInkW", "Power in kW"), QRect(310, 130, 240, 18), 12,
+              kViewCaption);
+    addChart(kChart);
+    addChannelLists({u"btnPower1", u"lblPower", 0, ScreenId::Energy});
+
+    const int half = m_footer.size().width() / 2;
+    const int line = m_footer.size().height() / 3;
+    const auto label = [&](const char* name, int column, int row, const QColor& color) {
+        m_footer.addLabel(QString::fromLatin1(name), QRect(16 + column * half, row * line, half - 24, line), color);
+    };
+    label("lblFirstDay", 0, 0, kViewText);
+    label("lblFirstDayLoad", 0, 1, kLoadText);
+    label("lblFirstDayGeneration", 0, 2, kGenerationText);
+    label("lblSecondDay", 1, 0, kViewText);
+    label("lblSecondDayLoad", 1, 1, kLoadText);
+    label("lblSecondDayGeneration", 1, 2, kGenerationText);
+}
+
+void TfrmPowerNow::startView()
 {
     // The preselection holds for one show only.
-    m_channel = m_preselectedChannel;
-    m_preselectedChannel = 0;
+    const int channel = std::exchange(m_preselectedChannel, 0);
+    startAt(HourView, channel);
+}
+
+void TfrmPowerNow::showPanel()
+{
+    const TPowerNowPanel panel = BuildPowerNowPanel(Environment.GatewayId);
+    m_lblPowerValue->setText(panel.Power);
+    m_panel.show(panel.Energy);
+}
+
+void TfrmPowerNow::showChart()
+{
+    const TPowerNowChart model = BuildPowerNowChart(Environment.GatewayId, m_state, m_texts);
+    chart()->setModel(model.Chart);
+    showDay(model.ShowDay);
+    const TPowerNowFooter& f = model.Footer;
+    m_footer.show(
+        {f.FirstDay, f.FirstDayLoad, f.FirstDayGeneration, f.SecondDay, f.SecondDayLoad, f.SecondDayGeneration},
+        model.FooterVisible);
+}
+
+void TfrmPowerNow::showNoData()
+{
+    ZoomViewForm::showNoData();
+    m_lblPowerValue->setText(QStringLiteral("0"));
+    m_panel.showZeros();
+    m_footer.hide();
 }
 
 } // namespace korvex

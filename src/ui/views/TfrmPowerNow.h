@@ -1,25 +1,33 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "core/views/PowerNowModel.h"
+#include "ui/views/ViewControls.h"
+#include "ui/views/ZoomViewForm.h"
 
 namespace korvex {
 
-// The power-now screen: the latest power and a zoomable chart of it, for the total or one meter.
-class TfrmPowerNow : public ScreenForm {
+// The power-now screen: the latest power, today's energy against the average, and a
+// chart of power from two days down to a page of seconds, for the total (load and
+// generation curves) or one meter.
+class TfrmPowerNow : public ZoomViewForm {
     Q_OBJECT
 public:
     explicit TfrmPowerNow(const ScreenContext& context, QWidget* parent = nullptr);
 
     // The channel to select at the next show: 0 the total, 1..3 a meter.
     void SetPreselectedChannel(int channel) { m_preselectedChannel = channel; }
-    // The channel the screen shows since its last show.
-    int channel() const { return m_channel; }
 
 protected:
-    void FormShow() override;
+    void startView() override;
+    void showPanel() override;
+    void showChart() override;
+    void showNoData() override;
 
 private:
     int m_preselectedChannel = 0;
-    int m_channel = 0;
+    TPowerNowTexts m_texts;
+    QLabel* m_lblPowerValue;
+    EnergyPanelLabels m_panel;
+    ChartFooter m_footer;
 };
 
 } // namespace korvex

@@ -34,6 +34,7 @@ public:
         return true;
     }
     bool IsConnected() const override { return connected; }
+    bool TargetsGateway(const QString&) const override { return targets; }
     void CloseSocket() override
     {
         ++closes;
@@ -57,6 +58,7 @@ public:
 
     CollectionEngine* engine = nullptr;
     bool connected = true;
+    bool targets = true;
     bool sendSucceeds = true;
     QStringList frames;
     QSet<QString> withheld;                // requests left unanswered
@@ -93,6 +95,17 @@ protected:
     {
         return RunUntil([this] { return !results.isEmpty(); });
     }
+    // Both meters' newest rows of the seconds, minute, hour and day tables, as after a run at that minute.
+    void storeRunAt(const char* minute)
+    {
+        const QString t = T(minute);
+        for (const char* meter : {"1", "2"}) {
+            InsertRow(TStoreTable::SecondData, Row(meter, minute, 1, 0, 0, 21.5));
+            InsertRow(TStoreTable::MinuteData, Row(meter, minute, 1, 0, 0, 21.5));
+            InsertRow(TStoreTable::HourData, Row(meter, (t.left(14) + T("00:00")).toUtf8().constData()));
+            InsertRow(TStoreTable::DayData, Row(meter, (t.left(11) + T("00:00:00")).toUtf8().constData()));
+        }
+    }
 
     FakeGateway gateway;
     CollectionEngine engine{gateway};
@@ -104,21 +117,24 @@ protected:
 TEST_F(EngineTest, ARunAsksTheSevenStepsInOrderAndMovesOnAsSoonAsTheRepliesAreIn)
 {
     Environment.LastUpdateTime = T("2026-12-20 08:29:55"); // 2 h 5 s ago
+    storeRunAt("2026-12-20 08:30:00");
     ASSERT_TRUE(engine.CollectNow(Gw));
     EXPECT_TRUE(engine.isCollecting());
     EXPECT_FALSE(engine.CollectNow(Gw)); // one run at a time
     ASSERT_TRUE(runToEnd());
 
-    ASSERT_EQ(gateway.frames.size(), 7);
-    EXPECT_EQ(gateway.keysOf(0), QStringList{T("GETTEMPERATURE=731")});
-    EXPECT_EQ(gateway.keysOf(1),
+    // The gateway's clock first (its answer here is no time), then the seven steps.
+    ASSERT_EQ(gateway.frames.size(), 8);
+    EXPECT_EQ(gateway.keysOf(0), (QStringList{T("GETDATE="), T("GETTIME=")}));
+    EXPECT_EQ(gateway.keysOf(1), QStringList{T("GETTEMPERATURE=731")});
+    EXPECT_EQ(gateway.keysOf(2),
               (QStringList{T("GETREADING1=251"), T("GETDEMAND1=251"), T("GETREADING2=251"), T("GETDEMAND2=251")}));
-    EXPECT_EQ(gateway.keysOf(2), (QStringList{T("GETMINREADING1=131"), T("GETMINDEMAND1=131"), T("GETMINREADING2=131"),
+    EXPECT_EQ(gateway.keysOf(3), (QStringList{T("GETMINREADING1=131"), T("GETMINDEMAND1=131"), T("GETMINREADING2=131"),
                                               T("GETMINDEMAND2=131")}));
-    EXPECT_EQ(gateway.keysOf(3), (QStringList{T("GETHREADING1=3"), T("GETHREADING2=3")}));
-    EXPECT_EQ(gateway.keysOf(4), (QStringList{T("GETDREADING1=1"), T("GETDREADING2=1")}));
-    EXPECT_EQ(gateway.keysOf(5), (QStringList{T("GETMREADING1=0"), T("GETMREADING2=0")}));
-    EXPECT_EQ(gateway.keysOf(6), (QStringList{T("GETYREADING1=0"), T("GETYREADING2=0")}));
+    EXPECT_EQ(gateway.keysOf(4), (QStringList{T("GETHREADING1=3"), T("GETHREADING2=3")}));
+    EXPECT_EQ(gateway.keysOf(5), (QStringList{T("GETDREADING1=1"), T("GETDREADING2=1")}));
+    EXPECT_EQ(gateway.keysOf(6), (QStringList{T("GETMREADING1=0"), T("GETMREADING2=0")}));
+    EXPECT_EQ(gateway.keysOf(7), (QStringList{T("GETYREADING1=0"), T("GETYREADING2=0")}));
 
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0].outcome, Outcome::Stored);
@@ -132,9 +148,10 @@ TEST_F(EngineTest, ARunAsksTheSevenStepsInOrderAndMovesOnAsSoonAsTheRepliesAreIn
 TEST_F(EngineTest, AnInvalidLastUpdateTimeAsksForEverythingAndIsLoggedOnce)
 {
     Environment.LastUpdateTime = T("yesterday");
+    storeRunAt("2026-12-20 10:00:00");
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(gateway.keysOf(0), QStringList{T("GETTEMPERATURE=0")});
+    EXPECT_EQ(gateway.keysOf(1), QStringList{T("GETTEMPERATURE=0")});
     EXPECT_EQ(exceptionLog().count(T("CollectNow raise:'")), 1);
 }
 
@@ -150,7 +167,7 @@ TEST_F(EngineTest, AMissingReplyTimesOutItsStepAndALateOneDoesNotHoldUpTheNext)
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(results[0].outcome, Outcome::Stored);
     EXPECT_EQ(results[0].timedOutSteps, QList<int>{4});
-    EXPECT_EQ(gateway.frames.size(), 7);
+    EXPECT_EQ(gateway.frames.size(), 8);
 }
 
 TEST_F(EngineTest, AbortingDuringStepThreeStoresNothingAndLeavesLastUpdateTime)
@@ -249,6 +266,148 @@ TEST_F(EngineTest, RepliesThatCameInAreStoredAndLastUpdateTimeFollowsTheNewestMi
     EXPECT_EQ(r.stored.rowsOf(TStoreTable::MinuteData), 1);
     EXPECT_EQ(r.stored.lastUpdateTime, T("2026-12-20 10:29:00"));
     EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
+}
+
+TEST_F(EngineTest, CountsOnTheGatewaysClockAndOnThisComputersWhenItDoesNotSay)
+{
+    struct Case {
+        const char* name;
+        const char* gatewayTime; // nullptr: no answer
+        std::optional<qint64> ahead;
+        const char* temperatures; // the first step's request
+        const char* latestAllowed;
+    };
+    const Case cases[] = {
+        // 11 minutes since the newest rows on the gateway's clock, not 1.
+        {"ten minutes ahead", "10:40:00", 600, "GETTEMPERATURE=76", "2026-12-20 11:40:00"},
+        {"silent", nullptr, std::nullopt, "GETTEMPERATURE=16", "2026-12-20 11:30:00"},
+    };
+    engine.setSecondLength(2ms);
+    Environment.LastUpdateTime = T("2026-12-20 10:29:00");
+    storeRunAt("2026-12-20 10:29:00");
+    QList<std::optional<qint64>> clocks;
+    QObject::connect(&engine, &CollectionEngine::clockRead, &engine,
+                     [&clocks](std::optional<qint64> ahead) { clocks << ahead; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.connectionLost(T("a new connection"));
+        gateway.frames.clear();
+        results.clear();
+        clocks.clear();
+        gateway.withheld.clear();
+        gateway.scripted[T("GETDATE")] = TProtocolData{T("DATE"), {T("12/20/2026")}};
+        gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T(c.gatewayTime ? c.gatewayTime : "")}};
+        if (!c.gatewayTime)
+            gateway.withheld << T("GETTIME");
+        ASSERT_TRUE(engine.CollectNow(Gw));
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(clocks, QList<std::optional<qint64>>{c.ahead});
+        EXPECT_EQ(gateway.keysOf(0), (QStringList{T("GETDATE="), T("GETTIME=")}));
+        EXPECT_EQ(gateway.keysOf(1), QStringList{T(c.temperatures)});
+        EXPECT_EQ(engine.buffers().LatestAllowed, T(c.latestAllowed));
+        EXPECT_TRUE(results[0].timedOutSteps.isEmpty()); // the clock is no step
+    }
+}
+
+TEST_F(EngineTest, TheClockIsAskedOncePerConnection)
+{
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(RunUntil([this] { return results.size() == 2; }));
+    EXPECT_EQ(gateway.frames.size(), 8 + 7);
+    engine.connectionLost(T("closed"));
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(RunUntil([this] { return results.size() == 3; }));
+    EXPECT_EQ(gateway.keysOf(15), (QStringList{T("GETDATE="), T("GETTIME=")}));
+}
+
+TEST_F(EngineTest, ARunGoesOnlyToTheSelectedGatewayThatTheLinkReaches)
+{
+    gateway.targets = false;
+    EXPECT_FALSE(engine.CollectNow(Gw));
+    gateway.targets = true;
+    EXPECT_FALSE(engine.CollectNow(T("GW2"))); // not the selected gateway
+    EXPECT_TRUE(gateway.frames.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> switchGateway;
+    };
+    const Case cases[] = {
+        {"the link opened elsewhere", [this] { gateway.targets = false; }},
+        {"another gateway selected", [] { Environment.GatewayId = T("GW2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        gateway.targets = true;
+        Environment.GatewayId = Gw;
+        gateway.scripted[T("GETREADING1")] = Reply("READING1", {"12/20/2026 10:30:00,100"});
+        gateway.scripted[T("GETDEMAND1")] = Reply("DEMAND1", {"12/20/2026 10:30:00,1"});
+        const QMetaObject::Connection during =
+            QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [&c](int step, int) {
+                if (step == 3)
+                    c.switchGateway();
+            });
+        ASSERT_TRUE(engine.CollectNow(Gw));
+        ASSERT_TRUE(runToEnd());
+        QObject::disconnect(during);
+        EXPECT_EQ(results[0].outcome, Outcome::GatewaySwitched);
+        EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
+    }
+    Environment.GatewayId = Gw;
+    RunUntil([] { return false; }, 50);
+    EXPECT_TRUE(activeScreen.received.isEmpty());
+}
+
+TEST_F(EngineTest, ARunThatNoStepAnswersSaysSoAndStoresNothing)
+{
+    engine.setSecondLength(1ms);
+    // A first run leaves readings waiting for their power.
+    gateway.scripted[T("GETREADING1")] = Reply("READING1", {"12/20/2026 10:29:30,100"});
+    gateway.withheld << T("GETDEMAND1");
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(engine.buffers().MetData[0].ReadingSamples.size(), 1);
+
+    for (const char* key : {"GETTEMPERATURE", "GETREADING", "GETDEMAND", "GETMINREADING", "GETMINDEMAND", "GETHREADING",
+                            "GETDREADING", "GETMREADING", "GETYREADING"}) {
+        for (const char* meter : {"", "1", "2"})
+            gateway.withheld << T(key) + T(meter);
+    }
+    gateway.scripted.clear();
+    results.clear();
+    mainScreen.received.clear();
+    activeScreen.received.clear();
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(results[0].outcome, Outcome::NoReply);
+    EXPECT_EQ(results[0].timedOutSteps, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
+    EXPECT_EQ(engine.buffers().MetData[0].ReadingSamples.size(), 1);
+    RunUntil([this] { return mainScreen.received.size() == 2; });
+    EXPECT_EQ(mainScreen.received, (QList<int>{WM_COLLECT_BEGIN, WM_COLLECT_END}));
+    EXPECT_TRUE(activeScreen.received.isEmpty());
+}
+
+TEST_F(EngineTest, WithoutATemperatureReplyRowsTakeTheNewestStoredTemperature)
+{
+    engine.setSecondLength(2ms);
+    Environment.LastUpdateTime = T("2026-12-20 10:00:00");
+    storeRunAt("2026-12-20 10:00:00");
+    gateway.withheld << T("GETTEMPERATURE");
+    gateway.scripted[T("GETMINREADING1")] = Reply("MINREADING1", {"12/20/2026 10:30:00,101"});
+    gateway.scripted[T("GETMINDEMAND1")] = Reply("MINDEMAND1", {"12/20/2026 10:30:00,1.5"});
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(results[0].timedOutSteps, QList<int>{1});
+    for (const TCollectData& row : stored(TStoreTable::MinuteData)) {
+        if (row.CollectTime == T("2026-12-20 10:29:00")) {
+            EXPECT_EQ(row.Temperature, 21.5);
+        }
+    }
+    EXPECT_EQ(times(TStoreTable::MinuteData, "1"), (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:29:00")}));
 }
 
 } // namespace

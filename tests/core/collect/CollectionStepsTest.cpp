@@ -24,10 +24,34 @@ TEST(StepCounts, FollowTheTimeSinceTheLastUpdate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastUpdate);
-        EXPECT_EQ(StepCounts(SecondsSinceUpdate(T(c.lastUpdate), Noon), {c.ms, c.ts}), c.counts);
+        const std::optional<qint64> e = SecondsSince(T(c.lastUpdate), Noon);
+        EXPECT_EQ(StepCounts({e, e, e, e, e, e, e}, {c.ms, c.ts}), c.counts);
     }
-    EXPECT_EQ(StepCounts(SecondsSinceUpdate(QString(), Noon), {}), (std::array<int, 7>{}));
-    EXPECT_THROW(SecondsSinceUpdate(T("2026-13-20 09:59:55"), Noon), ConversionError);
+    EXPECT_EQ(StepCounts({}, {}), (std::array<int, 7>{}));
+    EXPECT_EQ(SecondsSince(QString(), Noon), std::nullopt);
+    EXPECT_THROW(SecondsSince(T("2026-13-20 09:59:55"), Noon), ConversionError);
+}
+
+TEST_F(CollectTest, EachKindIsAskedFromTheOldestOfTheMetersNewestRows)
+{
+    const char* last = "2026-12-20 10:00:00";
+    InsertRow(TStoreTable::SecondData, Row("1", "2026-12-20 10:29:30"));
+    InsertRow(TStoreTable::SecondData, Row("2", "2026-12-20 09:15:00")); // its samples did not come since
+    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:28:00"));
+    InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:28:00"));
+    InsertRow(TStoreTable::HourData, Row("1", "2026-12-20 10:00:00"));
+    InsertRow(TStoreTable::HourData, Row("2", "2026-12-20 09:00:00"));
+    InsertRow(TStoreTable::DayData, Row("1", "2026-12-20 00:00:00")); // meter 2 has no day row
+    const std::array<QString, 7> since = MissingSince(Gw, 2, T(last));
+    EXPECT_EQ(since[1], T("2026-12-20 09:15:00"));
+    EXPECT_EQ(since[2], T(last)); // newer rows than the last update reach back to it
+    EXPECT_EQ(since[3], T("2026-12-20 09:00:00"));
+    EXPECT_EQ(since[4], QString()); // everything
+    EXPECT_EQ(since[0], T("2026-12-20 09:15:00"));
+    EXPECT_EQ(since[5], QString());
+    EXPECT_EQ(since[6], QString());
+    // Without a last update everything is asked for.
+    EXPECT_EQ(MissingSince(Gw, 2, QString()), (std::array<QString, 7>{}));
 }
 
 TEST_F(CollectTest, SampleIntervalsThatCannotDivideFallBackToTheDefaults)

@@ -89,16 +89,45 @@ TEST_F(ReplyHandlers, EachReadingsEnergyIsTheGrowthSinceTheReadingBefore)
     EXPECT_DOUBLE_EQ(held(DReading)[1].Energy, 5.0);
 }
 
-TEST_F(ReplyHandlers, MinutePowerGoesToTheMinuteRowOfTheSameTime)
+TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
 {
+    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:01:00", 100.0, 0, 1.5));
     handle(MinReading, {"12/20/2026 10:02:00,101", "12/20/2026 10:04:00,103"});
     EXPECT_TRUE(HandleMeasurementReply(
         buffers, WM_REPLY_MINDEMAND,
-        Reply("MINDEMAND1", {"12/20/2026 10:03:00,9.9", "12/20/2026 10:04:00,2.5", "12/20/2026 10:05:00,7.7"})));
-    ASSERT_EQ(held(MinReading).size(), 2);
-    EXPECT_EQ(held(MinReading)[0].Power, 0.0);
-    EXPECT_EQ(held(MinReading)[1].Power, 2.5);
+        Reply("MINDEMAND1", {"12/20/2026 10:02:00,8.8", "12/20/2026 10:03:00,x", "12/20/2026 10:04:00,2.5"})));
+    // Stamped at their minute's end, like the readings; the stored minute is not taken again.
+    const TAMinuteData& power = buffers.MinuteDemand[0];
+    ASSERT_EQ(power.size(), 2);
+    EXPECT_EQ(power[0].CollectTime, T("2026-12-20 10:02:00"));
+    EXPECT_EQ(power[0].Power, 1.5); // the unparsable one keeps the stored minute's power
+    EXPECT_EQ(power[1].CollectTime, T("2026-12-20 10:03:00"));
+    EXPECT_EQ(power[1].Power, 2.5);
+    EXPECT_EQ(held(MinReading)[0].Power, 0.0); // joined only when stored
     EXPECT_EQ(buffers.ReplyMask, MinReadingBit | MinDemandBit);
+    EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
+}
+
+TEST_F(ReplyHandlers, RecordsLaterThanTheGatewaysClockAllowsAreRefusedWithOneLinePerKind)
+{
+    buffers.LatestAllowed = T("2026-12-20 11:30:00");
+    handle(MinReading, {"12/20/2026 10:30:00,101", "12/31/2099 23:45:00,999"});
+    EXPECT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_MINREADING, Reply("MINREADING2", {"12/31/2099 23:45:00,5"})));
+    handle(YReading, {"2026,90", "2099,999"});
+    EXPECT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE,
+                                       Reply("TEMPERATURE", {"12/20/2026 11:30:00,20.5", "12/20/2026 11:30:10,99"})));
+    ASSERT_EQ(held(MinReading).size(), 1);
+    EXPECT_EQ(held(MinReading)[0].CollectTime, T("2026-12-20 10:29:00"));
+    EXPECT_TRUE(buffers.MetData[1].MinuteRows.isEmpty());
+    ASSERT_EQ(held(YReading).size(), 1);
+    EXPECT_EQ(held(YReading)[0].CollectTime, T("2025-01-01 00:00:00"));
+    ASSERT_EQ(buffers.TemperatureData.size(), 1); // up to the bound itself
+    const QStringList lines = exceptionLog().split(T("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(T("MINREADING1: a record dated 2099-12-31 23:45:00 is later than the gateway's "
+                                    "clock allows (2026-12-20 11:30:00)")));
+    EXPECT_TRUE(lines[1].contains(T("YREADING1: a record dated 2099-01-01 00:00:00")));
+    EXPECT_TRUE(lines[2].contains(T("TEMPERATURE: a record dated 2026-12-20 11:30:10")));
 }
 
 TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
@@ -147,15 +176,15 @@ TEST_F(ReplyHandlers, AnUnparsableNumberKeepsThePreviousValueAndIsLogged)
     }
 
     const TProtocolData bad = Reply("MINDEMAND1", {"12/20/2026 10:31:00,5.5", "12/20/2026 10:32:00,x"});
-    handle(MinReading, {"12/20/2026 10:32:00,201"});
     HandleMeasurementReply(buffers, WM_REPLY_MINDEMAND, bad);
-    EXPECT_EQ(held(MinReading)[1].Power, 5.5);
+    ASSERT_EQ(buffers.MinuteDemand[0].size(), 2);
+    EXPECT_EQ(buffers.MinuteDemand[0][1].Power, 5.5);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
 }
 
 TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
 {
-    buffers.LastUpdateTime = T("2026-12-20 10:00:00");
+    buffers.TemperaturesFrom = T("2026-12-20 10:00:00");
     ASSERT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE,
                                        Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,19.5",
                                                              "12/20/2026 10:00:10,bad", "12/20/2026 10:00:20,20.5"})));

@@ -58,10 +58,11 @@ TEST_F(StoreCollectedTest, ReadingsWithoutPowerWaitAndAreLaterJoinedByTimeAndSto
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), 2);
 }
 
-TEST_F(StoreCollectedTest, RowsMadeFromTemperaturesKeepEachTablesForm)
+TEST_F(StoreCollectedTest, TemperaturesAloneStoreNoRow)
 {
     InsertRow(TStoreTable::SecondData, Row("1", "2026-12-20 10:00:00", 50));
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 50));
+    Environment.LastUpdateTime = T("2026-12-20 10:00:00");
     QList<QByteArray> records;
     for (int s = 0; s < 180; s += 10)
         records << QStringLiteral("12/20/2026 10:%1:%2,%3")
@@ -76,19 +77,64 @@ TEST_F(StoreCollectedTest, RowsMadeFromTemperaturesKeepEachTablesForm)
 
     const StoreOutcome out = StoreCollected(buffers);
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
-    EXPECT_EQ(out.metersStored, 2);
-    // Seconds rows only after the newest stored one; minute rows one per minute at hh:mm:00.
-    EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 1 + 17);
-    EXPECT_EQ(times(TStoreTable::MinuteData, "1"),
-              (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
-    EXPECT_EQ(times(TStoreTable::MinuteData, "2"),
-              (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
-    for (const TCollectData& r : stored(TStoreTable::MinuteData)) {
-        if (r.ZQ52T_ID == T("1") && r.CollectTime == T("2026-12-20 10:02:00")) {
-            EXPECT_EQ(r.Temperature, 37.0); // the minute's last sample
-            EXPECT_EQ(r.SumEnergy, 50.0);
-        }
-    }
+    EXPECT_EQ(out.metersStored, 0);
+    EXPECT_EQ(out.metersSkipped, 2);
+    EXPECT_EQ(times(TStoreTable::SecondData, "1"), QStringList{T("2026-12-20 10:00:00")});
+    EXPECT_EQ(times(TStoreTable::MinuteData, "1"), QStringList{T("2026-12-20 10:00:00")});
+    EXPECT_TRUE(times(TStoreTable::MinuteData, "2").isEmpty());
+    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:00:00"));
+}
+
+TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPartner)
+{
+    // Meter 1: readings without their power, minutes with theirs, an hour reading.
+    reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:29:30,100", "12/20/2026 10:30:00,100.1"});
+    reply(WM_REPLY_MINREADING, "MINREADING1", {"12/20/2026 10:29:00,99.9", "12/20/2026 10:30:00,100.1"});
+    reply(WM_REPLY_MINDEMAND, "MINDEMAND1", {"12/20/2026 10:29:00,1.1", "12/20/2026 10:30:00,1.3"});
+    reply(WM_REPLY_HREADING, "HREADING1", {"12/20/2026 10:00,98"});
+    // Meter 2: minute readings whose power did not come.
+    reply(WM_REPLY_MINREADING, "MINREADING2", {"12/20/2026 10:30:00,200.1"});
+
+    const StoreOutcome first = StoreCollected(buffers);
+    ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+    EXPECT_EQ(first.metersStored, 1);
+    EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
+    EXPECT_EQ(times(TStoreTable::MinuteData, "1"), (QStringList{T("2026-12-20 10:28:00"), T("2026-12-20 10:29:00")}));
+    EXPECT_TRUE(times(TStoreTable::MinuteData, "2").isEmpty()); // no 0 kW minute
+    // Rolled up as usual: the gateway's 09:00 hour and the current one from the minutes.
+    EXPECT_EQ(times(TStoreTable::HourData, "1"), (QStringList{T("2026-12-20 09:00:00"), T("2026-12-20 10:00:00")}));
+    EXPECT_EQ(first.lastUpdateTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(buffers.MetData[0].ReadingSamples.size(), 2);
+    EXPECT_TRUE(buffers.MetData[0].MinuteRows.isEmpty());
+    EXPECT_EQ(buffers.MetData[1].MinuteRows.size(), 1);
+
+    // The next run brings the missing halves.
+    reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:29:30,1.2", "12/20/2026 10:30:00,1.4"});
+    reply(WM_REPLY_MINDEMAND, "MINDEMAND2", {"12/20/2026 10:30:00,2.3"});
+    const StoreOutcome second = StoreCollected(buffers);
+    ASSERT_TRUE(second.error.isEmpty()) << second.error.toStdString();
+    EXPECT_EQ(second.metersStored, 2);
+    const QList<TCollectData> samples = stored(TStoreTable::SecondData);
+    ASSERT_EQ(samples.size(), 2);
+    EXPECT_EQ(samples[1].Power, 1.4);
+    EXPECT_NEAR(samples[1].Energy, 0.1, 1e-9);
+    const QList<TCollectData> minutes = stored(TStoreTable::MinuteData);
+    ASSERT_EQ(minutes.size(), 3);
+    EXPECT_EQ(minutes[2].ZQ52T_ID, T("2"));
+    EXPECT_EQ(minutes[2].Power, 2.3);
+    EXPECT_EQ(minutes[2].SumEnergy, 200.1);
+}
+
+TEST_F(StoreCollectedTest, LastUpdateTimeNeverPassesTheRunsBound)
+{
+    // A row from before future records were refused.
+    InsertRow(TStoreTable::MinuteData, Row("2", "2099-12-31 23:44:00", 5));
+    buffers.LatestAllowed = T("2026-12-20 11:30:00");
+    collectMeter(1, 100.0);
+    const StoreOutcome out = StoreCollected(buffers);
+    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+    EXPECT_EQ(out.lastUpdateTime, T("2026-12-20 11:30:00"));
+    EXPECT_EQ(storedLastUpdate(), T("2026-12-20 11:30:00"));
 }
 
 TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
@@ -174,7 +220,7 @@ TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuff
     execSql("CREATE TABLE Parent (id INTEGER PRIMARY KEY);"
             "CREATE TABLE Child (id REFERENCES Parent (id) DEFERRABLE INITIALLY DEFERRED);"
             "CREATE TRIGGER orphan AFTER INSERT ON SecondData BEGIN INSERT INTO Child VALUES (1); END");
-    StoreConnection(Gw)->exec("PRAGMA foreign_keys = ON");
+    OpenStore(Gw)->exec("PRAGMA foreign_keys = ON");
 
     const StoreOutcome failed = StoreCollected(buffers);
     EXPECT_FALSE(failed.error.isEmpty());

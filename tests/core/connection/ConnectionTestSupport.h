@@ -34,10 +34,13 @@ inline void ConfigureGateway(const QString& ip, const QString& gatewayId = QStri
     Environment.GatewayId = gatewayId;
 }
 
+// Records the messages it takes: every one, unless `takes` says otherwise.
 class RecordingReceiver : public MessageReceiver {
 public:
     bool handleMessage(const Message& message) override
     {
+        if (takes && !takes(message))
+            return false;
         received << message;
         if (onMessage)
             onMessage(message);
@@ -51,6 +54,7 @@ public:
         return result;
     }
     QList<Message> received;
+    std::function<bool(const Message&)> takes;
     std::function<void(const Message&)> onMessage;
 };
 

@@ -11,6 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace korvex {
 namespace {
 
+using test::TestAddress;
 using test::TestPort;
 
 constexpr int kWaitMs = 5000;
@@ -24,14 +25,15 @@ QByteArray Answer(const QString& host, const QString& mac, const QString& id, co
 
 // A gateway on the discovery port. It listens on the broadcast address, so the
 // answers (sent to the searcher's address) reach the searcher and not the other
-// fakes that share the port.
+// fakes that share the port; it answers from its own address, as a gateway does.
 class FakeGateway {
 public:
-    FakeGateway(quint16 port, QList<QByteArray> answers, int delayMs = 0)
+    FakeGateway(quint16 port, const QString& address, QList<QByteArray> answers, int delayMs = 0)
         : m_answers(std::move(answers)), m_delayMs(delayMs)
     {
         EXPECT_TRUE(m_socket.bind(kBroadcast, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
             << m_socket.errorString().toStdString();
+        EXPECT_TRUE(m_reply.bind(QHostAddress(address), 0)) << m_reply.errorString().toStdString();
         QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] { onRequest(); });
     }
 
@@ -45,12 +47,13 @@ private:
             QTimer::singleShot(m_delayMs, &m_socket,
                                [this, to = request.senderAddress(), port = quint16(request.senderPort())] {
                                    for (const QByteArray& answer : m_answers)
-                                       m_socket.writeDatagram(answer, to, port);
+                                       m_reply.writeDatagram(answer, to, port);
                                });
         }
     }
 
     QUdpSocket m_socket;
+    QUdpSocket m_reply;
     QList<QByteArray> m_answers;
     int m_delayMs;
 };
@@ -102,8 +105,10 @@ TEST(LoopbackBroadcast, ReachesEverySocketThatSharesThePort)
 TEST_F(Discovery, AutomaticSearchListsEveryGatewayAfterTheIntervalInArrivalOrder)
 {
     usePort(TestPort());
-    FakeGateway second(port, {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.61"_s)}, 200);
-    FakeGateway first(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, u"127.0.0.62"_s)});
+    FakeGateway second(port, TestAddress(61),
+                       {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, TestAddress(61))}, 200);
+    const QByteArray firstAnswer = Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, TestAddress(62));
+    FakeGateway first(port, TestAddress(62), {firstAnswer});
 
     events.clear();
     discovery.Search(QString());
@@ -113,18 +118,20 @@ TEST_F(Discovery, AutomaticSearchListsEveryGatewayAfterTheIntervalInArrivalOrder
     EXPECT_EQ(events, (QStringList{u"00000002"_s, u"00000001"_s, u"end"_s}));
     ASSERT_EQ(discovery.DiscoveredGateways().size(), 2);
     EXPECT_EQ(discovery.DiscoveredGateways()[0],
-              (TIPInfo{u"127.0.0.62"_s, u"00-04-A3-00-00-02"_s, u"ZQ52G-A"_s, u"00000002"_s}));
+              (TIPInfo{TestAddress(62), u"00-04-A3-00-00-02"_s, u"ZQ52G-A"_s, u"00000002"_s}));
 
     const QString log = test::CommLog(home);
     EXPECT_TRUE(log.contains(u" Write:D(127.255.255.255:"_s + QString::number(port) + u")"_s));
-    EXPECT_TRUE(log.contains(u" Read: 61:ZQ52G-A\r\n"_s));
+    EXPECT_TRUE(log.contains(u" Read: "_s + QString::number(firstAnswer.trimmed().size()) + u":ZQ52G-A\r\n"_s));
 }
 
 TEST_F(Discovery, ManualSearchListsTheSearchedGatewayAtOnce)
 {
     usePort(TestPort());
-    FakeGateway other(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.61"_s)});
-    FakeGateway searched(port, {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, u"127.0.0.62"_s)}, 200);
+    FakeGateway other(port, TestAddress(61),
+                      {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, TestAddress(61))});
+    FakeGateway searched(port, TestAddress(62),
+                         {Answer(u"ZQ52G-B"_s, u"00-04-A3-00-00-02"_s, u"00000002"_s, TestAddress(62))}, 200);
 
     ASSERT_TRUE(search(u"00000002"_s));
     EXPECT_EQ(events, (QStringList{u"00000002"_s, u"00000001"_s, u"end"_s}));
@@ -133,41 +140,62 @@ TEST_F(Discovery, ManualSearchListsTheSearchedGatewayAtOnce)
 TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
 {
     usePort(TestPort());
-    test::ConfigureGateway(u"127.0.0.50"_s, u"00000001"_s);
+    test::ConfigureGateway(TestAddress(50), u"00000001"_s);
     const QString section = u"MAC-00-04-A3-00-00-01"_s;
-    FakeGateway moved(port, {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, u"127.0.0.60"_s)});
+    FakeGateway moved(port, TestAddress(60),
+                      {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, TestAddress(60))});
 
     // Searching for its own id lists it without touching the settings.
     ASSERT_TRUE(search(u"00000001"_s));
     EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
-    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), u"127.0.0.50"_s);
+    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(50));
 
     ASSERT_TRUE(search(QString()));
     EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
-    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), u"127.0.0.60"_s);
+    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(60));
 }
 
-TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothing)
+TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothingAndSayWhy)
 {
     usePort(TestPort());
-    const QList<QByteArray> bad = {
-        "ZQ52G-A\r\n00-04-A3-00-00-09\r\nID:00000009",                           // three lines
-        Answer(u"ZQ52G-A"_s, u"00-04-A3]-00"_s, u"00000009"_s, u"127.0.0.69"_s), // MAC closes a section name
-        Answer(u"ZQ52G-A"_s, u"00=04"_s, u"00000009"_s, u"127.0.0.69"_s),
-        Answer(u"ZQ 52G"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.69"_s),
-        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"0000/../"_s, u"127.0.0.69"_s), // id as a path
-        Answer(u".."_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.69"_s),
-        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.300"_s),
-        Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"gateway.lan"_s),
+    const QString ip = TestAddress(69);
+    const QString longName(65, u'A');
+    struct Refused {
+        QByteArray answer;
+        const char* field; // named in the log line
     };
-    QList<QByteArray> answers = bad;
-    answers << Answer(u"ZQ52G-B"_s, u"00:04:A3:00:00:02"_s, u"00000002"_s, u"127.0.0.62"_s);
-    FakeGateway gateway(port, answers);
+    const Refused refused[] = {
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3]-00"_s, u"00000009"_s, ip), "MAC"}, // MAC closes a section name
+        {Answer(u"ZQ52G-A"_s, u"00=04"_s, u"00000009"_s, ip), "MAC"},
+        {Answer(u"ZQ52G-A"_s, longName, u"00000009"_s, ip), "MAC"},
+        {Answer(u"ZQ 52G"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, ip), "host"},
+        {Answer(longName, u"00-04-A3-00-00-09"_s, u"00000009"_s, ip), "host"},
+        {Answer(u".."_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, ip), "host"},
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"0000/../"_s, ip), "id"}, // id as a path
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"127.0.0.300"_s), "address"},
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"gateway.lan"_s), "address"},
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"0.0.0.0"_s), "address"},
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"255.255.255.255"_s), "address"},
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, u"224.0.0.1"_s), "address"},
+        // Another gateway's address, claimed by this one.
+        {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, TestAddress(62)), "address"},
+    };
+    QList<QByteArray> answers{"ZQ52G-A\r\n00-04-A3-00-00-09\r\nID:00000009"}; // three lines: no answer at all
+    for (const Refused& r : refused)
+        answers << r.answer;
+    answers << Answer(u"ZQ52G-B"_s, u"00:04:A3:00:00:02"_s, u"00000002"_s, ip);
+    FakeGateway gateway(port, ip, answers);
 
     ASSERT_TRUE(search(QString()));
     EXPECT_EQ(events, (QStringList{u"00000002"_s, u"end"_s}));
-    // One line per dropped answer; the three-line one is simply not an answer.
-    EXPECT_EQ(home.takeExceptionLog().count(u"Discovery: a reply"_s), bad.size() - 1);
+    // One line per refused answer, naming the sender and the field.
+    const QStringList lines = home.takeExceptionLog().split(u"\r\n"_s, Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), std::size(refused));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        EXPECT_TRUE(lines[i].contains(u"Discovery: the reply from "_s + ip + u':'));
+        EXPECT_TRUE(lines[i].contains(u"refused: its "_s + QString::fromLatin1(refused[i].field)));
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@ protected:
         test::EnsureApplication();
         link.setConfigurationReceiver(&configuration);
         link.setCollectionReceiver(&collection);
+        // As the collection engine: the measurement replies only.
+        collection.takes = [](const Message& m) { return m.id >= WM_REPLY_DEMAND; };
     }
     ~Connection() override { Environment.GatewayId.clear(); }
 
@@ -175,6 +177,22 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
     EXPECT_EQ(std::get<TProtocolData>(collection.received[1].lParam).Key, u"MINDEMAND2"_s);
 }
 
+TEST_F(Connection, AConfigurationReplyTheCollectionAskedForGoesToItAndNoOther)
+{
+    test::ConfigureGateway(TestAddress(4));
+    const QString frame = BuildFrame({{u"DATE"_s, {u"12/20/2026"_s}}, {u"TIME"_s, {u"10:30:00"_s}}});
+    link.DispatchFrame(frame);
+    EXPECT_EQ(configuration.ids(), (QList<int>{WM_REPLY_DATE, WM_REPLY_TIME}));
+    EXPECT_TRUE(collection.received.isEmpty());
+
+    // While a run reads the gateway's clock, the screen does not see its answers.
+    configuration.received.clear();
+    collection.takes = [](const Message& m) { return m.id == WM_REPLY_DATE || m.id == WM_REPLY_TIME; };
+    link.DispatchFrame(frame);
+    EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_DATE, WM_REPLY_TIME}));
+    EXPECT_TRUE(configuration.received.isEmpty());
+}
+
 TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)
 {
     test::ConfigureGateway(TestAddress(5));
@@ -282,6 +300,41 @@ TEST_F(Connection, AnotherAddressClosesTheOldConnectionFirst)
     EXPECT_EQ(events, (QList<QString>{u"down"_s, u"up "_s + TestAddress(11) + u":1024"_s}));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return peer.isNull() || peer->state() != QAbstractSocket::ConnectedState; }, kWaitMs));
+}
+
+TEST_F(Connection, AFrameSentWhileConnectingGoesWhereTheLinkIsGoing)
+{
+    // The selected gateway is at .13; a screen opened the link to .14 on its own.
+    listen(13);
+    test::ConfigureGateway(TestAddress(13));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress(TestAddress(14)), TcpCommunication::kGatewayPort));
+    EXPECT_TRUE(link.OpenSocket(TestAddress(14), TcpCommunication::kGatewayPort));
+    EXPECT_FALSE(link.TargetsGateway(u"00000001"_s));
+    const QString frame = BuildFrame({{u"GETIPADDR"_s, {}}});
+    EXPECT_TRUE(link.SendFrame(frame));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasPendingConnections(); }, kWaitMs));
+    peer = other.nextPendingConnection();
+    EXPECT_EQ(receiveAtServer(frame.size()), FrameToWire(frame));
+    EXPECT_EQ(link.PeerText(), TestAddress(14) + u":1024"_s);
+    EXPECT_FALSE(server.hasPendingConnections());
+    EXPECT_EQ(messages.take(), QStringList{u"Connect to the gateway!("_s + TestAddress(14) + u":1024)"_s});
+}
+
+TEST_F(Connection, TargetsTheGatewayOnlyOnTheWayToItsAddress)
+{
+    test::ConfigureGateway(TestAddress(15), u"00000001"_s);
+    test::ConfigureGateway(TestAddress(16), u"00000002"_s);
+    // Closed: the next frame connects to the selected gateway (the one configured last).
+    EXPECT_TRUE(link.TargetsGateway(u"00000002"_s));
+    EXPECT_FALSE(link.TargetsGateway(u"00000001"_s));
+    EXPECT_TRUE(link.OpenSocket(TestAddress(15), TcpCommunication::kGatewayPort));
+    EXPECT_FALSE(link.TargetsGateway(u"00000002"_s));
+    Environment.GatewayId = u"00000001"_s;
+    EXPECT_TRUE(link.TargetsGateway(u"00000001"_s));
+    link.CloseSocket();
+    messages.take();
 }
 
 TEST_F(Connection, TheLogNeverShowsPasswordValues)

@@ -158,6 +158,7 @@ TEST_F(StoreTest, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE SecondData (ZQ52G_ID TEXT)");
+        db.exec("PRAGMA user_version = 1"); // of the current layout: nothing to migrate
     }
     const TDataTable table = ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), Gw);
     EXPECT_TRUE(table.rows.isEmpty());

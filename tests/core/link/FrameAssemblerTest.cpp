@@ -8,6 +8,7 @@ namespace {
 
 const QString kAck = u"START;\r\nACK;\r\n#;\r\n/START;\r\n"_s;
 const QString kReading = u"START;\r\nREADING1;\r\n1;\r\n03/14/2011 17:59:30,1234.5;\r\n#;\r\n/START;\r\n"_s;
+const QString kRestart = u"START;\r\nURL;\r\nRESTART;\r\nKICKSTART;\r\nx/START;\r\n#;\r\n/START;\r\n"_s;
 
 QStringList FeedAll(FrameAssembler& assembler, const QStringList& chunks)
 {
@@ -36,9 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StreamCase{"ThreeChunks", {kReading.left(12), kReading.mid(12, 20), kReading.mid(32)}, {kReading}},
         StreamCase{"TwoFramesInOneChunk", {kAck + kReading}, {kAck, kReading}},
-        StreamCase{"GarbageAround", {u"noise"_s + kAck + u"x;\r\n#;\r\n"_s + kReading + u"tail"_s}, {kAck, kReading}},
+        StreamCase{
+            "GarbageAround", {u"noise\r\n"_s + kAck + u"x;\r\n#;\r\n"_s + kReading + u"tail"_s}, {kAck, kReading}},
         StreamCase{"SplitStartMarker", {u"STA"_s, kAck.mid(3)}, {kAck}},
-        StreamCase{"StartMarkerInsideGarbage", {u"xxSTART;\r\nACK;\r\n#;\r\n/START;\r\n"_s}, {kAck}},
+        // A marker counts only as a whole line.
+        StreamCase{"StartMarkerInsideALine", {u"xxSTART;\r\nACK;\r\n#;\r\n/START;\r\n"_s}, {}},
+        StreamCase{"ValuesEndingInAMarkersWord", {kRestart.left(30), kRestart.mid(30)}, {kRestart}},
         StreamCase{"LoneEndMarkerIsNoStart", {u"/START;\r\nACK;\r\n#;\r\n/START;\r\n"_s}, {}},
         StreamCase{"LoneEndMarkerSplitAfterSlash", {u"ab/"_s, u"START;\r\nACK;\r\n#;\r\n"_s, u"/START;\r\n"_s}, {}},
         StreamCase{"SplitEndMarker", {kAck.left(kAck.size() - 5), kAck.right(5)}, {kAck}},
@@ -60,6 +64,8 @@ TEST(FrameAssembler, HoldsOnlyAPossibleStartOutsideFrames)
         EXPECT_TRUE(assembler.feed(u"garbage without markers "_s).isEmpty());
     EXPECT_TRUE(assembler.pending().isEmpty());
     assembler.feed(u"more garbage STAR"_s);
+    EXPECT_TRUE(assembler.pending().isEmpty()); // not at a line's start
+    assembler.feed(u"\r\nSTAR"_s);
     EXPECT_EQ(assembler.pending(), u"STAR"_s);
     EXPECT_EQ(assembler.feed(kAck.mid(4)), QStringList{kAck});
 }

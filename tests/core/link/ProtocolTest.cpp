@@ -51,6 +51,14 @@ TEST(ParseFrame, TextsWithoutACompleteFrameGiveNothing)
         EXPECT_TRUE(ParseFrame(text).isEmpty()) << text.toStdString();
 }
 
+TEST(ParseFrame, MarkersCountOnlyAsWholeLines)
+{
+    const auto items = ParseFrame(u"START;\r\nURL;\r\nRESTART;\r\nx/START;\r\n#;\r\n/START;\r\n"_s);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].Values, QStringList({u"RESTART"_s, u"x/START"_s}));
+    EXPECT_TRUE(ParseFrame(u"xSTART;\r\nACK;\r\n#;\r\n/START;\r\n"_s).isEmpty());
+}
+
 TEST(ParseFrame, TextAfterTheLastItemEndIsIgnored)
 {
     const auto items = ParseFrame(u"START;\r\nACK;\r\n#;\r\nNACK;\r\n/START;\r\n"_s);
@@ -97,6 +105,12 @@ TEST(BuildFrame, RefusesTextsThatWouldChangeTheFrame)
     };
     for (const TProtocolData& item : cases)
         EXPECT_THROW(BuildItemFrame(item), FrameError) << item.Key.toStdString();
+}
+
+TEST(BuildFrame, SendsValuesThatOnlyEndInAMarkersWord)
+{
+    const TArrayProtocolData items = {{u"SETURL"_s, {u"RESTART"_s, u"KICKSTART"_s, u"x/START"_s, u" START"_s}}};
+    EXPECT_EQ(ParseFrame(BuildFrame(items)), items);
 }
 
 TEST(BuildFrame, ErrorNamesTheItem)

@@ -195,6 +195,17 @@ TEST_F(GatewayTest, BadNumberSpoilsOneRecordOfThatReplyOnly)
     EXPECT_TRUE(ask(u"GETREADING2"_s, {u"5"_s})->Values.filter(u"3x"_s).isEmpty());
 }
 
+TEST_F(GatewayTest, AFutureRecordDatesTheNewestRecordOfThatReplyIn2099)
+{
+    gateway.faults().futureRecord = {u"MINREADING1"_s, u"GETYREADING"_s};
+    const QStringList minutes = ask(u"GETMINREADING1"_s, {u"3"_s})->Values;
+    ASSERT_EQ(minutes.size(), 4);
+    EXPECT_TRUE(minutes[3].startsWith(u"12/31/2099 23:45:00,"_s)) << minutes[3].toStdString();
+    EXPECT_FALSE(minutes[2].startsWith(u"12/31/2099"_s));
+    EXPECT_TRUE(ask(u"GETYREADING3"_s, {u"2"_s})->Values[2].startsWith(u"2099,"_s));
+    EXPECT_FALSE(ask(u"GETMINDEMAND1"_s, {u"1"_s})->Values[1].startsWith(u"12/31/2099"_s));
+}
+
 TEST(SplitMeterKey, SplitsTheTrailingNumber)
 {
     EXPECT_EQ(SplitMeterKey(u"GETREADING12"_s), std::make_pair(u"GETREADING"_s, 12));

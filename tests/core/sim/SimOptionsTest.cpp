@@ -28,9 +28,11 @@ TEST(SimOptions, ReadsTheGatewayAndItsFaults)
 {
     QString error;
     const auto o =
-        Parse({u"--address"_s, u"127.77.1.2"_s, u"--id"_s, u"00000042"_s, u"--start"_s, u"2011-03-14 17:59:42"_s,
-               u"--speed"_s, u"60"_s, u"--backlog"_s, u"1"_s, u"--split-chunks"_s, u"3"_s, u"--drop-reply"_s,
-               u"GETHREADING"_s, u"--drop-reply"_s, u"GETDREADING"_s, u"--nack-all"_s, u"--drop-after"_s, u"3"_s},
+        Parse({u"--address"_s,           u"127.77.1.2"_s, u"--id"_s,         u"00000042"_s,    u"--start"_s,
+               u"2011-03-14 17:59:42"_s, u"--speed"_s,    u"60"_s,           u"--backlog"_s,   u"1"_s,
+               u"--split-chunks"_s,      u"3"_s,          u"--drop-reply"_s, u"GETHREADING"_s, u"--drop-reply"_s,
+               u"GETDREADING"_s,         u"--nack-all"_s, u"--drop-after"_s, u"3"_s,           u"--future-record"_s,
+               u"MINREADING1"_s},
               &error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_EQ(o->port, 1024);
@@ -45,6 +47,7 @@ TEST(SimOptions, ReadsTheGatewayAndItsFaults)
     EXPECT_EQ(o->faults.dropReply, (QStringList{u"GETHREADING"_s, u"GETDREADING"_s}));
     EXPECT_TRUE(o->faults.nackAll);
     EXPECT_EQ(o->faults.dropAfter, 3);
+    EXPECT_EQ(o->faults.futureRecord, QStringList{u"MINREADING1"_s});
     EXPECT_FALSE(o->faults.twoFrames);
 }
 

@@ -3,6 +3,8 @@
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
 #include <QDirIterator>
+#include <cstdio>
+#include <functional>
 
 namespace korvex {
 namespace {
@@ -31,6 +33,44 @@ TEST_F(StoreTest, FirstCallCopiesTheTemplateOnce)
     EXPECT_TRUE(messages.shown.isEmpty());
     // No temporary copy is left beside it.
     EXPECT_EQ(QDir(home.file(QStringLiteral("data"))).entryList(QDir::Files).filter(QStringLiteral(".part")).size(), 0);
+}
+
+TEST_F(StoreTest, AFileThatVanishesOrIsReplacedIsNoticedAtTheNextOperation)
+{
+    const QString aside = home.file(QStringLiteral("aside.db"));
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> act;
+        const char* newest; // the hour the next operation reads
+    } cases[] = {
+        {"removed",
+         [](const QString& path) {
+             for (const char* tail : {"", "-wal", "-shm"})
+                 QFile::remove(path + QLatin1StringView(tail));
+         },
+         ""},
+        {"renamed away", [&](const QString& path) { QFile::rename(path, aside); }, ""},
+        {"replaced",
+         [&](const QString& path) {
+             QFile::copy(QStringLiteral(KORVEX_TEST_RUN_DIR "/Model/KoData.db"), aside);
+             {
+                 SQLite::Database other(aside.toStdString(), SQLite::OPEN_READWRITE);
+                 other.exec("INSERT INTO HourData VALUES ('GW1', '1', '2011-01-01 05:00:00', 1, 2, 3, 4, 5, 1)");
+             }
+             ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData());
+         },
+         "2011-01-01 05:00:00"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(aside);
+        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+        ASSERT_EQ(LatestRow(TStoreTable::HourData, Gw, QStringLiteral("1")).CollectTime,
+                  QStringLiteral("2011-03-16 10:00:00"));
+        c.act(dbPath());
+        EXPECT_EQ(LatestRow(TStoreTable::HourData, Gw, QStringLiteral("1")).CollectTime, QLatin1StringView(c.newest))
+            << c.what;
+        EXPECT_TRUE(QFileInfo::exists(dbPath())) << c.what;
+    }
 }
 
 TEST_F(StoreTest, TwoGatewaysKeepTwoFiles)

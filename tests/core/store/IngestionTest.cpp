@@ -11,15 +11,6 @@ using test::StoreTest;
 
 class IngestionTest : public StoreTest {
 protected:
-    void timeOfUse()
-    {
-        Environment.TariffMode = TimeOfUse;
-        Environment.RateCount = 2;
-        Environment.Rates[0].Cost = 0.1;
-        Environment.Rates[1].Cost = 0.5; // 07:00–09:00 every day
-        Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
-        Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
-    }
     void tiered()
     {
         Environment.TariffMode = Tiered;
@@ -80,12 +71,52 @@ TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
 TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
 {
     Environment.SimpleRate = 0.5;
-    StoreSecondRows({Row("1", "2011-03-16 10:00:00", 1, 10, 2)});
-    TAMinuteData minutes = {Row("1", "2011-03-16 10:00:00", 1, 10, 2)};
+    StoreSecondRows({Row("1", "2011-03-16 09:59:30", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)});
+    TAMinuteData minutes = {Row("1", "2011-03-16 09:59:00", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)};
     StoreMinuteRows(minutes);
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::SecondData).first().Cost, 0.0);
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::MinuteData).first().Cost, 1.0);
-    EXPECT_DOUBLE_EQ(minutes.first().Cost, 1.0); // priced in place
+    EXPECT_DOUBLE_EQ(stored(TStoreTable::SecondData).last().Cost, 0.0);
+    EXPECT_DOUBLE_EQ(stored(TStoreTable::MinuteData).last().Cost, 1.0);
+    EXPECT_DOUBLE_EQ(minutes.last().Cost, 1.0); // priced in place
+}
+
+TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
+{
+    Environment.SimpleRate = 0.5;
+    TAMinuteData minutes = {Row("1", "2011-03-16 10:00:00", 1, 27371, 27371),
+                            Row("1", "2011-03-16 10:01:00", 1, 27372, 1)};
+    StoreMinuteRows(minutes);
+    auto rows = stored(TStoreTable::MinuteData);
+    EXPECT_EQ((std::array{rows[0].Energy, rows[0].Cost, rows[0].SumEnergy}), (std::array{0.0, 0.0, 27371.0}));
+    EXPECT_EQ((std::array{rows[1].Energy, rows[1].Cost}), (std::array{1.0, 0.5}));
+    // Later batches have a reading before them; another meter and another table have not.
+    TAMinuteData later = {Row("1", "2011-03-16 10:02:00", 1, 27374, 2)};
+    StoreMinuteRows(later);
+    TAMinuteData otherMeter = {Row("2", "2011-03-16 10:02:00", 1, 500, 500)};
+    StoreMinuteRows(otherMeter);
+    TAHourData hours = {Row("1", "2011-03-16 09:00:00", 1, 27370, 27370)};
+    StoreHourRows(hours);
+    rows = stored(TStoreTable::MinuteData);
+    EXPECT_DOUBLE_EQ(rows[2].Energy, 2);
+    EXPECT_DOUBLE_EQ(rows[3].Energy, 0); // meter 2
+    EXPECT_DOUBLE_EQ(stored(TStoreTable::HourData).first().Energy, 0);
+    // A batch whose earliest row comes last: that row is the first reading.
+    TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 27371, 12), Row("1", "2011-03-15 00:00:00", 1, 27359, 27359)};
+    StoreDayRows(days);
+    EXPECT_EQ((std::array{days[0].Energy, days[1].Energy}), (std::array{12.0, 0.0}));
+}
+
+TEST_F(IngestionTest, AWriteOfAStoredIdentityReplacesTheRow)
+{
+    for (const TStoreTable table : AllStoreTables) {
+        InsertRows(table, {Row("1", "2011-03-16 10:00:00", 1, 10, 1), Row("2", "2011-03-16 10:00:00", 1, 10, 1)});
+        InsertRows(table,
+                   {Row("1", "2011-03-16 10:00:00", 2, 20, 2), Row("1", "2011-03-16 10:00:00", 3, 30, 3, 20, 0, -1)});
+        const auto rows = stored(table);
+        ASSERT_EQ(rows.size(), 2) << TableName(table);
+        EXPECT_EQ((std::array{rows[0].Power, rows[0].SumEnergy}), (std::array{3.0, 30.0})) << TableName(table);
+        EXPECT_EQ(rows[0].Type, -1);
+        EXPECT_DOUBLE_EQ(rows[1].Power, 1);
+    }
 }
 
 TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
@@ -147,23 +178,28 @@ TEST_F(IngestionTest, PricesByModeAndResolution)
 TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
 {
     timeOfUse();
+    // Priced and written as a run does, each table's first reading aside.
+    const auto store = [](TStoreTable table, QList<TCollectData>& rows) {
+        PriceRows(table, rows);
+        InsertRows(table, rows);
+    };
     TAHourData hours = {Row("1", "2011-03-16 07:00:00", 1, 1, 1.23456), Row("1", "2011-03-16 12:00:00", 1, 2, 1),
                         Row("1", "2011-03-17 07:00:00", 1, 3, 100)};
-    StoreHourRows(hours);
+    store(TStoreTable::HourData, hours);
     TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 2, 2.2)};
-    StoreDayRows(days);
+    store(TStoreTable::DayData, days);
     EXPECT_DOUBLE_EQ(days.first().Cost, 0.7173); // 1.23456 × 0.5 + 0.1, to 4 decimals; the next day left out
 
     InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 0, 0, 20, 5));
     InsertRow(TStoreTable::DayData, Row("1", "2011-03-31 00:00:00", 1, 0, 0, 20, 2));
     InsertRow(TStoreTable::DayData, Row("2", "2011-03-20 00:00:00", 1, 0, 0, 20, 40)); // another meter
     TAMonthData months = {Row("1", "2011-03-01 00:00:00", 1, 0, 0)};
-    StoreMonthRows(months);
+    store(TStoreTable::MonthData, months);
     EXPECT_DOUBLE_EQ(months.first().Cost, 2.7173);
 
     TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 0, 0)};
     Environment.TariffMode = Tiered;
-    StoreYearRows(years);
+    store(TStoreTable::YearData, years);
     EXPECT_DOUBLE_EQ(years.first().Cost, 2.7173);
 }
 
@@ -194,9 +230,10 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
 TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
 {
     tiered();
-    TAMinuteData rows = {Row("1", "2011-03-05 10:00:00", 1, 80000, 1), Row("1", "2011-03-05 10:01:00", 1, 80001, 1)};
+    TAMinuteData rows = {Row("1", "2011-03-05 10:00:00", 1, 80000, 80000),
+                         Row("1", "2011-03-05 10:01:00", 1, 80001, 1)};
     StoreMinuteRows(rows);
-    EXPECT_DOUBLE_EQ(rows[0].Cost, 0.1);
+    EXPECT_DOUBLE_EQ(rows[0].Cost, 0.0); // the first reading measures nothing
     EXPECT_DOUBLE_EQ(rows[1].Cost, 0.1);
     // A later run in the same month finds the first stored reading.
     TAMinuteData later = {Row("1", "2011-03-20 10:00:00", 1, 80150, 1)};

@@ -106,9 +106,9 @@ TEST_F(StoreTest, MinuteSumsAndHourOfMinutesCoverTheWholeHour)
     EXPECT_DOUBLE_EQ(HourOfMinutes(Gw, QString(), t)[0].Energy, 0); // net of the two meters
     EXPECT_DOUBLE_EQ(HourOfMinutes(Gw, QString(), t)[0].Power, 3);
 
-    EXPECT_DOUBLE_EQ(LatestPower(Gw, -1), 2);
-    EXPECT_DOUBLE_EQ(LatestPower(Gw, QString()), 3);
-    EXPECT_DOUBLE_EQ(LatestPower(Gw, QStringLiteral("1")), 1);
+    EXPECT_DOUBLE_EQ(LatestTypedPower(Gw, -1), 2);
+    EXPECT_DOUBLE_EQ(LatestMeterPower(Gw, QString()), 3);
+    EXPECT_DOUBLE_EQ(LatestMeterPower(Gw, QStringLiteral("1")), 1);
 }
 
 TEST_F(StoreTest, SecondsPages)

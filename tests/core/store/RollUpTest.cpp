@@ -41,7 +41,8 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
         const auto rows = rolled(level.table);
         ASSERT_EQ(rows.size(), 1) << level.start;
         EXPECT_EQ(rows[0].CollectTime, QString::fromLatin1(level.start));
-        EXPECT_DOUBLE_EQ(rows[0].Energy, 100.05) << level.start; // the whole reading: no earlier period
+        // No earlier period: what the minutes measured (the first of them nothing), not the whole reading.
+        EXPECT_DOUBLE_EQ(rows[0].Energy, 0.03) << level.start;
         EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 100.05);
         EXPECT_DOUBLE_EQ(rows[0].Power, 3);
         EXPECT_DOUBLE_EQ(rows[0].Temperature, 21);
@@ -56,7 +57,7 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     for (const auto& level : levels) {
         const auto rows = rolled(level.table);
         ASSERT_EQ(rows.size(), 1) << level.start;
-        EXPECT_DOUBLE_EQ(rows[0].Energy, 100.55) << level.start;
+        EXPECT_DOUBLE_EQ(rows[0].Energy, 0.53) << level.start;
     }
     EXPECT_EQ(rolled(TStoreTable::WeekData).size(), 1);
 
@@ -64,12 +65,12 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     run({Row("1", "2011-03-16 11:00:00", 2, 101, 0)}, {Row("1", "2011-03-16 11:00:00", 6, 101.05, 0.5)});
     const auto hours = rolled(TStoreTable::HourData);
     ASSERT_EQ(hours.size(), 2);
-    EXPECT_DOUBLE_EQ(hours[0].Energy, 100.55);
+    EXPECT_DOUBLE_EQ(hours[0].Energy, 0.53);
     EXPECT_DOUBLE_EQ(hours[1].Energy, 0.5);
     EXPECT_DOUBLE_EQ(hours[1].Power, 6);
     const auto days = rolled(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_DOUBLE_EQ(days[0].Energy, 101.05);
+    EXPECT_DOUBLE_EQ(days[0].Energy, 0.53 + 0.5);
 }
 
 TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
@@ -115,9 +116,11 @@ TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
     for (const auto& [time, cost] : {std::pair{"2011-01-31 00:00:00", 100.0},
                                      {"2011-02-01 00:00:00", 1.0},
                                      {"2011-02-15 00:00:00", 2.0},
+                                     {"2011-02-28 00:00:00", 4.0},
                                      {"2011-03-01 00:00:00", 200.0}})
         InsertRow(TStoreTable::DayData, Row("1", time, 1, 0, 0, 20, cost));
     Environment.SimpleRate = 1;
+    // A later day is stored, so the 28th stays as the gateway gave it; its month is rebuilt.
     TAMinuteData minutes = {Row("1", "2011-02-28 23:59:00", 1, 10, 4)};
     StoreMinuteRows(minutes);
     RollUpPeriods(Gw, M1);

@@ -81,6 +81,17 @@ protected:
         return rows;
     }
 
+    // Time of use: rate 1 (the base) 0.1, rate 2 0.5 from 07:00 to 09:00 every day.
+    static void timeOfUse()
+    {
+        Environment.TariffMode = TimeOfUse;
+        Environment.RateCount = 2;
+        Environment.Rates[0].Cost = 0.1;
+        Environment.Rates[1].Cost = 0.5;
+        Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
+        Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
+    }
+
     // A meter of a type; the generation factor through its own code.
     void setMeterCodes(int meter, int electricType, int generationFactor) const
     {

@@ -5,6 +5,7 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
+#include "core/link/connection/CommLog.h"
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
@@ -17,12 +18,44 @@ namespace {
 
 // Host, MAC and id end up in Network.ini section names and file names; a name of
 // dots alone would be a folder step.
+constexpr qsizetype kLongestName = 64;
+
 bool IsSafeName(const QString& text, bool allowColon)
 {
     static const QRegularExpression plain(u"^[A-Za-z0-9_.-]+$"_s);
     static const QRegularExpression withColon(u"^[A-Za-z0-9_.:-]+$"_s);
     static const QRegularExpression dotsOnly(u"^\\.+$"_s);
     return (allowColon ? withColon : plain).match(text).hasMatch() && !dotsOnly.match(text).hasMatch();
+}
+
+// An address a gateway can be reached at: one host, not "this network", a multicast
+// group or the broadcast.
+bool IsUnicastIPv4(const QString& text)
+{
+    if (!IsValidIPv4(text))
+        return false;
+    const quint32 a = QHostAddress(text).toIPv4Address();
+    return (a >> 24) != 0 && (a >> 28) < 0xE;
+}
+
+// Why a reply cannot be taken, naming the field; empty when it can.
+QString RefusalOf(const TIPInfo& gateway, const QHostAddress& sender)
+{
+    if (gateway.Host.size() > kLongestName)
+        return u"its host is longer than %1 characters"_s.arg(kLongestName);
+    if (!IsSafeName(gateway.Host, false))
+        return u"its host is not a plain name"_s;
+    if (gateway.MAC.size() > kLongestName)
+        return u"its MAC is longer than %1 characters"_s.arg(kLongestName);
+    if (!IsSafeName(gateway.MAC, true))
+        return u"its MAC is not a plain name"_s;
+    if (!IsSafeName(gateway.GatewayID, false))
+        return u"its id is not a plain name"_s;
+    if (!IsUnicastIPv4(gateway.IP))
+        return u"its address \"%1\" is not a unicast IPv4 address"_s.arg(gateway.IP);
+    if (QHostAddress(gateway.IP).toIPv4Address() != sender.toIPv4Address())
+        return u"its address %1 is not the one it was sent from"_s.arg(gateway.IP);
+    return QString();
 }
 
 QString BroadcastPeer(const QString& address, int port)
@@ -77,11 +110,13 @@ bool GatewayDiscovery::ensureBound(quint16 port)
 
 void GatewayDiscovery::onReadyRead()
 {
-    while (m_socket.hasPendingDatagrams())
-        handleReply(m_socket.receiveDatagram().data());
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        handleReply(datagram.data(), datagram.senderAddress(), datagram.senderPort());
+    }
 }
 
-void GatewayDiscovery::handleReply(const QByteArray& datagram)
+void GatewayDiscovery::handleReply(const QByteArray& datagram, const QHostAddress& sender, int senderPort)
 {
     const QString text = TrimBlanksAndControls(QString::fromLatin1(datagram));
     WriteCommLog(m_peer, QString::number(text.size()) + u':' + text, true);
@@ -93,9 +128,11 @@ void GatewayDiscovery::handleReply(const QByteArray& datagram)
     gateway.MAC = lines[1];
     gateway.GatewayID = lines[2].mid(3, 8);
     gateway.IP = lines[3].mid(10, 15).trimmed();
-    if (!IsSafeName(gateway.Host, false) || !IsSafeName(gateway.MAC, true) || !IsSafeName(gateway.GatewayID, false)
-        || !IsValidIPv4(gateway.IP)) {
-        WriteExceptionLog(u"Discovery: a reply with an unsafe host, MAC or id, or an invalid address, was dropped"_s);
+    // A reply names its own address, so a gateway that answers never points the link elsewhere.
+    const QString refusal = RefusalOf(gateway, sender);
+    if (!refusal.isEmpty()) {
+        WriteExceptionLog(u"Discovery: the reply from "_s + QHostAddress(sender.toIPv4Address()).toString() + u':'
+                          + QString::number(senderPort) + u" was refused: "_s + refusal);
         return;
     }
     if (gateway.GatewayID == m_searchedId) {

@@ -18,7 +18,9 @@ struct TIPInfo {
 
 // Finds gateways by the "D" broadcast to the configured discovery address and port.
 // The searched gateway is listed as soon as it answers; the others are listed, in
-// arrival order, when the listing interval after the broadcast has passed.
+// arrival order, when the listing interval after the broadcast has passed. A reply is
+// taken only when its host and MAC are plain names of up to 64 characters, its id a
+// plain name, and its address the unicast IPv4 address it was sent from.
 class GatewayDiscovery : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ private:
     bool ensureBound(quint16 port);
     void onReadyRead();
     void onTimer();
-    void handleReply(const QByteArray& datagram);
+    void handleReply(const QByteArray& datagram, const QHostAddress& sender, int senderPort);
 
     QUdpSocket m_socket;
     QTimer m_timer;

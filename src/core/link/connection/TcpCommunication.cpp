@@ -8,6 +8,7 @@
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
 #include "core/link/ReplyTable.h"
+#include "core/link/connection/CommLog.h"
 #include <QHostAddress>
 #include <optional>
 #include <utility>
@@ -56,15 +57,31 @@ bool TcpCommunication::OpenSocket(const QString& host, quint16 port)
     return true;
 }
 
+namespace {
+
+// The gateway's IP address in Network.ini; empty when none is configured.
+QString ConfiguredAddress(const QString& gatewayId)
+{
+    const QString macSection = settings::MacAddress(gatewayId).read();
+    return macSection.isEmpty() ? QString() : settings::GatewayIp(macSection).read();
+}
+
+} // namespace
+
 bool TcpCommunication::ConnectGateway()
 {
-    const QString macSection = settings::MacAddress(Environment.GatewayId).read();
-    if (macSection.isEmpty())
-        return false;
-    const QString ip = settings::GatewayIp(macSection).read();
+    const QString ip = ConfiguredAddress(Environment.GatewayId);
+    return !ip.isEmpty() && OpenSocket(ip, kGatewayPort);
+}
+
+bool TcpCommunication::TargetsGateway(const QString& gatewayId) const
+{
+    const QString ip = ConfiguredAddress(gatewayId);
     if (ip.isEmpty())
         return false;
-    return OpenSocket(ip, kGatewayPort);
+    if (m_state == State::Closed)
+        return gatewayId == Environment.GatewayId;
+    return m_host == ip && m_port == kGatewayPort;
 }
 
 void TcpCommunication::CloseSocket()
@@ -93,7 +110,7 @@ bool TcpCommunication::SendFrame(const QString& frame)
 {
     if (m_state == State::Connected)
         return writeFrame(frame);
-    if (!ConnectGateway()) {
+    if (m_state == State::Closed && !ConnectGateway()) {
         ShowMessage(MessageTips.CommunicationCannotConnect + u'(' + PeerText() + u')');
         WriteCommLog(PeerText(), u"failure: "_s + frame, false);
         return false;
@@ -115,7 +132,8 @@ void TcpCommunication::DispatchFrame(const QString& frame)
             if (!reply)
                 continue;
             if (reply->rule->receiver == ReplyReceiver::Configuration) {
-                SendMessage(m_configurationReceiver, reply->message);
+                if (!SendMessage(m_collectionReceiver, reply->message))
+                    SendMessage(m_configurationReceiver, reply->message);
                 continue;
             }
             if (reply->rule->match == KeyMatch::MeterSuffix) {

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/common/Logging.h"
 #include "core/link/FrameAssembler.h"
 #include "core/link/Messages.h"
+#include "core/link/PasswordMasking.h"
 #include <QObject>
 #include <QStringList>
 #include <QTcpSocket>
@@ -31,13 +31,19 @@ public:
     bool ConnectGateway();
     void CloseSocket();
     bool IsConnected() const;
+    // Whether frames sent now reach the gateway's configured address: the link is open
+    // or opening to it, or closed while it is the selected gateway (the next frame
+    // then connects to it).
+    bool TargetsGateway(const QString& gatewayId) const;
     // host ":" port of the last target; ":0" before any.
     QString PeerText() const;
 
-    // Connected: writes the frame, true when all of it was accepted. Not connected:
-    // connects; with no usable address shows the failure and returns false; otherwise
-    // the frame waits for the connection and the result is true (accepted for sending),
-    // and the outcome is shown and logged once the connection is made or has failed.
+    // Connected: writes the frame, true when all of it was accepted. Connecting: the
+    // frame waits for that connection, wherever it goes. Closed: connects to the
+    // selected gateway; with no usable address shows the failure and returns false;
+    // otherwise the frame waits for the connection. A frame that waits gives true
+    // (accepted for sending); the outcome is shown and logged once the connection is
+    // made or has failed.
     bool SendFrame(const QString& frame);
 
     // Hands every item of one whole frame to its receiver, in order.
@@ -46,8 +52,9 @@ public:
     // from the chunk being handled.
     void ClearReceiveBuffer();
 
-    // Replies of the configuration rows go to the active screen, measurement replies
-    // to the collection engine. Not owned; nullptr takes nothing.
+    // Measurement replies go to the collection engine. Replies of the configuration rows
+    // go to the active screen, unless the engine takes them (the ones it asked for
+    // itself). Not owned; nullptr takes nothing.
     void setConfigurationReceiver(MessageReceiver* receiver) { m_configurationReceiver = receiver; }
     void setCollectionReceiver(MessageReceiver* receiver) { m_collectionReceiver = receiver; }
     void setConnectTimeout(int milliseconds) { m_connectTimer.setInterval(milliseconds); }

@@ -1,0 +1,31 @@
+#include "core/publish/Publishing.h"
+#include "core/collect/CollectionEngine.h"
+#include "core/common/Logging.h"
+#include "core/common/MessageService.h"
+#include "core/publish/MqttPublisher.h"
+#include <QTimer>
+
+namespace korvex {
+
+MqttPublisher* AttachPublishing(CollectionEngine& engine)
+{
+    QString error;
+    const std::optional<MqttSettings> settings = ReadMqttSettings(&error);
+    if (!settings) {
+        const QString text = QStringLiteral("MQTT publishing is off: ") + error;
+        WriteExceptionLog(text);
+        QTimer::singleShot(0, &engine, [text] { ShowMessage(text); });
+        return nullptr;
+    }
+    if (!settings->Enabled)
+        return nullptr;
+    auto* publisher = new MqttPublisher(*settings, &engine);
+    QObject::connect(&engine, &CollectionEngine::collectionStarted, publisher, &MqttPublisher::prepare);
+    QObject::connect(&engine, &CollectionEngine::collectionEnded, publisher, [publisher](const CollectionResult& r) {
+        if (r.stored.metersStored > 0)
+            publisher->publishCommitted(r.gatewayId);
+    });
+    return publisher;
+}
+
+} // namespace korvex

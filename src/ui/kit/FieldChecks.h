@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <limits>
+#include <utility>
+
+class QWidget;
+
+namespace korvex {
+
+class MessageService;
+
+// The checks of one save, run in order: the first that fails shows its message,
+// clears its field where asked, takes the focus, and no later check runs. The save
+// goes on only when every check passed.
+//
+//     FieldChecks checks(context().messages);
+//     int minutes = 0;
+//     checks.check(edtEmail, [&] { return IsValidEmail(email); }, MessageTips.AccountEmailIsIllegal, ClearField)
+//           .integer(edtInterval, edtInterval->text(), minutes, MessageTips.AccountInputIsIllegal, ClearField);
+//     if (!checks.passed())
+//         return;
+class FieldChecks {
+public:
+    enum FailedField { KeepField, ClearField };
+
+    explicit FieldChecks(MessageService& messages) : m_messages(messages) {}
+
+    // ok runs only while every earlier check passed.
+    template <typename Test>
+    FieldChecks& check(QWidget* field, Test&& ok, const QString& message, FailedField failed = KeepField)
+    {
+        if (m_passed && !std::forward<Test>(ok)())
+            fail(field, message, failed);
+        return *this;
+    }
+    // The field's text must be a decimal number (ParseDouble); it is put into value.
+    FieldChecks& decimal(QWidget* field, const QString& text, double& value, const QString& message,
+                         FailedField failed = KeepField);
+    // The field's text must be an integer (ParseInt) of at least minimum.
+    FieldChecks& integer(QWidget* field, const QString& text, int& value, const QString& message,
+                         FailedField failed = KeepField, int minimum = std::numeric_limits<int>::min());
+
+    bool passed() const { return m_passed; }
+
+private:
+    void fail(QWidget* field, const QString& message, FailedField failed);
+
+    MessageService& m_messages;
+    bool m_passed = true;
+};
+
+// Empties an edit box or an editable list's text, or takes a choice list's selection.
+void ClearFieldText(QWidget* field);
+
+} // namespace korvex

@@ -1,0 +1,104 @@
+#include "ui/settings/TariffDial.h"
+#include "core/tariff/TariffRules.h"
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace korvex {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+const QColor kOutline(1, 1, 1);
+const QColor kSilver(192, 192, 192);
+const QColor kRed(255, 0, 0);
+
+QRectF Inset(const QImage& surface, double by)
+{
+    return QRectF(0, 0, surface.width(), surface.height()).adjusted(by, by, -by, -by);
+}
+
+void Disk(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& outline)
+{
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+} // namespace
+
+QColor RateQColor(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+quint32 RateColorValue(const QColor& color)
+{
+    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+}
+
+double DialAngle(const QDateTime& t)
+{
+    return 180.0 - MinuteOfDay(t) / 4.0;
+}
+
+void DrawDial(QImage& surface, const TEnvironment& tariff)
+{
+    surface.fill(Qt::transparent);
+    QPainter painter(&surface);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(surface.width() / 2.0, surface.height() / 2.0);
+    const double radius = std::round(surface.width() / 2.0);
+    const QRectF whole = Inset(surface, 0);
+
+    // The ring takes the base rate's colour; every further rate in use, its slice.
+    Disk(painter, whole, RateQColor(tariff.Rates[0].Color), QColor(0, 0, 0));
+    const int rates = std::clamp(int(tariff.RateCount), 1, int(tariff.Rates.size()));
+    painter.setPen(Qt::NoPen);
+    for (int k = 1; k < rates; ++k) {
+        const TTariffRateRecord& rate = tariff.Rates[size_t(k)];
+        const double from = DialAngle(rate.StartTime);
+        const double to = DialAngle(rate.EndTime);
+        if (to >= from)
+            continue; // covers nothing
+        painter.setBrush(RateQColor(rate.Color));
+        // Qt counts from three o'clock counterclockwise; the dial's angle 90° is three o'clock.
+        painter.drawPie(whole.adjusted(1, 1, -1, -1), int(std::lround((to - 90.0) * 16)),
+                        int(std::lround((from - to) * 16)));
+    }
+
+    // Crisp one-pixel ticks.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kOutline, 1));
+    for (int tick = 0; tick < 24; ++tick) {
+        const double angle = (180.0 - 15.0 * tick) * kDegree;
+        painter.drawLine(centre, centre + QPointF(radius * std::sin(angle), radius * std::cos(angle)));
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    Disk(painter, Inset(surface, 15), kSilver, kOutline);
+    Disk(painter, Inset(surface, 35), kRed, kOutline);
+    Disk(painter, Inset(surface, 50), kSilver, kOutline);
+}
+
+std::optional<int> HourSection(QPoint at, QSize surface)
+{
+    const int dx = at.x() - surface.width() / 2;
+    const int dy = at.y() - surface.height() / 2;
+    const int distance = int(std::lround(std::hypot(dx, dy)));
+    if (distance == 0)
+        return std::nullopt;
+    // Degrees from the horizontal, negative above the centre.
+    const int phi = int(std::lround(std::asin(std::clamp(double(dy) / distance, -1.0, 1.0)) / kDegree));
+    if (dy < 0) {
+        // Sectors of 15° from the top: 0 … 5 to the right, 23 … 18 to the left.
+        const int sector = std::min((phi + 90) / 15, 5);
+        return dx > 0 ? sector : 23 - sector;
+    }
+    // From the horizontal down: 6 … 11 to the right, 17 … 12 to the left.
+    const int sector = std::min(phi / 15, 5);
+    return dx > 0 ? 6 + sector : 17 - sector;
+}
+
+} // namespace korvex

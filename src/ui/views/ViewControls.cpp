@@ -1,0 +1,111 @@
+#include "ui/views/ViewControls.h"
+#include "core/common/Settings.h"
+#include "ui/shell/Chrome.h"
+#include <QLabel>
+
+namespace korvex {
+
+QLabel* ViewLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pixels,
+                  const QColor& color)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(ArialBold(pixels));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void ShowComparison(QLabel* arrow, QLabel* tip, bool higher, const QString& higherText, const QString& lowerText)
+{
+    const QString picture = higher ? QStringLiteral("ArrowUp_Red.bmp") : QStringLiteral("ArrowDn_green.bmp");
+    arrow->setPixmap(LoadPicture(picture));
+    arrow->setProperty("pictureFile", picture);
+    tip->setText(higher ? higherText : lowerText);
+}
+
+EnergyPanelLabels::EnergyPanelLabels(QWidget* parent, const QString& section, const QString& tipName, int top)
+    : m_section(section)
+{
+    const auto text = [&](const char* key, const char* defaultValue) {
+        return ReadResourceText(section, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
+    };
+    ViewLabel(parent, QStringLiteral("lblrToday"), text("SoFarToday", "SO FAR TODAY"), QRect(40, top, 240, 20), 14,
+              kViewCaption);
+    m_today =
+        ViewLabel(parent, QStringLiteral("lblEnergySoFarToday"), QStringLiteral("0"), QRect(40, top + 22, 170, 40), 32);
+    m_today->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ViewLabel(parent, QStringLiteral("lblTodayUnit"), QStringLiteral("kWh"), QRect(214, top + 38, 60, 20), 14);
+    ViewLabel(parent, QStringLiteral("lblrAverage"), text("Average", "Average"), QRect(40, top + 80, 240, 20), 14,
+              kViewCaption);
+    m_average =
+        ViewLabel(parent, QStringLiteral("lblAverageEnergy"), QStringLiteral("0"), QRect(40, top + 102, 170, 40), 32);
+    m_average->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ViewLabel(parent, QStringLiteral("lblAverageUnit"), QStringLiteral("kWh"), QRect(214, top + 118, 60, 20), 14);
+    m_arrow = ViewLabel(parent, QStringLiteral("imgArrow"), QString(), QRect(40, top + 160, 32, 32), 12);
+    m_arrow->setScaledContents(true);
+    m_tip = ViewLabel(parent, tipName, QString(), QRect(80, top + 166, 210, 20), 13);
+    showZeros();
+}
+
+void EnergyPanelLabels::show(const TEnergyPanel& panel)
+{
+    m_today->setText(panel.EnergySoFarToday);
+    m_average->setText(panel.AverageEnergy);
+    ShowComparison(
+        m_arrow, m_tip, panel.HigherThanAverage,
+        ReadResourceText(m_section, QStringLiteral("HigherThanAverage"), QStringLiteral("HIGHER THAN AVERAGE")),
+        ReadResourceText(m_section, QStringLiteral("LowerThanAverage"), QStringLiteral("LOWER THAN AVERAGE")));
+}
+
+void EnergyPanelLabels::showZeros()
+{
+    show({QStringLiteral("0"), QStringLiteral("0"), false});
+}
+
+ChartFooter::ChartFooter(QWidget* parent, const QRect& chart, int heightPercent) : m_parent(parent)
+{
+    const int height = chart.height() * heightPercent / 100;
+    m_box = QRect(chart.left(), chart.bottom() + 1 - height, chart.width(), height);
+    auto* image2 = ViewLabel(parent, QStringLiteral("Image2"), QString(), m_box, 12);
+    image2->setStyleSheet(QStringLiteral("background: rgba(16, 50, 74, 200); border-radius: 4px;"));
+    m_all << image2;
+    hide();
+}
+
+void ChartFooter::addLabel(const QString& name, const QRect& place, const QColor& color)
+{
+    QLabel* label = ViewLabel(m_parent, name, QString(), place.translated(m_box.topLeft()), 13, color);
+    label->hide();
+    m_all << label;
+}
+
+void ChartFooter::show(const QStringList& texts, bool visible)
+{
+    for (qsizetype i = 0; i < m_all.size(); ++i) {
+        if (i > 0)
+            m_all[i]->setText(texts.value(i - 1));
+        m_all[i]->setVisible(visible);
+        if (visible)
+            m_all[i]->raise();
+    }
+}
+
+void AddUsedLabels(ChartFooter& footer)
+{
+    const int half = footer.size().width() / 2;
+    const int height = footer.size().height();
+    footer.addLabel(QStringLiteral("lblFirstDay"), QRect(12, 0, 110, height));
+    footer.addLabel(QStringLiteral("lblFirstDayUsed"), QRect(122, 0, half - 130, height));
+    footer.addLabel(QStringLiteral("lblSecondDay"), QRect(half + 12, 0, 110, height));
+    footer.addLabel(QStringLiteral("lblSecondDayUsed"), QRect(half + 122, 0, half - 130, height));
+}
+
+QStringList UsedTexts(const TUsedFooter& footer)
+{
+    return {footer.FirstDay, footer.FirstDayUsed, footer.SecondDay, footer.SecondDayUsed};
+}
+
+} // namespace korvex

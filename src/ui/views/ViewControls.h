@@ -1,0 +1,66 @@
+#pragma once
+#include "core/views/EnergyModel.h"
+#include "core/views/PowerNowModel.h"
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace korvex {
+
+// Pieces the view screens share.
+
+inline const QColor kViewText = QColor(0xEE, 0xF3, 0xF5);
+inline const QColor kViewCaption = QColor(0x8A, 0x98, 0xA0);
+
+// A label of a screen: bold Arial of the pixel size, in the colour.
+QLabel* ViewLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pixels,
+                  const QColor& color = kViewText);
+
+// The arrow and tip of a summary panel: the red up arrow and the higher text, or the
+// green down arrow and the lower text.
+void ShowComparison(QLabel* arrow, QLabel* tip, bool higher, const QString& higherText, const QString& lowerText);
+
+// The today-and-average panel of the power-now and energy screens, from top at x = 40:
+// "SO FAR TODAY", lblEnergySoFarToday kWh, "Average", lblAverageEnergy kWh, the
+// arrow and its tip (tipName). The texts come from the section given.
+class EnergyPanelLabels {
+public:
+    EnergyPanelLabels(QWidget* parent, const QString& section, const QString& tipName, int top);
+    void show(const TEnergyPanel& panel);
+    // No figures: zeros and the lower-than-average arrow.
+    void showZeros();
+
+private:
+    QString m_section;
+    QLabel* m_today;
+    QLabel* m_average;
+    QLabel* m_arrow;
+    QLabel* m_tip;
+};
+
+// The two-day footer, a box over the chart's bottom margin (under its slot labels)
+// holding labels; hidden in the other views.
+class ChartFooter {
+public:
+    ChartFooter(QWidget* parent, const QRect& chart, int heightPercent);
+    QSize size() const { return m_box.size(); }
+    // A label at a place inside the box.
+    void addLabel(const QString& name, const QRect& place, const QColor& color = kViewText);
+    // One text per label, in the order they were added.
+    void show(const QStringList& texts, bool visible);
+    void hide() { show({}, false); }
+
+private:
+    QWidget* m_parent;
+    QRect m_box;
+    QList<QLabel*> m_all; // Image2 first
+};
+
+// The footer of the energy and temperature screens: each day's name and "12.5 kWh used".
+void AddUsedLabels(ChartFooter& footer);
+QStringList UsedTexts(const TUsedFooter& footer);
+
+} // namespace korvex

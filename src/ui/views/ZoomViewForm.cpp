@@ -1,0 +1,167 @@
+#include "ui/views/ZoomViewForm.h"
+#include "core/common/Environment.h"
+#include "core/common/Settings.h"
+#include "core/store/SingleValues.h"
+#include "core/views/Channels.h"
+#include "core/views/PanelText.h"
+#include "ui/views/ViewControls.h"
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace korvex {
+
+namespace {
+
+constexpr int kRowTop = 96;
+constexpr int kRowHeight = 28;
+constexpr int kListRow = 24;
+
+const QString kButtonStyle =
+    QStringLiteral("QToolButton, QPushButton { background: #1f5f8b; color: #eef3f5; border: none; border-radius: 4px; }"
+                   "QToolButton:hover, QPushButton:hover { background: #2a78ad; }");
+
+} // namespace
+
+ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoomTable& zoom, PageButtons pageButtons,
+                           QWidget* parent)
+    : ViewForm(id, context, parent), m_zoom(zoom)
+{
+    m_lblShowDay =
+        ViewLabel(this, QStringLiteral("lblShowDay"), ShowDayText(context.now()), QRect(580, kRowTop + 3, 200, 22), 14);
+    const auto wire = [this](QToolButton* button, auto move) {
+        onView(button, &QToolButton::clicked, button->objectName() + QStringLiteral("Click"), [this, move] {
+            move();
+            showChart();
+        });
+    };
+    wire(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("+"), 790), [this] { ZoomIn(m_zoom, m_state); });
+    wire(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("\u2212"), 830), [this] { ZoomOut(m_zoom, m_state); });
+    wire(addButton(pageButtons.previous.toString(), QStringLiteral("\u25C0"), 880),
+         [this] { Page(m_zoom, m_state, -1); });
+    wire(addButton(pageButtons.next.toString(), QStringLiteral("\u25B6"), 920), [this] { Page(m_zoom, m_state, +1); });
+}
+
+QToolButton* ZoomViewForm::addButton(const QString& name, const QString& glyph, int left)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(glyph);
+    button->setFont(ArialBold(16));
+    button->setStyleSheet(kButtonStyle);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setGeometry(left, kRowTop, 34, kRowHeight);
+    return button;
+}
+
+void ZoomViewForm::startAt(int zoom, int channel)
+{
+    m_state.Zoom = zoom;
+    m_state.Meter.clear();
+    m_state.Anchor = context().now(); // what pages from here when the store cannot answer
+    if (m_lstChannel)
+        fillChannelLists(channel);
+    m_state.Anchor = LatestHour(Environment.GatewayId, QString());
+}
+
+void ZoomViewForm::showDay(const QString& text)
+{
+    m_lblShowDay->setText(text);
+}
+
+void ZoomViewForm::addChannelLists(const PowerList& power)
+{
+    m_power = power;
+    const auto dropButton = [this](const QString& name, int left) {
+        auto* button = new QPushButton(QStringLiteral("\u25BE"), this);
+        button->setObjectName(name);
+        button->setFont(ArialBold(14));
+        button->setStyleSheet(kButtonStyle + QStringLiteral("QPushButton { text-align: right; padding-right: 8px; }"));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setGeometry(left, kRowTop, 124, kRowHeight);
+        auto* caption = new ClickableLabel(this);
+        caption->setFont(ArialBold(14));
+        caption->setStyleSheet(QStringLiteral("color: #eef3f5;"));
+        caption->setGeometry(left + 10, kRowTop, 96, kRowHeight);
+        caption->setCursor(Qt::PointingHandCursor);
+        return std::pair{button, caption};
+    };
+    auto [btnTotal, lblTotal] = dropButton(QStringLiteral("btnTotal"), 310);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    m_lblTotal = lblTotal;
+    auto [btnPower, lblPower] = dropButton(power.button.toString(), 444);
+    lblPower->setObjectName(power.label.toString());
+    m_lblPower = lblPower;
+    m_lstChannel = addDropDown(QStringLiteral("lstChannel"), QRect(310, kRowTop + kRowHeight, 160, kListRow));
+    m_lstPower = addDropDown(QStringLiteral("lstPower"), QRect(444, kRowTop + kRowHeight, 160, 2 * kListRow + 4));
+
+    const QString totalHandler = QStringLiteral("btnTotalClick");
+    on(btnTotal, &QPushButton::clicked, totalHandler, [this] { btnTotalClick(); });
+    on(lblTotal, &ClickableLabel::clicked, totalHandler, [this] { btnTotalClick(); });
+    const QString powerHandler = power.button.toString() + QStringLiteral("Click");
+    on(btnPower, &QPushButton::clicked, powerHandler, [this] { btnPowerClick(); });
+    on(lblPower, &ClickableLabel::clicked, powerHandler, [this] { btnPowerClick(); });
+    onView(m_lstChannel, &QListWidget::itemClicked, QStringLiteral("lstChannelClick"),
+           [this](QListWidgetItem* item) { lstChannelClick(m_lstChannel->row(item)); });
+    on(m_lstPower, &QListWidget::itemClicked, QStringLiteral("lstPowerClick"),
+       [this](QListWidgetItem* item) { lstPowerClick(m_lstPower->row(item)); });
+}
+
+void ZoomViewForm::fillChannelLists(int channel)
+{
+    const QString section = ChromeOf(id()).textSection.toString();
+    m_lstChannel->clear();
+    m_lstChannel->addItems(ChannelItems(Environment.GatewayId,
+                                        ReadResourceText(section, QStringLiteral("Total"), QStringLiteral("Total"))));
+    m_lstChannel->resize(m_lstChannel->width(), int(m_lstChannel->count()) * kListRow + 4);
+    m_lstPower->clear();
+    m_lstPower->addItems(
+        {ReadResourceText(QStringLiteral("PowerNowForm"), QStringLiteral("Power"), QStringLiteral("POWER")).toLower(),
+         ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("Energy"), QStringLiteral("Energy"))
+             .toLower()});
+    m_lblPower->setText(m_lstPower->item(m_power.ownItem)->text().toUpper());
+    selectChannel(channel >= 0 && channel < m_lstChannel->count() ? channel : 0);
+}
+
+void ZoomViewForm::selectChannel(int channel)
+{
+    m_lstChannel->setCurrentRow(channel);
+    m_lblTotal->setText(m_lstChannel->item(channel)->text().toUpper());
+    m_state.Meter = MeterOfChannel(channel);
+}
+
+int ZoomViewForm::channel() const
+{
+    return m_lstChannel ? std::max(0, m_lstChannel->currentRow()) : 0;
+}
+
+void ZoomViewForm::btnTotalClick()
+{
+    // A choice needs two meters besides the total.
+    m_lstPower->hide();
+    if (m_lstChannel->count() > 2)
+        openDropDown(m_lstChannel);
+}
+
+void ZoomViewForm::lstChannelClick(int row)
+{
+    m_lstChannel->hide();
+    if (row < 0)
+        return;
+    selectChannel(row);
+    showChart();
+}
+
+void ZoomViewForm::btnPowerClick()
+{
+    openDropDown(m_lstPower);
+}
+
+void ZoomViewForm::lstPowerClick(int row)
+{
+    m_lstPower->hide();
+    if (row >= 0 && row != m_power.ownItem)
+        SwitchScreen(m_power.other);
+}
+
+} // namespace korvex

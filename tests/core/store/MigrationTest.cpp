@@ -1,0 +1,310 @@
+// A file of the first, unversioned layout (made by the collection of that time) is
+// migrated on first open; a failed migration keeps it in use; a newer one is refused.
+#include "StoreFixture.h"
+#include "core/common/MessageTips.h"
+#include "core/store/Ingestion.h"
+#include "core/store/PeriodQueries.h"
+#include "core/store/SingleValues.h"
+#include "core/store/StoreDatabase.h"
+#include "core/store/StoreMigration.h"
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <map>
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::StoreTest;
+using test::T;
+
+const QString Gateway = QStringLiteral("00000001");
+const QString Fixture = QStringLiteral(KORVEX_SOURCE_DIR "/tests/core/store/data/KoData_unversioned.db");
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int Version(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+// Every row of a table as text, one per identity in identity order; of two rows of one
+// identity in a file of the first layout, the one written last.
+QStringList Rows(const QString& path, TStoreTable table)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    const bool heap = db.execAndGet("PRAGMA user_version").getInt() == 0;
+    SQLite::Statement q(db, Sql(heap ? "SELECT * FROM %T WHERE rowid IN (SELECT max(rowid) FROM %T"
+                                       " GROUP BY ZQ52G_ID, ZQ52T_ID, CollectTime) ORDER BY 1, 2, 3"
+                                     : "SELECT * FROM %T ORDER BY 1, 2, 3",
+                                table));
+    QStringList rows;
+    while (q.executeStep()) {
+        QStringList values;
+        for (int i = 0; i < 9; ++i)
+            values << QString::fromUtf8(q.getColumn(i).getText()); // doubles with all their digits
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+qint64 Count(const QString& path, const char* sql)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    return db.execAndGet(sql).getInt64();
+}
+
+class MigrationTest : public StoreTest {
+protected:
+    QString path() const { return dbPath(Gateway); }
+    QString backup() const { return path() + T(".bak"); }
+    void placeFixture() const
+    {
+        QDir().mkpath(QFileInfo(path()).path());
+        ASSERT_TRUE(QFile::copy(Fixture, path()));
+        QFile(path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QStringList leftovers() const
+    {
+        return QDir(QFileInfo(path()).path()).entryList(QDir::Files).filter(T(".migrating"))
+               + QDir(QFileInfo(path()).path()).entryList(QDir::Files).filter(T(".part"));
+    }
+};
+
+TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAndABackup)
+{
+    placeFixture();
+    ASSERT_EQ(Version(path()), 0);
+    ASSERT_EQ(Count(path(), "SELECT count(*) - (SELECT count(*) FROM (SELECT DISTINCT ZQ52G_ID, ZQ52T_ID,"
+                            " CollectTime FROM HourData)) FROM HourData"),
+              2); // HourData 10:00 twice for each meter
+    std::map<TStoreTable, QStringList> before;
+    for (const TStoreTable table : AllStoreTables)
+        before[table] = Rows(path(), table);
+
+    const TCollectData newest = LatestRow(TStoreTable::MinuteData, Gateway, QString());
+    EXPECT_EQ(newest.CollectTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(Version(path()), StoreSchemaVersion);
+    EXPECT_EQ(Bytes(backup()), Bytes(Fixture));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    for (const TStoreTable table : AllStoreTables)
+        EXPECT_EQ(Rows(path(), table), before[table]) << TableName(table);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 8);
+    SQLite::Database check(path().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
+
+    // The by-type figures find the migrated rows; meter 2 generates.
+    EXPECT_DOUBLE_EQ(LatestTypedPower(Gateway, -1), LatestMeterPower(Gateway, T("2")));
+    EXPECT_DOUBLE_EQ(LatestTypedPower(Gateway, 1), LatestMeterPower(Gateway, T("1")));
+    // The migrated file takes new rows; an identity it holds is replaced.
+    TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
+    hour.ZQ52G_ID = Gateway;
+    InsertRow(TStoreTable::HourData, hour);
+    EXPECT_EQ(Rows(path(), TStoreTable::HourData).size(), before[TStoreTable::HourData].size());
+
+    // Opened again, it is not migrated again.
+    ReleaseDatabaseConnections();
+    const QDateTime backedUp = QFileInfo(backup()).lastModified();
+    LatestRow(TStoreTable::MinuteData, Gateway, QString());
+    EXPECT_EQ(QFileInfo(backup()).lastModified(), backedUp);
+    EXPECT_EQ(Bytes(backup()), Bytes(Fixture));
+}
+
+TEST_F(MigrationTest, WhatAKilledMigrationLeftBesideTheFileIsClearedAndTheMigrationRedone)
+{
+    // A kill during the copy leaves a partial copy; after the backup's link, a backup
+    // part or a backup beside the old file, still in place.
+    for (const char* leftover : {".migrating", ".migrating-journal", ".bak.part", ".bak"}) {
+        ReleaseDatabaseConnections();
+        for (const QString& f : QDir(home.file(T("data"))).entryList(QDir::Files))
+            QFile::remove(home.file(T("data/")) + f);
+        placeFixture();
+        home.write(T("data/KoData_00000001.db") + T(leftover), "half of something");
+        EXPECT_EQ(LatestRow(TStoreTable::MinuteData, Gateway, QString()).CollectTime, T("2026-12-20 10:29:00"))
+            << leftover;
+        EXPECT_EQ(Version(path()), StoreSchemaVersion) << leftover;
+        EXPECT_EQ(Bytes(backup()), Bytes(Fixture)) << leftover;
+        EXPECT_TRUE(leftovers().isEmpty()) << leftover;
+    }
+}
+
+TEST_F(MigrationTest, AFileOfANewerLayoutIsRefusedAndLeftAsItIs)
+{
+    placeFixture();
+    {
+        SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA user_version = 7");
+    }
+    const QByteArray bytes = Bytes(path());
+    TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
+    hour.ZQ52G_ID = Gateway;
+    EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
+    EXPECT_THROW(InsertRow(TStoreTable::HourData, hour), StoreError);
+    const QStringList shown = messages.take();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], MessageTips.DealDataTheFile
+                            + T(" [KoData_00000001.db] has layout version 7, which this program does not know"
+                                " (it reads 0 to 1); it is left as it is"));
+    EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 7")), 2);
+    EXPECT_EQ(Bytes(path()), bytes);
+    EXPECT_FALSE(QFileInfo::exists(backup()));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST(MigrationWithoutTemplate, AFailedMigrationLeavesTheOldFileInUseAndSaysWhy)
+{
+    test::TempHome home(test::TempHome::Resources::None);
+    test::RecordingMessages messages;
+    const QString path = home.file(T("data/KoData_00000001.db"));
+    QDir().mkpath(home.file(T("data")));
+    ASSERT_TRUE(QFile::copy(Fixture, path));
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList hours = Rows(path, TStoreTable::HourData);
+
+    EXPECT_EQ(LatestRow(TStoreTable::MinuteData, Gateway, QString()).CollectTime, T("2026-12-20 10:29:00"));
+    EXPECT_TRUE(home.takeExceptionLog().contains(
+        T("Migrating KoData_00000001.db to layout version 1 failed, it stays in use as it is:'cannot copy the"
+          " template Model/KoData.db")));
+    EXPECT_EQ(Version(path), 0);
+    EXPECT_FALSE(QFileInfo::exists(path + T(".bak")));
+    // Nothing beside it but its open journal.
+    EXPECT_EQ(QDir(home.file(T("data"))).entryList(QDir::Files),
+              (QStringList{T("KoData_00000001.db"), T("KoData_00000001.db-shm"), T("KoData_00000001.db-wal")}));
+
+    // Still one row per identity written: the hour 10:00 is replaced, both of its copies.
+    TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
+    hour.ZQ52G_ID = Gateway;
+    InsertRow(TStoreTable::HourData, hour);
+    const QStringList after = Rows(path, TStoreTable::HourData);
+    EXPECT_EQ(after.size(), hours.size());
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM HourData WHERE ZQ52T_ID = '1' AND CollectTime = '2026-12-20 10:00:00'"),
+              1);
+    ReleaseDatabaseConnections();
+}
+
+// --- processes killed half-way ----------------------------------------------------------
+
+const QString Child = QStringLiteral(KORVEX_STORE_CHILD);
+
+class KilledTest : public StoreTest {
+protected:
+    void start(QProcess& p, const QStringList& arguments)
+    {
+        p.start(Child, QStringList{home.path(), T(KORVEX_TEST_RUN_DIR)} + arguments);
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    static void kill(QProcess& p)
+    {
+        p.kill(); // SIGKILL
+        p.waitForFinished(5000);
+    }
+};
+
+// A file of the first layout with many rows, so that its migration takes a while.
+void GrowFirstLayout(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("BEGIN");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999)"
+            " INSERT INTO SecondData SELECT '00000001', 1 + i % 2, datetime('2026-01-01', '+' || (i / 2 * 30) || ' "
+            "seconds'),"
+            " 0.5, 1000 + i * 0.01, 0.01, 20, 0, 1 FROM n");
+    db.exec("COMMIT");
+}
+
+TEST_F(KilledTest, AKillDuringMigrationLeavesAFileThatOpensWithEveryRow)
+{
+    const QString path = dbPath(Gateway);
+    const QString grown = home.file(T("grown.db"));
+    ASSERT_TRUE(QFile::copy(Fixture, grown));
+    QFile(grown).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    GrowFirstLayout(grown);
+    std::map<TStoreTable, qint64> identities;
+    for (const TStoreTable table : AllStoreTables)
+        identities[table] = Count(grown, Sql("SELECT count(*) FROM (SELECT DISTINCT ZQ52G_ID, ZQ52T_ID, CollectTime"
+                                             " FROM %T)",
+                                             table)
+                                             .c_str());
+    const auto place = [&] {
+        ReleaseDatabaseConnections();
+        for (const QString& f : QDir(home.file(T("data"))).entryList(QDir::Files))
+            QFile::remove(home.file(T("data/")) + f);
+        QDir().mkpath(home.file(T("data")));
+        ASSERT_TRUE(QFile::copy(grown, path));
+    };
+
+    // How long a whole migration takes here.
+    place();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QProcess whole;
+        start(whole, {T("open"), Gateway});
+        ASSERT_TRUE(whole.waitForFinished(60000));
+        ASSERT_EQ(whole.exitCode(), 0) << whole.readAllStandardError().toStdString();
+    }
+    const qint64 span = std::max<qint64>(timer.elapsed(), 20);
+
+    for (int k = 0; k <= 10; ++k) {
+        place();
+        QProcess child;
+        start(child, {T("open"), Gateway});
+        QThread::msleep(span * k / 10);
+        kill(child);
+        // Whatever it was doing, the file opens, is sound and holds every identity once.
+        ASSERT_NO_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString())) << "killed after " << span * k / 10;
+        EXPECT_EQ(Version(path), StoreSchemaVersion);
+        SQLite::Database check(path.toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
+        for (const TStoreTable table : AllStoreTables)
+            EXPECT_EQ(check.execAndGet(Sql("SELECT count(*) FROM %T", table)).getInt64(), identities[table])
+                << TableName(table) << " after " << span * k / 10 << " ms";
+        EXPECT_TRUE(QFileInfo::exists(path + T(".bak")));
+    }
+}
+
+TEST_F(KilledTest, AKilledCollectionLeavesWholeRunsAndAFileThatTakesTheNext)
+{
+    constexpr int Meters = 2, RowsPerRun = 20;
+    QProcess child;
+    start(child, {T("collect"), Gw, QString::number(Meters), QString::number(RowsPerRun)});
+    int announced = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (announced < 5 && waited.elapsed() < 30000 && child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
+        while (child.canReadLine())
+            announced = QString::fromLatin1(child.readLine()).section(u' ', 1).trimmed().toInt();
+    }
+    ASSERT_GE(announced, 5) << child.readAllStandardError().toStdString();
+    kill(child);
+
+    SQLite::Database check(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    // Every run is there whole or not at all, the announced ones at least.
+    const qint64 seconds = check.execAndGet("SELECT count(*) FROM SecondData").getInt64();
+    const qint64 runs = seconds / (Meters * RowsPerRun);
+    EXPECT_EQ(seconds % (Meters * RowsPerRun), 0);
+    EXPECT_GE(runs, announced);
+    EXPECT_EQ(check.execAndGet("SELECT count(*) FROM MinuteData").getInt64(), runs * Meters * RowsPerRun / 2);
+    const auto latest = LatestRow(TStoreTable::MinuteData, Gw, T("1"));
+    EXPECT_EQ(latest.CollectTime,
+              DateTimeToText(MakeDateTime(2011, 3, 16).addSecs(runs * RowsPerRun * 30 - 30)).left(17) + T("00"));
+    // The hour of the newest minute was rolled up from every minute of it.
+    const auto hour = LatestRow(TStoreTable::HourData, Gw, T("1"));
+    EXPECT_EQ(hour.CollectTime, latest.CollectTime.left(14) + T("00:00"));
+    EXPECT_DOUBLE_EQ(hour.SumEnergy, latest.SumEnergy);
+
+    InsertRows(TStoreTable::SecondData, {Row("1", "2011-04-01 00:00:00", 1, 2, 3)});
+    EXPECT_EQ(stored(TStoreTable::SecondData).size(), seconds + 1);
+}
+
+} // namespace
+} // namespace korvex

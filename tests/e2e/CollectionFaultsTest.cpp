@@ -1,0 +1,169 @@
+// What collection stores when replies are missing, wrong or from elsewhere: only what
+// a gateway reported, under the gateway that reported it.
+#include "E2EFixture.h"
+
+namespace korvex::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = CollectionResult::Outcome;
+using enum TStoreTable;
+
+// The meter's rows of a table as "time" texts, oldest first.
+QStringList Times(const QString& dbPath, TStoreTable table, int meter)
+{
+    SQLite::Database db(dbPath.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, std::string("SELECT CollectTime FROM ") + TableName(table)
+                                + " WHERE ZQ52T_ID = ? ORDER BY CollectTime");
+    q.bind(1, std::to_string(meter));
+    QStringList times;
+    while (q.executeStep())
+        times << QString::fromUtf8(q.getColumn(0).getText());
+    return times;
+}
+
+// "first .. last every N s" when the times are `step` apart throughout; else where not.
+QString Span(const QStringList& times, qint64 step)
+{
+    if (times.isEmpty())
+        return T("no rows");
+    QString gaps;
+    for (qsizetype i = 1; i < times.size(); ++i) {
+        if (SimTime(times[i - 1].toLatin1().constData()) + step != SimTime(times[i].toLatin1().constData()))
+            gaps += T(" gap ") + times[i - 1] + T(" -> ") + times[i];
+    }
+    return times.first() + T(" .. ") + times.last() + T(" every ") + QString::number(step) + T(" s") + gaps;
+}
+
+QString Every(qint64 step, const char* first, const char* last)
+{
+    return T(first) + T(" .. ") + T(last) + T(" every ") + QString::number(step) + T(" s");
+}
+
+using MinutesApart = E2ETestAt<30>;
+TEST_F(MinutesApart, RunsThatBringNoNewMinuteStoreNoMadeUpRowAndLoseNoRealMinute)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // Half a minute apart: every other run finds no new minute reading.
+    for (int i = 0; i < 8; ++i) {
+        advance(30);
+        ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    }
+    for (int meter = 1; meter <= Meters; ++meter) {
+        SCOPED_TRACE(meter);
+        EXPECT_EQ(Span(Times(dbPath(), MinuteData, meter), 60),
+                  Every(60, "2026-12-19 10:30:00", "2026-12-20 10:33:00"));
+        for (const char* minute : {"2026-12-20 10:30:00", "2026-12-20 10:31:00", "2026-12-20 10:33:00"}) {
+            const qint64 end = SimTime(minute) + 60;
+            EXPECT_NEAR(value(MinuteData, meter, T(minute), "SumEnergy"), sim.readingAt(meter, end), 1e-3) << minute;
+            EXPECT_NEAR(value(MinuteData, meter, T(minute), "Energy"),
+                        sim.readingAt(meter, end) - sim.readingAt(meter, end - 60), 2e-3)
+                << minute;
+        }
+    }
+    EXPECT_EQ(count(MinuteData, "ZQ52T_ID = '1' AND Power = 0"), 0);
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:33:00"));
+}
+
+using SamplesMissing = E2ETestAt<31>;
+TEST_F(SamplesMissing, ARunWithoutTheSamplesStoresNoSecondsRowsAndTheNextStoresTheRealOnes)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    rig.engine.setSecondLength(10ms);
+    advance(600);
+    sim.gateway.faults().dropReply = QStringList{T("GETREADING"), T("GETDEMAND")};
+    const CollectionResult missing = rig.run(Id);
+    EXPECT_EQ(missing.timedOutSteps, QList<int>{2});
+    EXPECT_EQ(count(SecondData), 120 * Meters);
+    EXPECT_EQ(count(SecondData, "CollectTime > '2026-12-20 10:30:00'"), 0);
+
+    advance(600);
+    sim.gateway.faults().dropReply.clear();
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    for (int meter = 1; meter <= Meters; ++meter)
+        EXPECT_EQ(Span(Times(dbPath(), SecondData, meter), 30), Every(30, "2026-12-20 09:30:30", "2026-12-20 10:50:00"))
+            << meter;
+    EXPECT_EQ(count(SecondData, "ZQ52T_ID = '1' AND Power = 0"), 0);
+}
+
+using FutureRecord = E2ETestAt<32>;
+TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
+{
+    sim.gateway.faults().futureRecord = QStringList{T("MINREADING1")};
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(count(MinuteData, "CollectTime > '2027'"), 0);
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:29:00"));
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(T("2099-12-31 23:45:00")), 1) << log.toStdString();
+
+    sim.gateway.faults().futureRecord.clear();
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:39:00"));
+    // The minute that the future record stood in for is stored now.
+    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1), 60), Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
+}
+
+using ClockAhead = E2ETestAt<33>;
+TEST_F(ClockAhead, AGatewayTenMinutesAheadOfThisComputerLosesNoSample)
+{
+    sim.gateway.clock().setNow(SimTime(StartText) + 600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    advance(3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    for (int meter = 1; meter <= Meters; ++meter)
+        EXPECT_EQ(Span(Times(dbPath(), SecondData, meter), 30), Every(30, "2026-12-20 09:40:30", "2026-12-20 11:40:00"))
+            << meter;
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 11:39:00"));
+}
+
+using TemperatureMissing = E2ETestAt<34>;
+TEST_F(TemperatureMissing, RowsTakeTheNewestStoredTemperatureNotZero)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    const double newest = value(MinuteData, 1, T("2026-12-20 10:29:00"), "Temperature");
+    ASSERT_NE(newest, 0.0);
+    // The program starts again, and this time the temperature reply does not come.
+    rig.connection.CloseSocket();
+    CollectorRig restarted;
+    restarted.engine.setSecondLength(10ms);
+    advance(600);
+    sim.gateway.faults().dropReply = QStringList{T("GETTEMPERATURE")};
+    const CollectionResult r = restarted.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored);
+    EXPECT_EQ(r.timedOutSteps, QList<int>{1});
+    EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00'"), 10 * Meters);
+    EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00' AND Temperature = 0"), 0);
+}
+
+using AnotherGateway = E2ETestAt<35>;
+TEST_F(AnotherGateway, ALinkOpenedToItStoresNothingUnderTheSelectedGateway)
+{
+    const QString otherAddress = TestAddress(36);
+    SimGateway other(otherAddress, T("00000002"), 1, discoveryPort);
+    ASSERT_TRUE(other.started);
+    ConfigureGateway(T("00000002"), other.mac(), otherAddress, 1);
+
+    // As the LAN screen does: the link opened to the address in its field.
+    ASSERT_TRUE(rig.connection.OpenSocket(otherAddress, TcpCommunication::kGatewayPort));
+    ASSERT_TRUE(RunUntil([this] { return rig.connection.IsConnected(); }));
+    EXPECT_FALSE(rig.engine.CollectNow(Id));
+    EXPECT_FALSE(rig.engine.isCollecting());
+    EXPECT_EQ(count(MinuteData), 0);
+    EXPECT_TRUE(lastUpdateInIni().isEmpty());
+    EXPECT_EQ(rig.connection.PeerText(), otherAddress + T(":1024"));
+
+    // Switched during a run: the run ends without storing.
+    rig.connection.CloseSocket();
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [&](int step, int) {
+        if (step == 3)
+            rig.connection.OpenSocket(otherAddress, TcpCommunication::kGatewayPort);
+    });
+    const CollectionResult switched = rig.run(Id);
+    EXPECT_NE(switched.outcome, Outcome::Stored);
+    EXPECT_EQ(count(SecondData) + count(MinuteData), 0);
+    EXPECT_TRUE(lastUpdateInIni().isEmpty());
+}
+
+} // namespace
+} // namespace korvex::test

@@ -1,0 +1,298 @@
+// Publishing of committed runs to a broker of the test's own on 127.0.0.1.
+#include "E2EFixture.h"
+#include "MqttBroker.h"
+#include "core/common/IniFile.h"
+#include "core/publish/MqttPublisher.h"
+#include "core/publish/Publishing.h"
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace korvex::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = CollectionResult::Outcome;
+using enum TStoreTable;
+
+const QString Prefix = QStringLiteral("korvex/00000001/");
+const QString Today = QStringLiteral("2026-12-20 00:00:00");
+
+// What a state topic should hold, and how close a published number must be to it.
+struct Expected {
+    double value = 0.0;
+    double tolerance = 0.0;
+};
+
+template <int N>
+class PublishTest : public E2ETestAt<N> {
+protected:
+    PublishTest() { QDir().mkpath(this->home.file(T("broker"))); }
+    void TearDown() override
+    {
+        this->messages.shown.clear();
+        E2ETestAt<N>::TearDown();
+    }
+
+    // [Mqtt] for the broker, then the publisher on the engine.
+    MqttPublisher* attach(const KeyValues& extra = {})
+    {
+        WriteSystemBasicSection(T("Mqtt"), KeyValues{{T("Enabled"), T("true")},
+                                                     {T("Host"), T("127.0.0.1")},
+                                                     {T("Port"), QString::number(broker->port())}}
+                                               + extra);
+        MqttPublisher* publisher = AttachPublishing(this->rig.engine);
+        EXPECT_NE(publisher, nullptr);
+        if (publisher)
+            publisher->setRetryDelays(100ms, 400ms);
+        return publisher;
+    }
+    void startBroker(const BrokerOptions& options = {})
+    {
+        broker.emplace(this->home.file(T("broker")), options);
+        ASSERT_TRUE(broker->start()) << broker->error().toStdString();
+    }
+
+    // The newest figures of every meter in the database, read as a user would.
+    QHash<QString, Expected> committedFigures() const
+    {
+        SQLite::Database db(this->dbPath().toStdString(), SQLite::OPEN_READONLY);
+        QHash<QString, Expected> expected;
+        double load = 0.0;
+        double generation = 0.0;
+        for (int meter = 1; meter <= E2ETest::Meters; ++meter) {
+            const QString m = Prefix + QString::number(meter) + u'/';
+            SQLite::Statement sample(db, "SELECT Power, SumEnergy, Temperature, Type FROM SecondData "
+                                         "WHERE ZQ52T_ID = ? ORDER BY CollectTime DESC LIMIT 1");
+            sample.bind(1, std::to_string(meter));
+            EXPECT_TRUE(sample.executeStep());
+            const double watts = sample.getColumn(0).getDouble() * 1000.0;
+            expected[m + T("power")] = {watts, 0.5};
+            expected[m + T("energy")] = {sample.getColumn(1).getDouble(), 5e-4};
+            expected[m + T("temperature")] = {sample.getColumn(2).getDouble(), 5e-3};
+            (sample.getColumn(3).getInt() == 1 ? load : generation) += watts;
+            SQLite::Statement day(db, "SELECT Energy, Cost FROM DayData WHERE ZQ52T_ID = ? AND CollectTime = ?");
+            day.bind(1, std::to_string(meter));
+            day.bind(2, Today.toStdString());
+            EXPECT_TRUE(day.executeStep());
+            expected[m + T("energy_today")] = {day.getColumn(0).getDouble(), 5e-4};
+            expected[m + T("cost_today")] = {day.getColumn(1).getDouble(), 5e-3};
+        }
+        EXPECT_GT(generation, 0.0); // meter 2 generates
+        expected[Prefix + T("gateway/load_power")] = {load, 1.0};
+        expected[Prefix + T("gateway/generation_power")] = {generation, 1.0};
+        expected[Prefix + T("gateway/net_power")] = {load - generation, 1.5};
+        return expected;
+    }
+    // The state topics that do not (yet) hold their figure, as "topic: payload".
+    static QStringList mismatches(const TestSubscriber& subscriber, const QHash<QString, Expected>& expected)
+    {
+        const QHash<QString, QByteArray> published = subscriber.messages();
+        QStringList wrong;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            bool ok = false;
+            const double value = published.value(it.key()).toDouble(&ok);
+            if (!ok || std::abs(value - it->value) > it->tolerance)
+                wrong << it.key() + T(": ") + QString::fromUtf8(published.value(it.key())) + T(" for ")
+                             + QString::number(it->value, 'f', 6);
+        }
+        return wrong;
+    }
+    // Waits until every state topic holds the committed figure.
+    void expectPublished(const TestSubscriber& subscriber)
+    {
+        const QHash<QString, Expected> expected = committedFigures();
+        EXPECT_TRUE(RunUntil([&] { return mismatches(subscriber, expected).isEmpty(); }, 15000))
+            << mismatches(subscriber, expected).join(T("\n")).toStdString();
+    }
+    QString commLog() const { return this->home.commLog(); }
+    QString peer() const { return T("(127.0.0.1:") + QString::number(broker->port()) + T(")"); }
+
+    std::optional<TestBroker> broker;
+};
+
+// The discovery config of each sensor: what Home Assistant needs of it.
+struct SensorConfig {
+    const char* object;
+    const char* deviceClass;
+    const char* stateClass;
+    const char* unit;
+};
+const SensorConfig MeterSensors[] = {{"power", "power", "measurement", "W"},
+                                     {"energy", "energy", "total_increasing", "kWh"},
+                                     {"energy_today", "energy", "total_increasing", "kWh"},
+                                     {"cost_today", "monetary", "total", "GBP"},
+                                     {"temperature", "temperature", "measurement", "°C"}};
+const SensorConfig GatewaySensors[] = {{"load_power", "power", "measurement", "W"},
+                                       {"generation_power", "power", "measurement", "W"},
+                                       {"net_power", "power", "measurement", "W"}};
+
+using PublishedRun = PublishTest<30>;
+TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAValidDiscoveryConfig)
+{
+    startBroker();
+    WriteNetwork(GatewayKeySection(Id), T("Met1_Description"), T("Kitchen"));
+    WriteSystemBasic(T("Gateway"), T("CurrencyUnit"), T("POUND"));
+    TestSubscriber subscriber(broker->port());
+    MqttPublisher* publisher = attach();
+    ASSERT_TRUE(publisher);
+
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    expectPublished(subscriber);
+    EXPECT_EQ(subscriber.value(Prefix + T("availability")), "online");
+
+    QSet<QString> uniqueIds;
+    const auto config = [&](const QString& object) {
+        const QByteArray payload = subscriber.value(T("homeassistant/sensor/korvex_00000001/") + object + T("/config"));
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << object.toStdString() << ": " << payload.toStdString();
+        const QJsonObject c = doc.object();
+        EXPECT_EQ(c[T("availability_topic")].toString(), Prefix + T("availability"));
+        EXPECT_FALSE(c[T("name")].toString().isEmpty());
+        const QString uniqueId = c[T("unique_id")].toString();
+        EXPECT_FALSE(uniqueId.isEmpty());
+        EXPECT_FALSE(uniqueIds.contains(uniqueId)) << uniqueId.toStdString();
+        uniqueIds.insert(uniqueId);
+        EXPECT_EQ(c[T("device")][T("model")].toString(), T("ZQ52G"));
+        EXPECT_FALSE(c[T("device")][T("identifiers")].toArray().isEmpty());
+        return c;
+    };
+    const auto expectSensor = [&](const QJsonObject& c, const SensorConfig& s, const QString& stateTopic) {
+        EXPECT_EQ(c[T("state_topic")].toString(), stateTopic);
+        EXPECT_EQ(c[T("device_class")].toString(), T(s.deviceClass));
+        EXPECT_EQ(c[T("state_class")].toString(), T(s.stateClass));
+        EXPECT_EQ(c[T("unit_of_measurement")].toString(), T(s.unit));
+    };
+    QStringList meterTwoNames;
+    for (int meter = 1; meter <= Meters; ++meter) {
+        for (const SensorConfig& s : MeterSensors) {
+            SCOPED_TRACE(std::to_string(meter) + " " + s.object);
+            const QJsonObject c = config(QStringLiteral("meter%1_").arg(meter) + T(s.object));
+            expectSensor(c, s, Prefix + QString::number(meter) + u'/' + T(s.object));
+            const QJsonObject device = c[T("device")].toObject();
+            EXPECT_EQ(device[T("via_device")].toString(), T("korvex_00000001"));
+            EXPECT_EQ(device[T("name")].toString(), meter == 1 ? T("Kitchen") : T("Met%1").arg(meter));
+            if (meter == 2)
+                meterTwoNames << c[T("name")].toString();
+        }
+    }
+    for (const SensorConfig& s : GatewaySensors) {
+        SCOPED_TRACE(s.object);
+        const QJsonObject c = config(T("gateway_") + T(s.object));
+        expectSensor(c, s, Prefix + T("gateway/") + T(s.object));
+        EXPECT_EQ(c[T("device")][T("identifiers")].toArray().first().toString(), T("korvex_00000001"));
+    }
+    // The generation meter's sensors are named for what it does.
+    EXPECT_EQ(meterTwoNames.mid(0, 3),
+              (QStringList{T("Generation power"), T("Energy generated"), T("Generated today")}));
+
+    // The next commit replaces the figures.
+    advance(3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    expectPublished(subscriber);
+    EXPECT_EQ(commLog().count(T("MQTT connected") + peer()), 1) << commLog().toStdString();
+}
+
+using BrokerAway = PublishTest<31>;
+TEST_F(BrokerAway, RunsStoreEverythingWhileItIsDownAndItGetsTheRetainedStateWhenItIsBack)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    MqttPublisher* publisher = attach();
+    ASSERT_TRUE(publisher);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    expectPublished(subscriber);
+
+    broker->stop();
+    ASSERT_TRUE(RunUntil([&] { return !publisher->isConnected(); }, 10000));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        advance(600);
+        const CollectionResult r = rig.run(Id);
+        ASSERT_EQ(r.outcome, Outcome::Stored) << r.message.toStdString();
+        EXPECT_TRUE(r.timedOutSteps.isEmpty());
+    }
+    EXPECT_EQ(count(SecondData), (120 + 20 + 20) * Meters);
+    EXPECT_EQ(duplicates(SecondData), 0);
+    EXPECT_EQ(count(MinuteData, "CollectTime = '2026-12-20 10:49:00'"), Meters);
+    // One line when it went, one for the runs it missed, whatever the attempts between.
+    RunUntil([] { return false; }, 1500);
+    const QString away = commLog();
+    EXPECT_EQ(away.count(T("MQTT disconnected")), 1) << away.toStdString();
+    EXPECT_EQ(away.count(T("MQTT not connected: runs are not published until the broker is back")), 1);
+    EXPECT_EQ(away.count(T("MQTT cannot connect")), 0);
+
+    // A new broker that kept nothing: all of the retained state comes again.
+    subscriber.clear();
+    ASSERT_TRUE(broker->start()) << broker->error().toStdString();
+    ASSERT_TRUE(RunUntil([&] { return publisher->isConnected(); }, 10000));
+    expectPublished(subscriber);
+    EXPECT_EQ(subscriber.value(Prefix + T("availability")), "online");
+    EXPECT_TRUE(RunUntil([&] {
+        return !subscriber.value(T("homeassistant/sensor/korvex_00000001/gateway_net_power/config")).isEmpty();
+    }));
+    EXPECT_EQ(commLog().count(T("MQTT connected") + peer()), 2);
+}
+
+using TlsBroker = PublishTest<32>;
+TEST_F(TlsBroker, ConnectsWithItsAuthorityAndPasswordRefusesAnotherAndNeverLogsThePassword)
+{
+    const QString password = T("Tls-Pa55-4-korvex");
+    TestCertificates certs(home.file(T("broker")));
+    ASSERT_TRUE(certs.made) << certs.error.toStdString();
+    startBroker({T("meters"), password, &certs});
+    TestSubscriber subscriber(broker->port(), {T("meters"), password, certs.ca});
+    const KeyValues tls{{T("Tls"), T("true")}, {T("Username"), T("meters")}};
+
+    MqttPublisher* publisher =
+        attach(tls + KeyValues{{T("CaFile"), certs.ca}, {T("Password"), password}}); // written by hand, in plain
+    ASSERT_TRUE(publisher);
+    EXPECT_TRUE(IsProtectedSecret(ReadSystemBasic(T("Mqtt"), T("Password"), QString())));
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_TRUE(RunUntil([&] { return publisher->isConnected(); }, 10000));
+    expectPublished(subscriber);
+
+    struct Refusal {
+        const char* name;
+        KeyValues settings;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {"another authority", {{T("CaFile"), certs.otherCa}, {T("Password"), password}}, "certificate verify failed"},
+        {"a wrong password", {{T("CaFile"), certs.ca}, {T("Password"), T("not-it")}}, "not authorised"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        WriteSystemBasicSection(T("Mqtt"), tls + r.settings);
+        QString error;
+        const std::optional<MqttSettings> settings = ReadMqttSettings(&error);
+        ASSERT_TRUE(settings) << error.toStdString();
+        const qsizetype before = commLog().count(T("MQTT cannot connect"));
+        MqttPublisher refused(*settings);
+        refused.setRetryDelays(100ms, 400ms);
+        refused.prepare(Id);
+        ASSERT_TRUE(RunUntil([&] { return commLog().count(T("MQTT cannot connect")) > before; }, 10000));
+        EXPECT_TRUE(commLog().contains(T(r.reason))) << commLog().toStdString();
+        RunUntil([] { return false; }, 500); // a few more attempts
+        EXPECT_FALSE(refused.isConnected());
+        EXPECT_EQ(commLog().count(T("MQTT cannot connect")), before + 1);
+    }
+    EXPECT_TRUE(publisher->isConnected());
+
+    // Neither a log nor a settings file holds it.
+    QDirIterator files(home.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (file.startsWith(home.file(T("broker"))))
+            continue; // the broker's own password file
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(password.toUtf8())) << file.toStdString();
+    }
+}
+
+} // namespace
+} // namespace korvex::test

@@ -1,0 +1,243 @@
+#pragma once
+// A mosquitto broker of the test's own on 127.0.0.1 and a free port, with a config of
+// its own; a subscriber that keeps the newest message of every topic; and test
+// certificates made with openssl. Nothing listens anywhere but on 127.0.0.1. Failures
+// come back as texts, so that the benchmarks use it too.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <mosquitto.h>
+
+namespace korvex::test {
+
+// Runs a program to its end; false, with what it said, when it fails.
+inline bool RunTool(const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        *error = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAll());
+    return ok;
+}
+
+// A certificate authority, a broker certificate for 127.0.0.1 signed by it, and a
+// second authority that signed nothing of the broker's.
+struct TestCertificates {
+    QString ca, caKey, server, serverKey, otherCa;
+
+    explicit TestCertificates(const QString& folder)
+        : ca(folder + QStringLiteral("/ca.pem")), caKey(folder + QStringLiteral("/ca.key")),
+          server(folder + QStringLiteral("/server.pem")), serverKey(folder + QStringLiteral("/server.key")),
+          otherCa(folder + QStringLiteral("/other-ca.pem"))
+    {
+        const auto openssl = [this](const QStringList& arguments) {
+            return RunTool(QStringLiteral(KORVEX_OPENSSL), arguments, &error);
+        };
+        const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        const QStringList twoDays{QStringLiteral("-days"), QStringLiteral("2")};
+        const auto authority = [&](const QString& cert, const QString& key, const QString& name) {
+            return openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey + twoDays
+                           + QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                                         QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
+                                         QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                         QStringLiteral("-addext"),
+                                         QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+        };
+        const QString request = folder + QStringLiteral("/server.csr");
+        const QString extensions = folder + QStringLiteral("/server.ext");
+        QFile ext(extensions);
+        made =
+            ext.open(QIODevice::WriteOnly)
+            && ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n") > 0;
+        ext.close();
+        made = made && authority(ca, caKey, QStringLiteral("Korvex test authority"))
+               && authority(otherCa, folder + QStringLiteral("/other-ca.key"), QStringLiteral("Another authority"))
+               && openssl(QStringList{QStringLiteral("req")} + ecKey
+                          + QStringList{QStringLiteral("-keyout"), serverKey, QStringLiteral("-out"), request,
+                                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
+               && openssl(QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                                      QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"), caKey,
+                                      QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), server,
+                                      QStringLiteral("-extfile"), extensions}
+                          + twoDays);
+    }
+    bool made = false;
+    QString error;
+};
+
+// mosquitto with its own config in a folder of the test, on 127.0.0.1 only. The port
+// is chosen at the first start and kept, so that a restarted broker is found again.
+struct BrokerOptions {
+    QString username; // with a password: anonymous clients are refused
+    QString password;
+    const TestCertificates* tls = nullptr; // a TLS listener with the broker certificate
+};
+
+class TestBroker {
+public:
+    explicit TestBroker(const QString& folder, const BrokerOptions& options = {}) : m_folder(folder), m_options(options)
+    {}
+    ~TestBroker() { stop(); }
+    TestBroker(const TestBroker&) = delete;
+    TestBroker& operator=(const TestBroker&) = delete;
+
+    // Starts it and waits until it listens; error() says why it did not.
+    bool start()
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (m_port == 0 || attempt > 0)
+                m_port = FreePort();
+            if (!writeConfig())
+                return false;
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.start(QStringLiteral(KORVEX_MOSQUITTO), {QStringLiteral("-c"), configPath()});
+            if (!m_process.waitForStarted(5000)) {
+                m_error = m_process.errorString();
+                return false;
+            }
+            for (int wait = 0; wait < 100 && m_process.state() == QProcess::Running; ++wait) {
+                QTcpSocket probe;
+                probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+                if (probe.waitForConnected(100))
+                    return true;
+                QThread::msleep(50);
+            }
+            m_output += m_process.readAll();
+            stop();
+        }
+        m_error = QStringLiteral("mosquitto did not start: ") + QString::fromLocal8Bit(m_output);
+        return false;
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    quint16 port() const { return m_port; }
+    QString error() const { return m_error; }
+
+private:
+    static quint16 FreePort()
+    {
+        QTcpServer probe;
+        return probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? probe.serverPort() : 0;
+    }
+    QString configPath() const { return m_folder + QStringLiteral("/mosquitto.conf"); }
+    bool writeConfig()
+    {
+        QByteArray conf = "listener " + QByteArray::number(m_port)
+                          + " 127.0.0.1\n"
+                            "persistence false\n"
+                            "log_dest stderr\n"
+                            "user root\n";
+        if (m_options.username.isEmpty()) {
+            conf += "allow_anonymous true\n";
+        } else {
+            const QString passwords = m_folder + QStringLiteral("/passwords");
+            const QStringList arguments{QStringLiteral("-b"), QStringLiteral("-c"), passwords, m_options.username,
+                                        m_options.password};
+            if (!RunTool(QStringLiteral(KORVEX_MOSQUITTO_PASSWD), arguments, &m_error))
+                return false;
+            conf += "allow_anonymous false\npassword_file " + passwords.toUtf8() + '\n';
+        }
+        if (m_options.tls) {
+            conf +=
+                "certfile " + m_options.tls->server.toUtf8() + "\nkeyfile " + m_options.tls->serverKey.toUtf8() + '\n';
+        }
+        QFile file(configPath());
+        return file.open(QIODevice::WriteOnly) && file.write(conf) == conf.size();
+    }
+
+    QString m_folder;
+    BrokerOptions m_options;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QByteArray m_output;
+    QString m_error;
+};
+
+// A client on a thread of libmosquitto's that subscribes to every topic and keeps the
+// newest payload of each (retained ones included); it reconnects to a restarted broker.
+struct SubscriberOptions {
+    QString username;
+    QString password;
+    QString caFile; // TLS when given
+};
+
+class TestSubscriber {
+public:
+    explicit TestSubscriber(quint16 port, const SubscriberOptions& options = {})
+    {
+        mosquitto_lib_init();
+        m_mosq = mosquitto_new(nullptr, true, this);
+        mosquitto_connect_callback_set(m_mosq, [](mosquitto* m, void*, int rc) {
+            if (rc == 0)
+                mosquitto_subscribe(m, nullptr, "#", 1);
+        });
+        mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* self, const mosquitto_message* message) {
+            auto* s = static_cast<TestSubscriber*>(self);
+            const QMutexLocker lock(&s->m_mutex);
+            s->m_messages.insert(QString::fromUtf8(message->topic),
+                                 QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+            ++s->m_count;
+        });
+        if (!options.username.isEmpty())
+            mosquitto_username_pw_set(m_mosq, options.username.toUtf8().constData(),
+                                      options.password.toUtf8().constData());
+        if (!options.caFile.isEmpty())
+            mosquitto_tls_set(m_mosq, options.caFile.toLocal8Bit().constData(), nullptr, nullptr, nullptr, nullptr);
+        mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
+        mosquitto_connect_async(m_mosq, "127.0.0.1", port, 30);
+        mosquitto_loop_start(m_mosq);
+    }
+    ~TestSubscriber()
+    {
+        mosquitto_disconnect(m_mosq);
+        mosquitto_loop_stop(m_mosq, false);
+        mosquitto_destroy(m_mosq);
+    }
+    TestSubscriber(const TestSubscriber&) = delete;
+    TestSubscriber& operator=(const TestSubscriber&) = delete;
+
+    QHash<QString, QByteArray> messages() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_messages;
+    }
+    QByteArray value(const QString& topic) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_messages.value(topic);
+    }
+    int count() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_count;
+    }
+    void clear()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_messages.clear();
+    }
+
+private:
+    mosquitto* m_mosq = nullptr;
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_messages;
+    int m_count = 0;
+};
+
+} // namespace korvex::test

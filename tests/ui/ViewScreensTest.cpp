@@ -1,0 +1,635 @@
+// The power-now, energy and temperature screens on their own, over a small database:
+// a load meter (1, "House"), a generation meter (2, "Solar") and a third meter (3) on
+// gateway GW1; now is Wednesday 2011-03-16 10:30.
+#include "UiTestSupport.h"
+#include "core/common/Calendar.h"
+#include "core/store/DatabaseFiles.h"
+#include "core/store/Ingestion.h"
+#include "core/views/PanelText.h"
+#include "ui/chart/ChartView.h"
+#include "ui/views/TfrmEnergy.h"
+#include "ui/views/TfrmPowerNow.h"
+#include "ui/views/TfrmTemperature.h"
+#include <QListWidget>
+#include <QToolButton>
+#include <SQLiteCpp/Database.h>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex::test {
+namespace {
+
+const QString Gw = u"GW1"_s;
+const QDateTime Day1 = MakeDateTime(2011, 3, 15);
+const QDateTime Day2 = MakeDateTime(2011, 3, 16);
+
+TCollectData Row(const QString& gateway, int meter, const QDateTime& t, double power, double energy, double temperature,
+                 int type)
+{
+    TCollectData r;
+    r.ZQ52G_ID = gateway;
+    r.ZQ52T_ID = QString::number(meter);
+    r.CollectTime = DateTimeToText(t);
+    r.Power = power;
+    r.Energy = energy;
+    r.Temperature = temperature;
+    r.Type = type;
+    return r;
+}
+
+QLabel* Label(QWidget* screen, const QString& name)
+{
+    auto* label = screen->findChild<QLabel*>(name);
+    EXPECT_NE(label, nullptr) << name.toStdString();
+    return label;
+}
+
+QString Text(QWidget* screen, const QString& name)
+{
+    QLabel* label = Label(screen, name);
+    return label ? label->text() : QString();
+}
+
+QListWidget* List(QWidget* screen, const QString& name)
+{
+    return screen->findChild<QListWidget*>(name);
+}
+
+QStringList Items(QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+void Click(QWidget* screen, const QString& name)
+{
+    QWidget* control = screen->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr) << name.toStdString();
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+void Pick(QListWidget* list, int row)
+{
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+const TChartModel& Model(ViewForm* screen)
+{
+    return screen->chart()->model();
+}
+
+const char* const kScreens[] = {"power now", "energy", "temperature"};
+
+class ViewScreens : public ScreenTest {
+protected:
+    ViewScreens()
+    {
+        now = Day2.addSecs(10 * 3600 + 30 * 60);
+        Environment = TEnvironment{};
+        Environment.GatewayId = Gw;
+        ConfigureGateway(Gw, TestAddress(1), 3);
+        WriteNetwork(GatewayKeySection(Gw), u"Met1_Description"_s, u"House"_s);
+        WriteNetwork(GatewayKeySection(Gw), u"Met2_Description"_s, u"Solar"_s);
+    }
+    ~ViewScreens() override
+    {
+        ReleaseDatabaseConnections();
+        Environment = TEnvironment{};
+    }
+
+    // Day 1: meter 1 uses 1 kWh every hour, meter 2 makes 0.5 kWh from 10 to 14.
+    // Day 2: meter 1 uses 0.5 kWh an hour up to 10:00. The minutes 10:00 to 10:29: meter
+    // 1 at 0.6 kW, meter 2 at 0.3 kW, 20 °C rising by 0.2 a minute. Seconds every 10 s
+    // from 10:00:00. Days: 10 kWh on the 1st to the 15th, 5 today.
+    void fill() const
+    {
+        QList<TCollectData> hours;
+        for (int h = 0; h < 24; ++h) {
+            hours << Row(Gw, 1, Day1.addSecs(3600 * h), 1, 1, 10, 1);
+            if (h >= 10 && h <= 14)
+                hours << Row(Gw, 2, Day1.addSecs(3600 * h), 0.5, 0.5, 10, -1);
+        }
+        for (int h = 0; h <= 10; ++h)
+            hours << Row(Gw, 1, Day2.addSecs(3600 * h), 0.5, 0.5, 12, 1);
+        InsertRows(TStoreTable::HourData, hours);
+        QList<TCollectData> minutes;
+        for (int m = 0; m < 30; ++m) {
+            const QDateTime t = Day2.addSecs(36000 + 60 * m);
+            minutes << Row(Gw, 1, t, 0.6, 0.01, 20 + 0.2 * m, 1) << Row(Gw, 2, t, 0.3, 0.005, 20 + 0.2 * m, -1);
+        }
+        InsertRows(TStoreTable::MinuteData, minutes);
+        QList<TCollectData> seconds;
+        for (int i = 0; i < 120; ++i)
+            seconds << Row(Gw, 1, Day2.addSecs(36000 + 10 * i), 0.8, 0.002, 20, 1);
+        InsertRows(TStoreTable::SecondData, seconds);
+        QList<TCollectData> days;
+        for (int d = 1; d <= 15; ++d)
+            days << Row(Gw, 1, MakeDateTime(2011, 3, d), 0, 10, 10, 1);
+        days << Row(Gw, 1, Day2, 0, 5, 12, 1);
+        InsertRows(TStoreTable::DayData, days);
+    }
+
+    TfrmPowerNow* powerNow() { return show(new TfrmPowerNow(context)); }
+    TfrmEnergy* energy() { return show(new TfrmEnergy(context)); }
+    TfrmTemperature* temperature() { return show(new TfrmTemperature(context)); }
+
+    // Screen i of kScreens, made and shown.
+    ZoomViewForm* open(int screen)
+    {
+        switch (screen) {
+        case 0:
+            return powerNow();
+        case 1:
+            return energy();
+        default:
+            return temperature();
+        }
+    }
+
+    FixedClock clock{Day2.addSecs(10 * 3600 + 30 * 60)};
+};
+
+TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
+{
+    struct Step {
+        const char* button;
+        int zoom;
+        int slotCount;
+    };
+    struct Case {
+        int screen;
+        QStringList zeroLabels;
+        int zoom;
+        int slotCount;
+        QList<Step> walk;
+    } cases[] = {
+        {0,
+         {u"lblPowerValue"_s, u"lblEnergySoFarToday"_s, u"lblAverageEnergy"_s},
+         HourView,
+         60,
+         {{"btnZoomOut", HalfDayView, 12},
+          {"btnZoomOut", TwoDayView, 48},
+          {"btnZoomOut", TwoDayView, 48},
+          {"btnPrePage", TwoDayView, 48},
+          {"btnZoomIn", HalfDayView, 12},
+          {"btnZoomIn", HourView, 60},
+          {"btnZoomIn", SecondsView, 60},
+          {"btnPrePage", SecondsView, 60},
+          {"btnNextPage", SecondsView, 60}}},
+        {1,
+         {u"lblEnergySoFarToday"_s, u"lblAverageEnergy"_s},
+         TwoDayView,
+         48,
+         {{"btnZoomOut", MonthView, 31},
+          {"btnZoomOut", YearView, 12},
+          {"btnZoomIn", MonthView, 31},
+          {"btnZoomIn", TwoDayView, 48},
+          {"btnZoomIn", HalfDayView, 12},
+          {"btnZoomIn", HourView, 60},
+          {"btnZoomIn", SecondsView, 60},
+          {"btnPrePage", SecondsView, 60}}},
+        {2,
+         {u"lblEnergySoFarToday"_s, u"lblAverageTemperature"_s},
+         TwoDayView,
+         48,
+         {{"btnZoomIn", HourView, 60}, {"btnScrollLeft", HourView, 60}, {"btnZoomOut", TwoDayView, 48}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kScreens[c.screen]);
+        ZoomViewForm* screen = open(c.screen);
+        for (const QString& name : c.zeroLabels)
+            EXPECT_EQ(Text(screen, name), u"0"_s) << name.toStdString();
+        const auto expectSlots = [&](int zoom, int slotCount) {
+            EXPECT_EQ(screen->viewState().Zoom, zoom);
+            const TChartModel& model = Model(screen);
+            EXPECT_EQ(model.SlotCount, slotCount);
+            ASSERT_EQ(model.Labels.size(), slotCount);
+            EXPECT_FALSE(model.Labels.first().isEmpty());
+            EXPECT_GT(screen->chart()->valueAxis().Max, screen->chart()->valueAxis().Min);
+        };
+        expectSlots(c.zoom, c.slotCount);
+        for (const Step& step : c.walk) {
+            SCOPED_TRACE(step.button);
+            Click(screen, QString::fromLatin1(step.button));
+            expectSlots(step.zoom, step.slotCount);
+        }
+    }
+    // The power-now total keeps its axis at 0..0.5, the panels say lower than average.
+    TfrmPowerNow* p = powerNow();
+    EXPECT_DOUBLE_EQ(p->chart()->valueAxis().Max, 0.5);
+    EXPECT_EQ(Text(p, u"lblPowerTip"_s), u"LOWER THAN AVERAGE"_s);
+    EXPECT_EQ(Label(p, u"imgArrow"_s)->property("pictureFile").toString(), u"ArrowDn_green.bmp"_s);
+    // No minute sample: the temperature's current figures stay blank.
+    TfrmTemperature* t = temperature();
+    for (const QString& name : {u"lblTemperatureNow"_s, u"lblTempUnit"_s, u"lblLowest"_s, u"lblHighest"_s})
+        EXPECT_TRUE(Text(t, name).isEmpty()) << name.toStdString();
+}
+
+TEST_F(ViewScreens, ABrokenGatewayIdIsReportedOnceAndTheScreenShowsNoFigures)
+{
+    Environment.GatewayId = u"../evil"_s;
+    const QString error = u"Gateway id \"../evil\" cannot name a database file"_s;
+    const char* forms[] = {"TfrmPowerNow", "TfrmEnergy", "TfrmTemperature"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kScreens[i]);
+        ZoomViewForm* screen = open(i);
+        const QString form = QString::fromLatin1(forms[i]);
+        EXPECT_EQ(messages.take(), QStringList{error});
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+        EXPECT_EQ(log.count(form + u".FormShow raise:'"_s + error + u'\''), 1) << log.toStdString();
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"0"_s);
+        EXPECT_EQ(Model(screen).SlotCount, 0);
+        // Every later handler meets it again, and the program goes on.
+        Click(screen, u"btnZoomIn"_s);
+        EXPECT_EQ(messages.take(), QStringList{error});
+        EXPECT_EQ(home.takeExceptionLog().count(form + u".btnZoomInClick raise:'"_s), 1);
+        SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
+        EXPECT_EQ(messages.take(), QStringList{error});
+        EXPECT_EQ(home.takeExceptionLog().count(form + u".WM_DATA_STORED raise:'"_s), 1);
+        EXPECT_TRUE(screen->isVisible());
+    }
+}
+
+TEST_F(ViewScreens, AGarbageDataFileIsReportedOnceByTheStore)
+{
+    home.write(u"data/"_s + DatabaseFileName(Gw), QByteArray(4096, 'x'));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kScreens[i]);
+        ZoomViewForm* screen = open(i);
+        const QStringList shown = messages.take();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(u"[KoData_GW1.db]"_s)) << shown[0].toStdString();
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+        EXPECT_EQ(log.count(u"OpenStore("_s), 1) << log.toStdString();
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"0"_s);
+        EXPECT_EQ(Model(screen).SlotCount, 0);
+        // The file is left as it was.
+        EXPECT_EQ(home.read(u"data/"_s + DatabaseFileName(Gw)), QByteArray(4096, 'x'));
+    }
+}
+
+TEST_F(ViewScreens, ADatabaseBusyPastItsTimeoutIsReportedOnce)
+{
+    fill();
+    TfrmTemperature* screen = temperature();
+    EXPECT_EQ(Text(screen, u"lblTemperatureNow"_s), u"25.8"_s);
+    {
+        // Another program holds the file locked for longer than the store waits; the
+        // screen's next read opens the file afresh.
+        ReleaseDatabaseConnections();
+        SQLite::Database other(QFile::encodeName(home.file(u"data/"_s + DatabaseFileName(Gw))).toStdString(),
+                               SQLite::OPEN_READWRITE);
+        other.exec("PRAGMA locking_mode=EXCLUSIVE");
+        other.exec("BEGIN EXCLUSIVE");
+        other.exec("DELETE FROM SecondData WHERE 0");
+        SendMessage(screen, Message{WM_GATEWAY_CHANGED, 0, {}});
+        EXPECT_EQ(messages.take(), QStringList{u"database is locked"_s});
+        EXPECT_EQ(home.takeExceptionLog().count(u"TfrmTemperature.WM_GATEWAY_CHANGED raise:'database is locked'"_s), 1);
+        EXPECT_TRUE(Text(screen, u"lblTemperatureNow"_s).isEmpty());
+        EXPECT_EQ(Model(screen).SlotCount, 0);
+        other.exec("ROLLBACK");
+    }
+    SendMessage(screen, Message{WM_GATEWAY_CHANGED, 0, {}});
+    EXPECT_EQ(Text(screen, u"lblTemperatureNow"_s), u"25.8"_s);
+    EXPECT_EQ(Model(screen).SlotCount, 48);
+}
+
+TEST_F(ViewScreens, StoredDataRefreshesThePanelButNotTheChart)
+{
+    fill();
+    const struct {
+        int screen;
+        const char* label;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {0, "lblPowerValue", "0.6", "1.5"},
+        {0, "lblEnergySoFarToday", "5", "12"},
+        {0, "lblPowerTip", "LOWER THAN AVERAGE", "HIGHER THAN AVERAGE"},
+        {1, "lblAverageEnergy", "10", "10"},
+        {1, "lblEnergySoFarToday", "5", "12"},
+        {1, "lblEnergyTip", "LOWER THAN AVERAGE", "HIGHER THAN AVERAGE"},
+        {2, "lblTemperatureNow", "25.8", "30"},
+        {2, "lblHighest", "Max  25.8", "Max  30"},
+        {2, "lblEnergySoFarToday", "5", "12"},
+    };
+    QList<ZoomViewForm*> shown;
+    for (int i = 0; i < 3; ++i)
+        shown << open(i);
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(shown[c.screen], QString::fromLatin1(c.label)), QString::fromLatin1(c.before)) << c.label;
+    QList<QStringList> labels;
+    for (ZoomViewForm* screen : shown)
+        labels << Model(screen).Labels;
+
+    // A run stores minute 10:30 and the next day.
+    InsertRows(TStoreTable::MinuteData, {Row(Gw, 1, Day2.addSecs(37800), 1.5, 0.02, 30, 1)});
+    InsertRows(TStoreTable::DayData, {Row(Gw, 1, Day2.addDays(1), 0, 12, 12, 1)});
+    for (ZoomViewForm* screen : shown)
+        SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(shown[c.screen], QString::fromLatin1(c.label)), QString::fromLatin1(c.after)) << c.label;
+    for (int i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(Model(shown[i]).Labels, labels[i]) << kScreens[i];
+    // The power-now hour view still has no point at 10:30.
+    EXPECT_TRUE(Model(shown[0]).Series[0].Points[30].Gap);
+}
+
+TEST_F(ViewScreens, AGatewayChangeStartsTheViewAgainOnTheNewGateway)
+{
+    fill();
+    const QString other = u"GW2"_s;
+    ConfigureGateway(other, TestAddress(2), 1);
+    InsertRows(TStoreTable::HourData, {Row(other, 1, MakeDateTime(2011, 3, 10, 8), 2, 2, 5, 1)});
+    const int startZoom[] = {HourView, TwoDayView, TwoDayView};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kScreens[i]);
+        Environment.GatewayId = Gw;
+        ZoomViewForm* screen = open(i);
+        EXPECT_EQ(screen->viewState().Anchor, Day2.addSecs(36000));
+        Click(screen, u"btnZoomIn"_s);
+        Click(screen, i == 2 ? u"btnScrollLeft"_s : u"btnPrePage"_s);
+        if (i < 2) {
+            Click(screen, u"btnTotal"_s);
+            Pick(List(screen, u"lstChannel"_s), 2);
+            EXPECT_EQ(screen->viewState().Meter, u"2"_s);
+        }
+        ASSERT_NE(screen->viewState().Zoom, startZoom[i]);
+
+        Environment.GatewayId = other;
+        SendMessage(screen, Message{WM_GATEWAY_CHANGED, 0, {}});
+        EXPECT_EQ(screen->viewState().Zoom, startZoom[i]);
+        EXPECT_EQ(screen->viewState().Anchor, MakeDateTime(2011, 3, 10, 8));
+        EXPECT_TRUE(screen->viewState().Meter.isEmpty());
+        EXPECT_EQ(Text(screen, u"lblShowDay"_s), u"Thursday  10-3-2011"_s);
+        if (i < 2) {
+            EXPECT_EQ(Text(screen, u"lblTotal"_s), u"TOTAL"_s);
+            EXPECT_EQ(Items(List(screen, u"lstChannel"_s)), (QStringList{u"total"_s, u"Met1"_s}));
+        }
+    }
+}
+
+TEST_F(ViewScreens, ZoomAndPageButtonsMoveAlongEachScreensTable)
+{
+    fill();
+    struct Step {
+        const char* button;
+        int zoom;
+        QDateTime anchor;
+    };
+    const QDateTime t = Day2.addSecs(36000);
+    const struct {
+        int screen;
+        QList<Step> steps;
+    } cases[] = {
+        {0,
+         {{"btnPrePage", HourView, t.addSecs(-3600)},
+          {"btnZoomOut", HalfDayView, t.addSecs(-3600)},
+          {"btnNextPage", HalfDayView, t.addSecs(11 * 3600)},
+          {"btnZoomOut", TwoDayView, t.addSecs(11 * 3600)},
+          {"btnPrePage", TwoDayView, t.addSecs(11 * 3600).addDays(-2)},
+          {"btnZoomOut", TwoDayView, t.addSecs(11 * 3600).addDays(-2)}}},
+        {1,
+         {{"btnZoomOut", MonthView, t},
+          {"btnPrePage", MonthView, t.addMonths(-1)},
+          {"btnZoomOut", YearView, t.addMonths(-1)},
+          {"btnNextPage", YearView, t.addMonths(11)},
+          {"btnZoomOut", YearView, t.addMonths(11)},
+          {"btnZoomIn", MonthView, t.addMonths(11)},
+          {"btnZoomIn", TwoDayView, t.addMonths(11)},
+          {"btnNextPage", TwoDayView, t.addMonths(11).addDays(2)},
+          {"btnZoomIn", HalfDayView, t.addMonths(11).addDays(2)},
+          {"btnPrePage", HalfDayView, t.addMonths(11).addDays(2).addSecs(-12 * 3600)}}},
+        {2,
+         {{"btnScrollLeft", TwoDayView, t.addDays(-2)},
+          {"btnZoomIn", HourView, t.addDays(-2)},
+          {"btnZoomIn", HourView, t.addDays(-2)},
+          {"btnScrollRight", HourView, t.addDays(-2).addSecs(3600)},
+          {"btnZoomOut", TwoDayView, t.addDays(-2).addSecs(3600)},
+          {"btnZoomOut", TwoDayView, t.addDays(-2).addSecs(3600)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kScreens[c.screen]);
+        ZoomViewForm* screen = open(c.screen);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.button);
+            Click(screen, QString::fromLatin1(step.button));
+            EXPECT_EQ(screen->viewState().Zoom, step.zoom);
+            EXPECT_EQ(screen->viewState().Anchor, step.anchor);
+            EXPECT_EQ(Text(screen, u"lblShowDay"_s), ShowDayText(step.anchor));
+        }
+    }
+}
+
+// The seconds view pages by the samples stored, 60 at a time.
+TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
+{
+    fill();
+    TfrmPowerNow* screen = powerNow();
+    Click(screen, u"btnZoomIn"_s);
+    const auto firstLabel = [&] { return Model(screen).Labels.first(); };
+    // After 10:00:00: the samples from 10:00:10 on.
+    EXPECT_EQ(firstLabel(), u"10:0:10s"_s);
+    Click(screen, u"btnNextPage"_s);
+    EXPECT_EQ(firstLabel(), u"10:10:10s"_s);
+    Click(screen, u"btnPrePage"_s);
+    EXPECT_EQ(firstLabel(), u"10:0:0s"_s);
+    EXPECT_FALSE(Model(screen).Series[0].Points[0].Gap);
+    // A zoom out and in starts from the anchor again, without a direction.
+    Click(screen, u"btnZoomOut"_s);
+    Click(screen, u"btnZoomIn"_s);
+    EXPECT_EQ(screen->viewState().Direction, 0);
+}
+
+TEST_F(ViewScreens, TheChannelListShowsTheTotalOrOneMeter)
+{
+    fill();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kScreens[i]);
+        ZoomViewForm* screen = open(i);
+        QListWidget* channels = List(screen, u"lstChannel"_s);
+        EXPECT_EQ(Text(screen, u"lblTotal"_s), u"TOTAL"_s);
+        EXPECT_FALSE(channels->isVisible());
+        Click(screen, u"lblTotal"_s);
+        ASSERT_TRUE(channels->isVisible());
+        EXPECT_EQ(Items(channels), (QStringList{u"total"_s, u"House"_s, u"Solar"_s, u"Met3"_s}));
+        Pick(channels, 2);
+        EXPECT_FALSE(channels->isVisible());
+        EXPECT_EQ(Text(screen, u"lblTotal"_s), u"SOLAR"_s);
+        EXPECT_EQ(screen->viewState().Meter, u"2"_s);
+        EXPECT_EQ(screen->channel(), 2);
+        // The chart is the meter's: one curve on power now, its own bars on energy.
+        EXPECT_EQ(Model(screen).Series.size(), i == 0 ? 2 : 1);
+        Click(screen, u"btnTotal"_s);
+        Pick(channels, 0);
+        EXPECT_TRUE(screen->viewState().Meter.isEmpty());
+        EXPECT_EQ(Model(screen).Series.size(), i == 0 ? 4 : 1);
+    }
+    // With one meter there is nothing to choose: the list stays closed.
+    WriteNetwork(GatewayKeySection(Gw), u"MetNums"_s, u"1"_s);
+    TfrmEnergy* one = energy();
+    Click(one, u"btnTotal"_s);
+    EXPECT_FALSE(List(one, u"lstChannel"_s)->isVisible());
+}
+
+TEST_F(ViewScreens, ThePowerListSwitchesBetweenPowerAndEnergy)
+{
+    fill();
+    TfrmPowerNow* power = powerNow();
+    auto* energyScreen = new TfrmEnergy(context);
+    window.addScreen(energyScreen);
+    EXPECT_EQ(Text(power, u"lblPower"_s), u"POWER"_s);
+    QListWidget* powerList = List(power, u"lstPower"_s);
+
+    // The screen's own item only closes the list.
+    Click(power, u"btnPower1"_s);
+    EXPECT_EQ(Items(powerList), (QStringList{u"power"_s, u"energy"_s}));
+    Pick(powerList, 0);
+    EXPECT_FALSE(powerList->isVisible());
+    EXPECT_EQ(ActiveForm(), power);
+
+    Click(power, u"btnTotal"_s);
+    Pick(List(power, u"lstChannel"_s), 1);
+    Click(power, u"lblPower"_s);
+    EXPECT_FALSE(List(power, u"lstChannel"_s)->isVisible());
+    Pick(powerList, 1);
+    EXPECT_EQ(ActiveForm(), energyScreen);
+    // The energy screen always opens on the total's two days.
+    EXPECT_EQ(Text(energyScreen, u"lblEnergy"_s), u"ENERGY"_s);
+    EXPECT_EQ(Text(energyScreen, u"lblTotal"_s), u"TOTAL"_s);
+    EXPECT_EQ(energyScreen->viewState().Zoom, TwoDayView);
+
+    Click(energyScreen, u"btnEnergy"_s);
+    Pick(List(energyScreen, u"lstPower"_s), 0);
+    EXPECT_EQ(ActiveForm(), power);
+    EXPECT_EQ(Text(power, u"lblTotal"_s), u"TOTAL"_s);
+}
+
+TEST_F(ViewScreens, APreselectedChannelHoldsForOneShow)
+{
+    fill();
+    auto* power = new TfrmPowerNow(context);
+    power->SetPreselectedChannel(2);
+    show(power);
+    EXPECT_EQ(Text(power, u"lblTotal"_s), u"SOLAR"_s);
+    EXPECT_EQ(power->viewState().Meter, u"2"_s);
+    EXPECT_EQ(power->viewState().Zoom, HourView);
+    // Meter 2's own minutes: 0.3 kW from 10:00.
+    EXPECT_DOUBLE_EQ(Model(power).Series[0].Points[0].Value, 0.3);
+    window.switchTo(ScreenId::PowerNow);
+    EXPECT_EQ(Text(power, u"lblTotal"_s), u"TOTAL"_s);
+    EXPECT_TRUE(power->viewState().Meter.isEmpty());
+    // A channel the gateway does not have is the total.
+    power->SetPreselectedChannel(3);
+    WriteNetwork(GatewayKeySection(Gw), u"MetNums"_s, u"2"_s);
+    window.switchTo(ScreenId::PowerNow);
+    EXPECT_EQ(power->channel(), 0);
+}
+
+TEST_F(ViewScreens, DropDownListsCloseOverTheSurfaceAndOnTheChart)
+{
+    fill();
+    TfrmPowerNow* screen = powerNow();
+    QListWidget* channels = List(screen, u"lstChannel"_s);
+    const auto open = [&] {
+        Click(screen, u"btnTotal"_s);
+        ASSERT_TRUE(channels->isVisible());
+    };
+    open();
+    // Over the list itself it stays open; over a label of the screen it closes.
+    QTest::mouseMove(channels->viewport(), QPoint(10, 5));
+    EXPECT_TRUE(channels->isVisible());
+    QTest::mouseMove(Label(screen, u"lblShowDay"_s), QPoint(5, 5));
+    EXPECT_FALSE(channels->isVisible());
+    open();
+    QTest::mouseMove(screen, QPoint(150, 520));
+    EXPECT_FALSE(channels->isVisible());
+    open();
+    QWidget* plot = screen->chart()->childAt(screen->chart()->rect().center());
+    QTest::mouseClick(plot, Qt::LeftButton);
+    EXPECT_FALSE(channels->isVisible());
+    Click(screen, u"btnPower1"_s);
+    QTest::mouseClick(Label(screen, u"imgArrow"_s), Qt::LeftButton);
+    EXPECT_FALSE(List(screen, u"lstPower"_s)->isVisible());
+}
+
+TEST_F(ViewScreens, TemperatureFollowsTheUnitSetting)
+{
+    fill();
+    const struct {
+        const char* setting;
+        const char* unit;
+        const char* now;
+        const char* lowest;
+        const char* average;
+        double firstMinute;
+    } cases[] = {
+        {"C", "C", "25.8", "Min  20", "22.9", 20},
+        {" f", "F", "78.4", "Min  68", "73.2", 68},
+        {"K", "C", "25.8", "Min  20", "22.9", 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        WriteIniString(u"Gateway"_s, u"TemperatureUnit"_s, QString::fromLatin1(c.setting),
+                       SettingsFilePath(u"SystemBasic.ini"_s));
+        TfrmTemperature* screen = temperature();
+        for (const QString& name : {u"lblTempUnit"_s, u"lblTempUnit1"_s, u"lblTempUnit2"_s, u"lblTemperatureUnit"_s})
+            EXPECT_EQ(Text(screen, name), QString::fromLatin1(c.unit)) << name.toStdString();
+        EXPECT_EQ(Text(screen, u"lblTemperatureNow"_s), QString::fromLatin1(c.now));
+        EXPECT_EQ(Text(screen, u"lblLowest"_s), QString::fromLatin1(c.lowest));
+        EXPECT_EQ(Text(screen, u"lblAverageTemperature"_s), QString::fromLatin1(c.average));
+        EXPECT_EQ(Text(screen, u"lblTemperatureTip"_s), u"HIGHER THAN AVERAGE"_s);
+        Click(screen, u"btnZoomIn"_s);
+        // Line and markers carry the temperature of minute 10:00.
+        EXPECT_DOUBLE_EQ(Model(screen).Series[1].Points[0].Value, c.firstMinute);
+    }
+}
+
+TEST_F(ViewScreens, TheTwoDayFooterShowsEachDaysTotals)
+{
+    fill();
+    const struct {
+        int screen;
+        QStringList zoomOut;
+        QStringList labels;
+        QStringList texts;
+    } cases[] = {
+        {0,
+         {u"btnZoomOut"_s, u"btnZoomOut"_s},
+         {u"lblFirstDay"_s, u"lblFirstDayLoad"_s, u"lblFirstDayGeneration"_s, u"lblSecondDay"_s, u"lblSecondDayLoad"_s,
+          u"lblSecondDayGeneration"_s},
+         {u"Tuesday"_s, u"Load= 24 kWh"_s, u"Generation= 2.5 kWh"_s, u"Wednesday"_s, u"Load= 5.5 kWh"_s,
+          u"Generation= 0 kWh"_s}},
+        {1,
+         {},
+         {u"lblFirstDay"_s, u"lblFirstDayUsed"_s, u"lblSecondDay"_s, u"lblSecondDayUsed"_s},
+         {u"Tuesday"_s, u"21.5 kWh used"_s, u"Wednesday"_s, u"5.5 kWh used"_s}},
+        {2,
+         {},
+         {u"lblFirstDay"_s, u"lblFirstDayUsed"_s, u"lblSecondDay"_s, u"lblSecondDayUsed"_s},
+         {u"Tuesday"_s, u"24 kWh used"_s, u"Wednesday"_s, u"5.5 kWh used"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kScreens[c.screen]);
+        ZoomViewForm* screen = open(c.screen);
+        for (const QString& button : c.zoomOut)
+            Click(screen, button);
+        EXPECT_TRUE(Label(screen, u"Image2"_s)->isVisible());
+        for (int i = 0; i < c.labels.size(); ++i) {
+            EXPECT_EQ(Text(screen, c.labels[i]), c.texts[i]) << c.labels[i].toStdString();
+            EXPECT_TRUE(Label(screen, c.labels[i])->isVisible());
+        }
+        Click(screen, u"btnZoomIn"_s);
+        EXPECT_FALSE(Label(screen, u"Image2"_s)->isVisible());
+        EXPECT_FALSE(Label(screen, c.labels[1])->isVisible());
+    }
+}
+
+} // namespace
+} // namespace korvex::test
