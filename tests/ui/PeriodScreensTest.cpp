@@ -271,6 +271,8 @@ TEST_F(PeriodScreens, TheTariffPanelShowsTheModeInForceAlsoWhenShownAgain)
                     EXPECT_EQ(name->text(), s.names[n - 1]);
                     EXPECT_EQ(price->text(), s.prices[n - 1]);
                     EXPECT_FALSE(icon->pixmap().isNull());
+                    // Framed in the rate's colour where its hours have it on the day chart.
+                    EXPECT_EQ(icon->styleSheet().contains(u"border"_s), s.mode == TimeOfUse);
                 }
             }
             const auto rows = (count + 1) / 2;

@@ -8,6 +8,7 @@
 #include "core/common/MessageService.h"
 #include "core/common/SettingKeys.h"
 #include "core/store/Appliances.h"
+#include "ui/chart/ChartView.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/MessageBoxService.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
@@ -88,6 +90,20 @@ void SeedAppliances()
 void Click(ScreenId on, const char* name)
 {
     Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
+
+// A click on the top of a bar of the screen's chart, as the mouse would make it.
+void ClickBar(ScreenId on, int slot)
+{
+    auto* chart = Screen(on)->findChild<ChartView*>(QStringLiteral("Chart"));
+    const QPoint at = chart->slotPosition(0, slot) + QPoint(0, 4);
+    QWidget* target = chart->childAt(at);
+    const QPoint local = target->mapFrom(chart, at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 void Ready(const char* name)
@@ -170,6 +186,7 @@ int main(int argc, char** argv)
         {"cost-week", [&] { press(ScreenId::DayCost, {"btnWeek"}); }},
         {"cost-month", [&] { press(ScreenId::WeekCost, {"btnMonth"}); }},
         {"cost-year", [&] { press(ScreenId::MonthCost, {"btnYear"}); }},
+        {"cost-year-december-callout", [] { ClickBar(ScreenId::YearCost, 11); }},
         {"carbon-day", [] { SwitchScreen(ScreenId::DayCarbon); }},
         {"carbon-week", [&] { press(ScreenId::DayCarbon, {"btnWeek"}); }},
         {"carbon-month-before",

@@ -12,16 +12,17 @@ TTariffPanel BuildTariffPanel()
     case Tiered:
         for (int k = 0; k < TiersInUse(); ++k)
             panel.Items << TTariffItem{QStringLiteral("Rate%1").arg(k + 1),
-                                       FormatDecimal(Environment.TieredRates[static_cast<std::size_t>(k)])};
+                                       FormatDecimal(Environment.TieredRates[static_cast<std::size_t>(k)]),
+                                       std::nullopt};
         break;
     case TimeOfUse:
         for (int k = 0; k < RatesInUse(); ++k) {
             const TTariffRateRecord& rate = Environment.Rates[static_cast<std::size_t>(k)];
-            panel.Items << TTariffItem{rate.Name, FormatDecimal(rate.Cost)};
+            panel.Items << TTariffItem{rate.Name, FormatDecimal(rate.Cost), rate.Color};
         }
         break;
     default:
-        panel.Items << TTariffItem{QStringLiteral("Simple rate"), FormatDecimal(Environment.SimpleRate)};
+        panel.Items << TTariffItem{QStringLiteral("Simple rate"), FormatDecimal(Environment.SimpleRate), std::nullopt};
         break;
     }
     return panel;

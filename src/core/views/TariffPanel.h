@@ -1,13 +1,17 @@
 #pragma once
+#include "core/views/ChartModel.h"
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace korvex {
 
-// One item of a cost screen's tariff panel: the rate's name and price per kWh.
+// One item of a cost screen's tariff panel: the rate's name and price per kWh, and for a
+// time-of-use rate the colour its hours have on the day chart.
 struct TTariffItem {
     QString Name;
     QString Price;
+    std::optional<TBgrColor> Color;
 };
 
 // The rates of the tariff mode in force, as pricing uses them: "Simple rate" alone, the

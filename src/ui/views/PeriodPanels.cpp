@@ -4,6 +4,7 @@
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
 #include "core/views/TariffPanel.h"
+#include "ui/chart/ChartColors.h"
 #include "ui/shell/Chrome.h"
 #include "ui/views/ViewControls.h"
 #include <QFrame>
@@ -234,6 +235,10 @@ void TariffPanelLabels::show()
         item.price->setGeometry(left + 32, top + 20, columnWidth - 44, 24);
         item.name->setText(panel.Items[i].Name);
         item.price->setText(panel.Items[i].Price);
+        // A time-of-use rate's icon is framed in the colour of its hours on the day chart.
+        const std::optional<TBgrColor> color = panel.Items[i].Color;
+        item.icon->setStyleSheet(color ? QStringLiteral("border: 2px solid %1;").arg(ColorFromBgr(*color).name())
+                                       : QString());
     }
     for (int k = 0; k < m_lines.size(); ++k) {
         const bool shown = k + 1 < rows;

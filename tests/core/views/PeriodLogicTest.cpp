@@ -235,6 +235,7 @@ TEST_F(TariffPanelTest, ShowsOneItemTheTiersInUseOrTheRatesInUse)
     for (int k = 0; k < 6; ++k) {
         Environment.Rates[static_cast<std::size_t>(k)].Name = QStringLiteral("Peak %1").arg(k + 1);
         Environment.Rates[static_cast<std::size_t>(k)].Cost = 0.05 * (k + 1);
+        Environment.Rates[static_cast<std::size_t>(k)].Color = 0x000010u * (k + 1);
     }
     struct Case {
         quint8 mode;
@@ -266,9 +267,15 @@ TEST_F(TariffPanelTest, ShowsOneItemTheTiersInUseOrTheRatesInUse)
         Environment.RateCount = c.rates;
         const TTariffPanel panel = BuildTariffPanel();
         QStringList names, prices;
-        for (const TTariffItem& item : panel.Items) {
+        for (qsizetype k = 0; k < panel.Items.size(); ++k) {
+            const TTariffItem& item = panel.Items[k];
             names << item.Name;
             prices << item.Price;
+            // Only a time-of-use rate has a colour of its own on the day chart.
+            if (c.mode == TimeOfUse)
+                EXPECT_EQ(item.Color, std::optional<TBgrColor>(0x000010u * (k + 1))) << k;
+            else
+                EXPECT_FALSE(item.Color) << k;
         }
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(prices, c.prices);
