@@ -1,5 +1,6 @@
 #include "ui/shell/Chrome.h"
 #include "UiTestSupport.h"
+#include "core/process/ProgramInfo.h"
 #include "ui/shell/TfrmAbout.h"
 #include "ui/views/TfrmEnergySavingTips.h"
 #include "ui/views/TfrmPowerNow.h"
@@ -42,6 +43,9 @@ protected:
 TEST_F(Chrome, EveryScreenIsAPageOfTheOneFramelessRoundedWindow)
 {
     KorvexWindow& w = window();
+    // The task bar finds the desktop entry, so its icon and name, by the app id.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QString::fromLatin1(DesktopAppId));
+    EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w.size(), QSize(981, 611));
     // The rounded corners cut the corner pixels; the region ends at 980 x 610.
@@ -347,6 +351,7 @@ TEST_F(Chrome, ExitCloseAndTheWindowManagersCloseEndTheProgram)
         QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
         watchdog.start(5000);
         EXPECT_EQ(QCoreApplication::exec(), 0) << c.how;
+        EXPECT_TRUE(messages.asked.isEmpty()) << c.how; // no run, no question
         EXPECT_FALSE(window().isVisible()) << c.how;
         EXPECT_FALSE(screen(ScreenId::About)->isVisible()) << c.how;
     }

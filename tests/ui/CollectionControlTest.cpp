@@ -3,6 +3,7 @@
 #include "core/collect/CollectionEngine.h"
 #include <QProgressBar>
 #include <QTcpServer>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,6 +75,44 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
     EXPECT_TRUE(QTest::qWaitFor([bar] { return !bar->isVisible(); }, 2000));
     // Our own disconnect is no failure to report.
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// Ending the program during a run asks as a disconnect does, whichever way it is ended:
+// No keeps the window and the run, Yes ends the run without storing and the program.
+TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
+{
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } cases[] = {
+        {"lblExit", [] { QTest::mouseClick(Find(u"lblExit"_s, ScreenId::Account), Qt::LeftButton); }},
+        {"imgClose", [] { QTest::mouseClick(Find(u"imgClose"_s, ScreenId::Account), Qt::LeftButton); }},
+        {"window manager", [] { ProgramWindow()->close(); }},
+    };
+    const QStringList question{u"Application is collecting data, are you sure to disconnect now?"_s};
+    SwitchScreen(ScreenId::Account);
+    MenuItem(u"menuCollectData"_s)->trigger();
+    ASSERT_TRUE(engine().isCollecting());
+    for (const auto& c : cases) {
+        messages.answers = {false};
+        c.close();
+        EXPECT_EQ(std::exchange(messages.asked, {}), question) << c.how;
+        EXPECT_TRUE(window().isVisible()) << c.how;
+        EXPECT_TRUE(engine().isCollecting()) << c.how;
+    }
+
+    messages.answers = {true};
+    QTimer::singleShot(0, qApp, cases[2].close);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(messages.asked, question);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(engine().isCollecting());
+    EXPECT_FALSE(shell->link().IsConnected());
+    EXPECT_EQ(Environment.LastUpdateTime, QString());
 }
 
 TEST_F(SilentGateway, DisconnectWhenIdleAsksNothing)
