@@ -4,6 +4,8 @@
 #include "ui/shell/TfrmAbout.h"
 #include "ui/views/TfrmEnergySavingTips.h"
 #include "ui/views/TfrmPowerNow.h"
+#include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QMoveEvent>
 #include <QStackedWidget>
@@ -116,6 +118,35 @@ void DragBy(QWidget* pressed, QPoint at, QPoint by)
     QMouseEvent move(QEvent::MouseMove, to, pressed->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(pressed, &move);
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, at + by);
+}
+
+// Every picture is drawn at twice its size too, and on a screen of two pixels per point
+// that one is shown: twice the pixels, the same size in points.
+TEST(Pictures, EachHasATwinAtTwiceTheSizeThatHiDpiScreensShow)
+{
+    EnsureWidgetApplication();
+    TempHome home;
+    const QDir images(QStringLiteral(KORVEX_TEST_RUN_DIR "/images"));
+    const QStringList files = images.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        if (file.contains(u"@2x."_s))
+            continue;
+        const QString twin = file.left(file.lastIndexOf(u'.')) + u"@2x"_s + file.mid(file.lastIndexOf(u'.'));
+        ASSERT_TRUE(files.contains(twin)) << twin.toStdString();
+        EXPECT_EQ(QImageReader(images.filePath(twin)).size(), QImageReader(images.filePath(file)).size() * 2)
+            << twin.toStdString();
+    }
+    // As the program names them, whatever their case.
+    for (const QString& name : {u"Connect.bmp"_s, u"MainBackground.png"_s, u"TariffIcon1.jpg"_s}) {
+        const QPixmap plain = LoadPicture(name, 1.0);
+        const QPixmap sharp = LoadPicture(name, 2.0);
+        ASSERT_FALSE(plain.isNull()) << name.toStdString();
+        EXPECT_EQ(plain.devicePixelRatio(), 1.0);
+        EXPECT_EQ(sharp.devicePixelRatio(), 2.0) << name.toStdString();
+        EXPECT_EQ(sharp.size(), plain.size() * 2) << name.toStdString();
+        EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(plain.size())) << name.toStdString();
+    }
 }
 
 TEST_F(Chrome, TheLogoIsNoHandleForDragging)

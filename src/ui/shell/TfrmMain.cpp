@@ -62,7 +62,10 @@ void TfrmMain::buildControls()
     logo->setObjectName(QStringLiteral("imgLogo"));
     // Fitted into the top band.
     logo->setGeometry(16, 2, 200, 36);
-    logo->setPixmap(LoadPicture(QStringLiteral("Logo.png")).scaledToHeight(36, Qt::SmoothTransformation));
+    const QPixmap picture = LoadPicture(QStringLiteral("Logo.png"));
+    QPixmap fitted = picture.scaledToHeight(qRound(36 * picture.devicePixelRatio()), Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(picture.devicePixelRatio());
+    logo->setPixmap(fitted);
     logo->setCursor(Qt::PointingHandCursor);
     on(logo, &ClickableLabel::clicked, QStringLiteral("imgLogoClick"), [this] { imgLogoClick(); });
 
