@@ -363,25 +363,11 @@ TEST(HelpPage, AMissingPageIsReported)
 // EXIT, the close picture and the window manager's close each end the program.
 TEST_F(Chrome, ExitCloseAndTheWindowManagersCloseEndTheProgram)
 {
-    const struct {
-        const char* how;
-        std::function<void()> close;
-    } cases[] = {
-        {"lblExit", [] { QTest::mouseClick(Find(u"lblExit"_s, ScreenId::Gateway), Qt::LeftButton); }},
-        {"imgClose", [] { QTest::mouseClick(Find(u"imgClose"_s, ScreenId::Gateway), Qt::LeftButton); }},
-        {"window manager", [] { ProgramWindow()->close(); }},
-    };
-    for (const auto& c : cases) {
+    for (const WayToEnd& c : WaysToEnd(ScreenId::Gateway)) {
         start();
         SwitchScreen(ScreenId::Gateway);
         OpenPopup(ScreenId::About);
-        // The program's event loop runs until the close ends it; the watchdog ends a loop that would not.
-        QTimer::singleShot(0, qApp, c.close);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-        watchdog.start(5000);
-        EXPECT_EQ(QCoreApplication::exec(), 0) << c.how;
+        EXPECT_EQ(ExecUntilTheProgramEnds(c), 0) << c.how;
         EXPECT_TRUE(messages.asked.isEmpty()) << c.how; // no run, no question
         EXPECT_FALSE(window().isVisible()) << c.how;
         EXPECT_FALSE(screen(ScreenId::About)->isVisible()) << c.how;

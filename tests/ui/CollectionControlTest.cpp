@@ -3,7 +3,6 @@
 #include "core/collect/CollectionEngine.h"
 #include <QProgressBar>
 #include <QTcpServer>
-#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,19 +80,12 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 // No keeps the window and the run, Yes ends the run without storing and the program.
 TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
 {
-    const struct {
-        const char* how;
-        std::function<void()> close;
-    } cases[] = {
-        {"lblExit", [] { QTest::mouseClick(Find(u"lblExit"_s, ScreenId::Account), Qt::LeftButton); }},
-        {"imgClose", [] { QTest::mouseClick(Find(u"imgClose"_s, ScreenId::Account), Qt::LeftButton); }},
-        {"window manager", [] { ProgramWindow()->close(); }},
-    };
+    const QList<WayToEnd> ways = WaysToEnd(ScreenId::Account);
     const QStringList question{u"Application is collecting data, are you sure to disconnect now?"_s};
     SwitchScreen(ScreenId::Account);
     MenuItem(u"menuCollectData"_s)->trigger();
     ASSERT_TRUE(engine().isCollecting());
-    for (const auto& c : cases) {
+    for (const WayToEnd& c : ways) {
         messages.answers = {false};
         c.close();
         EXPECT_EQ(std::exchange(messages.asked, {}), question) << c.how;
@@ -102,12 +94,7 @@ TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
     }
 
     messages.answers = {true};
-    QTimer::singleShot(0, qApp, cases[2].close);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(ExecUntilTheProgramEnds(ways.last()), 0);
     EXPECT_EQ(messages.asked, question);
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(engine().isCollecting());
