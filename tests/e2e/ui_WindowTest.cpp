@@ -85,7 +85,7 @@ TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
 // its replies come late, so every run takes a few seconds and brings new minutes.
 TEST_F(WindowWithSimulator, BesideTheCollectorItViewsTheRowsTheCollectorStores)
 {
-    ASSERT_NO_FATAL_FAILURE(startSimulator({u"--speed"_s, u"60"_s, u"--late-ms"_s, u"400"_s}));
+    ASSERT_NO_FATAL_FAILURE(startSimulator({u"--speed"_s, u"60"_s, u"--late-ms"_s, u"600"_s}));
     home.write(u"inifiles/SystemBasic.ini"_s, "[Account]\nCollectDataInterval=0\n"); // one run after another
     QProcess collector;
     collector.setProcessChannelMode(QProcess::ForwardedErrorChannel);
