@@ -5,6 +5,9 @@ namespace korvex {
 
 // log/Except<yyyyMMdd>.log: "[HH:mm:ss.zzz]" + text. Never disturbs the caller.
 void WriteExceptionLog(const QString& text);
+// WriteExceptionLog the first time this process meets the occasion, and never again:
+// for a fault that every later read would meet too.
+void WriteExceptionLogOnce(const QString& occasion, const QString& text);
 // What the masking knows of a stream that arrives in chunks, so that a key line or
 // value cut at one chunk's end is told by the rest of its line in the next.
 struct PasswordMask {
