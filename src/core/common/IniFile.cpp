@@ -139,8 +139,11 @@ std::optional<QStringDecoder::Encoding> Utf16WithoutMark(QByteArrayView bytes)
 }
 
 struct DecodedText {
-    QList<QString> lines;
-    QList<QString> ends;
+    struct Line {
+        QString text;
+        QString end;
+    };
+    QList<Line> lines;
     QString commonEnd;
     bool bom = false;
 };
@@ -167,10 +170,8 @@ std::optional<DecodedText> DecodeText(const QByteArray& bytes)
     if (body.contains('\0'))
         return std::nullopt;
     const QList<Line> lines = SplitLines(body);
-    for (const Line& line : lines) {
-        decoded.lines << DecodeLine(line.text);
-        decoded.ends << QString::fromLatin1(line.end);
-    }
+    for (const Line& line : lines)
+        decoded.lines.append({DecodeLine(line.text), QString::fromLatin1(line.end)});
     decoded.commonEnd = CommonLineEnd(lines);
     return decoded;
 }
@@ -260,18 +261,17 @@ IniFile IniFile::Load(const QString& path)
         ThrowUnreadable(path, QStringLiteral("it is not a text file"));
     ini.m_bom = text->bom;
     ini.m_lineEnd = text->commonEnd;
-    for (qsizetype i = 0; i < text->lines.size(); ++i) {
-        const QString& line = text->lines[i];
+    for (const auto& [line, end] : text->lines) {
         const QString trimmed = line.trimmed();
         const qsizetype close = trimmed.indexOf(u']');
         if (trimmed.startsWith(u'[') && close > 0) {
             // Text after the ']' is not ours to drop: the header line is written back as it was.
-            ini.m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), line, text->ends[i], {}});
+            ini.m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), line, end, {}});
             continue;
         }
         Entry entry;
         entry.rawLine = line;
-        entry.lineEnd = text->ends[i];
+        entry.lineEnd = end;
         const qsizetype eq = line.indexOf(u'=');
         if (eq > 0 && !trimmed.startsWith(u';') && !line.left(eq).trimmed().isEmpty()) {
             entry.isKey = true;

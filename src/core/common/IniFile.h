@@ -16,7 +16,7 @@ namespace korvex {
 class IniFile {
 public:
     // No settings file comes near this; a larger one is refused, not read.
-    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
 
     // Reads the file; a missing file gives an empty document. Throws SettingsError for
     // a file that is there but cannot be read in full: not a regular file, larger than

@@ -245,8 +245,10 @@ TEST(IniFile, Utf16FilesWithOrWithoutAByteOrderMarkReadAndAreRewrittenAsUtf8)
     }
 }
 
-TEST(IniFile, CrOnlyLinesAndTextAfterAHeaderSurviveARewrite)
+TEST(IniFile, ARewriteKeepsEachLineItDoesNotChange)
 {
+    // Unchanged lines keep their own line end and text; a new or changed line takes
+    // the file's most common line end.
     struct Case {
         const char* name;
         QByteArray before;
@@ -254,11 +256,18 @@ TEST(IniFile, CrOnlyLinesAndTextAfterAHeaderSurviveARewrite)
     };
     const Case cases[] = {
         {"CR-only line ends", "[Account]\rusername=Ann\rCollectDataInterval=5\r",
-         "[Account]\rusername=Ann\rCollectDataInterval=7\r"},
+         "[Account]\rusername=Ann\rCollectDataInterval=7\remail=e\r"},
         {"a comment after the header", "[Account] ; the user's account\nCollectDataInterval=5\n",
-         "[Account] ; the user's account\nCollectDataInterval=7\n"},
+         "[Account] ; the user's account\nCollectDataInterval=7\nemail=e\n"},
         {"blanks and text after the header", "  [Account]x\nCollectDataInterval=5\n",
-         "  [Account]x\nCollectDataInterval=7\n"},
+         "  [Account]x\nCollectDataInterval=7\nemail=e\n"},
+        {"mixed line ends, mostly CR LF",
+         "[Account]\r\nCollectDataInterval=5\nusername=Ann\r\n; note\rSendToEmail=1\r\n",
+         "[Account]\r\nCollectDataInterval=7\r\nusername=Ann\r\n; note\rSendToEmail=1\r\nemail=e\r\n"},
+        {"mixed line ends, mostly LF", "[Account]\nCollectDataInterval=5\r\nusername=Ann\n; note\r\nSendToEmail=1\n",
+         "[Account]\nCollectDataInterval=7\nusername=Ann\n; note\r\nSendToEmail=1\nemail=e\n"},
+        {"no end on the last line", "[Account]\r\nusername=Ann\r\nCollectDataInterval=5",
+         "[Account]\r\nusername=Ann\r\nCollectDataInterval=7\r\nemail=e\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +275,9 @@ TEST(IniFile, CrOnlyLinesAndTextAfterAHeaderSurviveARewrite)
         const QString path = home.file(QStringLiteral("c.ini"));
         home.write(QStringLiteral("c.ini"), c.before);
         EXPECT_EQ(ReadIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), {}, path), u"5");
-        WriteIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("7"), path);
+        WriteIniEntries({{QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("7")},
+                         {QStringLiteral("Account"), QStringLiteral("email"), QStringLiteral("e")}},
+                        path);
         EXPECT_EQ(home.read(QStringLiteral("c.ini")), c.after);
     }
 }
@@ -285,30 +296,6 @@ TEST(IniFile, AFileWithoutWritePermissionBitsIsNeverReplaced)
     EXPECT_EQ(home.read(QStringLiteral("inifiles/r.ini")), QByteArray("[s]\nk=old\n"));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
-}
-
-TEST(IniFile, EachUnchangedLineKeepsItsOwnEndAndNewOrChangedLinesTakeTheCommonOne)
-{
-    struct Case {
-        const char* name;
-        QByteArray before;
-        QByteArray after;
-    };
-    const Case cases[] = {
-        {"mostly CR LF", "[s]\r\na=1\nb=2\r\n; note\rc=3\r\n", "[s]\r\na=9\r\nb=2\r\n; note\rc=3\r\nd=4\r\n"},
-        {"mostly LF", "[s]\na=1\r\nb=2\n; note\r\nc=3\n", "[s]\na=9\nb=2\n; note\r\nc=3\nd=4\n"},
-        {"no end on the last line", "[s]\r\na=1\r\nc=3", "[s]\r\na=9\r\nc=3\r\nd=4\r\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempHome home;
-        const QString path = home.file(QStringLiteral("e.ini"));
-        home.write(QStringLiteral("e.ini"), c.before);
-        WriteIniEntries({{QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("9")},
-                         {QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("4")}},
-                        path);
-        EXPECT_EQ(home.read(QStringLiteral("e.ini")), c.after);
-    }
 }
 
 TEST(IniFile, OnlyTheFirstBytesOfAFileAreAByteOrderMark)
