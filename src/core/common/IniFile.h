@@ -15,7 +15,8 @@ namespace korvex {
 // the file's most common one; a new file is LF without a mark.
 class IniFile {
 public:
-    // No settings file comes near this; a larger one is refused, not read.
+    // A settings file holds a few KB, and every key read parses all of it: a larger
+    // file is refused, not read.
     static constexpr qint64 MaxFileSize = 1024 * 1024;
 
     // Reads the file; a missing file gives an empty document. Throws SettingsError for
