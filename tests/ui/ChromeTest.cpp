@@ -1,8 +1,11 @@
 #include "ui/shell/Chrome.h"
 #include "UiTestSupport.h"
+#include "core/process/ProgramInfo.h"
 #include "ui/shell/TfrmAbout.h"
 #include "ui/views/TfrmEnergySavingTips.h"
 #include "ui/views/TfrmPowerNow.h"
+#include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QMoveEvent>
 #include <QStackedWidget>
@@ -42,6 +45,9 @@ protected:
 TEST_F(Chrome, EveryScreenIsAPageOfTheOneFramelessRoundedWindow)
 {
     KorvexWindow& w = window();
+    // The task bar finds the desktop entry, so its icon and name, by the app id.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QString::fromLatin1(DesktopAppId));
+    EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w.size(), QSize(981, 611));
     // The rounded corners cut the corner pixels; the region ends at 980 x 610.
@@ -112,6 +118,35 @@ void DragBy(QWidget* pressed, QPoint at, QPoint by)
     QMouseEvent move(QEvent::MouseMove, to, pressed->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(pressed, &move);
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, at + by);
+}
+
+// Every picture is drawn at twice its size too, and on a screen of two pixels per point
+// that one is shown: twice the pixels, the same size in points.
+TEST(Pictures, EachHasATwinAtTwiceTheSizeThatHiDpiScreensShow)
+{
+    EnsureWidgetApplication();
+    TempHome home;
+    const QDir images(QStringLiteral(KORVEX_TEST_RUN_DIR "/images"));
+    const QStringList files = images.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        if (file.contains(u"@2x."_s))
+            continue;
+        const QString twin = file.left(file.lastIndexOf(u'.')) + u"@2x"_s + file.mid(file.lastIndexOf(u'.'));
+        ASSERT_TRUE(files.contains(twin)) << twin.toStdString();
+        EXPECT_EQ(QImageReader(images.filePath(twin)).size(), QImageReader(images.filePath(file)).size() * 2)
+            << twin.toStdString();
+    }
+    // As the program names them, whatever their case.
+    for (const QString& name : {u"Connect.bmp"_s, u"MainBackground.png"_s, u"TariffIcon1.jpg"_s}) {
+        const QPixmap plain = LoadPicture(name, 1.0);
+        const QPixmap sharp = LoadPicture(name, 2.0);
+        ASSERT_FALSE(plain.isNull()) << name.toStdString();
+        EXPECT_EQ(plain.devicePixelRatio(), 1.0);
+        EXPECT_EQ(sharp.devicePixelRatio(), 2.0) << name.toStdString();
+        EXPECT_EQ(sharp.size(), plain.size() * 2) << name.toStdString();
+        EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(plain.size())) << name.toStdString();
+    }
 }
 
 TEST_F(Chrome, TheLogoIsNoHandleForDragging)
@@ -330,25 +365,12 @@ TEST(HelpPage, AMissingPageIsReported)
 // EXIT, the close picture and the window manager's close each end the program.
 TEST_F(Chrome, ExitCloseAndTheWindowManagersCloseEndTheProgram)
 {
-    const struct {
-        const char* how;
-        std::function<void()> close;
-    } cases[] = {
-        {"lblExit", [] { QTest::mouseClick(Find(u"lblExit"_s, ScreenId::Gateway), Qt::LeftButton); }},
-        {"imgClose", [] { QTest::mouseClick(Find(u"imgClose"_s, ScreenId::Gateway), Qt::LeftButton); }},
-        {"window manager", [] { ProgramWindow()->close(); }},
-    };
-    for (const auto& c : cases) {
+    for (const WayToEnd& c : WaysToEnd(ScreenId::Gateway)) {
         start();
         SwitchScreen(ScreenId::Gateway);
         OpenPopup(ScreenId::About);
-        // The program's event loop runs until the close ends it; the watchdog ends a loop that would not.
-        QTimer::singleShot(0, qApp, c.close);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-        watchdog.start(5000);
-        EXPECT_EQ(QCoreApplication::exec(), 0) << c.how;
+        EXPECT_EQ(ExecUntilTheProgramEnds(c), 0) << c.how;
+        EXPECT_TRUE(messages.asked.isEmpty()) << c.how; // no run, no question
         EXPECT_FALSE(window().isVisible()) << c.how;
         EXPECT_FALSE(screen(ScreenId::About)->isVisible()) << c.how;
     }

@@ -76,6 +76,32 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// Ending the program during a run asks as a disconnect does, whichever way it is ended:
+// No keeps the window and the run, Yes ends the run without storing and the program.
+TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
+{
+    const QList<WayToEnd> ways = WaysToEnd(ScreenId::Account);
+    const QStringList question{u"Application is collecting data, are you sure to disconnect now?"_s};
+    SwitchScreen(ScreenId::Account);
+    MenuItem(u"menuCollectData"_s)->trigger();
+    ASSERT_TRUE(engine().isCollecting());
+    for (const WayToEnd& c : ways) {
+        messages.answers = {false};
+        c.close();
+        EXPECT_EQ(std::exchange(messages.asked, {}), question) << c.how;
+        EXPECT_TRUE(window().isVisible()) << c.how;
+        EXPECT_TRUE(engine().isCollecting()) << c.how;
+    }
+
+    messages.answers = {true};
+    EXPECT_EQ(ExecUntilTheProgramEnds(ways.last()), 0);
+    EXPECT_EQ(messages.asked, question);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(engine().isCollecting());
+    EXPECT_FALSE(shell->link().IsConnected());
+    EXPECT_EQ(Environment.LastUpdateTime, QString());
+}
+
 TEST_F(SilentGateway, DisconnectWhenIdleAsksNothing)
 {
     EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());

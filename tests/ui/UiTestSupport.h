@@ -15,6 +15,7 @@
 #include "ui/shell/TfrmMain.h"
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace korvex::test {
@@ -88,6 +89,32 @@ T* Find(const QString& name, ScreenId screen = ScreenId::Main)
 inline QAction* MenuItem(const QString& name)
 {
     return Screen(ScreenId::Main)->findChild<QAction*>(name);
+}
+
+// The three ways to end the program from a screen.
+struct WayToEnd {
+    const char* how;
+    std::function<void()> close;
+};
+inline QList<WayToEnd> WaysToEnd(ScreenId on)
+{
+    return {
+        {"lblExit", [on] { QTest::mouseClick(Find(QStringLiteral("lblExit"), on), Qt::LeftButton); }},
+        {"imgClose", [on] { QTest::mouseClick(Find(QStringLiteral("imgClose"), on), Qt::LeftButton); }},
+        {"window manager", [] { ProgramWindow()->close(); }},
+    };
+}
+
+// Closes from within the program's event loop, which runs until the close ends the
+// program (0) or a watchdog ends a loop that would not (1).
+inline int ExecUntilTheProgramEnds(const WayToEnd& way)
+{
+    QTimer::singleShot(0, qApp, way.close);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    return QCoreApplication::exec();
 }
 
 // Every screen over a fresh folder; the desktop opener only records.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes every picture in resources/images/ from nothing but ImageMagick's drawing
 # primitives and the DejaVu fonts, so the set can be remade and restyled in one place.
+# Each picture is made twice: NAME.EXT at its size and NAME@2x.EXT at twice its size,
+# which the program shows on a screen of two pixels per point.
 # Usage: tools/make-images/make-images.sh [OUTPUT_DIR]
 set -euo pipefail
 
@@ -32,23 +34,34 @@ green='#4fbf87'
 coin='#d9a441'
 coin_edge='#b5822a'
 
+# The scale the pictures are drawn at (1, then 2), and the file of a picture at it.
+s=1
+named() { # named NAME.EXT -> path in the output folder, with @2x at scale 2
+  if ((s == 1)); then echo "$out/$1"; else echo "$out/${1%.*}@${s}x.${1##*.}"; fi
+}
+# Coordinates of the 1x layout at the scale: a rectangle's far edges are inclusive.
+rect() { echo "rectangle $(($1 * s)),$(($2 * s)) $((($3 + 1) * s - 1)),$((($4 + 1) * s - 1))"; }
+circle() { echo "circle $(($1 * s)),$(($2 * s)) $(($3 * s)),$(($4 * s))"; }
+# The 4x canvases scale down to this.
+shrink=25%
+
 png_opaque() { # png_opaque OUTPUT convert-args...
-  local target=$out/$1; shift
+  local target; target=$(named "$1"); shift
   convert "$@" -alpha off -strip -define png:exclude-chunks=date,time "PNG24:$target"
 }
 png() { # png OUTPUT convert-args...
-  local target=$out/$1; shift
+  local target; target=$(named "$1"); shift
   convert "$@" -strip -define png:exclude-chunks=date,time "PNG32:$target"
 }
 # Pixels left transparent keep the slate colour underneath, so a reader that ignores
 # alpha still shows the glyph on the colour of the panels it sits on.
 bmp() { # bmp OUTPUT convert-args... : 32-bit BMP with alpha
-  local target=$out/$1; shift
+  local target; target=$(named "$1"); shift
   convert "$@" -background "$slate_bottom" -alpha background -type TrueColorAlpha \
     -define bmp:format=bmp4 "BMP:$target"
 }
 jpg() { # jpg OUTPUT convert-args...
-  local target=$out/$1; shift
+  local target; target=$(named "$1"); shift
   convert "$@" -alpha off -strip -quality 95 -sampling-factor 1x1 "JPG:$target"
 }
 
@@ -63,27 +76,28 @@ layer=0
 big() { # big SIZE draw-args... -> path of a MIFF file
   local size=$1; shift
   layer=$((layer + 1))
-  convert -size $((size * 4))x$((size * 4)) xc:none "$@" -resize 25% "MIFF:$work/$layer.miff"
+  convert -size $((size * 4))x$((size * 4)) xc:none "$@" -resize "$shrink" "MIFF:$work/$layer.miff"
   echo "$work/$layer.miff"
 }
 
+draw_all() {
 # ---------------------------------------------------------------- backgrounds
 background() { # background OUTPUT GLOW(yes|no)
   local target=$1 glow=$2
-  local layers=(-size 981x611 gradient:"$slate_top-$slate_bottom")
+  local layers=(-size $((981 * s))x$((611 * s)) gradient:"$slate_top-$slate_bottom")
   if [[ $glow == yes ]]; then
-    layers+=(\( -size 760x760 radial-gradient:'rgba(53,194,176,0.20)-rgba(53,194,176,0)' \)
-             -geometry +110-90 -composite)
+    layers+=(\( -size $((760 * s))x$((760 * s)) radial-gradient:'rgba(53,194,176,0.20)-rgba(53,194,176,0)' \)
+             -geometry +$((110 * s))-$((90 * s)) -composite)
   else
-    layers+=(\( -size 900x900 radial-gradient:'rgba(53,194,176,0.10)-rgba(53,194,176,0)' \)
-             -geometry -260-330 -composite)
+    layers+=(\( -size $((900 * s))x$((900 * s)) radial-gradient:'rgba(53,194,176,0.10)-rgba(53,194,176,0)' \)
+             -geometry -$((260 * s))-$((330 * s)) -composite)
   fi
-  layers+=(-fill none -stroke 'rgba(255,255,255,0.045)' -strokewidth 2
-           -draw 'circle 860,600 860,420' -draw 'circle 860,600 860,330' -draw 'circle 860,600 860,240'
-           -stroke none -fill "rgba(14,23,29,0.78)" -draw 'rectangle 0,0 980,39'
-           -fill 'rgba(53,194,176,0.55)' -draw 'rectangle 0,40 980,40'
-           -fill 'rgba(14,23,29,0.55)' -draw 'rectangle 0,559 980,610'
-           -fill 'rgba(255,255,255,0.07)' -draw 'rectangle 0,558 980,558')
+  layers+=(-fill none -stroke 'rgba(255,255,255,0.045)' -strokewidth $((2 * s))
+           -draw "$(circle 860 600 860 420)" -draw "$(circle 860 600 860 330)" -draw "$(circle 860 600 860 240)"
+           -stroke none -fill "rgba(14,23,29,0.78)" -draw "$(rect 0 0 980 39)"
+           -fill 'rgba(53,194,176,0.55)' -draw "$(rect 0 40 980 40)"
+           -fill 'rgba(14,23,29,0.55)' -draw "$(rect 0 559 980 610)"
+           -fill 'rgba(255,255,255,0.07)' -draw "$(rect 0 558 980 558)")
   png_opaque "$target" "${layers[@]}"
 }
 background MainBackground.png yes
@@ -110,7 +124,7 @@ convert -size 320x320 xc:none \
   -stroke '#c9d4d9' -strokewidth 3 -draw 'circle 160,160 160,30' \
   -stroke "$accent_dark" -strokewidth 11 -draw 'stroke-linecap round' \
   -draw 'arc 122,62 198,138 -50,230' -draw 'line 160,52 160,98' \
-  -resize 25% "MIFF:$work/power.miff"
+  -resize "$shrink" "MIFF:$work/power.miff"
 bmp PowerButton.bmp "$work/power.miff"
 
 # ----------------------------------------------------------- connection glyphs
@@ -124,7 +138,7 @@ waves() { # waves INNER-COLOUR OUTER-COLOUR DOT-COLOUR extra-draw...
     -stroke "$inner" -draw 'circle 64,64 64,36' -stroke "$outer" -draw 'circle 64,64 64,14' \
     \( -size 128x128 xc:none -fill white -draw 'polygon 64,64 128,14 128,114' \
        -draw 'polygon 64,64 0,14 0,114' \) -compose DstIn -composite -compose over \
-    -stroke none -fill "$dot" -draw 'circle 64,64 64,52' "$@" -resize 25% "MIFF:$work/$layer.miff"
+    -stroke none -fill "$dot" -draw 'circle 64,64 64,52' "$@" -resize "$shrink" "MIFF:$work/$layer.miff"
   echo "$work/$layer.miff"
 }
 bmp connect.bmp "$(waves "$grey" "$grey" "$grey" -stroke "$slate_top" -strokewidth 18 \
@@ -160,7 +174,7 @@ currency EUR '€'
 tariff_icon() { # tariff_icon N COLOUR
   jpg "TariffIcon$1.jpg" -size 128x128 xc:"$panel" -fill "$2" -draw 'roundrectangle 6,6 121,121 26,26' \
     -fill 'rgba(255,255,255,0.16)' -draw 'roundrectangle 6,6 121,60 26,26' \
-    -fill '#ffffff' -font "$font_bold" -pointsize 76 -gravity center -annotate +0+4 "$1" -resize 25%
+    -fill '#ffffff' -font "$font_bold" -pointsize 76 -gravity center -annotate +0+4 "$1" -resize "$shrink"
 }
 tariff_icon 1 '#2ba89a'
 tariff_icon 2 '#4c84c4'
@@ -179,14 +193,14 @@ png DayUnchecked.png "$(big 20 -fill '#ffffff' -stroke '#b7c4ca' -strokewidth 4 
 # ------------------------------------------------------------ tariff dial face
 # Lies over the 200 x 200 dial: hour numbers in the silver band inside the coloured
 # ring (midnight at the top, running clockwise), and "24h" on the hub.
-face=(-size 200x200 xc:none -fill "$ink" -font "$font_bold" -pointsize 10 -gravity center)
+face=(-size $((200 * s))x$((200 * s)) xc:none -fill "$ink" -font "$font_bold" -pointsize $((10 * s)) -gravity center)
 for h in 0 3 6 9 12 15 18 21; do
   read -r dx dy < <(awk -v h="$h" 'BEGIN { a = (180 - h * 15) * atan2(0, -1) / 180;
     printf "%d %d\n", int(75 * sin(a) + (sin(a) < 0 ? -0.5 : 0.5)), int(-75 * cos(a) + (cos(a) < 0 ? -0.5 : 0.5)) }')
-  face+=(-annotate "$(printf '%+d%+d' "$dx" "$((-dy))")" "$h")
+  face+=(-annotate "$(printf '%+d%+d' "$((dx * s))" "$((-dy * s))")" "$h")
 done
-face+=(-fill "$ink" -font "$font_book" -pointsize 11 -annotate +0+0 '24h'
-       -gravity northwest -fill none -stroke 'rgba(36,52,61,0.55)' -strokewidth 1 -draw 'circle 100,100 100,1')
+face+=(-fill "$ink" -font "$font_book" -pointsize $((11 * s)) -annotate +0+0 '24h'
+       -gravity northwest -fill none -stroke 'rgba(36,52,61,0.55)' -strokewidth "$s" -draw "$(circle 100 100 100 1)")
 png ClockFace.png "${face[@]}"
 
 # ----------------------------------------------------------------------- logo
@@ -201,10 +215,10 @@ mark() { # mark SIZE -> path of a MIFF file
     -resize "$1x$1" "MIFF:$work/mark$1.miff"
   echo "$work/mark$1.miff"
 }
-png AppIcon.png "$(mark 64)"
-png AboutLogo.png "$(mark 96)"
-png Logo.png -size 200x56 xc:none "$(mark 48)" -geometry +4+4 -composite \
-  -fill "$light" -font "$font_bold" -pointsize 28 -annotate +62+38 'Korvex'
+png AppIcon.png "$(mark $((64 * s)))"
+png AboutLogo.png "$(mark $((96 * s)))"
+png Logo.png -size $((200 * s))x$((56 * s)) xc:none "$(mark $((48 * s)))" -geometry +$((4 * s))+$((4 * s)) -composite \
+  -fill "$light" -font "$font_bold" -pointsize $((28 * s)) -annotate +$((62 * s))+$((38 * s)) 'Korvex'
 
 # ---------------------------------------------------------------- bar buttons
 # Flat 36 x 36 picture buttons of the three bottom bars: one tile, one symbol each.
@@ -215,7 +229,7 @@ bar() { # bar NAME draw-args...   (symbol drawn on the 144 x 144 canvas)
     \( -size 144x144 xc:black -fill white -draw 'roundrectangle 4,4 139,139 30,30' \) \
     -alpha off -compose copy_opacity -composite -compose over \
     -fill none -stroke "$tile_edge" -strokewidth 3 -draw 'roundrectangle 5,5 138,138 29,29' \
-    -draw 'stroke-linecap round' -draw 'stroke-linejoin round' "$@" -resize 25% "MIFF:$work/bar.miff"
+    -draw 'stroke-linecap round' -draw 'stroke-linejoin round' "$@" -resize "$shrink" "MIFF:$work/bar.miff"
   png "$target" "$work/bar.miff"
 }
 L=(-fill none -stroke "$light" -strokewidth 8)
@@ -273,7 +287,7 @@ tip() { # tip N draw-args...   (symbol drawn on the 144 x 144 canvas)
     \( -size 144x144 xc:black -fill white -draw 'circle 72,72 72,4' \) \
     -alpha off -compose copy_opacity -composite -compose over \
     -fill none -stroke "$tile_edge" -strokewidth 3 -draw 'circle 72,72 72,6' \
-    -draw 'stroke-linecap round' -draw 'stroke-linejoin round' "$@" -resize 48x48 "MIFF:$work/tip.miff"
+    -draw 'stroke-linecap round' -draw 'stroke-linejoin round' "$@" -resize $((48 * s))x$((48 * s)) "MIFF:$work/tip.miff"
   png "$target" "$work/tip.miff"
 }
 tip 1 "${L[@]}" -strokewidth 9 -draw 'arc 40,44 104,108 -50,230' "${A[@]}" -strokewidth 9 -draw 'line 72,34 72,72'
@@ -299,4 +313,9 @@ tip 9 "${FA[@]}" -draw 'path "M 36,30 L 58,30 C 50,60 50,90 44,114 L 36,114 Z"' 
 tip 10 "${L[@]}" -strokewidth 6 -draw 'line 32,34 32,108' -draw 'line 32,108 114,108' "${A[@]}" -strokewidth 7 \
   -draw 'line 40,92 58,70' -draw 'line 58,70 74,80' -draw 'line 74,80 92,48' -draw 'line 92,48 108,58'
 
+}
+
+draw_all
+s=2 shrink=50%
+draw_all
 echo "pictures written to $out"

@@ -257,13 +257,20 @@ int main(int argc, char** argv)
     // Connected and one run stored before the first picture.
     QObject::connect(&shell.link(), &TcpCommunication::connected, &app,
                      [&] { QTimer::singleShot(1500, &app, [&] { main.menuCollectDataClick(); }); });
-    QObject::connect(
-        &shell.engine(), &CollectionEngine::collectionEnded, &app, [&] { QTimer::singleShot(1500, &app, showNext); },
-        Qt::SingleShotConnection);
-    main.btnConnectClick();
-    QTimer::singleShot(90000, &app, [&] {
+    QTimer noRun;
+    noRun.setSingleShot(true);
+    QObject::connect(&noRun, &QTimer::timeout, &app, [&] {
         std::fprintf(stderr, "korvex-screen-tour: no collection run ended\n");
         app.exit(1);
     });
+    QObject::connect(
+        &shell.engine(), &CollectionEngine::collectionEnded, &app,
+        [&] {
+            noRun.stop();
+            QTimer::singleShot(1500, &app, showNext);
+        },
+        Qt::SingleShotConnection);
+    main.btnConnectClick();
+    noRun.start(90000);
     return app.exec();
 }

@@ -6,15 +6,25 @@
 # carbon screens of each period, the saving guide, the settings screens, the data screen
 # listing days and then minutes, the About box over the energy screen and the tips page
 # over the saving guide. Everything stays on 127.0.0.0/8.
-#   tools/screenshots/take-screenshots.sh [build dir] [output dir]
+#   tools/screenshots/take-screenshots.sh [--scale N] [--readme] [build dir] [output dir]
+# --scale N draws the window at N times its size (QT_SCALE_FACTOR) on a screen N times
+# as large. --readme also writes the README's two pictures of the window alone:
+# docs/screenshots/main.png and docs/screenshots/system-menu.png.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/lib/loopback-home.sh"
+. "$root/tools/screenshots/display.sh"
+parse_scale "$@"
+shift "$shift_by"
+readme=no
+if [ "${1:-}" = --readme ]; then
+  readme=yes
+  shift
+fi
 build=${1:-${KORVEX_BUILD_DIR:-$root/build}}
 out=${2:-$build/screenshots}
 run="$build/korvex"
-display=:${KORVEX_SCREENSHOT_DISPLAY:-97}
 address=127.77.1.1
 mac=00-04-A3-86-00-01
 gateway_id=00000001
@@ -30,12 +40,7 @@ trap cleanup EXIT
 
 cmake --build "$build" --target korvex-screen-tour korvex-gateway-sim >/dev/null
 mkdir -p "$out"
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-DISPLAY=$display openbox >/dev/null 2>&1 &
-pids+=($!)
+start_display "${KORVEX_SCREENSHOT_DISPLAY:-97}"
 
 "$run/korvex-gateway-sim" --address "$address" --discovery-port 31986 --id "$gateway_id" --mac "$mac" \
   --meters 3 --generation-meter 2 --backlog 21 --quiet &
@@ -45,11 +50,31 @@ for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; 
 home="$work/home"
 seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3
 
-coproc TOUR { DISPLAY=$display exec "$run/korvex-screen-tour" --home "$home"; }
+# The README's pictures: the program window cut out of the screen, its rounded
+# corners transparent.
+readme_picture() { # readme_picture SHOT NAME
+  local X Y WIDTH HEIGHT SCREEN WINDOW radius=$((8 * scale))
+  eval "$(xdotool search --onlyvisible --name '^Korvex V2\.0\.1$' getwindowgeometry --shell | head -6)"
+  mkdir -p "$root/docs/screenshots"
+  convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+    \( -size "${WIDTH}x${HEIGHT}" xc:black -fill white \
+       -draw "roundrectangle 0,0 $((WIDTH - 1)),$((HEIGHT - 1)) $radius,$radius" \) \
+    -alpha off -compose copy_opacity -composite -strip -define png:compression-level=9 \
+    -define png:exclude-chunks=date,time "PNG32:$root/docs/screenshots/$2.png"
+  echo "$root/docs/screenshots/$2.png"
+}
+
+coproc TOUR { exec "$run/korvex-screen-tour" --home "$home"; }
 pids+=("$TOUR_PID")
 while read -r word name <&"${TOUR[0]}"; do
   [ "$word" = READY ] || continue
-  DISPLAY=$display import -window root "$out/$name.png"
+  import -window root "$out/$name.png"
   echo "$out/$name.png"
+  if [ "$readme" = yes ]; then
+    case $name in
+      main) readme_picture "$out/$name.png" main ;;
+      main-system-menu) readme_picture "$out/$name.png" system-menu ;;
+    esac
+  fi
   echo next >&"${TOUR[1]}"
 done

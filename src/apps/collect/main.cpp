@@ -144,7 +144,10 @@ int main(int argc, char** argv)
 
     SingleInstanceLock lock;
     if (!lock.tryLock()) {
-        err << "korvex-collect: another Korvex program is using " << AppDirectory() << Qt::endl;
+        err << "korvex-collect: another Korvex program is using " << AppDirectory();
+        if (const std::optional<LockHolder> holder = SingleInstanceLock::holder())
+            err << ": " << DescribeHolder(*holder) << " holds it; one program at a time collects into a folder";
+        err << Qt::endl;
         return ExitFolderInUse;
     }
     if (command->discover) {

@@ -1,5 +1,5 @@
 // korvex: the desktop program.
-#include "core/collect/InstanceLock.h"
+#include "core/common/AppPaths.h"
 #include "core/common/CommandLine.h"
 #include "core/common/MessageService.h"
 #include "core/process/ExitCodes.h"
@@ -7,11 +7,13 @@
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/KorvexWindow.h"
 #include "ui/shell/MessageBoxService.h"
+#include "ui/shell/SingleWindow.h"
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
 using namespace korvex;
+using namespace std::chrono_literals;
 
 int main(int argc, char** argv)
 {
@@ -39,16 +41,25 @@ int main(int argc, char** argv)
     if (const std::optional<int> failed = commandLine.openAppDirectory())
         return *failed;
 
-    // A second program on the same folder ends at once, silently.
-    SingleInstanceLock lock;
-    if (!lock.tryLock())
-        return ExitDone;
+    // One window per folder: a second start brings the open one to the front and ends.
+    SingleWindow singleWindow;
+    if (!singleWindow.take()) {
+        if (SingleWindow::callOpenWindow(2s)) {
+            std::printf("korvex: the window on %s is open; it was brought to the front\n", qPrintable(AppDirectory()));
+            return ExitDone;
+        }
+        const std::optional<LockHolder> holder = SingleInstanceLock::holder(FolderLock::Window);
+        commandLine.fail(QStringLiteral("a window on %1 is open but did not answer%2")
+                             .arg(AppDirectory(), holder ? QStringLiteral(": ") + DescribeHolder(*holder) : QString()));
+        return ExitFolderInUse;
+    }
 
     MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
     int result = ExitFailure;
     try {
         KorvexShell shell(messageBoxes);
+        QObject::connect(&singleWindow, &SingleWindow::raiseRequested, &shell.window(), &KorvexWindow::bringToFront);
         shell.showMain();
         QTimer reportTimer;
         if (commandLine.parser().isSet(startupReport)) {

@@ -1,22 +1,43 @@
 #pragma once
 #include <QLockFile>
+#include <QString>
 #include <memory>
+#include <optional>
 
 namespace korvex {
 
-// One program at a time writes an application folder: the desktop program and the
-// collector both hold korvex.lock in it while they run. The lock of a program that
-// died is taken over.
+// The locks of an application folder. Collection: one program at a time collects
+// into a folder, the desktop program or korvex-collect (korvex.lock). Window: one
+// window at a time shows a folder, whether it collects or only looks on beside
+// korvex-collect (korvex-window.lock).
+enum class FolderLock { Collection, Window };
+
+// The program that holds a lock: its process id and name ("korvex", "korvex-collect").
+struct LockHolder {
+    qint64 pid = 0;
+    QString program;
+};
+
+// A lock of the current application folder, held from tryLock() until destruction.
+// The lock of a program that died is taken over.
 class SingleInstanceLock {
 public:
-    // Tries the lock of the current application folder; false when another program holds it.
+    explicit SingleInstanceLock(FolderLock which = FolderLock::Collection) : m_which(which) {}
+
+    // Tries the lock; false when another program holds it.
     bool tryLock();
     bool isLocked() const { return m_lock && m_lock->isLocked(); }
     // The lock file's path.
-    static QString lockFilePath();
+    static QString lockFilePath(FolderLock which = FolderLock::Collection);
+    // The living program that holds the lock now; nothing when none does (or it cannot be told).
+    static std::optional<LockHolder> holder(FolderLock which = FolderLock::Collection);
 
 private:
+    FolderLock m_which;
     std::unique_ptr<QLockFile> m_lock;
 };
+
+// "korvex-collect (pid 4242)".
+QString DescribeHolder(const LockHolder& holder);
 
 } // namespace korvex

@@ -18,14 +18,16 @@ void LoadEnvironment()
     Environment.CollectInterval = settings::CollectDataInterval().read();
 
     // Only a hand-edited file holds values out of range; they are brought to the nearest one.
-    Environment.TariffMode = static_cast<quint8>(std::clamp(settings::TariffMode().read(), 0, 2));
+    Environment.TariffMode = static_cast<quint8>(std::clamp(settings::TariffMode().read(), 0, int(TimeOfUse)));
     Environment.SimpleRate = settings::SimpleRate().read();
-    Environment.TierCount = std::clamp(settings::TierCount().read(), 2, 4);
+    Environment.TierCount =
+        std::clamp(settings::TierCount().read(), MinTierCount, static_cast<int>(Environment.TieredRates.size()));
     for (int k = 1; k <= 4; ++k) {
         Environment.TieredRates[k - 1] = settings::TieredRate(k).read();
         Environment.TieredThresholds[k - 1] = settings::TieredThreshold(k).read();
     }
-    Environment.RateCount = std::clamp(settings::RateCount().read(), 2, 6);
+    Environment.RateCount =
+        std::clamp(settings::RateCount().read(), MinRateCount, static_cast<int>(Environment.Rates.size()));
     for (int n = 1; n <= 6; ++n) {
         TTariffRateRecord& rate = Environment.Rates[n - 1];
         rate.Color = settings::RateColor(n).read();

@@ -23,6 +23,10 @@ inline constexpr std::array<bool TTariffRateRecord::*, 7> RateDayFlags = {
 
 enum TariffModes : quint8 { Simple = 0, Tiered = 1, TimeOfUse = 2 };
 
+// Tiered bands and time-of-use rates in use: from these up to the size of their arrays.
+inline constexpr int MinTierCount = 2;
+inline constexpr int MinRateCount = 2;
+
 // The in-memory settings record.
 struct TEnvironment {
     QString GatewaySection;

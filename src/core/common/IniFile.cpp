@@ -1,11 +1,17 @@
 #include "core/common/IniFile.h"
 #include "core/common/Errors.h"
+#include "core/common/Logging.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 
@@ -59,85 +65,213 @@ QString DecodeWindows1252(QByteArrayView bytes)
 }
 
 // UTF-8 where the line is valid UTF-8; otherwise the Windows code page that a line
-// edited on a Western Windows PC is saved in. A file may hold both.
+// edited on a Western Windows PC is saved in. A file may hold both. Only the file's
+// first bytes can be a byte-order mark: one at the start of a line is its text.
 QString DecodeLine(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
-// The first line end of the text: CR LF, LF or CR alone; LF when there is none.
-QString FirstLineEnd(QByteArrayView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n')
-            return QStringLiteral("\n");
-        if (text[i] == '\r')
-            return i + 1 < text.size() && text[i + 1] == '\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
-    }
-    return QStringLiteral("\n");
-}
+struct Line {
+    QByteArrayView text;
+    QByteArrayView end; // CR LF, LF, CR, or nothing for a last line without one
+};
 
-// Splits at CR LF, LF and a lone CR; a last line end ends the last line.
-QList<QByteArrayView> SplitLines(QByteArrayView text)
+// Splits at CR LF, LF and a lone CR.
+QList<Line> SplitLines(QByteArrayView text)
 {
-    QList<QByteArrayView> lines;
+    QList<Line> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n')
             continue;
-        lines.append(text.sliced(start, i - start));
+        const qsizetype endStart = i;
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
+        lines.append({text.sliced(start, endStart - start), text.sliced(endStart, i + 1 - endStart)});
         start = i + 1;
     }
     if (start < text.size())
-        lines.append(text.sliced(start));
+        lines.append({text.sliced(start), {}});
     return lines;
+}
+
+// The most common line end, the first seen of equally common ones; LF when there is none.
+QString CommonLineEnd(const QList<Line>& lines)
+{
+    QList<QPair<QByteArrayView, int>> counts;
+    for (const Line& line : lines) {
+        if (line.end.isEmpty())
+            continue;
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == line.end; });
+        if (it == counts.end())
+            counts.append({line.end, 1});
+        else
+            ++it->second;
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QStringLiteral("\n") : QString::fromLatin1(most->first);
+}
+
+// UTF-16 without a mark: the text of a settings file is mostly ASCII, so most code
+// units have a NUL high byte and almost none a NUL low byte. No 8-bit text holds NUL.
+std::optional<QStringDecoder::Encoding> Utf16WithoutMark(QByteArrayView bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            ++(i % 2 == 0 ? evenNuls : oddNuls);
+    }
+    const qsizetype units = bytes.size() / 2;
+    const auto mostlyNulAt = [units](qsizetype high, qsizetype low) { return high * 4 >= units && low * 10 <= high; };
+    if (mostlyNulAt(oddNuls, evenNuls))
+        return QStringDecoder::Utf16LE;
+    if (mostlyNulAt(evenNuls, oddNuls))
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
+struct DecodedText {
+    struct Line {
+        QString text;
+        QString end;
+    };
+    QList<Line> lines;
+    QString commonEnd;
+    bool bom = false;
+};
+
+// UTF-16 (with a mark, as Notepad's "Unicode" saves it, or without) is decoded whole,
+// other text line by line. Nothing for bytes that are no text: a NUL is in none.
+std::optional<DecodedText> DecodeText(const QByteArray& bytes)
+{
+    DecodedText decoded;
+    QByteArray body = bytes;
+    const bool marked = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const qsizetype mark = marked ? 2 : 0;
+    const std::optional<QStringDecoder::Encoding> utf16 =
+        marked ? (bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE)
+               : Utf16WithoutMark(bytes);
+    if (utf16) {
+        QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        body = QString(decoder.decode(QByteArrayView(bytes).sliced(mark))).toUtf8();
+        decoded.bom = true;
+    } else if (body.startsWith("\xEF\xBB\xBF")) {
+        body.remove(0, 3);
+        decoded.bom = true;
+    }
+    if (body.contains('\0'))
+        return std::nullopt;
+    const QList<Line> lines = SplitLines(body);
+    for (const Line& line : lines)
+        decoded.lines.append({DecodeLine(line.text), QString::fromLatin1(line.end)});
+    decoded.commonEnd = CommonLineEnd(lines);
+    return decoded;
+}
+
+[[noreturn]] void ThrowUnreadable(const QString& path, const QString& cause)
+{
+    throw SettingsError(QStringLiteral("Cannot read the settings file \"%1\": %2").arg(path, cause));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The bytes of the file; nothing when it is missing. Opened without waiting (a named
+// pipe would wait for a writer) and read only when it is a regular file of a sane
+// size (a link to a device could be endless).
+std::optional<QByteArray> ReadFileBytes(const QString& path)
+{
+    const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        ThrowUnreadable(path, qt_error_string(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        ThrowUnreadable(path, qt_error_string(errno));
+    if (!S_ISREG(info.st_mode))
+        ThrowUnreadable(path, QStringLiteral("it is not a regular file"));
+    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(IniFile::MaxFileSize);
+    if (info.st_size > IniFile::MaxFileSize)
+        ThrowUnreadable(path, tooLarge);
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowUnreadable(path, qt_error_string(errno));
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + n > IniFile::MaxFileSize)
+            ThrowUnreadable(path, tooLarge);
+        bytes.append(buffer, n);
+    }
+}
+
+// The replacement takes the owner, group and mode of the file it replaces: root
+// rewriting a user's file must leave it the user's. Without the right to keep the
+// owner the write is refused rather than the file handed to this user.
+void KeepOwnerAndMode(int fd, const struct stat& old, const QString& path)
+{
+    struct stat fresh {};
+    if (::fstat(fd, &fresh) != 0)
+        throw SettingsError(QStringLiteral("Cannot write \"%1\": %2").arg(path, qt_error_string(errno)));
+    if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        throw SettingsError(
+            QStringLiteral("Cannot write \"%1\" and keep its owner: %2").arg(path, qt_error_string(errno)));
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        throw SettingsError(
+            QStringLiteral("Cannot write \"%1\" and keep its mode: %2").arg(path, qt_error_string(errno)));
 }
 
 } // namespace
 
-// UTF-16 with a byte-order mark (as Notepad's "Unicode" saves it) is decoded whole;
-// other text line by line. A file that had a mark is written back as UTF-8 with one.
-QStringList IniFile::DecodeLines(const QByteArray& bytes)
-{
-    QByteArray body = bytes;
-    const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        body = QString(utf16.decode(QByteArrayView(bytes).sliced(2))).toUtf8();
-        m_bom = true;
-    } else if (body.startsWith("\xEF\xBB\xBF")) {
-        body.remove(0, 3);
-        m_bom = true;
-    }
-    m_lineEnd = FirstLineEnd(body);
-    QStringList lines;
-    for (QByteArrayView line : SplitLines(body))
-        lines << DecodeLine(line);
-    return lines;
-}
-
 IniFile IniFile::Load(const QString& path)
 {
     IniFile ini;
-    ini.m_sections.append(Section{});
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
         return ini;
-    const QStringList lines = ini.DecodeLines(file.readAll());
-    for (const QString& line : lines) {
+    const std::optional<DecodedText> text = DecodeText(*bytes);
+    if (!text)
+        ThrowUnreadable(path, QStringLiteral("it is not a text file"));
+    ini.m_bom = text->bom;
+    ini.m_lineEnd = text->commonEnd;
+    for (const auto& [line, end] : text->lines) {
         const QString trimmed = line.trimmed();
         const qsizetype close = trimmed.indexOf(u']');
         if (trimmed.startsWith(u'[') && close > 0) {
             // Text after the ']' is not ours to drop: the header line is written back as it was.
-            ini.m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), line, {}});
+            ini.m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), line, end, {}});
             continue;
         }
         Entry entry;
         entry.rawLine = line;
+        entry.lineEnd = end;
         const qsizetype eq = line.indexOf(u'=');
         if (eq > 0 && !trimmed.startsWith(u';') && !line.left(eq).trimmed().isEmpty()) {
             entry.isKey = true;
@@ -147,6 +281,16 @@ IniFile IniFile::Load(const QString& path)
         ini.m_sections.last().entries.append(entry);
     }
     return ini;
+}
+
+IniFile IniFile::LoadForReading(const QString& path)
+{
+    try {
+        return Load(path);
+    } catch (const SettingsError& e) {
+        WriteExceptionLogOnce(e.message(), e.message() + QStringLiteral("; its defaults are used"));
+        return IniFile();
+    }
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const
@@ -190,21 +334,20 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     CheckSection(section);
     CheckKey(key);
     CheckValue(key, value);
-    if (m_sections.isEmpty())
-        m_sections.append(Section{});
     Section* s = findSection(section);
     if (!s) {
         Section& last = m_sections.last();
         const bool hasContent = m_sections.size() > 1 || !last.entries.isEmpty();
         if (hasContent && (last.entries.isEmpty() || !last.entries.last().rawLine.trimmed().isEmpty()))
             last.entries.append(Entry{});
-        m_sections.append(Section{section.trimmed(), QString(), {}});
+        m_sections.append(Section{section.trimmed(), QString(), QString(), {}});
         s = &m_sections.last();
     }
     for (Entry& e : s->entries) {
         if (e.isKey && SameName(e.key, key)) {
             e.value = value.trimmed();
             e.rawLine = e.key + u'=' + e.value;
+            e.lineEnd.clear();
             return;
         }
     }
@@ -242,14 +385,16 @@ QStringList IniFile::keys(const QString& section) const
 
 void IniFile::save(const QString& path) const
 {
+    const auto withEnd = [this](const QString& line, const QString& end) {
+        return line + (end.isEmpty() ? m_lineEnd : end);
+    };
     QString text;
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        if (i > 0) {
-            const Section& s = m_sections[i];
-            text += (s.headerLine.isEmpty() ? u'[' + s.name + u']' : s.headerLine) + m_lineEnd;
-        }
-        for (const Entry& e : m_sections[i].entries)
-            text += e.rawLine + m_lineEnd;
+        const Section& s = m_sections[i];
+        if (i > 0)
+            text += withEnd(s.headerLine.isEmpty() ? u'[' + s.name + u']' : s.headerLine, s.headerLineEnd);
+        for (const Entry& e : s.entries)
+            text += withEnd(e.rawLine, e.lineEnd);
     }
     QByteArray bytes = text.toUtf8();
     if (m_bom)
@@ -263,16 +408,23 @@ void IniFile::save(const QString& path) const
     constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
         throw SettingsError(QStringLiteral("The settings file \"%1\" is read-only").arg(path));
+    // The file a link names is the one replaced, as QSaveFile does.
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw SettingsError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (replacing)
+        KeepOwnerAndMode(file.handle(), old, path);
+    // A small file waits in the write buffer, and commit() does not report a failure to
+    // write it out: flush() does.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw SettingsError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
 }
 
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath)
 {
-    return IniFile::Load(filePath).value(section, key, defaultValue);
+    return IniFile::LoadForReading(filePath).value(section, key, defaultValue);
 }
 
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath)
@@ -289,10 +441,8 @@ void WriteIniEntries(const IniEntries& entries, const QString& filePath)
     if (!lock.tryLock(5000))
         throw SettingsError(
             QStringLiteral("The settings file \"%1\" is in use or its folder is read-only").arg(filePath));
-    // An existing file that cannot be read would otherwise be replaced by the one new key.
-    const QFileInfo info(filePath);
-    if (info.exists() && (!info.isFile() || !info.isReadable()))
-        throw SettingsError(QStringLiteral("Cannot read the settings file \"%1\"").arg(filePath));
+    // Load raises for a file it cannot read in full, which would otherwise be replaced
+    // by the new keys alone.
     IniFile ini = IniFile::Load(filePath);
     for (const IniEntry& e : entries)
         ini.setValue(e.section, e.key, e.value);

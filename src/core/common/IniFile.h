@@ -8,14 +8,25 @@ namespace korvex {
 // An ini file in memory: section and key names match without regard to case or to
 // blanks around them, sections and keys keep file order, CR LF, LF and CR-only files
 // read alike. Each line is UTF-8 where it is valid UTF-8 and Windows-1252 otherwise;
-// UTF-16 with a byte-order mark reads too. Lines that are neither a section, a
-// key=value nor blank are kept as they are, and so is a header line's text after ']'.
-// A rewritten file is UTF-8 and keeps its line ends and byte-order mark; a new file
-// is LF without a mark.
+// UTF-16 with or without a byte-order mark reads too. Lines that are neither a
+// section, a key=value nor blank are kept as they are, and so is a header line's text
+// after ']'. A rewritten file is UTF-8 (with a mark where it had one or was UTF-16);
+// each line it does not change keeps its own line end, a new or changed line takes
+// the file's most common one; a new file is LF without a mark.
 class IniFile {
 public:
-    // Reads the file; a missing file gives an empty document.
+    // A settings file holds a few KB, and every key read parses all of it: a larger
+    // file is refused, not read.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+    // Reads the file; a missing file gives an empty document. Throws SettingsError for
+    // a file that is there but cannot be read in full: not a regular file, larger than
+    // MaxFileSize, not text, or a read that fails.
     static IniFile Load(const QString& path);
+    // Load for readers, which go on with their defaults: a file that cannot be read
+    // gives an empty document and one exception-log line, once a process for each
+    // file and cause.
+    static IniFile LoadForReading(const QString& path);
 
     QString value(const QString& section, const QString& key, const QString& defaultValue) const;
     bool contains(const QString& section, const QString& key) const;
@@ -26,7 +37,9 @@ public:
     QStringList keys(const QString& section) const;
 
     // Writes the whole document atomically (temporary file, then rename); the old
-    // file stays whole when anything fails. Throws SettingsError on failure.
+    // file stays whole when anything fails. A replaced file keeps its owner, group and
+    // mode; where the owner cannot be kept the write is refused. Throws SettingsError
+    // on failure.
     void save(const QString& path) const;
 
 private:
@@ -34,17 +47,18 @@ private:
         QString key;
         QString value;
         QString rawLine;
+        QString lineEnd; // as read; empty for a line this program wrote
         bool isKey = false;
     };
     struct Section {
         QString name;
         QString headerLine; // as read; empty for a section this program added
+        QString headerLineEnd;
         QList<Entry> entries;
     };
-    QList<Section> m_sections;                // the first one holds lines before any section (name empty)
-    QString m_lineEnd = QStringLiteral("\n"); // a rewritten file keeps its own line ends
+    QList<Section> m_sections{Section{}};     // the first one holds lines before any section (name empty)
+    QString m_lineEnd = QStringLiteral("\n"); // the file's most common line end
     bool m_bom = false;
-    QStringList DecodeLines(const QByteArray& bytes);
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
 };

@@ -3,6 +3,9 @@
 #include "core/common/Clock.h"
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
+#include <utility>
 
 namespace korvex {
 
@@ -40,6 +43,19 @@ void WriteExceptionLog(const QString& text)
 {
     const QDateTime now = Now();
     AppendLine(LogFilePath(QStringLiteral("Except"), now), Stamp(now) + text, nullptr);
+}
+
+void WriteExceptionLogOnce(const QString& occasion, const QString& text)
+{
+    static QMutex mutex;
+    static QSet<QString> met;
+    {
+        const QMutexLocker lock(&mutex);
+        if (met.contains(occasion))
+            return;
+        met.insert(occasion);
+    }
+    WriteExceptionLog(text);
 }
 
 void WriteCommLogLine(const QString& peer, const QString& text, bool isRead)

@@ -89,17 +89,24 @@ namespace detail {
 
 std::optional<QString> StoredText(SettingsFile file, const QString& section, const QString& key)
 {
-    const IniFile ini = IniFile::Load(SettingsFilePathOf(file));
+    const IniFile ini = IniFile::LoadForReading(SettingsFilePathOf(file));
     if (!ini.contains(section, key))
         return std::nullopt;
     return ini.value(section, key, QString());
 }
 
-void LogUnreadableSetting(SettingsFile file, const QString& section, const QString& key, const QString& reason,
-                          const QString& defaultText)
+void LogUnreadableSetting(SettingsFile file, const QString& section, const QString& key, const QString& stored,
+                          const QString& reason, const QString& defaultText)
 {
-    WriteExceptionLog(QStringLiteral("%1 [%2] %3: %4; the default '%5' is used")
-                          .arg(SettingsFileName(file), section, key, reason, defaultText));
+    // A run reads a key many times; the line is news only for a text not seen before.
+    const QString occasion = QStringList{SettingsFilePathOf(file), section, key, stored}.join(u'\n');
+    WriteExceptionLogOnce(occasion, QStringLiteral("%1 [%2] %3: %4; the default '%5' is used")
+                                        .arg(SettingsFileName(file), section, key, reason, defaultText));
+}
+
+void ThrowUnstorable(const QString& key, const QString& reason)
+{
+    throw ConversionError(QStringLiteral("%1: %2").arg(key, reason));
 }
 
 } // namespace detail

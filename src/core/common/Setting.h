@@ -37,9 +37,11 @@ QString FormatTimeOfDay(const QDateTime& time);
 
 namespace detail {
 std::optional<QString> StoredText(SettingsFile file, const QString& section, const QString& key);
-// reason is the parse error, which names the stored text.
-void LogUnreadableSetting(SettingsFile file, const QString& section, const QString& key, const QString& reason,
-                          const QString& defaultText);
+// One line a process for each file, section, key and stored text; reason is the parse error.
+void LogUnreadableSetting(SettingsFile file, const QString& section, const QString& key, const QString& stored,
+                          const QString& reason, const QString& defaultText);
+// The ConversionError of a value whose stored text its own reader would not take.
+[[noreturn]] void ThrowUnstorable(const QString& key, const QString& reason);
 } // namespace detail
 
 // One key of one settings file with its kind and its default. The keys themselves
@@ -53,7 +55,8 @@ public:
     {}
 
     // A missing file, section or key gives the default; so does a stored text that is
-    // not of the key's kind, which also writes one exception-log line.
+    // not of the key's kind, which also writes one exception-log line (once a process
+    // for each text), and a file that cannot be read (IniFile::LoadForReading).
     T read() const
     {
         const std::optional<QString> stored = detail::StoredText(m_file, m_section, m_key);
@@ -62,7 +65,7 @@ public:
         try {
             return m_form->parse(*stored);
         } catch (const std::exception& e) {
-            detail::LogUnreadableSetting(m_file, m_section, m_key, QString::fromUtf8(e.what()),
+            detail::LogUnreadableSetting(m_file, m_section, m_key, *stored, QString::fromUtf8(e.what()),
                                          m_form->format(m_default));
             return m_default;
         }
@@ -76,7 +79,20 @@ public:
     const QString& section() const { return m_section; }
     const QString& key() const { return m_key; }
     const T& defaultValue() const { return m_default; }
-    QString text(const T& value) const { return m_form->format(value); }
+    // The value as the file keeps it (without blanks around it). Throws ConversionError
+    // for a value whose text read() would not take, such as a null time of day.
+    QString text(const T& value) const
+    {
+        const QString stored = m_form->format(value).trimmed();
+        try {
+            m_form->parse(stored);
+        } catch (const std::exception& e) {
+            detail::ThrowUnstorable(m_key, QString::fromUtf8(e.what()));
+        }
+        return stored;
+    }
+    // The value as the next read() gives it back: what memory should hold once it is written.
+    T asStored(const T& value) const { return m_form->parse(text(value)); }
     // The text as the file holds it, unparsed; nothing when the key is missing.
     std::optional<QString> storedText() const { return detail::StoredText(m_file, m_section, m_key); }
 
@@ -99,7 +115,8 @@ public:
         return *this;
     }
     // Throws SettingsError when the file cannot be written or a value would break its
-    // lines; the file is then as it was.
+    // lines; the file is then as it was. (set throws ConversionError for a value its
+    // reader would not take, before anything is written.)
     void save() const;
 
 private:

@@ -46,7 +46,7 @@ void WriteNetwork(const QString& section, const QString& key, const QString& val
 
 QStringList ReadIniSections(const QString& filePath)
 {
-    return IniFile::Load(filePath).sections();
+    return IniFile::LoadForReading(filePath).sections();
 }
 
 QStringList ListGatewaySections()

@@ -1,5 +1,6 @@
 #include "core/tariff/TariffSettings.h"
 #include "core/common/Environment.h"
+#include "core/common/Errors.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
@@ -28,10 +29,22 @@ TTariffRateRecord ParseRate(const TTariffRateInput& in)
     return r;
 }
 
+// A mode or count the screen never offers: the next start would bring it into range
+// and read back another tariff than the one in memory.
+void CheckInRange(const QString& what, int value, int low, int high)
+{
+    if (value < low || value > high)
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid %2 (%3 to %4)").arg(value).arg(what).arg(low).arg(high));
+}
+
 } // namespace
 
 bool SaveTariffSettings(const TTariffInputs& inputs)
 {
+    CheckInRange(QStringLiteral("tariff mode"), inputs.TariffMode, Simple, TimeOfUse);
+    CheckInRange(QStringLiteral("band count"), inputs.TierCount, MinTierCount, int(inputs.TieredRates.size()));
+    CheckInRange(QStringLiteral("rate count"), inputs.RateCount, MinRateCount, int(inputs.Rates.size()));
     std::array<QDateTime, 6> starts, ends;
     for (size_t i = 0; i < inputs.Rates.size(); ++i) {
         starts[i] = inputs.Rates[i].StartTime;
@@ -57,24 +70,30 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     for (size_t i = 0; i < next.Rates.size(); ++i)
         next.Rates[i] = ParseRate(inputs.Rates[i]);
 
+    // Memory holds each value as the file gives it back (a name without blanks around
+    // it, a time without its date); one the file cannot hold, a null time, raises here.
     SettingsWrite write;
-    write.set(settings::TariffMode(), next.TariffMode)
-        .set(settings::TierCount(), next.TierCount)
-        .set(settings::SimpleRate(), next.SimpleRate);
+    const auto keep = [&write](const auto& setting, auto& field) {
+        field = setting.asStored(field);
+        write.set(setting, field);
+    };
+    write.set(settings::TariffMode(), next.TariffMode);
+    keep(settings::TierCount(), next.TierCount);
+    keep(settings::SimpleRate(), next.SimpleRate);
     for (int k = 1; k <= 4; ++k)
-        write.set(settings::TieredRate(k), next.TieredRates[k - 1]);
+        keep(settings::TieredRate(k), next.TieredRates[k - 1]);
     for (int k = 1; k <= 4; ++k)
-        write.set(settings::TieredThreshold(k), next.TieredThresholds[k - 1]);
-    write.set(settings::RateCount(), next.RateCount);
+        keep(settings::TieredThreshold(k), next.TieredThresholds[k - 1]);
+    keep(settings::RateCount(), next.RateCount);
     for (int n = 1; n <= 6; ++n) {
-        const TTariffRateRecord& r = next.Rates[n - 1];
-        write.set(settings::RateColor(n), r.Color)
-            .set(settings::RateName(n), r.Name)
-            .set(settings::RateCost(n), r.Cost)
-            .set(settings::RateStartTime(n), r.StartTime)
-            .set(settings::RateEndTime(n), r.EndTime);
+        TTariffRateRecord& r = next.Rates[n - 1];
+        keep(settings::RateColor(n), r.Color);
+        keep(settings::RateName(n), r.Name);
+        keep(settings::RateCost(n), r.Cost);
+        keep(settings::RateStartTime(n), r.StartTime);
+        keep(settings::RateEndTime(n), r.EndTime);
         for (int day = 0; day < 7; ++day)
-            write.set(settings::RateDay(n, day), r.*RateDayFlags[size_t(day)]);
+            keep(settings::RateDay(n, day), r.*RateDayFlags[size_t(day)]);
     }
     write.save();
 

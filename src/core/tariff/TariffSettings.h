@@ -27,9 +27,11 @@ struct TTariffInputs {
 };
 
 // Validates the slices, writes the "Tariff" section of SystemBasic.ini in one file
-// replacement and then updates Environment. Overlapping slices show "TraiffOverlap"
-// and change nothing (false). A price that is not a decimal raises ConversionError,
-// a file that cannot be written SettingsError; either way nothing changes.
+// replacement and then updates Environment with the values as the next start reads
+// them. Overlapping slices show "TraiffOverlap" and change nothing (false). A price
+// that is not a decimal, a null time, or a mode or count outside what the screen
+// offers raises ConversionError, a file that cannot be written SettingsError; either
+// way nothing changes.
 bool SaveTariffSettings(const TTariffInputs& inputs);
 
 } // namespace korvex

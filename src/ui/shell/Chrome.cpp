@@ -2,6 +2,7 @@
 #include "core/common/AppPaths.h"
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPalette>
@@ -42,8 +43,21 @@ QFont ArialBold(int pixels)
 
 QPixmap LoadPicture(const QString& fileName)
 {
+    return LoadPicture(fileName, qApp->devicePixelRatio());
+}
+
+QPixmap LoadPicture(const QString& fileName, qreal pixelRatio)
+{
+    QString path = ResourceFilePath(QStringLiteral("images/") + fileName);
+    if (pixelRatio > 1.0) {
+        // Read with the pixel ratio its name gives.
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        const QString twice = ResourceFilePath(QStringLiteral("images/") + fileName.left(dot) + QStringLiteral("@2x")
+                                               + fileName.mid(dot));
+        if (QFileInfo::exists(twice))
+            path = twice;
+    }
     // Shared: every screen shows the same background, and one copy of it is enough.
-    const QString path = ResourceFilePath(QStringLiteral("images/") + fileName);
     QPixmap picture;
     if (!QPixmapCache::find(path, &picture) && picture.load(path))
         QPixmapCache::insert(path, picture);

@@ -22,8 +22,12 @@ void ApplyRoundedWindow(QWidget* window);
 void CentreOnScreen(QWidget* window);
 
 // A picture of images/ in the resource folder; a null pixmap when the file is
-// missing or unreadable, so that the control shows nothing.
+// missing or unreadable, so that the control shows nothing. Where the screens have
+// more than one pixel per point, the picture drawn at twice the size (NAME@2x.EXT)
+// when there is one: its pixel ratio is 2, so its size in points is the picture's
+// (deviceIndependentSize(); size() counts pixels).
 QPixmap LoadPicture(const QString& fileName);
+QPixmap LoadPicture(const QString& fileName, qreal pixelRatio);
 
 // The bold Arial of the screens' texts, at a pixel size.
 QFont ArialBold(int pixels);

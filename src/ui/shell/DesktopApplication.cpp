@@ -1,6 +1,7 @@
 #include "ui/shell/DesktopApplication.h"
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
+#include "core/process/ProgramInfo.h"
 #include "ui/kit/HandlerGuard.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -11,6 +12,8 @@ namespace korvex {
 DesktopApplication::DesktopApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("korvex"));
+    // The desktop entry's name: the task bar finds the program's icon and name by it.
+    setDesktopFileName(QString::fromLatin1(DesktopAppId));
     setQuitOnLastWindowClosed(false); // the main screen's close ends the program, not the last window
 }
 

@@ -95,6 +95,9 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
     m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));
     m_engine.setMainScreen(m_main, m_main);
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);
+    m_window->setCloseQuery([this] { return m_main->FormCloseQuery(); });
+    if (!m_collectionLock.tryLock())
+        m_main->ViewBackgroundCollection();
 }
 
 KorvexShell::~KorvexShell()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/collect/CollectionEngine.h"
+#include "core/collect/InstanceLock.h"
 #include "core/collect/TcpFrameSender.h"
 #include "core/common/Clock.h"
 #include "core/link/connection/TcpCommunication.h"
@@ -15,7 +16,9 @@ class TfrmMain;
 
 // The application object: the gateway connection, the collection engine and the
 // program window with every screen, created once in the fixed start-up order, the
-// main screen first, each given the same context, and kept until the end.
+// main screen first, each given the same context, and kept until the end. It takes
+// the folder's collection lock; while korvex-collect holds that, the window views
+// what the collector stores and collects nothing itself.
 class KorvexShell {
 public:
     explicit KorvexShell(MessageService& messages, std::function<QDateTime()> clock = Now);
@@ -27,10 +30,13 @@ public:
     TfrmMain& main() const { return *m_main; }
     TcpCommunication& link() { return m_link; }
     CollectionEngine& engine() { return m_engine; }
+    // True when the window collects; false beside korvex-collect.
+    bool collects() const { return m_collectionLock.isLocked(); }
     // Shows the window with the main screen.
     void showMain();
 
 private:
+    SingleInstanceLock m_collectionLock; // released after the window is gone
     TcpCommunication m_link;
     TcpFrameSender m_sender{m_link};
     CollectionEngine m_engine{m_sender};

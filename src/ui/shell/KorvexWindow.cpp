@@ -73,8 +73,20 @@ void KorvexWindow::backToMain()
         SwitchScreen(ScreenId::Main);
 }
 
+void KorvexWindow::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
 void KorvexWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_canClose && !m_canClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }

@@ -24,7 +24,9 @@ void DrawPowerButton(QAbstractButton* button, double kilowatts)
     if (!picture.isNull()) {
         // Drawn at twice the picture's size, so the value stays sharp on a button of
         // a size that reads well on the main screen; the coordinates are the picture's.
+        // The pixels follow the picture's ratio, so the text is sharp on a HiDPI screen too.
         glyph = picture.scaled(picture.size() * kGlyphScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        glyph.setDevicePixelRatio(picture.devicePixelRatio());
         QPainter painter(&glyph);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.scale(kGlyphScale, kGlyphScale);

@@ -1,5 +1,6 @@
 #include "ui/shell/TfrmMain.h"
 #include "core/collect/CollectionEngine.h"
+#include "core/collect/InstanceLock.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
@@ -61,7 +62,10 @@ void TfrmMain::buildControls()
     logo->setObjectName(QStringLiteral("imgLogo"));
     // Fitted into the top band.
     logo->setGeometry(16, 2, 200, 36);
-    logo->setPixmap(LoadPicture(QStringLiteral("Logo.png")).scaledToHeight(36, Qt::SmoothTransformation));
+    const QPixmap picture = LoadPicture(QStringLiteral("Logo.png"));
+    QPixmap fitted = picture.scaledToHeight(qRound(36 * picture.devicePixelRatio()), Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(picture.devicePixelRatio());
+    logo->setPixmap(fitted);
     logo->setCursor(Qt::PointingHandCursor);
     on(logo, &ClickableLabel::clicked, QStringLiteral("imgLogoClick"), [this] { imgLogoClick(); });
 
@@ -135,6 +139,13 @@ void TfrmMain::buildControls()
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
     m_progressBar->hide();
+
+    m_lblBackground = new QLabel(this);
+    m_lblBackground->setObjectName(QStringLiteral("lblCollectedInBackground"));
+    m_lblBackground->setFont(ArialBold(13));
+    m_lblBackground->setStyleSheet(QStringLiteral("color: #35c2b0;"));
+    m_lblBackground->setGeometry(390, 571, 420, 28);
+    m_lblBackground->hide();
 }
 
 void TfrmMain::buildServiceButtons()
@@ -301,8 +312,55 @@ void TfrmMain::imgLogoClick()
     OpenWebPage(MainText(QStringLiteral("WebSite"), QStringLiteral("https://www.example.com/korvex/")));
 }
 
+bool TfrmMain::FormCloseQuery()
+{
+    bool canClose = true;
+    // An error while asking never keeps the program from ending.
+    guarded(QStringLiteral("FormCloseQuery"), [&] {
+        if (!m_engine.isCollecting())
+            return;
+        canClose = context().messages.confirm(MessageTips.MainAreYouSureToDisconnect);
+        if (canClose)
+            m_engine.AbortCollection();
+    });
+    return canClose;
+}
+
+void TfrmMain::ViewBackgroundCollection()
+{
+    m_viewer = true;
+    const QString why = QStringLiteral("Collected in the background by korvex-collect");
+    auto* heading = new QAction(why, m_popMenuCollect);
+    heading->setObjectName(QStringLiteral("menuCollectedInBackground"));
+    heading->setEnabled(false);
+    QAction* first = m_popMenuCollect->actions().first();
+    m_popMenuCollect->insertAction(first, heading);
+    m_popMenuCollect->insertSeparator(first);
+    m_menuConnect->setEnabled(false);
+    m_popMenuCollect->findChild<QAction*>(QStringLiteral("menuCollectData"))->setEnabled(false);
+    m_btnConnect->setEnabled(false);
+    m_btnConnect->setToolTip(why);
+    m_lblBackground->show();
+    followBackgroundCollection();
+}
+
+void TfrmMain::followBackgroundCollection()
+{
+    m_lblBackground->setText(SingleInstanceLock::holder() ? QStringLiteral("collected in the background")
+                                                          : QStringLiteral("not collected: korvex-collect has ended"));
+    if (Environment.GatewayId.isEmpty())
+        return;
+    const QString stored = settings::LastUpdateTime(Environment.GatewayId).read();
+    if (stored == Environment.LastUpdateTime)
+        return;
+    Environment.LastUpdateTime = stored;
+    PostMessage(this, ActiveFormMessages(), Message{WM_DATA_STORED, 0, {}});
+}
+
 void TfrmMain::Timer1Timer()
 {
+    if (m_viewer)
+        followBackgroundCollection();
     m_lblShowUpdateTime->setText(u' ' + Environment.LastUpdateTime);
     if (!m_link.IsConnected()) {
         setConnectGlyph(QStringLiteral("connect.bmp"));
@@ -317,7 +375,8 @@ void TfrmMain::Timer1Timer()
         m_progressBar->setValue(std::min(m_progressBar->value() + 20, m_progressBar->maximum()));
         return;
     }
-    m_engine.tick();
+    if (!m_viewer)
+        m_engine.tick();
 }
 
 void TfrmMain::setConnectGlyph(const QString& picture)
@@ -330,7 +389,7 @@ void TfrmMain::showDisconnected()
 {
     m_connectRequested = false;
     setConnectGlyph(QStringLiteral("Connect.bmp"));
-    m_menuConnect->setEnabled(true);
+    m_menuConnect->setEnabled(!m_viewer);
     m_menuDisconnect->setEnabled(false);
 }
 

@@ -15,6 +15,7 @@ class TcpCommunication;
 // The main screen: the last update time, the power buttons (total and up to three
 // meters) that open the power-now screen, connect and disconnect, the collection
 // timer with its progress bar, and the three pop-up menus every screen opens.
+// Beside korvex-collect it only views: see ViewBackgroundCollection.
 class TfrmMain : public ScreenForm {
     Q_OBJECT
 public:
@@ -29,6 +30,14 @@ public:
     void menuAboutClick();
     void imgLogoClick();
     void Timer1Timer();
+    // Asked before the program ends (EXIT, the close picture, the window manager's
+    // close): during a run, the disconnect question; Yes ends the run without storing.
+    bool FormCloseQuery();
+    // The window beside korvex-collect, which holds the folder: Connect and Collect
+    // Data are off and the COLLECT menu says why, "collected in the background"
+    // stands where the progress bar runs, and each new LastUpdateTime of the gateway
+    // (the collector writes it after each commit) refreshes the shown screen.
+    void ViewBackgroundCollection();
 
     // The SYSTEM menu, whose gateway items the LAN screen rebuilds.
     QMenu* popMenuSystem() const { return m_popMenuSystem; }
@@ -46,6 +55,7 @@ private:
     void onConnected();
     void onDisconnected();
     void onConnectionFailed(const QString& peer);
+    void followBackgroundCollection();
     double latestPower(int meter) const;
 
     TcpCommunication& m_link;
@@ -58,6 +68,7 @@ private:
     QPushButton* m_btnConnect = nullptr;
     QPushButton* m_btnDisconnect = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    QLabel* m_lblBackground = nullptr;
     QTimer m_timer1;
     QMenu* m_popMenuCollect = nullptr;
     QMenu* m_popMenuSystem = nullptr;
@@ -67,6 +78,7 @@ private:
     bool m_secondGlyph = false;
     bool m_connectRequested = false;
     bool m_linkUp = false;
+    bool m_viewer = false;
 };
 
 } // namespace korvex

@@ -3,7 +3,10 @@
 #include "core/common/Errors.h"
 #include <QStringEncoder>
 #include <csignal>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvex;
 using korvex::test::TempHome;
@@ -124,32 +127,43 @@ TEST(IniFile, RefusesNamesAndValuesThatWouldBreakTheFile)
 
 TEST(IniFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
 {
-    TempHome home;
-    const QString path = home.file(QStringLiteral("inifiles/w.ini"));
-    home.write(QStringLiteral("inifiles/w.ini"), "[s]\r\nk=old\r\n");
-    IniFile ini = IniFile::Load(path);
-    ini.setValue(QStringLiteral("s"), QStringLiteral("big"), QString(200000, u'x'));
+    struct Case {
+        const char* name;
+        QString value;
+        rlim_t limit;
+    };
+    // A small file is held in the write buffer until the end: its failure shows only then.
+    const Case cases[] = {{"a value past the write buffer", QString(200000, u'x'), 4096},
+                          {"a file smaller than the write buffer", QStringLiteral("yes"), 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = home.file(QStringLiteral("inifiles/w.ini"));
+        home.write(QStringLiteral("inifiles/w.ini"), "[s]\r\nk=old\r\n");
+        IniFile ini = IniFile::Load(path);
+        ini.setValue(QStringLiteral("s"), QStringLiteral("added"), c.value);
 
-    // The file system refuses everything past 4 KiB, as a full disk would.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool threw = false;
-    try {
-        ini.save(path);
-    } catch (const SettingsError&) {
-        threw = true;
+        // The file system refuses every byte past the limit, as a full disk would.
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool threw = false;
+        try {
+            ini.save(path);
+        } catch (const SettingsError&) {
+            threw = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+
+        EXPECT_TRUE(threw);
+        EXPECT_EQ(home.read(QStringLiteral("inifiles/w.ini")), QByteArray("[s]\r\nk=old\r\n"));
+        EXPECT_EQ(QDir(home.file(QStringLiteral("inifiles"))).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("Network.ini"), QStringLiteral("w.ini")}));
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-
-    EXPECT_TRUE(threw);
-    EXPECT_EQ(home.read(QStringLiteral("inifiles/w.ini")), QByteArray("[s]\r\nk=old\r\n"));
-    EXPECT_EQ(QDir(home.file(QStringLiteral("inifiles"))).entryList(QDir::Files),
-              (QStringList{QStringLiteral("Network.ini"), QStringLiteral("w.ini")}));
 }
 
 TEST(IniFile, AnUnwritableLocationRaises)
@@ -200,31 +214,41 @@ TEST(IniFile, EachLineIsDecodedOnItsOwnAndTheFileRewrittenAsUtf8)
                          "rateName3=Spitze\r\n"));
 }
 
-TEST(IniFile, Utf16FilesWithAByteOrderMarkReadAndAreRewrittenAsUtf8)
+TEST(IniFile, Utf16FilesWithOrWithoutAByteOrderMarkReadAndAreRewrittenAsUtf8)
 {
-    const QString text = QStringLiteral("[Account]\r\nusername=Zo\u00EB \u20AC\r\nCollectDataInterval=5\r\n");
+    // Notepad's "Unicode" saves with a mark; other tools leave it out. Either way every
+    // other byte of a mostly ASCII text is NUL, which no 8-bit text holds.
+    const QString text = QStringLiteral("[Account]\r\nusername=Zo\u00EB \u20AC \u4E00\r\nCollectDataInterval=5\r\n");
     struct Case {
         const char* name;
         QStringEncoder::Encoding encoding;
+        bool mark;
     };
-    const Case cases[] = {{"little-endian", QStringEncoder::Utf16LE}, {"big-endian", QStringEncoder::Utf16BE}};
+    const Case cases[] = {{"little-endian with a mark", QStringEncoder::Utf16LE, true},
+                          {"big-endian with a mark", QStringEncoder::Utf16BE, true},
+                          {"little-endian without a mark", QStringEncoder::Utf16LE, false},
+                          {"big-endian without a mark", QStringEncoder::Utf16BE, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome home;
         const QString path = home.file(QStringLiteral("u.ini"));
-        QStringEncoder encoder(c.encoding, QStringEncoder::Flag::WriteBom);
+        QStringEncoder encoder(c.encoding, c.mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
         home.write(QStringLiteral("u.ini"), encoder.encode(text));
         EXPECT_EQ(ReadIniString(QStringLiteral("account"), QStringLiteral("USERNAME"), {}, path),
-                  QStringLiteral("Zo\u00EB \u20AC"));
+                  QStringLiteral("Zo\u00EB \u20AC \u4E00"));
         EXPECT_EQ(ReadIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), {}, path), u"5");
         WriteIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("7"), path);
+        // The mark says what the text now is, to any program that reads it next.
         EXPECT_EQ(home.read(QStringLiteral("u.ini")),
-                  QByteArray("\xEF\xBB\xBF[Account]\r\nusername=Zo\xC3\xAB \xE2\x82\xAC\r\nCollectDataInterval=7\r\n"));
+                  QByteArray("\xEF\xBB\xBF[Account]\r\nusername=Zo\xC3\xAB \xE2\x82\xAC \xE4\xB8\x80\r\n"
+                             "CollectDataInterval=7\r\n"));
     }
 }
 
-TEST(IniFile, CrOnlyLinesAndTextAfterAHeaderSurviveARewrite)
+TEST(IniFile, ARewriteKeepsEachLineItDoesNotChange)
 {
+    // Unchanged lines keep their own line end and text; a new or changed line takes
+    // the file's most common line end.
     struct Case {
         const char* name;
         QByteArray before;
@@ -232,11 +256,18 @@ TEST(IniFile, CrOnlyLinesAndTextAfterAHeaderSurviveARewrite)
     };
     const Case cases[] = {
         {"CR-only line ends", "[Account]\rusername=Ann\rCollectDataInterval=5\r",
-         "[Account]\rusername=Ann\rCollectDataInterval=7\r"},
+         "[Account]\rusername=Ann\rCollectDataInterval=7\remail=e\r"},
         {"a comment after the header", "[Account] ; the user's account\nCollectDataInterval=5\n",
-         "[Account] ; the user's account\nCollectDataInterval=7\n"},
+         "[Account] ; the user's account\nCollectDataInterval=7\nemail=e\n"},
         {"blanks and text after the header", "  [Account]x\nCollectDataInterval=5\n",
-         "  [Account]x\nCollectDataInterval=7\n"},
+         "  [Account]x\nCollectDataInterval=7\nemail=e\n"},
+        {"mixed line ends, mostly CR LF",
+         "[Account]\r\nCollectDataInterval=5\nusername=Ann\r\n; note\rSendToEmail=1\r\n",
+         "[Account]\r\nCollectDataInterval=7\r\nusername=Ann\r\n; note\rSendToEmail=1\r\nemail=e\r\n"},
+        {"mixed line ends, mostly LF", "[Account]\nCollectDataInterval=5\r\nusername=Ann\n; note\r\nSendToEmail=1\n",
+         "[Account]\nCollectDataInterval=7\nusername=Ann\n; note\r\nSendToEmail=1\nemail=e\n"},
+        {"no end on the last line", "[Account]\r\nusername=Ann\r\nCollectDataInterval=5",
+         "[Account]\r\nusername=Ann\r\nCollectDataInterval=7\r\nemail=e\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +275,9 @@ TEST(IniFile, CrOnlyLinesAndTextAfterAHeaderSurviveARewrite)
         const QString path = home.file(QStringLiteral("c.ini"));
         home.write(QStringLiteral("c.ini"), c.before);
         EXPECT_EQ(ReadIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), {}, path), u"5");
-        WriteIniString(QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("7"), path);
+        WriteIniEntries({{QStringLiteral("Account"), QStringLiteral("CollectDataInterval"), QStringLiteral("7")},
+                         {QStringLiteral("Account"), QStringLiteral("email"), QStringLiteral("e")}},
+                        path);
         EXPECT_EQ(home.read(QStringLiteral("c.ini")), c.after);
     }
 }
@@ -263,4 +296,78 @@ TEST(IniFile, AFileWithoutWritePermissionBitsIsNeverReplaced)
     EXPECT_EQ(home.read(QStringLiteral("inifiles/r.ini")), QByteArray("[s]\nk=old\n"));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+TEST(IniFile, OnlyTheFirstBytesOfAFileAreAByteOrderMark)
+{
+    // A mark in the middle (files joined by a tool) is text of its line: that line is no
+    // header, and stays no header after a rewrite.
+    TempHome home;
+    const QString path = home.file(QStringLiteral("b.ini"));
+    const QByteArray before = "\xEF\xBB\xBF[s]\nk=1\n\xEF\xBB\xBF[t]\nk=2\n";
+    home.write(QStringLiteral("b.ini"), before);
+    EXPECT_EQ(IniFile::Load(path).sections(), QStringList{QStringLiteral("s")});
+    EXPECT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("k"), {}, path), u"1");
+    EXPECT_EQ(ReadIniString(QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("none"), path), u"none");
+    WriteIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("3"), path);
+    EXPECT_EQ(home.read(QStringLiteral("b.ini")), QByteArray("\xEF\xBB\xBF[s]\nk=3\n\xEF\xBB\xBF[t]\nk=2\n"));
+    EXPECT_EQ(ReadIniString(QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("none"), path), u"none");
+    EXPECT_EQ(IniFile::Load(path).sections(), QStringList{QStringLiteral("s")});
+}
+
+TEST(IniFile, ARewriteKeepsTheOwnerGroupAndModeOfTheFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another owner";
+    // Root rewriting a user's file must leave it the user's, or the user's next run
+    // could not read it.
+    TempHome home;
+    const QString path = home.file(QStringLiteral("inifiles/o.ini"));
+    home.write(QStringLiteral("inifiles/o.ini"), "[s]\nk=old\n");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(chown(name.constData(), 12345, 23456), 0);
+    ASSERT_EQ(chmod(name.constData(), 0640), 0);
+    WriteIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new"), path);
+    struct stat after {};
+    ASSERT_EQ(stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, 12345u);
+    EXPECT_EQ(after.st_gid, 23456u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(home.read(QStringLiteral("inifiles/o.ini")), QByteArray("[s]\nk=new\n"));
+}
+
+TEST(IniFile, AWriteThatCannotKeepTheOwnerIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another owner";
+    // Another user's file that this user may write: the replacement would become this
+    // user's, so the write is refused. The file-system uid of this thread becomes an
+    // unprivileged one, which also drops the right to give files away.
+    TempHome home;
+    const QString folder = home.file(QStringLiteral("shared"));
+    const QString path = folder + QStringLiteral("/o.ini");
+    home.write(QStringLiteral("shared/o.ini"), "[s]\nk=old\n");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    ASSERT_EQ(chown(name.constData(), 12345, 23456), 0);
+    ASSERT_EQ(chmod(name.constData(), 0666), 0);
+    IniFile ini = IniFile::Load(path);
+    ini.setValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("new"));
+    const uid_t nobody = 65534;
+    setfsuid(nobody);
+    ASSERT_EQ(static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))), nobody);
+    bool threw = false;
+    try {
+        ini.save(path);
+    } catch (const SettingsError&) {
+        threw = true;
+    }
+    setfsuid(0);
+    EXPECT_TRUE(threw);
+    struct stat after {};
+    ASSERT_EQ(stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, 12345u);
+    EXPECT_EQ(home.read(QStringLiteral("shared/o.ini")), QByteArray("[s]\nk=old\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("o.ini")});
 }

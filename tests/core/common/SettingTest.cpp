@@ -3,7 +3,9 @@
 #include "core/common/Errors.h"
 #include "core/common/SettingKeys.h"
 #include <QLocale>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 using namespace korvex;
@@ -111,4 +113,27 @@ TEST(SettingsWrite, OneWriteIsOneFile)
     write.save();
     EXPECT_EQ(settings::CollectDataInterval().read(), 5);
     EXPECT_EQ(settings::MetNums(QStringLiteral("1")).read(), 1);
+}
+
+TEST(SettingsWrite, AValueItsOwnReaderWouldRefuseIsNotWritten)
+{
+    TempHome home(TempHome::Resources::None);
+    settings::CollectDataInterval().write(5);
+    const QByteArray before = home.read(QStringLiteral("inifiles/SystemBasic.ini"));
+    struct Case {
+        const char* name;
+        std::function<void(SettingsWrite&)> set;
+    };
+    const Case cases[] = {
+        {"no time of day", [](SettingsWrite& w) { w.set(settings::RateStartTime(6), QDateTime()); }},
+        {"not a number", [](SettingsWrite& w) { w.set(settings::RateCost(1), std::nan("")); }},
+        {"infinite", [](SettingsWrite& w) { w.set(settings::SimpleRate(), std::numeric_limits<double>::infinity()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsWrite write;
+        write.set(settings::CollectDataInterval(), 7);
+        EXPECT_THROW(c.set(write); write.save(), ConversionError);
+        EXPECT_EQ(home.read(QStringLiteral("inifiles/SystemBasic.ini")), before);
+    }
 }

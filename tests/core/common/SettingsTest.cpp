@@ -3,9 +3,12 @@
 #include "core/common/Errors.h"
 #include "core/common/SettingKeys.h"
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvex;
 using korvex::test::TempHome;
+using korvex::test::WriteSystemBasicSection;
 
 namespace {
 
@@ -243,5 +246,93 @@ TEST(Settings, ANumberThatIsNotANumberTakesItsDefaultWithOneLogLine)
         const QString log = home.takeExceptionLog();
         EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.toStdString();
+    }
+}
+
+TEST(Settings, AnUnreadableValueIsLoggedOnceAProcess)
+{
+    TempHome home;
+    WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("MetNums"), QStringLiteral("3,0"));
+    // A run reads the count many times; one line says it all.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(MeterCount(QStringLiteral("1")), 1);
+        EXPECT_EQ(ListMeterDescriptions(QStringLiteral("1")).size(), 1);
+    }
+    QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Gateway_1] MetNums: '3,0'"))) << log.toStdString();
+
+    // Another text, or the same text under another key, is news.
+    WriteNetwork(QStringLiteral("Gateway_1"), QStringLiteral("MetNums"), QStringLiteral("x"));
+    WriteNetwork(QStringLiteral("Gateway_2"), QStringLiteral("MetNums"), QStringLiteral("3,0"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(MeterCount(QStringLiteral("1")), 1);
+        EXPECT_EQ(MeterCount(QStringLiteral("2")), 1);
+    }
+    log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(QStringLiteral("\r\n")), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Gateway_1] MetNums: 'x'"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[Gateway_2] MetNums: '3,0'"))) << log.toStdString();
+}
+
+TEST(Settings, AFileThatIsThereButCannotBeReadGivesDefaultsWithOneLineAndIsNeverReplaced)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* cause;
+    };
+    const auto link = [](const char* target) {
+        return [target](const QString& path) { ASSERT_EQ(symlink(target, QFile::encodeName(path).constData()), 0); };
+    };
+    const auto file = [](const QByteArray& content) {
+        return [content](const QString& path) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(content), content.size());
+        };
+    };
+    QByteArray huge = "[Account]\nCollectDataInterval=5\n";
+    while (huge.size() <= IniFile::MaxFileSize)
+        huge += "; padding to make the file larger than any settings file\n";
+    const Case cases[] = {
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "not a regular file"},
+        // Reading once waited for a writer for ever, and /dev/zero filled the memory.
+        {"a named pipe", [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0666), 0); },
+         "not a regular file"},
+        {"a link to /dev/zero", link("/dev/zero"), "not a regular file"},
+        {"a file larger than any settings file", file(huge), "larger than"},
+        // A regular file whose reading fails at once.
+        {"a file that cannot be read", link("/proc/self/mem"), "Input/output error"},
+        {"a file that is not text", file(QByteArray("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20\0\0\0\x02", 28)),
+         "not a text file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home(TempHome::Resources::None);
+        const QString path = home.file(QStringLiteral("inifiles/SystemBasic.ini"));
+        c.make(path);
+        struct stat before {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        EXPECT_EQ(settings::CollectDataInterval().read(), 1);
+        EXPECT_EQ(settings::UserName().read(), QString());
+        EXPECT_EQ(ReadIniSections(path), QStringList());
+        EXPECT_EQ(settings::CollectDataInterval().read(), 1);
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(u"SystemBasic.ini") && log.contains(QString::fromUtf8(c.cause))) << log.toStdString();
+
+        // A write would replace what it could not read with the one new key.
+        EXPECT_THROW(settings::CollectDataInterval().write(5), SettingsError);
+        EXPECT_THROW(
+            WriteSystemBasicSection(QStringLiteral("Account"), {{QStringLiteral("username"), QStringLiteral("Ann")}}),
+            SettingsError);
+        struct stat after {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(home.exceptionLog().count(QStringLiteral("\r\n")), 1);
     }
 }

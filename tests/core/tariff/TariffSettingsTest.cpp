@@ -109,6 +109,14 @@ TEST_F(TariffSettingsTest, ABadNumberOrAFailedWriteChangesNeitherMemoryNorFile)
         // The last value parsed: every other one would have been applied before it.
         {"the last rate's price", [](TTariffInputs& i) { i.Rates[5].Cost = QStringLiteral("1,5x"); }, false},
         {"a file that may not be written", [](TTariffInputs&) {}, true},
+        // Values no screen offers, which the next start would not read as saved.
+        {"a rate without a start time", [](TTariffInputs& i) { i.Rates[5].StartTime = QDateTime(); }, false},
+        {"the base rate without an end time", [](TTariffInputs& i) { i.Rates[0].EndTime = QDateTime(); }, false},
+        {"tariff mode 9", [](TTariffInputs& i) { i.TariffMode = 9; }, false},
+        {"17 bands", [](TTariffInputs& i) { i.TierCount = 17; }, false},
+        {"one band", [](TTariffInputs& i) { i.TierCount = 1; }, false},
+        {"9 rates", [](TTariffInputs& i) { i.RateCount = 9; }, false},
+        {"one rate", [](TTariffInputs& i) { i.RateCount = 1; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +145,41 @@ TEST_F(TariffSettingsTest, ABadNumberOrAFailedWriteChangesNeitherMemoryNorFile)
         EXPECT_EQ(Environment.RateCount, saved.RateCount);
         EXPECT_EQ(Environment.Rates[3].Name, saved.Rates[3].Name);
         EXPECT_EQ(Environment.Rates[1].Cost, saved.Rates[1].Cost);
+    }
+}
+
+TEST_F(TariffSettingsTest, MemoryHoldsWhatTheNextStartReads)
+{
+    in.SimpleRate = QStringLiteral("0.1234567890123456789");
+    in.TieredThresholds[0] = QStringLiteral("1e2");
+    in.Rates[3].Name = QStringLiteral("  Night ");
+    in.Rates[3].Color = 0xFF00FF00u; // a top byte the file has no place for
+    in.Rates[3].Cost = QStringLiteral("0.30000000000000004");
+    in.Rates[4].StartTime = QDateTime(QDate(2030, 1, 2), QTime(11, 30, 15, 250));
+    in.Rates[4].EndTime = QDateTime(QDate(2030, 1, 2), QTime(12, 0));
+    ASSERT_TRUE(SaveTariffSettings(in));
+    const TEnvironment saved = Environment;
+    EXPECT_EQ(saved.Rates[3].Name, u"Night");
+
+    Environment = TEnvironment();
+    LoadEnvironment();
+    EXPECT_EQ(Environment.TariffMode, saved.TariffMode);
+    EXPECT_EQ(Environment.SimpleRate, saved.SimpleRate);
+    EXPECT_EQ(Environment.TierCount, saved.TierCount);
+    EXPECT_EQ(Environment.TieredRates, saved.TieredRates);
+    EXPECT_EQ(Environment.TieredThresholds, saved.TieredThresholds);
+    EXPECT_EQ(Environment.RateCount, saved.RateCount);
+    for (size_t i = 0; i < saved.Rates.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const TTariffRateRecord& read = Environment.Rates[i];
+        const TTariffRateRecord& kept = saved.Rates[i];
+        EXPECT_EQ(read.Color, kept.Color);
+        EXPECT_EQ(read.Name, kept.Name);
+        EXPECT_EQ(read.Cost, kept.Cost);
+        EXPECT_EQ(read.StartTime, kept.StartTime);
+        EXPECT_EQ(read.EndTime, kept.EndTime);
+        for (bool TTariffRateRecord::*day : RateDayFlags)
+            EXPECT_EQ(read.*day, kept.*day);
     }
 }
 
