@@ -1,7 +1,7 @@
 // The power-now, energy and temperature screens on their own, over a small database:
 // a load meter (1, "House"), a generation meter (2, "Solar") and a third meter (3) on
 // gateway GW1; now is Wednesday 2011-03-16 10:30.
-#include "UiTestSupport.h"
+#include "ViewTestSupport.h"
 #include "core/common/Calendar.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
@@ -24,33 +24,6 @@ const QString Gw = u"GW1"_s;
 const QDateTime Day1 = MakeDateTime(2011, 3, 15);
 const QDateTime Day2 = MakeDateTime(2011, 3, 16);
 
-TCollectData Row(const QString& gateway, int meter, const QDateTime& t, double power, double energy, double temperature,
-                 int type)
-{
-    TCollectData r;
-    r.ZQ52G_ID = gateway;
-    r.ZQ52T_ID = QString::number(meter);
-    r.CollectTime = DateTimeToText(t);
-    r.Power = power;
-    r.Energy = energy;
-    r.Temperature = temperature;
-    r.Type = type;
-    return r;
-}
-
-QLabel* Label(QWidget* screen, const QString& name)
-{
-    auto* label = screen->findChild<QLabel*>(name);
-    EXPECT_NE(label, nullptr) << name.toStdString();
-    return label;
-}
-
-QString Text(QWidget* screen, const QString& name)
-{
-    QLabel* label = Label(screen, name);
-    return label ? label->text() : QString();
-}
-
 QListWidget* List(QWidget* screen, const QString& name)
 {
     return screen->findChild<QListWidget*>(name);
@@ -64,22 +37,10 @@ QStringList Items(QListWidget* list)
     return items;
 }
 
-void Click(QWidget* screen, const QString& name)
-{
-    QWidget* control = screen->findChild<QWidget*>(name);
-    ASSERT_NE(control, nullptr) << name.toStdString();
-    QTest::mouseClick(control, Qt::LeftButton);
-}
-
 void Pick(QListWidget* list, int row)
 {
     ASSERT_TRUE(list->isVisible());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-const TChartModel& Model(ViewForm* screen)
-{
-    return screen->chart()->model();
 }
 
 const char* const kScreens[] = {"power now", "energy", "temperature"};

@@ -1,13 +1,14 @@
 // korvex-screen-tour: the desktop program's screens one after another, for screenshots.
 // It connects to the selected gateway, collects once, then shows each screen (the chart
-// screens at their main zoom levels) and prints "READY <name>"; a line on standard
-// input moves on to the next.
+// screens at their main zoom levels, the cost and carbon screens at each period) and
+// prints "READY <name>"; a line on standard input moves on to the next.
 #include "core/collect/CollectionEngine.h"
 #include "core/common/CommandLine.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
 #include "core/common/SettingKeys.h"
 #include "core/store/Appliances.h"
+#include "ui/chart/ChartView.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/MessageBoxService.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
@@ -36,7 +38,7 @@ struct Stop {
 
 // A household's settings, so the settings screens show what a user would have entered:
 // an account, three tiers, and time-of-use rates for the morning, the evening and the
-// last hour of the day.
+// last hour of the day, which are in force.
 void SeedSettings()
 {
     SettingsWrite account;
@@ -70,6 +72,8 @@ void SeedSettings()
             .set(settings::RateEndTime(n), ParseTimeOfDay(QString::fromUtf16(r.end)));
     }
     account.set(settings::RateDay(2, 5), false).set(settings::RateDay(2, 6), false); // not at weekends
+    // The collected rows are priced by the time of use, so the cost screens colour their hours.
+    account.set(settings::TariffMode(), int(TimeOfUse));
     account.save();
 }
 
@@ -86,6 +90,20 @@ void SeedAppliances()
 void Click(ScreenId on, const char* name)
 {
     Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+}
+
+// A click on the top of a bar of the screen's chart, as the mouse would make it.
+void ClickBar(ScreenId on, int slot)
+{
+    auto* chart = Screen(on)->findChild<ChartView*>(QStringLiteral("Chart"));
+    const QPoint at = chart->slotPosition(0, slot) + QPoint(0, 4);
+    QWidget* target = chart->childAt(at);
+    const QPoint local = target->mapFrom(chart, at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 void Ready(const char* name)
@@ -162,6 +180,22 @@ int main(int argc, char** argv)
          [&] {
              press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"});
          }},
+        {"cost-day", [] { SwitchScreen(ScreenId::DayCost); }},
+        {"cost-day-before", [&] { press(ScreenId::DayCost, {"btnPrePage"}); }},
+        {"cost-two-days-before", [&] { press(ScreenId::DayCost, {"btnPrePage"}); }},
+        {"cost-week", [&] { press(ScreenId::DayCost, {"btnWeek"}); }},
+        {"cost-month", [&] { press(ScreenId::WeekCost, {"btnMonth"}); }},
+        {"cost-year", [&] { press(ScreenId::MonthCost, {"btnYear"}); }},
+        {"cost-year-december-callout", [] { ClickBar(ScreenId::YearCost, 11); }},
+        {"carbon-day", [] { SwitchScreen(ScreenId::DayCarbon); }},
+        {"carbon-week", [&] { press(ScreenId::DayCarbon, {"btnWeek"}); }},
+        {"carbon-month-before",
+         [&] {
+             press(ScreenId::WeekCarbon, {"btnMonth"});
+             press(ScreenId::MonthCarbon, {"btnPrePage"});
+         }},
+        {"carbon-year", [&] { press(ScreenId::MonthCarbon, {"btnYear"}); }},
+        {"saving-guide", [] { SwitchScreen(ScreenId::SavingGuide); }},
         {"settings-basic", [] { SwitchScreen(ScreenId::SystemBasic); }},
         {"settings-account", [] { SwitchScreen(ScreenId::Account); }},
         {"settings-electricity",

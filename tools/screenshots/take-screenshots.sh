@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the real window under Xvfb with a window manager (openbox): the main
-# screen connected to the gateway simulator (meter 2 a generation meter, two days of
-# backlog) after one collection run, its SYSTEM menu, the power-now, energy and
-# temperature screens at their main zoom levels, the settings screens, the data screen
+# screen connected to the gateway simulator (meter 2 a generation meter, three weeks of
+# backlog, a time-of-use tariff) after one collection run, its SYSTEM menu, the
+# power-now, energy and temperature screens at their main zoom levels, the cost and
+# carbon screens of each period, the saving guide, the settings screens, the data screen
 # listing days and then minutes, the About box over the energy screen and the tips page
 # over the saving guide. Everything stays on 127.0.0.0/8.
 #   tools/screenshots/take-screenshots.sh [--scale N] [--readme] [build dir] [output dir]
@@ -42,7 +43,7 @@ mkdir -p "$out"
 start_display "${KORVEX_SCREENSHOT_DISPLAY:-97}"
 
 "$run/korvex-gateway-sim" --address "$address" --discovery-port 31986 --id "$gateway_id" --mac "$mac" \
-  --meters 3 --generation-meter 2 --backlog 2 --quiet &
+  --meters 3 --generation-meter 2 --backlog 21 --quiet &
 pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; sleep 0.1; done
 

@@ -1,5 +1,6 @@
 #include "core/views/SlotLabels.h"
 #include "core/common/Calendar.h"
+#include <QDate>
 #include <algorithm>
 
 namespace korvex {
@@ -20,6 +21,16 @@ QString Hour(const QString& t)
 QString Minute(const QString& t)
 {
     return Number(t, 14, 2);
+}
+
+QString Day(const QString& t)
+{
+    return Number(t, 8, 2);
+}
+
+QString ShortMonth(const QString& t)
+{
+    return ShortMonthNames[static_cast<std::size_t>(std::clamp(t.mid(5, 2).toInt(), 1, 12) - 1)];
 }
 
 QString Second(const QString& t)
@@ -85,9 +96,32 @@ QStringList DayOfMonthLabels(const QStringList& slotTimes)
 QStringList MonthLabels(const QStringList& slotTimes)
 {
     return Labels(slotTimes, [](int i, const QString& t) {
-        const QString name = ShortMonthNames[static_cast<std::size_t>(std::clamp(t.mid(5, 2).toInt(), 1, 12) - 1)];
+        const QString name = ShortMonth(t);
         return i == 0 ? t.left(4) + u' ' + name : name;
     });
+}
+
+QStringList HourNumberLabels(const QStringList& slotTimes)
+{
+    return Labels(slotTimes, [](int, const QString& t) { return Hour(t); });
+}
+
+QStringList WeekdayLabels(const QStringList& slotTimes)
+{
+    return Labels(slotTimes, [](int, const QString& t) {
+        const QDate date(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+        return date.isValid() ? ShortDayNames[static_cast<std::size_t>(date.dayOfWeek() % 7)] : QString();
+    });
+}
+
+QStringList DayNumberLabels(const QStringList& slotTimes)
+{
+    return Labels(slotTimes, [](int, const QString& t) { return Day(t); });
+}
+
+QStringList ShortMonthLabels(const QStringList& slotTimes)
+{
+    return Labels(slotTimes, [](int, const QString& t) { return ShortMonth(t); });
 }
 
 } // namespace korvex

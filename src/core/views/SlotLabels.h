@@ -25,4 +25,14 @@ QStringList DayOfMonthLabels(const QStringList& slotTimes);
 // Months of a year: "FEB"; the first slot shows the year and the month ("2011 JAN").
 QStringList MonthLabels(const QStringList& slotTimes);
 
+// The period bars of the cost and carbon screens label every slot alike.
+// The hour: "0" … "23".
+QStringList HourNumberLabels(const QStringList& slotTimes);
+// The short name of the slot's weekday: "SUN" … "SAT".
+QStringList WeekdayLabels(const QStringList& slotTimes);
+// The day of the month: "1" … "31".
+QStringList DayNumberLabels(const QStringList& slotTimes);
+// The short month name: "JAN" … "DEC", September "SEPT".
+QStringList ShortMonthLabels(const QStringList& slotTimes);
+
 } // namespace korvex

@@ -3,7 +3,7 @@
 namespace korvex {
 
 TfrmDayCarbon::TfrmDayCarbon(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::DayCarbon, context, parent)
+    : PeriodViewForm(ScreenId::DayCarbon, TPeriod::Day, TMeasure::Carbon, context, parent)
 {}
 
 } // namespace korvex

@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The carbon footprint of one day by hour.
-class TfrmDayCarbon : public ScreenForm {
+class TfrmDayCarbon : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmDayCarbon(const ScreenContext& context, QWidget* parent = nullptr);

@@ -2,7 +2,8 @@
 
 namespace korvex {
 
-TfrmDayCost::TfrmDayCost(const ScreenContext& context, QWidget* parent) : ScreenForm(ScreenId::DayCost, context, parent)
+TfrmDayCost::TfrmDayCost(const ScreenContext& context, QWidget* parent)
+    : PeriodViewForm(ScreenId::DayCost, TPeriod::Day, TMeasure::Cost, context, parent)
 {}
 
 } // namespace korvex

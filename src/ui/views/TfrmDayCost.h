@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The cost of one day by hour.
-class TfrmDayCost : public ScreenForm {
+class TfrmDayCost : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmDayCost(const ScreenContext& context, QWidget* parent = nullptr);

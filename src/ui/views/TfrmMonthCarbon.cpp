@@ -3,7 +3,7 @@
 namespace korvex {
 
 TfrmMonthCarbon::TfrmMonthCarbon(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::MonthCarbon, context, parent)
+    : PeriodViewForm(ScreenId::MonthCarbon, TPeriod::Month, TMeasure::Carbon, context, parent)
 {}
 
 } // namespace korvex

@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The carbon footprint of one month by day.
-class TfrmMonthCarbon : public ScreenForm {
+class TfrmMonthCarbon : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmMonthCarbon(const ScreenContext& context, QWidget* parent = nullptr);

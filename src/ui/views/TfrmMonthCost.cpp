@@ -3,7 +3,7 @@
 namespace korvex {
 
 TfrmMonthCost::TfrmMonthCost(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::MonthCost, context, parent)
+    : PeriodViewForm(ScreenId::MonthCost, TPeriod::Month, TMeasure::Cost, context, parent)
 {}
 
 } // namespace korvex

@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The cost of one month by day.
-class TfrmMonthCost : public ScreenForm {
+class TfrmMonthCost : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmMonthCost(const ScreenContext& context, QWidget* parent = nullptr);

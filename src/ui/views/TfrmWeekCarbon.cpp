@@ -3,7 +3,7 @@
 namespace korvex {
 
 TfrmWeekCarbon::TfrmWeekCarbon(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::WeekCarbon, context, parent)
+    : PeriodViewForm(ScreenId::WeekCarbon, TPeriod::Week, TMeasure::Carbon, context, parent)
 {}
 
 } // namespace korvex

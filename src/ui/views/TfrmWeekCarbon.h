@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The carbon footprint of two weeks by day.
-class TfrmWeekCarbon : public ScreenForm {
+class TfrmWeekCarbon : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmWeekCarbon(const ScreenContext& context, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 namespace korvex {
 
 TfrmWeekCost::TfrmWeekCost(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::WeekCost, context, parent)
+    : PeriodViewForm(ScreenId::WeekCost, TPeriod::Week, TMeasure::Cost, context, parent)
 {}
 
 } // namespace korvex

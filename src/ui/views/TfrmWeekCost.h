@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The cost of two weeks by day.
-class TfrmWeekCost : public ScreenForm {
+class TfrmWeekCost : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmWeekCost(const ScreenContext& context, QWidget* parent = nullptr);

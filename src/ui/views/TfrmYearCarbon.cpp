@@ -3,7 +3,7 @@
 namespace korvex {
 
 TfrmYearCarbon::TfrmYearCarbon(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::YearCarbon, context, parent)
+    : PeriodViewForm(ScreenId::YearCarbon, TPeriod::Year, TMeasure::Carbon, context, parent)
 {}
 
 } // namespace korvex

@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The carbon footprint of one year by month.
-class TfrmYearCarbon : public ScreenForm {
+class TfrmYearCarbon : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmYearCarbon(const ScreenContext& context, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 namespace korvex {
 
 TfrmYearCost::TfrmYearCost(const ScreenContext& context, QWidget* parent)
-    : ScreenForm(ScreenId::YearCost, context, parent)
+    : PeriodViewForm(ScreenId::YearCost, TPeriod::Year, TMeasure::Cost, context, parent)
 {}
 
 } // namespace korvex

@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/views/PeriodViewForm.h"
 
 namespace korvex {
 
 // The cost of one year by month.
-class TfrmYearCost : public ScreenForm {
+class TfrmYearCost : public PeriodViewForm {
     Q_OBJECT
 public:
     explicit TfrmYearCost(const ScreenContext& context, QWidget* parent = nullptr);

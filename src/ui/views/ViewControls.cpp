@@ -2,6 +2,7 @@
 #include "core/common/Settings.h"
 #include "ui/shell/Chrome.h"
 #include <QLabel>
+#include <QToolButton>
 
 namespace korvex {
 
@@ -16,6 +17,18 @@ QLabel* ViewLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setPalette(palette);
     label->setGeometry(geometry);
     return label;
+}
+
+QToolButton* ViewButton(QWidget* parent, const QString& name, const QString& glyph, const QRect& geometry)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(glyph);
+    button->setFont(ArialBold(16));
+    button->setStyleSheet(kViewButtonStyle);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setGeometry(geometry);
+    return button;
 }
 
 void ShowComparison(QLabel* arrow, QLabel* tip, bool higher, const QString& higherText, const QString& lowerText)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QToolButton;
 class QWidget;
 
 namespace korvex {
@@ -14,10 +15,18 @@ namespace korvex {
 
 inline const QColor kViewText = QColor(0xEE, 0xF3, 0xF5);
 inline const QColor kViewCaption = QColor(0x8A, 0x98, 0xA0);
+// The look of the screens' own buttons over the chart.
+inline const QString kViewButtonStyle =
+    QStringLiteral("QToolButton, QPushButton { background: #1f5f8b; color: #eef3f5; border: none; border-radius: 4px; }"
+                   "QToolButton:hover, QPushButton:hover { background: #2a78ad; }"
+                   "QToolButton:disabled, QPushButton:disabled { background: #35c2b0; color: #10324a; }");
 
 // A label of a screen: bold Arial of the pixel size, in the colour.
 QLabel* ViewLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pixels,
                   const QColor& color = kViewText);
+
+// A button of the row over the chart showing a glyph ("+", "◀").
+QToolButton* ViewButton(QWidget* parent, const QString& name, const QString& glyph, const QRect& geometry);
 
 // The arrow and tip of a summary panel: the red up arrow and the higher text, or the
 // green down arrow and the lower text.

@@ -17,10 +17,6 @@ constexpr int kRowTop = 96;
 constexpr int kRowHeight = 28;
 constexpr int kListRow = 24;
 
-const QString kButtonStyle =
-    QStringLiteral("QToolButton, QPushButton { background: #1f5f8b; color: #eef3f5; border: none; border-radius: 4px; }"
-                   "QToolButton:hover, QPushButton:hover { background: #2a78ad; }");
-
 } // namespace
 
 ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoomTable& zoom, PageButtons pageButtons,
@@ -44,14 +40,7 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
 
 QToolButton* ZoomViewForm::addButton(const QString& name, const QString& glyph, int left)
 {
-    auto* button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setText(glyph);
-    button->setFont(ArialBold(16));
-    button->setStyleSheet(kButtonStyle);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setGeometry(left, kRowTop, 34, kRowHeight);
-    return button;
+    return ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
 }
 
 void ZoomViewForm::startAt(int zoom, int channel)
@@ -76,7 +65,8 @@ void ZoomViewForm::addChannelLists(const PowerList& power)
         auto* button = new QPushButton(QStringLiteral("\u25BE"), this);
         button->setObjectName(name);
         button->setFont(ArialBold(14));
-        button->setStyleSheet(kButtonStyle + QStringLiteral("QPushButton { text-align: right; padding-right: 8px; }"));
+        button->setStyleSheet(kViewButtonStyle
+                              + QStringLiteral("QPushButton { text-align: right; padding-right: 8px; }"));
         button->setCursor(Qt::PointingHandCursor);
         button->setGeometry(left, kRowTop, 124, kRowHeight);
         auto* caption = new ClickableLabel(this);

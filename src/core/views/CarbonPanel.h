@@ -1,0 +1,39 @@
+#pragma once
+#include "core/views/PeriodWindow.h"
+#include <QString>
+
+namespace korvex {
+
+// Co2Factor of Environment, kg CO2 per kWh; ConversionError when it is not a number, so
+// that a screen shows its no-data state rather than figures made of it.
+double CheckedCo2Factor();
+
+// The summary panel of a carbon screen: footprint and energy of the latest stored
+// period of the load meters, their average daily footprint, and the arrow.
+struct TCarbonPanel {
+    QString Footprint; // kg CO2
+    QString Energy;    // kWh
+    QString Average;   // kg CO2 a day
+    bool HigherThanAverage = false;
+};
+
+// The figures behind the panel, kWh.
+struct TCarbonFigures {
+    double Energy = 0.0;       // of the latest stored period
+    double EnergyPerDay = 0.0; // what the arrow compares: the period's energy per day
+    double Average = 0.0;      // the average daily energy
+};
+
+// The energy of a period per day over the days from the period's start to the latest
+// stored day, both counted and at most the period's length; at least one day.
+double EnergyPerDay(TPeriod period, double energy, const QDateTime& periodStart, const QDateTime& latestDay);
+
+// Footprints = energies × factor rounded to 0.001 (ties to even); the texts cut to 8
+// characters on the day screen, 9 on the others; the arrow points up when the energy
+// per day exceeds the average.
+TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double factor);
+
+// The panel from the store, with Co2Factor of Environment.
+TCarbonPanel BuildCarbonPanel(const QString& gatewayId, TPeriod period);
+
+} // namespace korvex

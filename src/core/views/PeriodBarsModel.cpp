@@ -1,0 +1,136 @@
+#include "core/views/PeriodBarsModel.h"
+#include "core/common/Calendar.h"
+#include "core/common/Environment.h"
+#include "core/common/TextUtils.h"
+#include "core/tariff/TariffRules.h"
+#include "core/views/CarbonPanel.h"
+#include "core/views/PanelText.h"
+#include "core/views/SeriesBuilding.h"
+#include "core/views/SlotLabels.h"
+#include "core/views/ValueAxisRules.h"
+#include "core/views/ViewColors.h"
+
+namespace korvex {
+
+namespace {
+
+QStringList LabelsOf(TPeriod period, TMeasure measure, const QStringList& times)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return measure == TMeasure::Cost ? HourNumberLabels(times)
+                                         : HourLabels(times, THourLabelStyle::Numbered, false);
+    case TPeriod::Week:
+        return WeekdayLabels(times);
+    case TPeriod::Month:
+        return DayNumberLabels(times);
+    case TPeriod::Year:
+        break;
+    }
+    return ShortMonthLabels(times);
+}
+
+// The colour of the time-of-use rate in force at the slot's hour, in every tariff mode.
+TBgrColor RateColorAt(const QString& slotTime)
+{
+    return Environment.Rates[static_cast<std::size_t>(TariffRateIndexAt(TextToDateTime(slotTime)) - 1)].Color;
+}
+
+std::function<TBgrColor(int)> ColorsOf(TPeriod period, TMeasure measure, const QStringList& times)
+{
+    switch (period) {
+    case TPeriod::Day:
+        if (measure == TMeasure::Carbon)
+            return [](int) { return CarbonSkyBlue; };
+        return [times](int slot) { return RateColorAt(times[slot]); };
+    case TPeriod::Week:
+        return [](int slot) { return slot < 7 ? FirstWeekGreen : SecondWeekGreen; };
+    case TPeriod::Month:
+    case TPeriod::Year:
+        break;
+    }
+    return [](int) { return PureBlue; };
+}
+
+int BarWidth(TPeriod period)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return 18;
+    case TPeriod::Week:
+        return 28;
+    case TPeriod::Month:
+    case TPeriod::Year:
+        break;
+    }
+    return 13;
+}
+
+bool AnyRow(const TSlotRows& cells)
+{
+    for (const std::optional<TCollectData>& row : cells.Rows)
+        if (row)
+            return true;
+    return false;
+}
+
+double SumOf(const TSlotRows& cells, double TCollectData::*field)
+{
+    double sum = 0.0;
+    for (const std::optional<TCollectData>& row : cells.Rows)
+        if (row)
+            sum += (*row).*field;
+    return sum;
+}
+
+QString Total(const QString& word, double value, const QString& sign)
+{
+    return word + QStringLiteral(" = ") + FormatDecimal(value) + u' ' + sign;
+}
+
+} // namespace
+
+TCostTotals CostTotals(double loadCost, double generationCost, const TPeriodTexts& texts, const QString& currencySign)
+{
+    const double load = RoundHalfEven(loadCost, 2);
+    const double generation = RoundHalfEven(generationCost, 2);
+    const double net = RoundHalfEven(loadCost - generationCost, 2);
+    return {Total(texts.Load, load, currencySign), Total(texts.Generation, generation, currencySign),
+            Total(texts.GridNet, net, currencySign)};
+}
+
+TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure measure, const QDateTime& anchor,
+                              const TPeriodTexts& texts)
+{
+    const bool cost = measure == TMeasure::Cost;
+    const double factor = cost ? 0.0 : CheckedCo2Factor();
+    const TSlotGrid grid = PeriodGrid(period, anchor);
+    const TSlotRows load = TypedSumsIn(grid, gatewayId, 1);
+
+    TPeriodChart out;
+    TChartModel& chart = out.Chart;
+    SetSlots(chart, grid.size(), -0.5, grid.size() - 0.5);
+    chart.Labels = LabelsOf(period, measure, load.Times);
+    chart.BarWidthPixels = BarWidth(period);
+    chart.CalloutRightEdge = 40;
+    const auto value = [cost, factor](const TCollectData& row) { return cost ? row.Cost : row.Energy * factor; };
+    TChartSeries bars =
+        SlotSeries({TSeriesKind::Bars, QString(), PureBlue, 1}, load, value, ColorsOf(period, measure, load.Times),
+                   CalloutWith(CapitalizeFirst(texts.Callout), QStringLiteral(":")));
+    if (cost && period == TPeriod::Day && !AnyRow(load))
+        for (TChartPoint& point : bars.Points)
+            point.Gap = true;
+    chart.Series << bars;
+    chart.Axis = BarsAxis(DrawnValues(chart.Series[0]));
+    out.ShowDay = ShowDayText(anchor);
+
+    out.FooterVisible = cost;
+    if (cost) {
+        const TSlotRows generation = TypedSumsIn(grid, gatewayId, -1);
+        out.Footer = CostTotals(SumOf(load, &TCollectData::Cost), SumOf(generation, &TCollectData::Cost), texts,
+                                Environment.CurrencySign);
+    }
+    return out;
+}
+
+} // namespace korvex

@@ -1,0 +1,76 @@
+#include "core/views/PeriodWindow.h"
+#include "core/common/Clock.h"
+#include "core/store/GapFilling.h"
+
+namespace korvex {
+
+QDateTime TwoWeekStart(const QDateTime& t)
+{
+    // Sunday is day 1 of the week here, Qt counts Monday 1 … Sunday 7.
+    const int dayOfWeek = t.date().dayOfWeek() % 7 + 1;
+    const QDate sunday = t.date().addDays(-dayOfWeek - 6);
+    return MakeDateTime(sunday.year(), sunday.month(), sunday.day());
+}
+
+QDateTime PagePeriod(TPeriod period, const QDateTime& anchor, int pages)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return anchor.addDays(pages);
+    case TPeriod::Week:
+        return anchor.addDays(14LL * pages);
+    case TPeriod::Month:
+        return anchor.addMonths(pages);
+    case TPeriod::Year:
+        return anchor.addYears(pages);
+    }
+    return anchor;
+}
+
+TSlotGrid PeriodGrid(TPeriod period, const QDateTime& anchor)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return TSlotGrid(EmptyDay(QString(), anchor), TStoreTable::HourData);
+    case TPeriod::Week:
+        return TSlotGrid(EmptyTwoWeeks(QString(), TwoWeekStart(anchor)), TStoreTable::DayData);
+    case TPeriod::Month:
+        return MonthGrid(anchor);
+    case TPeriod::Year:
+        break;
+    }
+    return YearGrid(anchor);
+}
+
+TStoreTable PeriodTable(TPeriod period)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return TStoreTable::DayData;
+    case TPeriod::Week:
+        return TStoreTable::WeekData;
+    case TPeriod::Month:
+        return TStoreTable::MonthData;
+    case TPeriod::Year:
+        break;
+    }
+    return TStoreTable::YearData;
+}
+
+int DaysInPeriod(TPeriod period, const QDateTime& periodStart)
+{
+    const QDate d = periodStart.date();
+    switch (period) {
+    case TPeriod::Day:
+        return 1;
+    case TPeriod::Week:
+        return 7;
+    case TPeriod::Month:
+        return d.daysInMonth();
+    case TPeriod::Year:
+        break;
+    }
+    return d.daysInYear();
+}
+
+} // namespace korvex

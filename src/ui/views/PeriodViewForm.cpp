@@ -1,0 +1,145 @@
+#include "ui/views/PeriodViewForm.h"
+#include "core/common/Environment.h"
+#include "core/store/SingleValues.h"
+#include "core/views/PanelText.h"
+#include "ui/chart/ChartView.h"
+#include "ui/views/PeriodPanels.h"
+#include "ui/views/ViewControls.h"
+#include <QPushButton>
+#include <QToolButton>
+
+namespace korvex {
+
+namespace {
+
+constexpr int kRowTop = 96;
+constexpr int kRowHeight = 28;
+constexpr QRect kChart(300, 130, 660, 370);
+constexpr QRect kTotals(310, 506, 640, 24);
+
+constexpr TPeriod kPeriods[] = {TPeriod::Day, TPeriod::Week, TPeriod::Month, TPeriod::Year};
+
+ScreenId ScreenOf(TPeriod period, TMeasure measure)
+{
+    const bool cost = measure == TMeasure::Cost;
+    switch (period) {
+    case TPeriod::Day:
+        return cost ? ScreenId::DayCost : ScreenId::DayCarbon;
+    case TPeriod::Week:
+        return cost ? ScreenId::WeekCost : ScreenId::WeekCarbon;
+    case TPeriod::Month:
+        return cost ? ScreenId::MonthCost : ScreenId::MonthCarbon;
+    case TPeriod::Year:
+        break;
+    }
+    return cost ? ScreenId::YearCost : ScreenId::YearCarbon;
+}
+
+struct TPeriodButton {
+    const char* name;
+    QString TPeriodTexts::*caption;
+};
+
+TPeriodButton PeriodButton(TPeriod period)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return {"btnToday", &TPeriodTexts::Today};
+    case TPeriod::Week:
+        return {"btnWeek", &TPeriodTexts::Week};
+    case TPeriod::Month:
+        return {"btnMonth", &TPeriodTexts::Month};
+    case TPeriod::Year:
+        break;
+    }
+    return {"btnYear", &TPeriodTexts::Year};
+}
+
+} // namespace
+
+PeriodViewForm::PeriodViewForm(ScreenId id, TPeriod period, TMeasure measure, const ScreenContext& context,
+                               QWidget* parent)
+    : ViewForm(id, context, parent), m_period(period), m_measure(measure), m_texts(LoadPeriodTexts(period, measure)),
+      m_anchor(context.now())
+{
+    addPeriodButtons();
+    m_lblShowDay =
+        ViewLabel(this, QStringLiteral("lblShowDay"), ShowDayText(m_anchor), QRect(600, kRowTop + 3, 270, 22), 14);
+    addPageButtons();
+    addChart(kChart);
+    m_summary = MakePeriodSummary(this, period, measure, m_texts, kTotals);
+    showNoData();
+}
+
+PeriodViewForm::~PeriodViewForm() = default;
+
+void PeriodViewForm::addPeriodButtons()
+{
+    int left = 310;
+    for (const TPeriod period : kPeriods) {
+        const TPeriodButton row = PeriodButton(period);
+        auto* button = new QPushButton(m_texts.*row.caption, this);
+        const QString name = QString::fromLatin1(row.name);
+        button->setObjectName(name);
+        button->setFont(ArialBold(13));
+        button->setStyleSheet(kViewButtonStyle);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setGeometry(left, kRowTop, 66, kRowHeight);
+        button->setEnabled(period != m_period);
+        on(button, &QPushButton::clicked, name + QStringLiteral("Click"),
+           [target = ScreenOf(period, m_measure)] { SwitchScreen(target); });
+        left += 72;
+    }
+}
+
+void PeriodViewForm::addPageButtons()
+{
+    const auto add = [this](const QString& name, const QString& glyph, int left, void (PeriodViewForm::*click)()) {
+        QToolButton* button = ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
+        onView(button, &QToolButton::clicked, name + QStringLiteral("Click"), [this, click] { (this->*click)(); });
+    };
+    add(QStringLiteral("btnPrePage"), QStringLiteral("\u25C0"), 880, &PeriodViewForm::btnPrePageClick);
+    add(QStringLiteral("btnNextPage"), QStringLiteral("\u25B6"), 920, &PeriodViewForm::btnNextPageClick);
+}
+
+void PeriodViewForm::startView()
+{
+    m_anchor = context().now(); // what pages from here when the store cannot answer
+    m_summary->showTariff();
+    m_anchor = LatestHour(Environment.GatewayId, QString());
+}
+
+void PeriodViewForm::showPanel()
+{
+    m_summary->showSummary(Environment.GatewayId);
+}
+
+void PeriodViewForm::showChart()
+{
+    const TPeriodChart model = BuildPeriodChart(Environment.GatewayId, m_period, m_measure, m_anchor, m_texts);
+    chart()->setModel(model.Chart);
+    m_lblShowDay->setText(model.ShowDay);
+    if (model.FooterVisible)
+        m_summary->showTotals(model.Footer);
+}
+
+void PeriodViewForm::showNoData()
+{
+    ViewForm::showNoData();
+    m_lblShowDay->setText(ShowDayText(m_anchor));
+    m_summary->showNoData();
+}
+
+void PeriodViewForm::btnPrePageClick()
+{
+    m_anchor = PagePeriod(m_period, m_anchor, -1);
+    showChart();
+}
+
+void PeriodViewForm::btnNextPageClick()
+{
+    m_anchor = PagePeriod(m_period, m_anchor, +1);
+    showChart();
+}
+
+} // namespace korvex

@@ -1,0 +1,52 @@
+#pragma once
+#include "core/views/PeriodBarsModel.h"
+#include "core/views/PeriodTexts.h"
+#include "ui/views/ViewForm.h"
+#include <memory>
+
+class QPushButton;
+class QToolButton;
+
+namespace korvex {
+
+class PeriodSummary;
+
+// The eight cost and carbon screens: one period (day, week, month, year) of one
+// measure (cost, carbon). Every show anchors on the gateway's latest stored hour; the
+// page buttons move the anchor by the period and redraw the chart; the period buttons
+// open the measure's other screens (this screen's own is disabled). On the left the
+// summary of the latest stored period (and on the cost screens the tariff panel), on the
+// right the bars of the anchor's period (and on the cost screens the three totals).
+class PeriodViewForm : public ViewForm {
+    Q_OBJECT
+public:
+    PeriodViewForm(ScreenId id, TPeriod period, TMeasure measure, const ScreenContext& context,
+                   QWidget* parent = nullptr);
+    ~PeriodViewForm() override;
+
+    TPeriod period() const { return m_period; }
+    TMeasure measure() const { return m_measure; }
+    const QDateTime& anchor() const { return m_anchor; }
+
+    void btnPrePageClick();
+    void btnNextPageClick();
+
+protected:
+    void startView() override;
+    void showPanel() override;
+    void showChart() override;
+    void showNoData() override;
+
+private:
+    void addPeriodButtons();
+    void addPageButtons();
+
+    const TPeriod m_period;
+    const TMeasure m_measure;
+    const TPeriodTexts m_texts;
+    QDateTime m_anchor;
+    QLabel* m_lblShowDay;
+    std::unique_ptr<PeriodSummary> m_summary;
+};
+
+} // namespace korvex

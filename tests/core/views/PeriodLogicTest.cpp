@@ -1,0 +1,348 @@
+// The logic of the cost, carbon and saving-guide screens without a database: period
+// windows and paging, labels, the panels' numbers, the totals' texts, the tariff panel,
+// the carbon arrow and the usage statistics.
+#include "../store/StoreFixture.h"
+#include "core/common/Clock.h"
+#include "core/views/CarbonPanel.h"
+#include "core/views/CostPanel.h"
+#include "core/views/PeriodBarsModel.h"
+#include "core/views/PeriodWindow.h"
+#include "core/views/SlotLabels.h"
+#include "core/views/TariffPanel.h"
+#include "core/views/UsageStatistics.h"
+
+namespace korvex {
+namespace {
+
+using test::T;
+
+QDateTime Day(int year, int month, int day, int hour = 0)
+{
+    return MakeDateTime(year, month, day, hour);
+}
+
+TEST(PeriodWindowTest, TwoWeeksRunFromTheSundayOfThePreviousWeekToTheAnchorsSaturday)
+{
+    struct Case {
+        QDateTime anchor;
+        QDateTime first;
+        const char* what;
+    } cases[] = {
+        {Day(2011, 3, 16, 10), Day(2011, 3, 6), "a Wednesday"},
+        {Day(2011, 3, 13, 23), Day(2011, 3, 6), "a Sunday starts its own week"},
+        {Day(2011, 3, 19, 5), Day(2011, 3, 6), "a Saturday ends it"},
+        {Day(2011, 1, 1), Day(2010, 12, 19), "across the new year"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TwoWeekStart(c.anchor), c.first);
+        const TSlotGrid grid = PeriodGrid(TPeriod::Week, c.anchor);
+        ASSERT_EQ(grid.size(), 14);
+        EXPECT_EQ(grid.first(), c.first);
+        EXPECT_EQ(grid.last(), c.first.addDays(13));
+        EXPECT_EQ(grid.last().date().dayOfWeek(), Qt::Saturday);
+        EXPECT_GE(c.anchor, grid.first().addDays(7));
+        EXPECT_LT(c.anchor, grid.last().addDays(1));
+    }
+}
+
+TEST(PeriodWindowTest, GridsOfEachPeriod)
+{
+    struct Case {
+        TPeriod period;
+        QDateTime anchor;
+        int slotCount;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {TPeriod::Day, Day(2011, 3, 16, 10), 24, "2011-03-16 00:00:00", "2011-03-16 23:00:00"},
+        {TPeriod::Month, Day(2012, 2, 10), 29, "2012-02-01 00:00:00", "2012-02-29 00:00:00"},
+        {TPeriod::Month, Day(2011, 2, 10), 28, "2011-02-01 00:00:00", "2011-02-28 00:00:00"},
+        {TPeriod::Year, Day(2011, 7, 4), 12, "2011-01-01 00:00:00", "2011-12-01 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        const TSlotGrid grid = PeriodGrid(c.period, c.anchor);
+        EXPECT_EQ(grid.size(), c.slotCount) << c.first;
+        EXPECT_EQ(grid.times().first(), T(c.first));
+        EXPECT_EQ(grid.times().last(), T(c.last));
+    }
+}
+
+TEST(PeriodWindowTest, PagingMovesByThePeriodAndClipsToTheMonthsEnd)
+{
+    struct Case {
+        TPeriod period;
+        QDateTime from;
+        int pages;
+        QDateTime to;
+        const char* what;
+    } cases[] = {
+        {TPeriod::Day, Day(2011, 3, 1, 10), -1, Day(2011, 2, 28, 10), "a day back over the month's start"},
+        {TPeriod::Day, Day(2011, 12, 31, 10), 1, Day(2012, 1, 1, 10), "a day on over the year's end"},
+        {TPeriod::Week, Day(2011, 3, 16, 10), 1, Day(2011, 3, 30, 10), "14 days on"},
+        {TPeriod::Week, Day(2011, 3, 16, 10), -1, Day(2011, 3, 2, 10), "14 days back"},
+        {TPeriod::Month, Day(2012, 1, 31, 10), 1, Day(2012, 2, 29, 10), "Jan 31 to Feb 29 in a leap year"},
+        {TPeriod::Month, Day(2011, 1, 31, 10), 1, Day(2011, 2, 28, 10), "Jan 31 to Feb 28"},
+        {TPeriod::Month, Day(2011, 3, 31, 10), -1, Day(2011, 2, 28, 10), "Mar 31 back to Feb 28"},
+        {TPeriod::Month, Day(2011, 12, 15), 1, Day(2012, 1, 15), "a month on over the year's end"},
+        {TPeriod::Year, Day(2012, 2, 29, 10), 1, Day(2013, 2, 28, 10), "Feb 29 a year on"},
+        {TPeriod::Year, Day(2011, 3, 16), -1, Day(2010, 3, 16), "a year back"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PagePeriod(c.period, c.from, c.pages), c.to) << c.what;
+}
+
+TEST(PeriodLabelsTest, LabelsOfEachPeriod)
+{
+    const auto times = [](TPeriod period, const QDateTime& anchor) { return PeriodGrid(period, anchor).times(); };
+    const QStringList day = HourNumberLabels(times(TPeriod::Day, Day(2011, 3, 16, 10)));
+    EXPECT_EQ(day.first(), T("0"));
+    EXPECT_EQ(day[9], T("9"));
+    EXPECT_EQ(day.last(), T("23"));
+
+    EXPECT_EQ(WeekdayLabels(times(TPeriod::Week, Day(2011, 3, 16, 10))),
+              (QStringList{T("SUN"), T("MON"), T("TUE"), T("WED"), T("THU"), T("FRI"), T("SAT"), T("SUN"), T("MON"),
+                           T("TUE"), T("WED"), T("THU"), T("FRI"), T("SAT")}));
+
+    const QStringList february = DayNumberLabels(times(TPeriod::Month, Day(2012, 2, 10)));
+    EXPECT_EQ(february.size(), 29);
+    EXPECT_EQ(february.first(), T("1"));
+    EXPECT_EQ(february[8], T("9"));
+    EXPECT_EQ(february.last(), T("29"));
+
+    // The short month names as the program spells them, September too.
+    EXPECT_EQ(ShortMonthLabels(times(TPeriod::Year, Day(2011, 7, 4))),
+              (QStringList{T("JAN"), T("FEB"), T("MAR"), T("APR"), T("MAY"), T("JUN"), T("JUL"), T("AUG"), T("SEPT"),
+                           T("OCT"), T("NOV"), T("DEC")}));
+}
+
+TEST(PeriodPanelsTest, SummaryNumbersAreCutToTheScreensWidth)
+{
+    struct Case {
+        TPeriod period;
+        double value;
+        const char* cost;   // the cost panel: 7 characters on the day screen, else 9
+        const char* carbon; // the carbon panel's energy: 8 on the day screen, else 9
+    } cases[] = {
+        {TPeriod::Day, 1234.56789, "1234.56", "1234.567"},
+        {TPeriod::Week, 1234.56789, "1234.5678", "1234.5678"},
+        {TPeriod::Day, 123456.789, "123456", "123456.7"},
+        {TPeriod::Day, 1234567.8, "1234567", "1234567"},
+        {TPeriod::Year, 12345678.9, "12345678", "12345678"},
+        {TPeriod::Month, 0.125, "0.125", "0.125"},
+        {TPeriod::Day, 0, "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const TCostPanel cost = CostPanel(c.period, c.value, c.value);
+        EXPECT_EQ(cost.Cost, T(c.cost));
+        EXPECT_EQ(cost.Energy, T(c.cost));
+        EXPECT_EQ(CarbonPanel(c.period, {c.value, c.value, c.value}, 1.0).Energy, T(c.carbon));
+    }
+}
+
+TEST(PeriodPanelsTest, CostTotalsRoundHalfToEvenAndCarryTheCurrencySign)
+{
+    const TPeriodTexts texts = LoadPeriodTexts(TPeriod::Day, TMeasure::Cost);
+    struct Case {
+        double load, generation;
+        const char* loadText;
+        const char* generationText;
+        const char* netText;
+    } cases[] = {
+        {0.125, 0, "Load = 0.12 $", "Generation = 0 $", "Grid Net = 0.12 $"},
+        {0.135, 0.125, "Load = 0.14 $", "Generation = 0.12 $", "Grid Net = 0.01 $"},
+        {1.5, 4.25, "Load = 1.5 $", "Generation = 4.25 $", "Grid Net = -2.75 $"},
+        {0, 0, "Load = 0 $", "Generation = 0 $", "Grid Net = 0 $"},
+    };
+    for (const Case& c : cases) {
+        const TCostTotals totals = CostTotals(c.load, c.generation, texts, T("$"));
+        EXPECT_EQ(totals.Load, T(c.loadText));
+        EXPECT_EQ(totals.Generation, T(c.generationText));
+        EXPECT_EQ(totals.GridNet, T(c.netText));
+    }
+    EXPECT_EQ(CostTotals(2, 0, texts, QStringLiteral("€")).Load, QStringLiteral("Load = 2 €"));
+}
+
+TEST(PeriodPanelsTest, CarbonFootprintsAndTheArrow)
+{
+    struct Case {
+        TPeriod period;
+        TCarbonFigures figures;
+        double factor;
+        const char* footprint;
+        const char* energy;
+        const char* average;
+        bool higher;
+    } cases[] = {
+        {TPeriod::Day, {10, 10, 8}, 0.495, "4.95", "10", "3.96", true},
+        {TPeriod::Day, {1.011, 1.011, 2}, 0.495, "0.5", "1.011", "0.99", false},
+        {TPeriod::Day, {5, 5, 5}, 0.495, "2.475", "5", "2.475", false},
+        // A week's 70 kWh over 7 days is 10 a day: above an average of 8, below one of 12.
+        {TPeriod::Week, {70, 10, 8}, 0.495, "34.65", "70", "3.96", true},
+        {TPeriod::Week, {70, 10, 12}, 0.495, "34.65", "70", "5.94", false},
+        {TPeriod::Day, {0, 0, 0}, 0.495, "0", "0", "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.footprint);
+        const TCarbonPanel panel = CarbonPanel(c.period, c.figures, c.factor);
+        EXPECT_EQ(panel.Footprint, T(c.footprint));
+        EXPECT_EQ(panel.Energy, T(c.energy));
+        EXPECT_EQ(panel.Average, T(c.average));
+        EXPECT_EQ(panel.HigherThanAverage, c.higher);
+    }
+}
+
+TEST(PeriodPanelsTest, EnergyPerDayCountsTheDaysFromThePeriodsStartToTheLatestDay)
+{
+    struct Case {
+        TPeriod period;
+        QDateTime start;
+        QDateTime latestDay;
+        double perDay; // of 58 kWh
+        const char* what;
+    } cases[] = {
+        {TPeriod::Week, Day(2011, 3, 13), Day(2011, 3, 13), 58, "the week's first day"},
+        {TPeriod::Week, Day(2011, 3, 13), Day(2011, 3, 14), 29, "two days in"},
+        {TPeriod::Week, Day(2011, 3, 6), Day(2011, 3, 16), 58.0 / 7, "an older week counts its 7 days"},
+        {TPeriod::Month, Day(2012, 2, 1), Day(2012, 3, 5), 2, "a past February of 29 days"},
+        {TPeriod::Month, Day(2011, 3, 1), Day(2011, 2, 20), 58, "a latest day before the start counts one day"},
+        {TPeriod::Year, Day(2011, 1, 1), Day(2011, 1, 29), 2, "29 days into the year"},
+        {TPeriod::Year, Day(2011, 1, 1), QDateTime(), 58, "no day row"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(EnergyPerDay(c.period, 58, c.start, c.latestDay), c.perDay) << c.what;
+}
+
+TEST(PeriodPanelsTest, CurrencyPictureNamesOnlyAPlainFile)
+{
+    EXPECT_EQ(CurrencyPicture(T("USD")), T("USD.bmp"));
+    EXPECT_EQ(CurrencyPicture(T("POUND")), T("POUND.bmp"));
+    for (const char* unsafe : {"", "../USD", "/etc/passwd", "US D", "USD.bmp\\x"})
+        EXPECT_EQ(CurrencyPicture(T(unsafe)), QString()) << unsafe;
+}
+
+class TariffPanelTest : public testing::Test {
+protected:
+    void TearDown() override { Environment = TEnvironment(); }
+};
+
+TEST_F(TariffPanelTest, ShowsOneItemTheTiersInUseOrTheRatesInUse)
+{
+    Environment = TEnvironment();
+    Environment.SimpleRate = 0.21;
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    for (int k = 0; k < 6; ++k) {
+        Environment.Rates[static_cast<std::size_t>(k)].Name = QStringLiteral("Peak %1").arg(k + 1);
+        Environment.Rates[static_cast<std::size_t>(k)].Cost = 0.05 * (k + 1);
+        Environment.Rates[static_cast<std::size_t>(k)].Color = 0x000010u * (k + 1);
+    }
+    struct Case {
+        quint8 mode;
+        int tiers, rates;
+        QStringList names;
+        QStringList prices;
+        const char* what;
+    } cases[] = {
+        {Simple, 3, 5, {T("Simple rate")}, {T("0.21")}, "simple"},
+        {Tiered, 3, 5, {T("Rate1"), T("Rate2"), T("Rate3")}, {T("0.1"), T("0.2"), T("0.3")}, "three tiers"},
+        {Tiered,
+         9,
+         5,
+         {T("Rate1"), T("Rate2"), T("Rate3"), T("Rate4")},
+         {T("0.1"), T("0.2"), T("0.3"), T("0.4")},
+         "a hand-edited tier count, as pricing reads it"},
+        {TimeOfUse,
+         3,
+         5,
+         {T("Peak 1"), T("Peak 2"), T("Peak 3"), T("Peak 4"), T("Peak 5")},
+         {T("0.05"), T("0.1"), T("0.15"), T("0.2"), T("0.25")},
+         "five rates"},
+        {TimeOfUse, 3, 2, {T("Peak 1"), T("Peak 2")}, {T("0.05"), T("0.1")}, "two rates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Environment.TariffMode = c.mode;
+        Environment.TierCount = c.tiers;
+        Environment.RateCount = c.rates;
+        const TTariffPanel panel = BuildTariffPanel();
+        QStringList names, prices;
+        for (qsizetype k = 0; k < panel.Items.size(); ++k) {
+            const TTariffItem& item = panel.Items[k];
+            names << item.Name;
+            prices << item.Price;
+            // Only a time-of-use rate has a colour of its own on the day chart.
+            if (c.mode == TimeOfUse)
+                EXPECT_EQ(item.Color, std::optional<TBgrColor>(0x000010u * (k + 1))) << k;
+            else
+                EXPECT_FALSE(item.Color) << k;
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(prices, c.prices);
+        EXPECT_EQ(panel.rows(), (c.names.size() + 1) / 2);
+    }
+}
+
+TCollectData Net(const char* time, double energy)
+{
+    TCollectData row;
+    row.CollectTime = T(time);
+    row.Energy = energy;
+    return row;
+}
+
+TEST(UsageStatisticsTest, HighestLowestAndAverage)
+{
+    const QDate today(2011, 3, 16);
+    struct Case {
+        TUsageSummary summary;
+        TUsageFigures expected;
+        const char* what;
+    } cases[] = {
+        {{{Net("2011-03-01 00:00:00", 5), Net("2011-03-02 00:00:00", 9), Net("2011-03-03 00:00:00", 9),
+           Net("2011-03-04 00:00:00", 2), Net("2011-03-05 00:00:00", 2)},
+          {Net("2011-02-27 00:00:00", 40), Net("2011-03-06 00:00:00", 40)},
+          {Net("2011-03-01 00:00:00", 27)}},
+         {5.4, 9, QDate(2011, 3, 2), 40, 27, 2, QDate(2011, 3, 4), 40, 27},
+         "ties keep the earliest day"},
+        {{{Net("2011-03-08 00:00:00", 7.25)}, {}, {}},
+         {7.25, 7.25, QDate(2011, 3, 8), 0, 0, 7.25, QDate(2011, 3, 8), 0, 0},
+         "one day is highest, lowest and the average"},
+        {{{Net("2011-03-02 00:00:00", 4), Net("2011-03-03 00:00:00", 6)}, {}, {}},
+         {5, 6, QDate(2011, 3, 3), 0, 0, 4, QDate(2011, 3, 2), 0, 0},
+         "a range from the 2nd holds no month row"},
+        {{{Net("2011-06-01 00:00:00", 3), Net("2011-06-02 00:00:00", -4.5), Net("2011-06-03 00:00:00", 1)},
+          {Net("2011-05-29 00:00:00", -10), Net("2011-06-05 00:00:00", 2)},
+          {Net("2011-06-01 00:00:00", -30), Net("2011-07-01 00:00:00", -12)}},
+         {-0.17, 3, QDate(2011, 6, 1), 2, -12, -4.5, QDate(2011, 6, 2), -10, -30},
+         "generation above load gives negative days"},
+        {{{Net("2011-03-01 00:00:00", 1), Net("2011-03-02 00:00:00", 2), Net("2011-03-03 00:00:00", 2)}, {}, {}},
+         {1.67, 2, QDate(2011, 3, 2), 0, 0, 1, QDate(2011, 3, 1), 0, 0},
+         "the average rounded to 0.01"},
+        {{}, {0, 0, today, 0, 0, 0, today, 0, 0}, "an empty range: zeros and today"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TUsageFigures f = UsageStatistics(c.summary, today);
+        const TUsageFigures& e = c.expected;
+        EXPECT_DOUBLE_EQ(f.AverageDaily, e.AverageDaily);
+        EXPECT_DOUBLE_EQ(f.HighestDay, e.HighestDay);
+        EXPECT_EQ(f.HighestDayDate, e.HighestDayDate);
+        EXPECT_DOUBLE_EQ(f.HighestWeek, e.HighestWeek);
+        EXPECT_DOUBLE_EQ(f.HighestMonth, e.HighestMonth);
+        EXPECT_DOUBLE_EQ(f.LowestDay, e.LowestDay);
+        EXPECT_EQ(f.LowestDayDate, e.LowestDayDate);
+        EXPECT_DOUBLE_EQ(f.LowestWeek, e.LowestWeek);
+        EXPECT_DOUBLE_EQ(f.LowestMonth, e.LowestMonth);
+    }
+
+    const TSavingGuide guide = SavingGuide(UsageStatistics(cases[3].summary, today));
+    EXPECT_EQ(guide.AverageDaily, T("-0.17"));
+    EXPECT_EQ(guide.LowestDay, T("-4.5"));
+    EXPECT_EQ(guide.LowestDayDate, T("2011-06-02"));
+    EXPECT_EQ(guide.HighestDayDate, T("2011-06-01"));
+    EXPECT_EQ(SavingGuide(UsageStatistics({}, today)).HighestDayDate, T("2011-03-16"));
+}
+
+} // namespace
+} // namespace korvex

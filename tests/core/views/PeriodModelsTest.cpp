@@ -1,0 +1,346 @@
+// The models of the cost and carbon screens and the saving guide from a small database:
+// a load meter (1) and a generation meter (2) with hours on a Monday and a Saturday,
+// days, weeks and the twelve months of 2011.
+#include "../store/StoreFixture.h"
+#include "core/common/Clock.h"
+#include "core/common/Errors.h"
+#include "core/store/Ingestion.h"
+#include "core/views/CarbonPanel.h"
+#include "core/views/CostPanel.h"
+#include "core/views/PeriodBarsModel.h"
+#include "core/views/SeriesBuilding.h"
+#include "core/views/UsageStatistics.h"
+#include "core/views/ViewColors.h"
+#include <limits>
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::T;
+
+constexpr TBgrColor BaseRed = 0x000000FF;
+constexpr TBgrColor PeakGrey = 0x00808080;
+constexpr TBgrColor ShoulderYellow = 0x0000FFFF;
+
+TCollectData At(const char* meter, const QDateTime& t, double energy, double cost, int type)
+{
+    TCollectData r = Row(meter, "", 0, 0, energy, 20, cost, type);
+    r.CollectTime = DateTimeToText(t);
+    return r;
+}
+
+double Sum(const QList<double>& values)
+{
+    double sum = 0;
+    for (const double v : values)
+        sum += v;
+    return sum;
+}
+
+class PeriodModelsTest : public test::StoreTest {
+protected:
+    // Rate 2 "Peak" from 07:00 to 09:00 on weekdays, rate 3 "Shoulder" from 17:00 to
+    // 19:00 every day; rate 1 "Base" otherwise.
+    static void useTimeOfUse()
+    {
+        Environment.TariffMode = TimeOfUse;
+        Environment.RateCount = 3;
+        auto& rates = Environment.Rates;
+        rates[0].Name = T("Base");
+        rates[0].Color = BaseRed;
+        rates[1].Name = T("Peak");
+        rates[1].Color = PeakGrey;
+        rates[1].StartTime = MakeDateTime(1899, 12, 30, 7);
+        rates[1].EndTime = MakeDateTime(1899, 12, 30, 9);
+        rates[1].Sat = rates[1].Sun = false;
+        rates[2].Name = T("Shoulder");
+        rates[2].Color = ShoulderYellow;
+        rates[2].StartTime = MakeDateTime(1899, 12, 30, 17);
+        rates[2].EndTime = MakeDateTime(1899, 12, 30, 19);
+    }
+
+    // Monday 2011-03-14 and Saturday 2011-03-12: every hour 0.5 kWh of load at 0.05; the
+    // generation meter 2 kWh at 0.3 from 10 to 14 on the Monday.
+    static void storeHours()
+    {
+        QList<TCollectData> hours;
+        for (const QDateTime& day : {MakeDateTime(2011, 3, 14), MakeDateTime(2011, 3, 12)})
+            for (int h = 0; h < 24; ++h)
+                hours << At("1", day.addSecs(3600 * h), 0.5, 0.05, 1);
+        for (int h = 10; h <= 14; ++h)
+            hours << At("2", MakeDateTime(2011, 3, 14, h), 2, 0.3, -1);
+        InsertRows(TStoreTable::HourData, hours);
+    }
+
+    // The months of 2011: month m uses 100 + m kWh for 10 + m; Dec 2010 lies outside.
+    static void storeLoadMonths()
+    {
+        QList<TCollectData> months;
+        for (int m = 1; m <= 12; ++m)
+            months << At("1", MakeDateTime(2011, m, 1), 100 + m, 10 + m, 1);
+        months << At("1", MakeDateTime(2010, 12, 1), 999, 999, 1);
+        InsertRows(TStoreTable::MonthData, months);
+    }
+
+    static TPeriodChart chart(TPeriod period, TMeasure measure, const QDateTime& anchor)
+    {
+        return BuildPeriodChart(Gw, period, measure, anchor, LoadPeriodTexts(period, measure));
+    }
+};
+
+TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
+{
+    storeLoadMonths();
+    const QDateTime anchor = MakeDateTime(2011, 7, 4, 10);
+    QList<double> costs, footprints;
+    for (int m = 1; m <= 12; ++m) {
+        costs << 10 + m;
+        footprints << (100 + m) * 0.495;
+    }
+
+    const TPeriodChart cost = chart(TPeriod::Year, TMeasure::Cost, anchor);
+    ASSERT_EQ(cost.Chart.Series.size(), 1);
+    EXPECT_EQ(DrawnValues(cost.Chart.Series[0]), costs);
+    EXPECT_TRUE(cost.FooterVisible);
+    EXPECT_DOUBLE_EQ(Sum(costs), 198);
+    EXPECT_EQ(cost.Footer.Load, T("Load = 198 $"));
+    EXPECT_EQ(cost.Footer.Generation, T("Generation = 0 $"));
+    EXPECT_EQ(cost.Footer.GridNet, T("Grid Net = 198 $"));
+
+    const TPeriodChart carbon = chart(TPeriod::Year, TMeasure::Carbon, anchor);
+    const QList<double> bars = DrawnValues(carbon.Chart.Series[0]);
+    ASSERT_EQ(bars.size(), 12);
+    for (int m = 0; m < 12; ++m)
+        EXPECT_DOUBLE_EQ(bars[m], footprints[m]) << m;
+    EXPECT_NEAR(Sum(bars), (12 * 100 + 78) * 0.495, 1e-9);
+    EXPECT_FALSE(carbon.FooterVisible);
+
+    // A generation meter's months move the generation and net totals, nothing else.
+    QList<TCollectData> generation;
+    for (int m = 4; m <= 9; ++m)
+        generation << At("2", MakeDateTime(2011, m, 1), 50, 2.5, -1);
+    InsertRows(TStoreTable::MonthData, generation);
+    const TPeriodChart withSolar = chart(TPeriod::Year, TMeasure::Cost, anchor);
+    EXPECT_EQ(DrawnValues(withSolar.Chart.Series[0]), costs);
+    EXPECT_EQ(withSolar.Footer.Load, T("Load = 198 $"));
+    EXPECT_EQ(withSolar.Footer.Generation, T("Generation = 15 $"));
+    EXPECT_EQ(withSolar.Footer.GridNet, T("Grid Net = 183 $"));
+    EXPECT_EQ(DrawnValues(chart(TPeriod::Year, TMeasure::Carbon, anchor).Chart.Series[0]), bars);
+}
+
+TEST_F(PeriodModelsTest, DayCostBarsTakeTheColourOfTheRateOfTheirHour)
+{
+    useTimeOfUse();
+    storeHours();
+    struct Case {
+        QDateTime day;
+        QList<int> peak;
+        const char* what;
+    } cases[] = {
+        {MakeDateTime(2011, 3, 14, 22), {7, 8}, "Monday"},
+        {MakeDateTime(2011, 3, 12, 22), {}, "Saturday"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPeriodChart day = chart(TPeriod::Day, TMeasure::Cost, c.day);
+        const TChartSeries& bars = day.Chart.Series[0];
+        ASSERT_EQ(bars.Points.size(), 24);
+        for (int h = 0; h < 24; ++h) {
+            const TBgrColor expected = c.peak.contains(h) ? PeakGrey : h == 17 || h == 18 ? ShoulderYellow : BaseRed;
+            EXPECT_EQ(bars.Points[h].Color, expected) << h;
+            EXPECT_FALSE(bars.Points[h].Gap);
+            EXPECT_DOUBLE_EQ(bars.Points[h].Value, 0.05);
+        }
+    }
+    // The colours follow the rates whatever the tariff mode.
+    Environment.TariffMode = Simple;
+    EXPECT_EQ(chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14)).Chart.Series[0].Points[7].Color, PeakGrey);
+
+    const TPeriodChart monday = chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 22));
+    EXPECT_EQ(monday.Footer.Load, T("Load = 1.2 $"));
+    EXPECT_EQ(monday.Footer.Generation, T("Generation = 1.5 $"));
+    EXPECT_EQ(monday.Footer.GridNet, T("Grid Net = -0.3 $"));
+}
+
+TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
+{
+    storeHours();
+    storeLoadMonths();
+    InsertRows(TStoreTable::DayData,
+               {At("1", MakeDateTime(2011, 3, 8), 10, 1.25, 1), At("1", MakeDateTime(2012, 2, 29), 3, 0.5, 1)});
+    struct Case {
+        TPeriod period;
+        TMeasure measure;
+        QDateTime anchor;
+        int slotCount;
+        double xMax;
+        int barWidth;
+        int calloutSlot;
+        const char* callout;
+        QString firstLabel;
+        TBgrColor firstColor, lastColor;
+    } cases[] = {
+        {TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3, "Cost:0.05", T("0"), 0x00FF00,
+         0x00FF00},
+        {TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3, "Carbon:0.2475", T("03-14 0"),
+         CarbonSkyBlue, CarbonSkyBlue},
+        {TPeriod::Week, TMeasure::Cost, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, "Cost:1.25", T("SUN"),
+         FirstWeekGreen, SecondWeekGreen},
+        {TPeriod::Week, TMeasure::Carbon, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, "Carbon:4.95", T("SUN"),
+         FirstWeekGreen, SecondWeekGreen},
+        {TPeriod::Month, TMeasure::Cost, MakeDateTime(2012, 2, 10), 29, 28.5, 13, 28, "Cost:0.5", T("1"), PureBlue,
+         PureBlue},
+        {TPeriod::Year, TMeasure::Carbon, MakeDateTime(2011, 3, 14), 12, 11.5, 13, 0, "Carbon:49.995", T("JAN"),
+         PureBlue, PureBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.callout);
+        const TChartModel model = chart(c.period, c.measure, c.anchor).Chart;
+        EXPECT_EQ(model.SlotCount, c.slotCount);
+        EXPECT_DOUBLE_EQ(model.XMin, -0.5);
+        EXPECT_DOUBLE_EQ(model.XMax, c.xMax);
+        EXPECT_EQ(model.BarWidthPixels, c.barWidth);
+        EXPECT_EQ(model.CalloutRightEdge, 40);
+        ASSERT_EQ(model.Labels.size(), c.slotCount);
+        EXPECT_EQ(model.Labels.first(), c.firstLabel);
+        ASSERT_EQ(model.Series.size(), 1);
+        const TChartSeries& bars = model.Series[0];
+        EXPECT_EQ(bars.Kind, TSeriesKind::Bars);
+        ASSERT_EQ(bars.Points.size(), c.slotCount);
+        EXPECT_EQ(bars.Points.first().Color, c.firstColor);
+        EXPECT_EQ(bars.Points.last().Color, c.lastColor);
+        if (c.period == TPeriod::Week) {
+            for (int i = 0; i < 14; ++i)
+                EXPECT_EQ(bars.Points[i].Color, i < 7 ? FirstWeekGreen : SecondWeekGreen) << i;
+        }
+        EXPECT_EQ(bars.Points[c.calloutSlot].Callout, T(c.callout));
+    }
+}
+
+TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesZerosAndLabelledSlotsButNoDayCostBars)
+{
+    for (const TPeriod period : {TPeriod::Day, TPeriod::Week, TPeriod::Month, TPeriod::Year}) {
+        for (const TMeasure measure : {TMeasure::Cost, TMeasure::Carbon}) {
+            SCOPED_TRACE(static_cast<int>(period) * 2 + static_cast<int>(measure));
+            const TPeriodChart out = chart(period, measure, MakeDateTime(2011, 3, 16, 10));
+            const TChartSeries& bars = out.Chart.Series[0];
+            EXPECT_EQ(bars.Points.size(), out.Chart.SlotCount);
+            EXPECT_FALSE(out.Chart.Labels.first().isEmpty());
+            const bool noBars = period == TPeriod::Day && measure == TMeasure::Cost;
+            for (const TChartPoint& point : bars.Points) {
+                EXPECT_EQ(point.Gap, noBars);
+                EXPECT_DOUBLE_EQ(point.Value, 0);
+            }
+            EXPECT_DOUBLE_EQ(out.Chart.Axis.Min, 0);
+            EXPECT_GT(out.Chart.Axis.Step, 0);
+            if (measure == TMeasure::Cost) {
+                EXPECT_EQ(out.Footer.Load, T("Load = 0 $"));
+                EXPECT_EQ(out.Footer.GridNet, T("Grid Net = 0 $"));
+                const TCostPanel panel = BuildCostPanel(Gw, period);
+                EXPECT_EQ(panel.Cost, T("0"));
+                EXPECT_EQ(panel.Energy, T("0"));
+            } else {
+                const TCarbonPanel panel = BuildCarbonPanel(Gw, period);
+                EXPECT_EQ(panel.Footprint, T("0"));
+                EXPECT_EQ(panel.Average, T("0"));
+                EXPECT_FALSE(panel.HigherThanAverage);
+            }
+        }
+    }
+}
+
+TEST_F(PeriodModelsTest, SummaryPanelsReadTheLatestStoredPeriod)
+{
+    // The latest day: the load 10 kWh for 2.5, the generation 4 kWh for 1.2. The latest
+    // week (from Sunday 03-13) and month hold the same with two more load days before.
+    InsertRows(TStoreTable::DayData,
+               {At("1", MakeDateTime(2011, 2, 20), 12, 3, 1), At("1", MakeDateTime(2011, 3, 15), 10, 2.5, 1),
+                At("2", MakeDateTime(2011, 3, 15), 4, 1.2, -1)});
+    InsertRows(TStoreTable::WeekData,
+               {At("1", MakeDateTime(2011, 3, 13), 30, 7.5, 1), At("2", MakeDateTime(2011, 3, 13), 4, 1.2, -1)});
+    InsertRows(TStoreTable::MonthData,
+               {At("1", MakeDateTime(2011, 3, 1), 30, 7.5, 1), At("2", MakeDateTime(2011, 3, 1), 4, 1.2, -1)});
+
+    const TCostPanel day = BuildCostPanel(Gw, TPeriod::Day);
+    EXPECT_EQ(day.Cost, T("2.5"));
+    EXPECT_EQ(day.Energy, T("10"));
+    // HOUSE COST is the load's, not the load's plus the feed-in's; the energy is net.
+    const TCostPanel week = BuildCostPanel(Gw, TPeriod::Week);
+    EXPECT_EQ(week.Cost, T("7.5"));
+    EXPECT_EQ(week.Energy, T("26"));
+    EXPECT_EQ(BuildCostPanel(Gw, TPeriod::Month).Cost, T("7.5"));
+
+    const TCarbonPanel carbonDay = BuildCarbonPanel(Gw, TPeriod::Day);
+    EXPECT_EQ(carbonDay.Footprint, T("4.95"));
+    EXPECT_EQ(carbonDay.Energy, T("10"));
+    // The average daily energy from Feb 1 to yesterday: (12 + 10) / 2 = 11 kWh.
+    EXPECT_EQ(carbonDay.Average, T("5.445"));
+    EXPECT_FALSE(carbonDay.HigherThanAverage);
+    // The week's 30 kWh over its three days up to 03-15 is 10 a day: below 11. Its total
+    // alone would have said higher.
+    const TCarbonPanel carbonWeek = BuildCarbonPanel(Gw, TPeriod::Week);
+    EXPECT_EQ(carbonWeek.Footprint, T("14.85"));
+    EXPECT_EQ(carbonWeek.Energy, T("30"));
+    EXPECT_FALSE(carbonWeek.HigherThanAverage);
+    // The month's 30 kWh over 15 days is 2 a day.
+    EXPECT_FALSE(BuildCarbonPanel(Gw, TPeriod::Month).HigherThanAverage);
+
+    InsertRows(TStoreTable::DayData, {At("1", MakeDateTime(2011, 3, 14), 40, 10, 1)});
+    InsertRows(TStoreTable::WeekData, {At("1", MakeDateTime(2011, 3, 20), 40, 10, 1)});
+    // The week from 03-20 has one day that counts (its start; the latest day is before it).
+    EXPECT_TRUE(BuildCarbonPanel(Gw, TPeriod::Week).HigherThanAverage);
+}
+
+TEST_F(PeriodModelsTest, AFactorThatIsNotANumberShowsNoFigures)
+{
+    storeHours();
+    for (const double factor : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        Environment.Co2Factor = factor;
+        EXPECT_THROW(chart(TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14)), ConversionError);
+        EXPECT_THROW(BuildCarbonPanel(Gw, TPeriod::Day), ConversionError);
+        EXPECT_NO_THROW(chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14)));
+    }
+}
+
+TEST_F(PeriodModelsTest, SavingGuideOverAStoredRange)
+{
+    // Net energy per day: load minus generation.
+    InsertRows(TStoreTable::DayData,
+               {At("1", MakeDateTime(2011, 2, 28), 8, 0, 1), At("1", MakeDateTime(2011, 3, 1), 6, 0, 1),
+                At("1", MakeDateTime(2011, 3, 2), 9, 0, 1), At("2", MakeDateTime(2011, 3, 2), 12, 0, -1),
+                At("1", MakeDateTime(2011, 3, 3), 9, 0, 1)});
+    InsertRows(TStoreTable::WeekData, {At("1", MakeDateTime(2011, 2, 27), 32, 0, 1)});
+    InsertRows(TStoreTable::MonthData,
+               {At("1", MakeDateTime(2011, 2, 1), 200, 0, 1), At("1", MakeDateTime(2011, 3, 1), 24, 0, 1)});
+    const QDate today(2011, 3, 16);
+    struct Case {
+        QDate from, to;
+        const char *average, *highestDay, *highestDate, *lowestDay, *lowestDate, *highestWeek, *highestMonth;
+        const char* what;
+    } cases[] = {
+        {QDate(2011, 2, 27), QDate(2011, 3, 3), "5", "9", "2011-03-03", "-3", "2011-03-02", "32", "24",
+         "the negative day is the lowest"},
+        {QDate(2011, 3, 1), QDate(2011, 3, 1), "6", "6", "2011-03-01", "6", "2011-03-01", "0", "24",
+         "one day, the month's first"},
+        {QDate(2011, 3, 2), QDate(2011, 3, 16), "3", "9", "2011-03-03", "-3", "2011-03-02", "0", "0",
+         "from the 2nd: no month row"},
+        {QDate(2011, 3, 3), QDate(2011, 3, 1), "0", "0", "2011-03-16", "0", "2011-03-16", "0", "0",
+         "start after end: empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TSavingGuide guide = BuildSavingGuide(Gw, c.from, c.to, today);
+        EXPECT_EQ(guide.AverageDaily, T(c.average));
+        EXPECT_EQ(guide.HighestDay, T(c.highestDay));
+        EXPECT_EQ(guide.HighestDayDate, T(c.highestDate));
+        EXPECT_EQ(guide.LowestDay, T(c.lowestDay));
+        EXPECT_EQ(guide.LowestDayDate, T(c.lowestDate));
+        EXPECT_EQ(guide.HighestWeek, T(c.highestWeek));
+        EXPECT_EQ(guide.HighestMonth, T(c.highestMonth));
+    }
+}
+
+} // namespace
+} // namespace korvex
