@@ -45,6 +45,11 @@ std::string Utf8(const QString& s)
     return s.toStdString();
 }
 
+std::string Text(const QDateTime& t)
+{
+    return Utf8(DateTimeToText(t));
+}
+
 double LoadPower(int meter, int minuteOfDay)
 {
     return 0.6 + 0.4 * std::sin(minuteOfDay * 2 * M_PI / 1440.0) + 0.1 * meter;
@@ -75,11 +80,6 @@ double SolarPower(int minuteOfDay)
 int MeterType(int meter)
 {
     return meter == QueryMeters ? -1 : 1;
-}
-
-std::string Text(const QDateTime& t)
-{
-    return Utf8(DateTimeToText(t));
 }
 
 QString TemplatePath()

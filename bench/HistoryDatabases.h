@@ -19,6 +19,8 @@ QString DataPath(const QString& gatewayId);
 // memory and its migration backup.
 void RemoveDatabase(const QString& gatewayId);
 std::string Utf8(const QString& s);
+// A time as the store writes it, for binding.
+std::string Text(const QDateTime& t);
 
 // A load meter's generated power, in kW.
 double LoadPower(int meter, int minuteOfDay);

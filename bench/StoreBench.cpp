@@ -49,11 +49,6 @@ RawConnection& Raw(int years)
     return c;
 }
 
-std::string Text(const QDateTime& t)
-{
-    return Utf8(DateTimeToText(t));
-}
-
 // --- the chart queries ---------------------------------------------------------------
 
 // One chart query: the store's operation at a history's end, and the statement it runs,
