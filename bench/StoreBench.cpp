@@ -5,7 +5,7 @@
 //    SELECT prepared once on an open connection and stepped through every column;
 //  - the file size per meter-year;
 //  - the migration of a file of the first layout.
-#include "core/common/AppPaths.h"
+#include "HistoryDatabases.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
@@ -17,191 +17,20 @@
 #include "core/store/SingleValues.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/StoreMigration.h"
-#include "core/store/TypeSpans.h"
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <array>
 #include <benchmark/benchmark.h>
-#include <cmath>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 using namespace korvex;
+using namespace korvex::bench;
 
 namespace {
-
-constexpr int QueryMeters = 3; // meter 3 generates
-const QDateTime DataStart = MakeDateTime(2008, 1, 1);
-
-QString DataPath(const QString& gatewayId)
-{
-    return AppFilePath(QStringLiteral("data/") + DatabaseFileName(gatewayId));
-}
-
-void RemoveDatabase(const QString& gatewayId)
-{
-    ReleaseDatabaseConnections();
-    for (const char* tail : {"", "-wal", "-shm", ".bak"})
-        QFile::remove(DataPath(gatewayId) + QLatin1StringView(tail));
-}
-
-std::string Utf8(const QString& s)
-{
-    return s.toStdString();
-}
-
-double LoadPower(int meter, int minuteOfDay)
-{
-    return 0.6 + 0.4 * std::sin(minuteOfDay * 2 * M_PI / 1440.0) + 0.1 * meter;
-}
-
-double SolarPower(int minuteOfDay)
-{
-    return std::max(0.0, 2.0 * std::sin((minuteOfDay - 360) * M_PI / 720.0));
-}
-
-int MeterType(int meter)
-{
-    return meter == QueryMeters ? -1 : 1;
-}
-
-int FileVersion(const QString& path)
-{
-    SQLite::Database db(Utf8(path), SQLite::OPEN_READONLY);
-    return db.execAndGet("PRAGMA user_version").getInt();
-}
-
-// --- generated histories -------------------------------------------------------------
-
-// The first layout, as files of it are found: heap tables with three indexes each.
-void CreateFirstLayout(SQLite::Database& db)
-{
-    db.exec("CREATE TABLE Electricity (appliance TEXT, consumption REAL, power REAL)");
-    for (const TStoreTable table : AllStoreTables)
-        db.exec(Sql("CREATE TABLE %T (ZQ52G_ID TEXT NOT NULL, ZQ52T_ID TEXT NOT NULL, CollectTime TEXT NOT NULL,"
-                    " Power REAL, SumEnergy REAL, Energy REAL, Temperature REAL, Cost REAL, Type INTEGER);"
-                    "CREATE INDEX %T_Meter ON %T (ZQ52G_ID, ZQ52T_ID, CollectTime);"
-                    "CREATE INDEX %T_Time ON %T (ZQ52G_ID, CollectTime);"
-                    "CREATE INDEX %T_Type ON %T (ZQ52G_ID, Type, CollectTime);",
-                    table));
-}
-
-// Samples from DataStart on as a collection run every minute writes them: for each
-// meter its two 30-second rows and its minute row, then the next meter. The coarser
-// tables are derived from them with INSERT … SELECT.
-void WriteHistory(SQLite::Database& db, const QString& gatewayId, const QDateTime& end)
-{
-    db.exec("PRAGMA journal_mode=OFF");
-    db.exec("PRAGMA synchronous=OFF");
-    db.exec("PRAGMA cache_size=-1000000");
-    db.exec("BEGIN");
-    SQLite::Statement second(db, "INSERT OR REPLACE INTO SecondData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)");
-    SQLite::Statement minute(db, "INSERT OR REPLACE INTO MinuteData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    const std::string gw = Utf8(gatewayId);
-    double sum[QueryMeters + 1] = {};
-    for (QDateTime t = DataStart; t < end; t = t.addSecs(60)) {
-        const std::string minuteText = Utf8(DateTimeToText(t));
-        std::string halfText = minuteText;
-        halfText[17] = '3';
-        const int mod = t.time().hour() * 60 + t.time().minute();
-        const double temperature = 15 + 8 * std::sin((mod - 480) * M_PI / 720.0);
-        for (int m = 1; m <= QueryMeters; ++m) {
-            const double power = m == QueryMeters ? SolarPower(mod) : LoadPower(m, mod);
-            const double half = power * 30 / 3600;
-            const std::string meter = std::to_string(m);
-            for (const std::string* text : std::array<const std::string*, 2>{&minuteText, &halfText}) {
-                sum[m] += half;
-                second.bind(1, gw);
-                second.bind(2, meter);
-                second.bind(3, *text);
-                second.bind(4, power);
-                second.bind(5, sum[m]);
-                second.bind(6, half);
-                second.bind(7, temperature);
-                second.bind(8, MeterType(m));
-                second.exec();
-                second.reset();
-            }
-            minute.bind(1, gw);
-            minute.bind(2, meter);
-            minute.bind(3, minuteText);
-            minute.bind(4, power);
-            minute.bind(5, sum[m]);
-            minute.bind(6, 2 * half);
-            minute.bind(7, temperature);
-            minute.bind(8, 2 * half * 0.2);
-            minute.bind(9, MeterType(m));
-            minute.exec();
-            minute.reset();
-        }
-    }
-    const char* derive[] = {
-        "INSERT INTO HourData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 14) || '00:00', avg(Power),"
-        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM MinuteData"
-        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 14)",
-        "INSERT INTO DayData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 11) || '00:00:00', avg(Power),"
-        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM HourData"
-        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 11)",
-        "INSERT INTO WeekData SELECT ZQ52G_ID, ZQ52T_ID, date(CollectTime, '-6 days', 'weekday 0') || ' 00:00:00',"
-        " avg(Power), max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM DayData"
-        " GROUP BY ZQ52G_ID, ZQ52T_ID, date(CollectTime, '-6 days', 'weekday 0')",
-        "INSERT INTO MonthData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 8) || '01 00:00:00', avg(Power),"
-        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM DayData"
-        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 8)",
-        "INSERT INTO YearData SELECT ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 5) || '01-01 00:00:00', avg(Power),"
-        " max(SumEnergy), sum(Energy), avg(Temperature), sum(Cost), Type FROM MonthData"
-        " GROUP BY ZQ52G_ID, ZQ52T_ID, substr(CollectTime, 1, 5)",
-    };
-    for (const char* sql : derive)
-        db.exec(sql);
-    db.exec("COMMIT");
-}
-
-QString HistoryGateway(int years)
-{
-    return QStringLiteral("Y%1").arg(years);
-}
-
-QDateTime HistoryEnd(int years)
-{
-    return DataStart.addYears(years);
-}
-
-// The newest minute of a history.
-QDateTime Latest(int years)
-{
-    return HistoryEnd(years).addSecs(-60);
-}
-
-// A history in the current layout, made once and kept in bench-data/.
-void GenerateHistory(int years)
-{
-    const QString gatewayId = HistoryGateway(years);
-    const QString path = DataPath(gatewayId);
-    if (QFileInfo::exists(path) && FileVersion(path) == StoreSchemaVersion)
-        return;
-    RemoveDatabase(gatewayId);
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    QDir().mkpath(QFileInfo(path).path());
-    if (!QFile::copy(ResourceFilePath(QStringLiteral("Model/KoData.db")), building))
-        throw std::runtime_error("cannot copy the template");
-    std::fprintf(stderr, "generating %d year(s) of samples for %d meters ...\n", years, QueryMeters);
-    {
-        SQLite::Database db(Utf8(building), SQLite::OPEN_READWRITE);
-        WriteHistory(db, gatewayId, HistoryEnd(years));
-        for (const TStoreTable table : AllStoreTables)
-            FillTypeSpans(db, table);
-        db.exec("PRAGMA journal_mode=WAL");
-    }
-    QFile::rename(building, path);
-}
 
 // A connection of our own for the raw statements, with each statement prepared once.
 struct RawConnection {
@@ -218,11 +47,6 @@ RawConnection& Raw(int years)
         c.db->exec("PRAGMA journal_mode=WAL");
     }
     return c;
-}
-
-std::string Text(const QDateTime& t)
-{
-    return Utf8(DateTimeToText(t));
 }
 
 // --- the chart queries ---------------------------------------------------------------
@@ -508,8 +332,7 @@ const std::vector<ChartQuery>& ChartQueries()
 void Prepare(int years)
 {
     Raw(years);
-    SetClock([years] { return Latest(years).addSecs(30); });
-    Environment.GatewayId = HistoryGateway(years);
+    UseHistory(years);
 }
 
 void BM_StoreQuery(benchmark::State& state, const ChartQuery* query, int years)
@@ -704,35 +527,14 @@ void BM_IngestDayOf8Meters_RawInsert(benchmark::State& state)
 
 // --- migration -----------------------------------------------------------------------
 
-const QString LegacyGateway = QStringLiteral("L1");
-
-// A month of 3 meters in the first layout, made once.
-QString LegacyMonth()
-{
-    const QString path = AppFilePath(QStringLiteral("data/legacy-month.db"));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    QDir().mkpath(QFileInfo(path).path());
-    {
-        SQLite::Database db(Utf8(building), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        CreateFirstLayout(db);
-        WriteHistory(db, LegacyGateway, DataStart.addMonths(1));
-        db.exec("PRAGMA journal_mode=WAL");
-    }
-    QFile::rename(building, path);
-    return path;
-}
-
 void BM_MigrateAMonthOf3Meters(benchmark::State& state)
 {
-    const QString legacy = LegacyMonth();
-    const QString path = DataPath(LegacyGateway);
+    const QString legacy = FirstLayoutMonth();
+    const QString path = DataPath(FirstLayoutGateway);
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        RemoveDatabase(LegacyGateway);
+        RemoveDatabase(FirstLayoutGateway);
         QFile::copy(legacy, path);
         state.ResumeTiming();
         if (!BringToCurrentLayout(path))
@@ -775,12 +577,6 @@ void RegisterAll()
 
 int main(int argc, char** argv)
 {
-    SetAppDirectory(QStringLiteral(KORVEX_BENCH_DATA_DIR));
-    SetResourceDirectory(QStringLiteral(KORVEX_BENCH_RUN_DIR));
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ReleaseDatabaseConnections();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
