@@ -98,7 +98,13 @@ void TfrmLan::startSearch(const QString& searchedId)
 
 void TfrmLan::addRow(const TIPInfo& gateway)
 {
-    auto* row = new QTreeWidgetItem(m_lvGateway);
+    // A gateway that answers twice (two searches close together) has one row, with what it said last.
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < m_lvGateway->topLevelItemCount() && !row; ++i)
+        if (m_lvGateway->topLevelItem(i)->text(MacColumn).compare(gateway.MAC, Qt::CaseInsensitive) == 0)
+            row = m_lvGateway->topLevelItem(i);
+    if (!row)
+        row = new QTreeWidgetItem(m_lvGateway);
     row->setText(IpColumn, gateway.IP);
     row->setText(MacColumn, gateway.MAC);
     row->setText(HostColumn, gateway.Host);
