@@ -286,3 +286,35 @@ TEST_F(DeviceForms, EveryScreenReloadsOnShowAndForAnotherGateway)
 
 } // namespace
 } // namespace korvex::test
+
+namespace korvex::test {
+namespace {
+
+class DeviceChain : public ShellTest {};
+
+TEST_F(DeviceChain, NextFollowsTheChainAndTheButtonsTakeTheirCaptionsFromResourceIni)
+{
+    WriteIniString(u"NetWork"_s, u"Next"_s, u"Weiter"_s, ResourceIniPath());
+    WriteIniString(u"NetWork"_s, u"DownLoad"_s, u"Herunterladen"_s, ResourceIniPath());
+    start();
+    SwitchScreen(ScreenId::Lan);
+    const ScreenId chain[] = {ScreenId::Lan, ScreenId::Gateway, ScreenId::MET, ScreenId::Hourfactor, ScreenId::Website};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        ASSERT_EQ(ActiveForm()->id(), chain[i]);
+        EXPECT_EQ(Find<QPushButton>(u"btnNext"_s, chain[i])->text(), u"Weiter"_s);
+        EXPECT_EQ(Find<QPushButton>(u"btnDownload"_s, chain[i])->text(), u"Herunterladen"_s);
+        EXPECT_EQ(Find<QPushButton>(u"btnSave"_s, chain[i])->text(), u"Save"_s);
+        click(u"btnNext"_s, chain[i]);
+    }
+    EXPECT_EQ(ActiveForm()->id(), ScreenId::Website);
+    for (ScreenId end : {ScreenId::Website, ScreenId::GooglePowerMeter, ScreenId::Communication})
+        EXPECT_EQ(Find<QPushButton>(u"btnNext"_s, end), nullptr);
+
+    // The PowerMeter screen exists, but both ways to it stay hidden.
+    EXPECT_FALSE(MenuItem(u"menuGooglePower"_s)->isVisible());
+    EXPECT_TRUE(Find<QWidget>(u"btnGooglePowerMeter"_s, ScreenId::Website)->isHidden());
+    EXPECT_EQ(Find<QPushButton>(u"btnUpload"_s, ScreenId::GooglePowerMeter)->text(), u"Upload to PC"_s);
+}
+
+} // namespace
+} // namespace korvex::test

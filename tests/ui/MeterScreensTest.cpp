@@ -61,7 +61,7 @@ TEST_F(MeterScreen, ATabPerMeterEachWithItsStoredValues)
     tabs()->setCurrentIndex(1);
     EXPECT_EQ(edit(u"edtMetID"_s)->text() + u'|' + edit(u"edtMetDescription"_s)->text(), u"A-2|Roof"_s);
     EXPECT_EQ(kind(), u"Electric/Generation/Wind"_s);
-    EXPECT_EQ(control<QLabel>(u"lblLoadOrGenerationType"_s)->text(), u"Load Type"_s);
+    EXPECT_EQ(control<QLabel>(u"lblLoadOrGenerationType"_s)->text(), u"Generation Type"_s);
     tabs()->setCurrentIndex(2);
     EXPECT_EQ(edit(u"edtMetID"_s)->text(), u"3"_s);
 

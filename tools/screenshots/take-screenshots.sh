@@ -3,8 +3,10 @@
 # screen connected to the gateway simulator (meter 2 a generation meter, two days of
 # backlog) after one collection run, its SYSTEM menu, the power-now, energy and
 # temperature screens at their main zoom levels, the settings screens, the data screen
-# listing days and then minutes, the About box over the energy screen and the tips page
-# over the saving guide. Everything stays on 127.0.0.0/8.
+# listing days and then minutes, the seven screens of the gateway's own settings and
+# its communication status each after an upload from the gateway (which the LAN
+# screen also finds by its search), the About box over the energy screen and the
+# tips page over the saving guide. Everything stays on 127.0.0.0/8.
 #   tools/screenshots/take-screenshots.sh [build dir] [output dir]
 set -euo pipefail
 
@@ -36,13 +38,15 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 DISPLAY=$display openbox >/dev/null 2>&1 &
 pids+=($!)
 
-"$run/korvex-gateway-sim" --address "$address" --discovery-port 31986 --id "$gateway_id" --mac "$mac" \
-  --meters 3 --generation-meter 2 --backlog 2 --quiet &
+discovery_port=31986
+"$run/korvex-gateway-sim" --address "$address" --discovery-port "$discovery_port" --id "$gateway_id" --mac "$mac" \
+  --meters 3 --generation-meter 2 --backlog 2 --error-codes E01,E07 --meter-status 3:2 --quiet &
 pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; sleep 0.1; done
 
 home="$work/home"
 seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3
+sed -i "s/^Port=.*/Port=$discovery_port/" "$home/inifiles/Network.ini"
 
 coproc TOUR { DISPLAY=$display exec "$run/korvex-screen-tour" --home "$home"; }
 pids+=("$TOUR_PID")
