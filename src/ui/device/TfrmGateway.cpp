@@ -160,9 +160,7 @@ bool TfrmGateway::onReply(const Message& message)
 {
     switch (message.id) {
     case WM_REPLY_DEVICEID:
-        m_edtDeviceID->setText(ReplyValue(message));
-        replied(DeviceIdMark);
-        return true;
+        return fill(m_edtDeviceID, message, DeviceIdMark);
     case WM_REPLY_TXHQTTY:
         m_spinMetNums->setValue(ReplyNumber(message, m_spinMetNums, 1));
         replied(MeterCountMark);

@@ -4,6 +4,7 @@
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
+#include "ui/device/MeterTabs.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormSave.h"
@@ -34,20 +35,12 @@ int Mark(Kind kind, int meter)
     return 3 * meter + kind;
 }
 
-QString TabCaption(int meter)
-{
-    return u"MET%1"_s.arg(meter);
-}
-
 } // namespace
 
 TfrmHourfactor::TfrmHourfactor(const ScreenContext& context, GatewayLink& link, QWidget* parent)
     : DeviceForm(ScreenId::Hourfactor, context, link, Save | Upload | Download, parent)
 {
-    m_tabMet = new QTabBar(this);
-    m_tabMet->setObjectName(u"tabMet"_s);
-    m_tabMet->setGeometry(80, 100, 760, 30);
-    m_tabMet->setExpanding(false);
+    m_tabMet = AddMeterTabs(this, QRect(80, 100, 760, 30));
     on(m_tabMet, &QTabBar::currentChanged, u"tabMetChange"_s, [this](int index) { tabMetChange(index); });
 
     m_gridHourfactor = new QTableWidget(kHours, 4, this);
@@ -81,14 +74,7 @@ void TfrmHourfactor::loadSettings()
     const QString& id = Environment.GatewayId;
     const int count = MeterCount(id);
     m_factors = QList<std::optional<Factors>>(count);
-    {
-        const QSignalBlocker quiet(m_tabMet);
-        while (m_tabMet->count() > 0)
-            m_tabMet->removeTab(0);
-        for (int n = 1; n <= count; ++n)
-            m_tabMet->addTab(TabCaption(n));
-        m_tabMet->setCurrentIndex(0);
-    }
+    SetMeterTabs(m_tabMet, count);
     m_shown = 0;
     showMeter(1);
 }
@@ -101,7 +87,7 @@ TfrmHourfactor::Factors& TfrmHourfactor::factorsOf(int meter)
         const QString& id = Environment.GatewayId;
         for (int d = 0; d < 3; ++d)
             for (int h = 0; h < kHours; ++h)
-                (*factors)[d][h] = settings::HourFactor(id, TabCaption(meter), kDays[d], h).read();
+                (*factors)[d][h] = settings::HourFactor(id, MeterTabCaption(meter), kDays[d], h).read();
     }
     return *factors;
 }
@@ -141,7 +127,7 @@ void TfrmHourfactor::save()
     FormSave write;
     for (int d = 0; d < 3; ++d)
         for (int h = 0; h < kHours; ++h)
-            write.set(settings::HourFactor(id, TabCaption(m_shown), kDays[d], h), factors[d][h]);
+            write.set(settings::HourFactor(id, MeterTabCaption(m_shown), kDays[d], h), factors[d][h]);
     write.save();
 }
 

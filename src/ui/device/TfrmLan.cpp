@@ -217,20 +217,15 @@ void TfrmLan::downloadSettings()
 
 bool TfrmLan::onReply(const Message& message)
 {
-    const auto fill = [&](QLineEdit* field, int mark) {
-        field->setText(ReplyValue(message));
-        replied(mark);
-        return true;
-    };
     switch (message.id) {
     case WM_REPLY_MASKADDR:
-        return fill(m_edtMaskAddress, MaskMark);
+        return fill(m_edtMaskAddress, message, MaskMark);
     case WM_REPLY_IPADDR:
-        return fill(m_edtNetworkAddress, IpMark);
+        return fill(m_edtNetworkAddress, message, IpMark);
     case WM_REPLY_NWGATEWAY:
-        return fill(m_edtNetworkGateway, RouterMark);
+        return fill(m_edtNetworkGateway, message, RouterMark);
     case WM_REPLY_DOMAIN:
-        return fill(m_edtDomainNameServer, DomainMark);
+        return fill(m_edtDomainNameServer, message, DomainMark);
     case WM_REPLY_DHCP:
         m_chkDhcp->setChecked(ReplyText(message).toLower().contains(u"true"_s));
         replied(DhcpMark);

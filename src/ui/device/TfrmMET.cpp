@@ -3,6 +3,7 @@
 #include "core/common/Logging.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
+#include "ui/device/MeterTabs.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormSave.h"
@@ -61,10 +62,7 @@ void ShowText(QComboBox* list, const QString& text)
 TfrmMET::TfrmMET(const ScreenContext& context, GatewayLink& link, QWidget* parent)
     : DeviceForm(ScreenId::MET, context, link, Save | Upload | Download, parent)
 {
-    m_tabMet = new QTabBar(this);
-    m_tabMet->setObjectName(u"tabMet"_s);
-    m_tabMet->setGeometry(kLabelLeft - 20, 110, 760, 30);
-    m_tabMet->setExpanding(false);
+    m_tabMet = AddMeterTabs(this, QRect(kLabelLeft - 20, 110, 760, 30));
     on(m_tabMet, &QTabBar::currentChanged, u"tabMetChange"_s, [this](int index) { tabMetChange(index); });
 
     AddLabel(this, kSection, {u"lblMetID", u"MetID", u"MET ID"}, QRect(kLabelLeft, kTop, 200, 26));
@@ -98,14 +96,7 @@ void TfrmMET::loadSettings()
         m_meters << Meter{settings::MetId(id, n).read(), settings::MetDescription(id, n).read(),
                           settings::MetMeterType(id, n).read(), settings::MetElectricType(id, n).storedText(),
                           settings::MetLoadOrGenerationType(id, n).storedText()};
-    {
-        const QSignalBlocker quiet(m_tabMet);
-        while (m_tabMet->count() > 0)
-            m_tabMet->removeTab(0);
-        for (int n = 1; n <= count; ++n)
-            m_tabMet->addTab(u"MET%1"_s.arg(n));
-        m_tabMet->setCurrentIndex(0);
-    }
+    SetMeterTabs(m_tabMet, count);
     m_shown = 0;
     showMeter(1);
 }

@@ -108,20 +108,15 @@ void TfrmWebsite::downloadSettings()
 
 bool TfrmWebsite::onReply(const Message& message)
 {
-    const auto fill = [&](QLineEdit* field, int mark) {
-        field->setText(ReplyValue(message));
-        replied(mark);
-        return true;
-    };
     switch (message.id) {
     case WM_REPLY_URL:
-        return fill(m_edtUrl, UrlMark);
+        return fill(m_edtUrl, message, UrlMark);
     case WM_REPLY_WEBINTERVAL:
-        return fill(m_edtWebTransmissionInterval, IntervalMark);
+        return fill(m_edtWebTransmissionInterval, message, IntervalMark);
     case WM_REPLY_USERNAME:
-        return fill(m_edtUserName, UserMark);
+        return fill(m_edtUserName, message, UserMark);
     case WM_REPLY_PASSWORD:
-        return fill(m_edtPassword, PasswordMark);
+        return fill(m_edtPassword, message, PasswordMark);
     default:
         return false;
     }

@@ -8,6 +8,7 @@
 #include "core/link/connection/TcpCommunication.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
+#include <QLineEdit>
 #include <QPushButton>
 #include <optional>
 
@@ -215,6 +216,13 @@ void DeviceForm::replied(int mark)
     stopWaiting();
     if (announcesUpload())
         context().messages.showMessage(MessageTips.BasicUploadSuccess);
+}
+
+bool DeviceForm::fill(QLineEdit* field, const Message& reply, int mark)
+{
+    field->setText(ReplyValue(reply));
+    replied(mark);
+    return true;
 }
 
 void DeviceForm::answered(bool accepted)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class QLineEdit;
 class QPushButton;
 
 namespace korvex {
@@ -90,6 +91,8 @@ protected:
     void download(const TArrayProtocolData& items, const QString& host = QString());
     // A reply of the upload arrived; a mark not awaited changes nothing.
     void replied(int mark);
+    // The reply's value into a field, then replied(mark); true, for onReply.
+    bool fill(QLineEdit* field, const Message& reply, int mark);
 
     void FormShow() override;
     void FormHide() override;
