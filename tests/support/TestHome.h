@@ -2,6 +2,7 @@
 // Shared test fixtures: a throw-away application folder, a settable clock and a
 // message service that records what would have been shown. A message box or an
 // exception-log line that the test did not take fails the test.
+#include "TestNet.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
 #include "core/common/IniFile.h"
@@ -20,7 +21,8 @@ namespace korvex::test {
 
 // An application folder in a temporary directory, the build's runnable folder as
 // resource folder (or an empty one), and a key file of its own. Its Network.ini
-// points discovery at the loopback broadcast, so no test ever reaches the network.
+// points discovery at the loopback broadcast, so no test ever reaches the network,
+// and at a port of the test's own, so no gateway of another run ever answers.
 class TempHome {
 public:
     enum class Resources { Shipped, None };
@@ -36,8 +38,10 @@ public:
             SetResourceDirectory(file(QStringLiteral("no-resources")));
         }
         SetSecretKeyFile(m_dir.filePath(QStringLiteral("config/secret.key")));
-        WriteIniString(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"),
-                       QStringLiteral("127.255.255.255"), SettingsFilePath(QStringLiteral("Network.ini")));
+        WriteIniEntries(
+            {{QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), QStringLiteral("127.255.255.255")},
+             {QStringLiteral("Discovery"), QStringLiteral("Port"), QString::number(m_discoveryPort)}},
+            SettingsFilePath(QStringLiteral("Network.ini")));
     }
     ~TempHome()
     {
@@ -61,8 +65,11 @@ public:
     }
     void writeNetworkIni(const QByteArray& content) const
     {
-        write(QStringLiteral("inifiles/Network.ini"), content + "\n[Discovery]\nBroadcastAddress=127.255.255.255\n");
+        write(QStringLiteral("inifiles/Network.ini"), content + "\n[Discovery]\nBroadcastAddress=127.255.255.255\nPort="
+                                                          + QByteArray::number(m_discoveryPort) + '\n');
     }
+    // The discovery port its Network.ini names.
+    quint16 discoveryPort() const { return m_discoveryPort; }
     QByteArray read(const QString& relative) const
     {
         QFile f(file(relative));
@@ -96,6 +103,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    quint16 m_discoveryPort = TestPort();
     qsizetype m_exceptionLogTaken = 0;
 };
 

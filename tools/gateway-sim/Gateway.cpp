@@ -199,7 +199,8 @@ std::optional<TProtocolData> Gateway::answer(const TProtocolData& request)
     const auto [command, meter] = SplitMeterKey(request.Key);
     std::optional<TProtocolData> reply;
     if (command.startsWith(u"SET")) {
-        const bool accepted = !m_faults.nackAll && applySet(command.mid(3), meter, request.Values);
+        const bool accepted = !m_faults.nackAll && !StartsWithAny(request.Key, m_faults.nack)
+                              && applySet(command.mid(3), meter, request.Values);
         reply = Item(accepted ? QStringLiteral("ACK") : QStringLiteral("NACK"));
     } else if (command.startsWith(u"GET")) {
         reply = answerGet(command.mid(3), meter, request.Values);
@@ -276,7 +277,9 @@ std::optional<QStringList> Gateway::settingValues(const QString& name) const
                            + QString::number(now.year)};
     if (name == u"TIME")
         return QStringList{Two(now.hour) + QLatin1Char(':') + Two(now.minute) + QLatin1Char(':') + Two(now.second)};
-    if (name == u"WEBCOMM" || name == u"GATEWAYSTATUS")
+    if (name == u"WEBCOMM")
+        return QStringList{m_config.webStatus};
+    if (name == u"GATEWAYSTATUS")
         return QStringList{QStringLiteral("0")};
     if (name == u"ERRORCODE")
         return QStringList{QString::number(m_config.errorCodes.size())} + m_config.errorCodes;
@@ -291,7 +294,7 @@ std::optional<QStringList> Gateway::meterValues(const QString& name, int meter) 
     if (name == u"TXHTYPE")
         return QStringList{m.type};
     if (name == u"COMMTXH")
-        return QStringList{QStringLiteral("0")};
+        return QStringList{m_config.meterStatus.value(meter, QStringLiteral("0"))};
     if (m.hourFactors.contains(name))
         return m.hourFactors.value(name);
     return std::nullopt;

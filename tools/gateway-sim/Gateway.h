@@ -18,6 +18,7 @@ struct Faults {
     QStringList badNumber;    // one record of such a reply carries an unparsable number
     QStringList futureRecord; // the newest record of such a reply is dated 31 December 2099
     bool nackAll = false;     // every SET is refused
+    QStringList nack;         // SETs whose key starts with one of these are refused
     int dropAfter = 0;        // the connection is closed on receiving this many frames (0: never)
     bool twoFrames = false;   // one frame per answer, written two frames at a time
 };
@@ -36,6 +37,8 @@ struct GatewayConfig {
     int sampleInterval = 30;      // SAMPLETXH
     int temperatureInterval = 10; // SAMPLETEMP
     QStringList errorCodes;
+    QString webStatus = QStringLiteral("0"); // WEBCOMM: 0 is a working link
+    QMap<int, QString> meterStatus;          // COMMTXH n; a meter not listed answers "0"
 };
 
 // The gateway's model: its settings, its clock and its history, and the answer to

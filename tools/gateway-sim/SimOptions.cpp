@@ -69,6 +69,8 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
         option("sample-interval", "Meter sample interval, seconds (default 30).", "seconds"),
         option("temperature-interval", "Temperature sample interval, seconds (default 10).", "seconds"),
         option("error-codes", "Error codes the gateway reports, comma-separated.", "codes"),
+        option("web-status", "What WEBCOMM reports (default 0, a working link).", "status"),
+        option("meter-status", "What COMMTXH n reports for meter N, as N:STATUS (repeatable; default 0).", "n:status"),
         option("split-chunks", "Write each reply in N pieces, 20 ms apart.", "n"),
         option("late-ms", "Delay every reply by MS milliseconds.", "ms"),
         option("drop-reply", "Never answer requests whose key starts with KEY (repeatable).", "key"),
@@ -76,6 +78,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
         option("future-record", "The newest record of replies whose key starts with KEY is dated 2099 (repeatable).",
                "key"),
         option("nack-all", "Answer every SET with NACK."),
+        option("nack", "Answer SETs whose key starts with KEY with NACK (repeatable).", "key"),
         option("drop-after", "Close the connection on receiving the N-th frame.", "n"),
         option("two-frames", "One frame per answer, two frames per write."),
         option("quiet", "Do not print the requests served."),
@@ -146,11 +149,27 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
     g.sampleInterval = int(*sample);
     g.temperatureInterval = int(*temperature);
     g.errorCodes = parser.value(QStringLiteral("error-codes")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parser.isSet(QStringLiteral("web-status")))
+        g.webStatus = parser.value(QStringLiteral("web-status"));
+    QStringList statuses{g.webStatus};
+    for (const QString& meterStatus : parser.values(QStringLiteral("meter-status"))) {
+        const qsizetype colon = meterStatus.indexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int n = meterStatus.left(colon).toInt(&ok);
+        if (colon < 0 || !ok || n < 1 || n > Gateway::MaxMeters) {
+            *error =
+                QStringLiteral("--meter-status wants N:STATUS with a meter N from 1 to %1").arg(Gateway::MaxMeters);
+            return std::nullopt;
+        }
+        g.meterStatus[n] = meterStatus.mid(colon + 1);
+        statuses << g.meterStatus[n];
+    }
     // Each of these goes out as a line of a frame or a datagram.
-    for (const QString& text : QStringList{g.deviceId, g.mac, g.host} + g.errorCodes) {
+    for (const QString& text : QStringList{g.deviceId, g.mac, g.host} + g.errorCodes + statuses) {
         if (text.isEmpty() || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
             || text.contains(QLatin1Char(';'))) {
-            *error = QStringLiteral("--id, --mac, --host and each error code want one line of text without \";\"");
+            *error = QStringLiteral(
+                "--id, --mac, --host, each error code and each status want one line of text without \";\"");
             return std::nullopt;
         }
     }
@@ -181,6 +200,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
     f.badNumber = parser.values(QStringLiteral("bad-number"));
     f.futureRecord = parser.values(QStringLiteral("future-record"));
     f.nackAll = parser.isSet(QStringLiteral("nack-all"));
+    f.nack = parser.values(QStringLiteral("nack"));
     f.twoFrames = parser.isSet(QStringLiteral("two-frames"));
     o.quiet = parser.isSet(QStringLiteral("quiet"));
     return o;

@@ -9,9 +9,9 @@
 #include "core/common/SettingKeys.h"
 #include "core/store/Appliances.h"
 #include "ui/chart/ChartView.h"
+#include "ui/kit/DeviceForm.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
-#include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
 #include <QAbstractButton>
 #include <QLabel>
@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -34,6 +35,20 @@ namespace {
 struct Stop {
     const char* name;
     std::function<void()> show;
+    // Whether the screen shows what it waited for (an upload's replies); empty: at once.
+    std::function<bool()> settled = {};
+};
+
+// Messages go to standard error, so that no box stands over a screen being taken
+// (the upload of every device screen ends with one).
+class TourMessages : public MessageService {
+public:
+    void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    bool confirm(const QString& text) override
+    {
+        showMessage(text);
+        return true;
+    }
 };
 
 // A household's settings, so the settings screens show what a user would have entered:
@@ -123,10 +138,10 @@ int main(int argc, char** argv)
         return *ended;
     if (const std::optional<int> failed = commandLine.openAppDirectory())
         return *failed;
-    MessageBoxService messageBoxes;
-    SetMessageService(&messageBoxes);
+    TourMessages messages;
+    SetMessageService(&messages);
     SeedSettings();
-    KorvexShell shell(messageBoxes);
+    KorvexShell shell(messages);
     shell.showMain();
     TfrmMain& main = shell.main();
 
@@ -141,6 +156,15 @@ int main(int argc, char** argv)
     const auto pickItem = [](ScreenId on, const char* list, int row) {
         auto* items = Screen(on)->findChild<QListWidget*>(QString::fromLatin1(list));
         emit items->itemClicked(items->item(row));
+    };
+    // A device screen after an upload from the gateway.
+    const auto uploaded = [](ScreenId screen, const char* name) {
+        return Stop{name,
+                    [screen] {
+                        SwitchScreen(screen);
+                        Click(screen, "btnUpload");
+                    },
+                    [screen] { return !ScreenAs<DeviceForm>(screen)->isWaiting(); }};
     };
     const auto hideMenus = [] {
         for (SharedMenu menu : {SharedMenu::Collect, SharedMenu::System, SharedMenu::Help})
@@ -219,7 +243,19 @@ int main(int argc, char** argv)
              emit minutes->itemClicked(minutes->item(0));
              Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType2"))->click();
          }},
-        {"device-lan", [] { SwitchScreen(ScreenId::Lan); }},
+        uploaded(ScreenId::Lan, "device-lan"),
+        uploaded(ScreenId::Gateway, "device-gateway"),
+        {"device-meters",
+         [] {
+             SwitchScreen(ScreenId::MET);
+             Screen(ScreenId::MET)->findChild<QTabBar*>(QStringLiteral("tabMet"))->setCurrentIndex(1);
+             Click(ScreenId::MET, "btnUpload");
+         },
+         [] { return !ScreenAs<DeviceForm>(ScreenId::MET)->isWaiting(); }},
+        uploaded(ScreenId::Hourfactor, "device-hour-factors"),
+        uploaded(ScreenId::Website, "device-website"),
+        uploaded(ScreenId::GooglePowerMeter, "device-powermeter"),
+        uploaded(ScreenId::Communication, "device-communication"),
         {"about-over-energy",
          [] {
              SwitchScreen(ScreenId::Energy);
@@ -239,10 +275,17 @@ int main(int argc, char** argv)
             app.quit();
             return;
         }
-        stops[next].show();
-        // Time to paint before the picture is taken.
-        QTimer::singleShot(800, &app, [&, name = stops[next].name] { Ready(name); });
-        ++next;
+        const Stop& stop = stops[next++];
+        stop.show();
+        // Time to settle and paint before the picture is taken.
+        auto* settling = new QTimer(&app);
+        QObject::connect(settling, &QTimer::timeout, &app, [settling, stop, &app] {
+            if (stop.settled && !stop.settled())
+                return;
+            settling->deleteLater();
+            QTimer::singleShot(800, &app, [name = stop.name] { Ready(name); });
+        });
+        settling->start(100);
     };
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

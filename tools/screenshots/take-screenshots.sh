@@ -4,8 +4,10 @@
 # backlog, a time-of-use tariff) after one collection run, its SYSTEM menu, the
 # power-now, energy and temperature screens at their main zoom levels, the cost and
 # carbon screens of each period, the saving guide, the settings screens, the data screen
-# listing days and then minutes, the About box over the energy screen and the tips page
-# over the saving guide. Everything stays on 127.0.0.0/8.
+# listing days and then minutes, the seven screens of the gateway's own settings and its
+# communication status each after an upload from the gateway (which the LAN screen also
+# finds by its search), the About box over the energy screen and the tips page over the
+# saving guide. Everything stays on 127.0.0.0/8.
 #   tools/screenshots/take-screenshots.sh [--scale N] [--readme] [build dir] [output dir]
 # --scale N draws the window at N times its size (QT_SCALE_FACTOR) on a screen N times
 # as large. --readme also writes the README's two pictures of the window alone:
@@ -42,13 +44,15 @@ cmake --build "$build" --target korvex-screen-tour korvex-gateway-sim >/dev/null
 mkdir -p "$out"
 start_display "${KORVEX_SCREENSHOT_DISPLAY:-97}"
 
-"$run/korvex-gateway-sim" --address "$address" --discovery-port 31986 --id "$gateway_id" --mac "$mac" \
-  --meters 3 --generation-meter 2 --backlog 21 --quiet &
+discovery_port=31986
+"$run/korvex-gateway-sim" --address "$address" --discovery-port "$discovery_port" --id "$gateway_id" --mac "$mac" \
+  --meters 3 --generation-meter 2 --backlog 21 --error-codes E01,E07 --meter-status 3:2 --quiet &
 pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; sleep 0.1; done
 
 home="$work/home"
 seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3
+sed -i "s/^Port=.*/Port=$discovery_port/" "$home/inifiles/Network.ini"
 
 # The README's pictures: the program window cut out of the screen, its rounded
 # corners transparent.

@@ -1,13 +1,51 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/kit/DeviceForm.h"
+#include <array>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
 
 namespace korvex {
 
-// The gateway settings: meter count, sample intervals, clock.
-class TfrmGateway : public ScreenForm {
+// The gateway settings: meter count, sample intervals, and the PC's and the gateway's
+// clocks side by side, the gateway's running from the offset its last DATE and TIME
+// replies showed.
+class TfrmGateway : public DeviceForm {
     Q_OBJECT
 public:
-    explicit TfrmGateway(const ScreenContext& context, QWidget* parent = nullptr);
+    TfrmGateway(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
+
+    // PC time minus gateway time, in milliseconds.
+    qint64 clockOffsetMs() const { return m_clockOffsetMs; }
+    // The one-second refresh of the four clock labels.
+    void Timer1Timer();
+
+protected:
+    void loadSettings() override;
+    void save() override;
+    void uploadSettings() override;
+    void downloadSettings() override;
+    bool onReply(const Message& message) override;
+    void onAnswer(const QString& key, bool accepted) override;
+
+private:
+    void gatewayTimeReply(const QString& text);
+
+    QLineEdit* m_edtDeviceID = nullptr;
+    QSpinBox* m_spinMetNums = nullptr;
+    QSpinBox* m_spinMetInterval = nullptr;
+    QSpinBox* m_spinSensorsInterval = nullptr;
+    QLabel* m_lblDateValue1 = nullptr;
+    QLabel* m_lblTimeValue1 = nullptr;
+    QLabel* m_lblDateValue2 = nullptr;
+    QLabel* m_lblTimeValue2 = nullptr;
+    QTimer m_timer1;
+    qint64 m_clockOffsetMs = 0;
+    // Month, day, year of the last DATE reply of three parts.
+    std::optional<std::array<QString, 3>> m_gatewayDate;
+    bool m_dateAccepted = false; // the download's SETDATE was acknowledged
 };
 
 } // namespace korvex

@@ -1,13 +1,27 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/kit/DeviceForm.h"
+
+class QCheckBox;
 
 namespace korvex {
 
-// The PowerMeter switch of the gateway.
-class TfrmGooglePowerMeter : public ScreenForm {
+// The PowerMeter switch of the gateway: read and set, nothing kept in Network.ini.
+// Its ways in (the SYSTEM menu item and the device bar's button) are hidden.
+class TfrmGooglePowerMeter : public DeviceForm {
     Q_OBJECT
 public:
-    explicit TfrmGooglePowerMeter(const ScreenContext& context, QWidget* parent = nullptr);
+    TfrmGooglePowerMeter(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
+
+    void btnTakeMeToGoogleClick();
+
+protected:
+    void uploadSettings() override;
+    void downloadSettings() override;
+    bool announcesUpload() const override { return false; }
+    bool onReply(const Message& message) override;
+
+private:
+    QCheckBox* m_chkAutoSend = nullptr;
 };
 
 } // namespace korvex

@@ -1,13 +1,49 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/kit/DeviceForm.h"
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QTabBar;
+class QTableWidget;
 
 namespace korvex {
 
-// The hour factors of each meter.
-class TfrmHourfactor : public ScreenForm {
+// The hour factors of each meter: 24 hours by three day kinds (week days, Saturday,
+// Sunday), kept per meter in Network.ini. Each tab keeps what it shows until the
+// screen reloads, so a reply fills the meter it is for; Save, Upload and Download
+// work on the tab shown.
+class TfrmHourfactor : public DeviceForm {
     Q_OBJECT
 public:
-    explicit TfrmHourfactor(const ScreenContext& context, QWidget* parent = nullptr);
+    // Grid columns: the hour, then one per day kind.
+    enum Column { HourColumn, WeekDaysColumn, SaturdayColumn, SundayColumn };
+
+    TfrmHourfactor(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
+
+protected:
+    void loadSettings() override;
+    void save() override;
+    void uploadSettings() override;
+    void downloadSettings() override;
+    bool onReply(const Message& message) override;
+
+private:
+    // The three columns of one meter, hour by hour.
+    using Factors = std::array<std::array<QString, 24>, 3>;
+
+    void tabMetChange(int index);
+    // The controls' values into the meter they show, and a meter's into the grid.
+    void keepShown();
+    void showMeter(int meter);
+    Factors& factorsOf(int meter);
+    void fillColumn(const Message& message, Column column);
+
+    QList<std::optional<Factors>> m_factors; // per meter, read when first wanted
+    int m_shown = 0;                         // the meter the grid shows
+    QTabBar* m_tabMet = nullptr;
+    QTableWidget* m_gridHourfactor = nullptr;
+    QComboBox* m_cboFactorType = nullptr;
 };
 
 } // namespace korvex

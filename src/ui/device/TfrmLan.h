@@ -1,13 +1,49 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "core/link/connection/Discovery.h"
+#include "ui/kit/DeviceForm.h"
+
+class QCheckBox;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace korvex {
 
-// The LAN screen: finds gateways on the network and sets a gateway's address.
-class TfrmLan : public ScreenForm {
+// The LAN screen: finds gateways on the network, records the one chosen in
+// Network.ini, and reads and sets a gateway's network settings. Its frames go to the
+// gateway they are about: an upload to the address typed, a download to the chosen
+// row's gateway; with neither, to the selected gateway.
+class TfrmLan : public DeviceForm {
     Q_OBJECT
 public:
-    explicit TfrmLan(const ScreenContext& context, QWidget* parent = nullptr);
+    TfrmLan(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
+
+    // The search (the automatic one runs at creation); tests shorten its listing interval.
+    GatewayDiscovery& discovery() { return m_discovery; }
+    void btnSearchGatewayClick();
+
+protected:
+    void save() override;
+    void uploadSettings() override;
+    void downloadSettings() override;
+    bool saveNeedsGateway() const override { return false; }
+    bool onReply(const Message& message) override;
+
+private:
+    void startSearch(const QString& searchedId);
+    void addRow(const TIPInfo& gateway);
+    void lvGatewaySelectItem();
+    std::optional<TIPInfo> selectedGateway() const;
+    // The four address fields, each a valid address, in order; false after the message.
+    bool addressesValid();
+
+    GatewayDiscovery m_discovery;
+    QTreeWidget* m_lvGateway = nullptr;
+    QCheckBox* m_chkDhcp = nullptr;
+    QLineEdit* m_edtNetworkAddress = nullptr;
+    QLineEdit* m_edtMaskAddress = nullptr;
+    QLineEdit* m_edtNetworkGateway = nullptr;
+    QLineEdit* m_edtDomainNameServer = nullptr;
 };
 
 } // namespace korvex

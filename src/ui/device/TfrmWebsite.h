@@ -1,13 +1,31 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/kit/DeviceForm.h"
+
+class QCheckBox;
+class QLineEdit;
 
 namespace korvex {
 
-// The gateway's upload to a web server.
-class TfrmWebsite : public ScreenForm {
+// The gateway's own upload to a web server: address, interval and account. The
+// password is kept only in its protected form and never shown or logged in the clear.
+class TfrmWebsite : public DeviceForm {
     Q_OBJECT
 public:
-    explicit TfrmWebsite(const ScreenContext& context, QWidget* parent = nullptr);
+    TfrmWebsite(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
+
+protected:
+    void loadSettings() override;
+    void save() override;
+    void uploadSettings() override;
+    void downloadSettings() override;
+    bool onReply(const Message& message) override;
+
+private:
+    QCheckBox* m_chkActiveWebServer = nullptr;
+    QLineEdit* m_edtUrl = nullptr;
+    QLineEdit* m_edtWebTransmissionInterval = nullptr;
+    QLineEdit* m_edtUserName = nullptr;
+    QLineEdit* m_edtPassword = nullptr;
 };
 
 } // namespace korvex

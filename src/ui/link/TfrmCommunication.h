@@ -1,13 +1,36 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/kit/DeviceForm.h"
+
+class QPlainTextEdit;
+class QTableWidget;
 
 namespace korvex {
 
-// The communication status screen: the gateway's links to the web server and to each meter, and its error codes.
-class TfrmCommunication : public ScreenForm {
+// The communication status screen: whether the gateway's links to the web server and
+// to each meter work, and its error codes; fetched from the gateway, kept in Network.ini.
+class TfrmCommunication : public DeviceForm {
     Q_OBJECT
 public:
-    explicit TfrmCommunication(const ScreenContext& context, QWidget* parent = nullptr);
+    enum Column { DeviceColumn, StatusColumn };
+    static constexpr int kRows = 10; // the gateway, the web server and up to eight meters
+
+    TfrmCommunication(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
+
+protected:
+    void loadSettings() override;
+    void save() override;
+    void uploadSettings() override;
+    bool onReply(const Message& message) override;
+
+private:
+    QString statusText(const QString& reply) const;
+    void setStatus(int row, const QString& text);
+
+    QString m_statusNormal;
+    QString m_statusError;
+    int m_meters = 0; // the meter rows shown
+    QTableWidget* m_gridStatus = nullptr;
+    QPlainTextEdit* m_memoErrorCode = nullptr;
 };
 
 } // namespace korvex

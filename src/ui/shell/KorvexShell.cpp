@@ -41,6 +41,13 @@ void AddScreen(KorvexWindow& window, const ScreenContext& context, ScreenId)
     window.addScreen(new T(context));
 }
 
+// The screens of the gateway's own settings reach the gateway through the link alone.
+template <typename T>
+void AddDeviceScreen(KorvexWindow& window, const ScreenContext& context, ScreenId)
+{
+    window.addScreen(new T(context, context.link));
+}
+
 template <typename T>
 void AddPopup(KorvexWindow& window, const ScreenContext& context, ScreenId id)
 {
@@ -53,7 +60,7 @@ constexpr struct {
     void (*add)(KorvexWindow&, const ScreenContext&, ScreenId);
 } kScreens[] = {
     {Main, AddScreen<TfrmMain>},
-    {Communication, AddScreen<TfrmCommunication>},
+    {Communication, AddDeviceScreen<TfrmCommunication>},
     {YearCost, AddScreen<TfrmYearCost>},
     {YearCarbon, AddScreen<TfrmYearCarbon>},
     {PowerNow, AddScreen<TfrmPowerNow>},
@@ -73,12 +80,12 @@ constexpr struct {
     {Electricity, AddScreen<TfrmElectricity>},
     {About, AddPopup<TfrmAbout>},
     {EnergySavingTips, AddPopup<TfrmEnergySavingTips>},
-    {Lan, AddScreen<TfrmLan>},
-    {Gateway, AddScreen<TfrmGateway>},
-    {MET, AddScreen<TfrmMET>},
-    {Hourfactor, AddScreen<TfrmHourfactor>},
-    {Website, AddScreen<TfrmWebsite>},
-    {GooglePowerMeter, AddScreen<TfrmGooglePowerMeter>},
+    {Lan, AddDeviceScreen<TfrmLan>},
+    {Gateway, AddDeviceScreen<TfrmGateway>},
+    {MET, AddDeviceScreen<TfrmMET>},
+    {Hourfactor, AddDeviceScreen<TfrmHourfactor>},
+    {Website, AddDeviceScreen<TfrmWebsite>},
+    {GooglePowerMeter, AddDeviceScreen<TfrmGooglePowerMeter>},
 };
 
 } // namespace

@@ -212,9 +212,10 @@ TEST(Settings, ShippedTypeCodes)
 TEST(Settings, DiscoveryTarget)
 {
     {
-        TempHome home; // tests point discovery at the loopback broadcast
+        TempHome home; // tests point discovery at the loopback broadcast and a port of their own
         EXPECT_EQ(settings::DiscoveryBroadcastAddress().read(), u"127.255.255.255");
-        EXPECT_EQ(settings::DiscoveryPort().read(), 30303);
+        EXPECT_EQ(settings::DiscoveryPort().read(), home.discoveryPort());
+        EXPECT_NE(home.discoveryPort(), 30303);
     }
     const QString shipped = QStringLiteral(KORVEX_TEST_RUN_DIR) + QStringLiteral("/inifiles/Network.ini");
     EXPECT_EQ(ReadIniString(QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), {}, shipped),

@@ -122,6 +122,16 @@ TEST_F(GatewayTest, NackAllRefusesEvenGoodValues)
     EXPECT_EQ(ask(u"GETDHCP"_s)->Values, QStringList{u"FALSE"_s});
 }
 
+TEST_F(GatewayTest, NackByKeyRefusesThoseSetsOnly)
+{
+    gateway.faults().nack = {u"SETDHCP"_s, u"SETTXHNUMBER"_s};
+    EXPECT_EQ(keyOf(u"SETDHCP"_s, {u"TRUE"_s}), u"NACK"_s);
+    EXPECT_EQ(ask(u"GETDHCP"_s)->Values, QStringList{u"FALSE"_s});
+    EXPECT_EQ(keyOf(u"SETTXHNUMBER2"_s, {u"7"_s}), u"NACK"_s);
+    EXPECT_EQ(ask(u"GETTXHNUMBER2"_s)->Values, QStringList{u"2"_s});
+    EXPECT_EQ(keyOf(u"SETMASKADDR"_s, {u"255.255.255.0"_s}), u"ACK"_s);
+}
+
 TEST_F(GatewayTest, MetersFollowTheMeterCount)
 {
     EXPECT_EQ(keyOf(u"GETTXHNUMBER4"_s), u"NACK"_s);
@@ -172,8 +182,17 @@ TEST_F(GatewayTest, StatusRepliesAndTheErrorList)
 {
     EXPECT_EQ(ask(u"GETERRORCODE"_s)->Values, (QStringList{u"2"_s, u"E01"_s, u"E07"_s}));
     EXPECT_EQ(ask(u"GETCOMMTXH2"_s)->Key, u"COMMTXH2"_s);
+    EXPECT_EQ(ask(u"GETCOMMTXH2"_s)->Values, QStringList{u"0"_s});
     EXPECT_EQ(ask(u"GETWEBCOMM"_s)->Values, QStringList{u"0"_s});
     EXPECT_EQ(ask(u"GETDEVICEID"_s)->Values, QStringList{u"00000001"_s});
+
+    GatewayConfig failing = StillConfig();
+    failing.webStatus = u"3"_s;
+    failing.meterStatus = {{2, u"5"_s}};
+    Gateway faulty(failing);
+    EXPECT_EQ(faulty.answer({u"GETWEBCOMM"_s, {}})->Values, QStringList{u"3"_s});
+    EXPECT_EQ(faulty.answer({u"GETCOMMTXH1"_s, {}})->Values, QStringList{u"0"_s});
+    EXPECT_EQ(faulty.answer({u"GETCOMMTXH2"_s, {}})->Values, QStringList{u"5"_s});
 }
 
 TEST_F(GatewayTest, DroppedKeysGoUnanswered)

@@ -27,13 +27,34 @@ TEST(SimOptions, ListensOnLoopbackOnly)
 TEST(SimOptions, ReadsTheGatewayAndItsFaults)
 {
     QString error;
-    const auto o =
-        Parse({u"--address"_s,           u"127.77.1.2"_s, u"--id"_s,         u"00000042"_s,    u"--start"_s,
-               u"2011-03-14 17:59:42"_s, u"--speed"_s,    u"60"_s,           u"--backlog"_s,   u"1"_s,
-               u"--split-chunks"_s,      u"3"_s,          u"--drop-reply"_s, u"GETHREADING"_s, u"--drop-reply"_s,
-               u"GETDREADING"_s,         u"--nack-all"_s, u"--drop-after"_s, u"3"_s,           u"--future-record"_s,
-               u"MINREADING1"_s},
-              &error);
+    const auto o = Parse({u"--address"_s,
+                          u"127.77.1.2"_s,
+                          u"--id"_s,
+                          u"00000042"_s,
+                          u"--start"_s,
+                          u"2011-03-14 17:59:42"_s,
+                          u"--speed"_s,
+                          u"60"_s,
+                          u"--backlog"_s,
+                          u"1"_s,
+                          u"--split-chunks"_s,
+                          u"3"_s,
+                          u"--drop-reply"_s,
+                          u"GETHREADING"_s,
+                          u"--drop-reply"_s,
+                          u"GETDREADING"_s,
+                          u"--nack-all"_s,
+                          u"--drop-after"_s,
+                          u"3"_s,
+                          u"--future-record"_s,
+                          u"MINREADING1"_s,
+                          u"--nack"_s,
+                          u"SETURL"_s,
+                          u"--web-status"_s,
+                          u"2"_s,
+                          u"--meter-status"_s,
+                          u"3:7"_s},
+                         &error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_EQ(o->port, 1024);
     EXPECT_EQ(o->discoveryPort, 30303);
@@ -49,13 +70,23 @@ TEST(SimOptions, ReadsTheGatewayAndItsFaults)
     EXPECT_EQ(o->faults.dropAfter, 3);
     EXPECT_EQ(o->faults.futureRecord, QStringList{u"MINREADING1"_s});
     EXPECT_FALSE(o->faults.twoFrames);
+    EXPECT_EQ(o->faults.nack, QStringList{u"SETURL"_s});
+    EXPECT_EQ(o->gateway.webStatus, u"2"_s);
+    EXPECT_EQ(o->gateway.meterStatus, (QMap<int, QString>{{3, u"7"_s}}));
 }
 
 TEST(SimOptions, RefusesMalformedValues)
 {
     const QStringList bad[] = {
-        {u"--start"_s, u"14.03.2011"_s}, {u"--meters"_s, u"9"_s}, {u"--speed"_s, u"fast"_s},
-        {u"--split-chunks"_s, u"0"_s},   {u"--id"_s, u""_s},      {u"--port"_s, u"70000"_s},
+        {u"--start"_s, u"14.03.2011"_s},
+        {u"--meters"_s, u"9"_s},
+        {u"--speed"_s, u"fast"_s},
+        {u"--split-chunks"_s, u"0"_s},
+        {u"--id"_s, u""_s},
+        {u"--port"_s, u"70000"_s},
+        {u"--meter-status"_s, u"9:1"_s},
+        {u"--meter-status"_s, u"2"_s},
+        {u"--web-status"_s, u"a;b"_s},
     };
     for (const QStringList& args : bad) {
         QString error;

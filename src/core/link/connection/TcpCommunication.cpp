@@ -119,6 +119,12 @@ bool TcpCommunication::SendFrame(const QString& frame)
     return true;
 }
 
+void TcpCommunication::whenDown(QObject* context, std::function<void()> down)
+{
+    connect(this, &TcpCommunication::connectionFailed, context, [down] { down(); });
+    connect(this, &TcpCommunication::disconnected, context, [down] { down(); });
+}
+
 void TcpCommunication::DispatchFrame(const QString& frame)
 {
     const TArrayProtocolData items = ParseFrame(frame);

@@ -2,6 +2,7 @@
 #include "core/link/FrameAssembler.h"
 #include "core/link/Messages.h"
 #include "core/link/PasswordMasking.h"
+#include "core/link/connection/GatewayLink.h"
 #include <QObject>
 #include <QStringList>
 #include <QTcpSocket>
@@ -12,7 +13,7 @@ namespace korvex {
 // The one connection to the selected gateway. Connecting is asynchronous: the
 // state is reported by the signals, and frames sent before the connection is up
 // wait for it.
-class TcpCommunication : public QObject {
+class TcpCommunication : public QObject, public GatewayLink {
     Q_OBJECT
 public:
     static constexpr quint16 kGatewayPort = 1024;
@@ -25,16 +26,16 @@ public:
     // Starts connecting to host:port. Same target while open: nothing. Another target
     // while open: closes, then connects after kReopenDelayMs. False for a host that is
     // not an IPv4 address (nothing changes then).
-    bool OpenSocket(const QString& host, quint16 port);
+    bool OpenSocket(const QString& host, quint16 port) override;
     // OpenSocket to the selected gateway's address from Network.ini; false when none
     // is configured or it is not a valid address.
-    bool ConnectGateway();
+    bool ConnectGateway() override;
     void CloseSocket();
     bool IsConnected() const;
     // Whether frames sent now reach the gateway's configured address: the link is open
     // or opening to it, or closed while it is the selected gateway (the next frame
     // then connects to it).
-    bool TargetsGateway(const QString& gatewayId) const;
+    bool TargetsGateway(const QString& gatewayId) const override;
     // host ":" port of the last target; ":0" before any.
     QString PeerText() const;
 
@@ -44,7 +45,10 @@ public:
     // otherwise the frame waits for the connection. A frame that waits gives true
     // (accepted for sending); the outcome is shown and logged once the connection is
     // made or has failed.
-    bool SendFrame(const QString& frame);
+    bool SendFrame(const QString& frame) override;
+
+    // On connectionFailed and on disconnected.
+    void whenDown(QObject* context, std::function<void()> down) override;
 
     // Hands every item of one whole frame to its receiver, in order.
     void DispatchFrame(const QString& frame);

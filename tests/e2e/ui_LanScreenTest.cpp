@@ -1,0 +1,208 @@
+// The LAN screen against two simulated gateways on loopback addresses of their own,
+// found by a discovery broadcast on a port of this test's own.
+#include "../ui/SettingsScreenSupport.h"
+#include "E2EFixture.h"
+#include "ui/device/TfrmLan.h"
+#include "ui/shell/GatewayMenu.h"
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korvex::test {
+namespace {
+
+struct WidgetApplication {
+    WidgetApplication() { EnsureWidgetApplication(); }
+};
+
+const QString SecondId = u"00000002"_s;
+
+class LanScreen : public WidgetApplication, public E2ETestAt<40> {
+protected:
+    LanScreen() : second(TestAddress(41), SecondId, 2, discoveryPort) {}
+    void SetUp() override
+    {
+        E2ETestAt<40>::SetUp();
+        ASSERT_TRUE(second.started);
+        WriteNetwork(u"Discovery"_s, u"Port"_s, QString::number(discoveryPort));
+        RegisterSharedMenus(&collectMenu, &systemMenu, &helpMenu);
+        BuildGatewayMenu(&systemMenu);
+        rig.connection.setConfigurationReceiver(ActiveFormMessages());
+        lan = new TfrmLan(context, rig.connection);
+        window.addScreen(lan);
+        window.show();
+        window.switchTo(ScreenId::Lan);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)); // for the focus
+    }
+    void TearDown() override
+    {
+        rig.connection.setConfigurationReceiver(nullptr);
+        RegisterSharedMenus(nullptr, nullptr, nullptr);
+        messages.shown.removeAll(u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s);
+        E2ETestAt<40>::TearDown();
+    }
+
+    QTreeWidget* list() const { return lan->findChild<QTreeWidget*>(u"lvGateway"_s); }
+    QLineEdit* edit(const QString& name) const { return lan->findChild<QLineEdit*>(name); }
+    void press(const QString& name) const { lan->findChild<QAbstractButton*>(name)->click(); }
+    // The listed gateways, "id@address", in list order.
+    QStringList rows() const
+    {
+        QStringList listed;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            listed << list()->topLevelItem(i)->text(3) + u'@' + list()->topLevelItem(i)->text(0);
+        return listed;
+    }
+    // Lists both gateways with a short listing interval and chooses one.
+    void listBothAndChoose(const QString& id)
+    {
+        lan->discovery().setListingInterval(300);
+        lan->discovery().Search(QString());
+        ASSERT_TRUE(RunUntil([this] { return rows().size() == 2; }, 5000));
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            if (list()->topLevelItem(i)->text(3) == id)
+                list()->setCurrentItem(list()->topLevelItem(i));
+    }
+    bool finished() const
+    {
+        return RunUntil([this] { return !lan->isWaiting(); }, 10000);
+    }
+    QStringList checkedMenuItems() const
+    {
+        QStringList checked;
+        for (QAction* item : GatewayItems(const_cast<QMenu*>(&systemMenu))->actions())
+            if (!item->isSeparator())
+                checked << item->statusTip() + (item->isChecked() ? u"*"_s : QString());
+        return checked;
+    }
+    QString first() const { return Id + u'@' + address; }
+    QString secondRow() const { return SecondId + u'@' + second.gateway.config().address; }
+
+    SimGateway second;
+    RecordingDialogs dialogs;
+    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs};
+    QMenu collectMenu;
+    QMenu systemMenu;
+    QMenu helpMenu;
+    KorvexWindow window;
+    TfrmLan* lan = nullptr;
+};
+
+TEST_F(LanScreen, TheSearchAtCreationListsBothAndTheSearchForAnIdListsItFirst)
+{
+    // The automatic search of the screen's creation lists them three seconds after the broadcast.
+    ASSERT_TRUE(RunUntil([this] { return rows().size() == 2; }, 6000));
+    QStringList found = rows();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{first(), secondRow()}));
+
+    lan->discovery().setListingInterval(1000);
+    dialogs.texts << SecondId;
+    press(u"btnSearchGateway"_s);
+    EXPECT_EQ(dialogs.asked, QStringList{u"Gateway ID|Please input gateway ID:"_s});
+    ASSERT_TRUE(RunUntil([this] { return !rows().isEmpty(); }, 3000));
+    EXPECT_EQ(rows(), QStringList{secondRow()});
+    ASSERT_TRUE(RunUntil([this] { return rows().size() == 2; }, 3000));
+    EXPECT_EQ(rows(), (QStringList{secondRow(), first()}));
+}
+
+TEST_F(LanScreen, SaveRecordsTheChosenGatewayAndSelectsItInTheSystemMenu)
+{
+    listBothAndChoose(SecondId);
+    EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), second.gateway.config().address);
+    edit(u"edtMaskAddress"_s)->setText(u"255.255.255.0"_s);
+    edit(u"edtNetworkGateway"_s)->setText(u"127.0.0.254"_s);
+    edit(u"edtDomainNameServer"_s)->setText(u"127.0.0.53"_s);
+
+    const QByteArray before = home.read(u"inifiles/Network.ini"_s);
+    for (const QString& field :
+         {u"edtNetworkAddress"_s, u"edtMaskAddress"_s, u"edtNetworkGateway"_s, u"edtDomainNameServer"_s}) {
+        SCOPED_TRACE(field.toStdString());
+        const QString kept = edit(field)->text();
+        edit(field)->setText(u"255.255.255.255"_s);
+        press(u"btnSave"_s);
+        EXPECT_EQ(messages.take(), QStringList{u"IP address is illegal!"_s});
+        EXPECT_EQ(QApplication::focusWidget(), edit(field));
+        EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), before);
+        edit(field)->setText(kept);
+    }
+
+    press(u"btnSave"_s);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    const QString section = u"MAC-"_s + second.mac();
+    const auto keys = SettingsKeys(NetworkIniPath());
+    const QString prefix = section.toLower() + u'/';
+    EXPECT_EQ(keys.value(prefix + u"ip"_s), second.gateway.config().address);
+    EXPECT_EQ(keys.value(prefix + u"host"_s), u"ZQ52G-00000002"_s);
+    EXPECT_EQ(keys.value(prefix + u"dhcpenable"_s), u"false"_s);
+    EXPECT_EQ(keys.value(prefix + u"gatewayid"_s), SecondId);
+    EXPECT_EQ(keys.value(prefix + u"maskaddress"_s), u"255.255.255.0"_s);
+    EXPECT_EQ(keys.value(prefix + u"gateway"_s), u"127.0.0.254"_s);
+    EXPECT_EQ(keys.value(prefix + u"dns"_s), u"127.0.0.53"_s);
+    EXPECT_EQ(keys.value(u"gateway_00000002/macaddress"_s), section);
+    EXPECT_EQ(checkedMenuItems(), (QStringList{u"Gateway_00000001"_s, u"Gateway_00000002*"_s}));
+    EXPECT_EQ(Environment.GatewayId, SecondId);
+}
+
+// The link goes where the LAN screen's frames are about, and the collection never
+// takes another gateway's readings for the selected one's.
+TEST_F(LanScreen, AnUploadFromTheSecondAddressReadsTheSecondGatewayAndTheFirstStoresNothing)
+{
+    ASSERT_TRUE(second.gateway.answer({u"SETMASKADDR"_s, {u"255.255.0.0"_s}}));
+    ASSERT_TRUE(rig.connection.ConnectGateway());
+    ASSERT_TRUE(RunUntil([this] { return rig.connection.IsConnected(); }, 5000));
+    ASSERT_TRUE(rig.engine.CollectNow(Id));
+
+    edit(u"edtNetworkAddress"_s)->setText(second.gateway.config().address);
+    press(u"btnUpload"_s);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(messages.take(),
+              (QStringList{u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s,
+                           u"Upload successfully!"_s}));
+    EXPECT_EQ(edit(u"edtMaskAddress"_s)->text(), u"255.255.0.0"_s);
+    EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), second.gateway.config().address);
+    EXPECT_EQ(rig.connection.PeerText(), second.gateway.config().address + u":1024"_s);
+
+    // The run in progress ended without storing, and none starts while the link is elsewhere.
+    ASSERT_TRUE(RunUntil([this] { return !rig.engine.isCollecting(); }, 5000));
+    ASSERT_FALSE(rig.results.isEmpty());
+    EXPECT_NE(rig.results.last().outcome, CollectionResult::Outcome::Stored);
+    EXPECT_FALSE(rig.engine.CollectNow(Id));
+    Environment.CollectInterval = 0;
+    for (int tick = 0; tick < 3; ++tick)
+        rig.engine.tick();
+    EXPECT_FALSE(rig.engine.isCollecting());
+    EXPECT_EQ(count(TStoreTable::MinuteData), 0);
+    EXPECT_EQ(count(TStoreTable::SecondData), 0);
+    EXPECT_TRUE(lastUpdateInIni().isEmpty());
+}
+
+TEST_F(LanScreen, TheDownloadGoesToTheChosenRowsGatewayNotToTheConnectedOne)
+{
+    ASSERT_TRUE(rig.connection.ConnectGateway());
+    ASSERT_TRUE(RunUntil([this] { return rig.connection.IsConnected(); }, 5000));
+    listBothAndChoose(SecondId);
+    edit(u"edtMaskAddress"_s)->setText(u"255.255.0.0"_s);
+    edit(u"edtNetworkGateway"_s)->setText(u"127.0.0.254"_s);
+    edit(u"edtDomainNameServer"_s)->setText(u"127.0.0.53"_s);
+    lan->findChild<QCheckBox*>(u"chkDhcp"_s)->setChecked(true);
+    // One refused item among them: its own message in its place.
+    second.gateway.faults().nack = {u"SETDHCP"_s};
+    press(u"btnDownload"_s);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(messages.take(),
+              (QStringList{u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s,
+                           u"Download successfully!"_s, u"Download successfully!"_s, u"Download unsuccessfully!"_s,
+                           u"Download successfully!"_s, u"Download successfully!"_s}));
+    EXPECT_EQ(second.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.255.0.0"_s});
+    EXPECT_EQ(second.gateway.answer({u"GETDHCP"_s, {}})->Values, QStringList{u"FALSE"_s});
+    EXPECT_EQ(sim.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.0.0.0"_s});
+}
+
+} // namespace
+} // namespace korvex::test
