@@ -45,7 +45,9 @@ bool ExportToCsv(const TDataTable& table)
     }
     QSaveFile file(target);
     const QByteArray bytes = DataTableCsv(table);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // A small file waits in the write buffer, and commit() does not report a failure to
+    // write it out: flush() does.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         ReportExportFailure(operation, target, file.errorString());
         return false;
     }

@@ -142,13 +142,14 @@ void WithFileSizeLimit(const std::function<void()>& f)
 
 TEST(Export, AFailedExportKeepsTheOldFileAndSaysSo)
 {
-    enum class Fault { FileInPlaceOfData, DataReadOnly, WriteFails };
+    enum class Fault { FileInPlaceOfData, DataReadOnly, WriteFails, BufferedWriteFails };
     const struct {
         const char* name;
         std::function<bool(const TDataTable&)> exporter;
         const char* file;
     } exporters[] = {{"workbook", ExportToExcel, "Temp.xlsx"}, {"csv", ExportToCsv, "Temp.csv"}};
-    for (const Fault fault : {Fault::FileInPlaceOfData, Fault::DataReadOnly, Fault::WriteFails}) {
+    for (const Fault fault :
+         {Fault::FileInPlaceOfData, Fault::DataReadOnly, Fault::WriteFails, Fault::BufferedWriteFails}) {
         for (const auto& e : exporters) {
             SCOPED_TRACE(std::string(e.name) + " fault " + std::to_string(static_cast<int>(fault)));
             TempHome home;
@@ -157,12 +158,14 @@ TEST(Export, AFailedExportKeepsTheOldFileAndSaysSo)
                 fault == Fault::FileInPlaceOfData ? u"data"_s : u"data/"_s + QString::fromLatin1(e.file);
             const QByteArray old = "the export of last week";
             home.write(oldPath, old);
-            const TDataTable table = TrickyTable(2000); // larger than the write limit
+            // Larger than the write limit; the smaller one (some 7 kB) waits in the file's
+            // write buffer until the file is completed, so only that last write fails.
+            const TDataTable table = TrickyTable(fault == Fault::BufferedWriteFails ? 200 : 2000);
             bool exported = true;
             const auto run = [&] { exported = e.exporter(table); };
             if (fault == Fault::DataReadOnly)
                 WithDataReadOnly(home, run);
-            else if (fault == Fault::WriteFails)
+            else if (fault == Fault::WriteFails || fault == Fault::BufferedWriteFails)
                 WithFileSizeLimit(run);
             else
                 run();
