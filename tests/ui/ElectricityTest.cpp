@@ -156,6 +156,37 @@ TEST_F(Appliances, AnotherGatewayTakesThePendingEditToItsOwnFileAndShowsItsList)
     EXPECT_EQ(stored(GatewayA), QStringList{u"Oven|3.0|3000.0"_s});
 }
 
+// While the file refuses writes (locked by another program), an edit is stored later
+// or the grid goes back to what the file holds: grid and file never differ unsaid.
+TEST_F(Appliances, AnEditTheFileRefusesStaysPendingOrGoesBack)
+{
+    exec(GatewayA, "INSERT INTO Electricity VALUES ('Lamp', 0.5, 60), ('Oven', 2.5, 3000)");
+    open();
+    type(0, 2, u"70"_s);
+    exec(GatewayA, "CREATE TRIGGER refuse BEFORE UPDATE ON Electricity "
+                   "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    const auto refused = [this](const char* handler) {
+        EXPECT_EQ(messages.take(), QStringList{u"database is locked"_s});
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+        EXPECT_TRUE(
+            log.contains(u"TfrmElectricity."_s + QString::fromLatin1(handler) + u" raise:'database is locked'"_s))
+            << log.toStdString();
+    };
+
+    grid()->setCurrentCell(1, 2); // leaving the edited row posts it
+    refused("DBGrid1CellChanged");
+    type(1, 2, u"2000"_s); // the first row's edit still waits, and cannot be stored before this one
+    refused("DBGrid1SetEditText");
+    EXPECT_EQ(gridRows(), (QStringList{u"Lamp|0.5|70"_s, u"Oven|2.5|3000"_s}));
+
+    exec(GatewayA, "DROP TRIGGER refuse");
+    navigator(u"nbPost"_s);
+    EXPECT_EQ(stored(), (QStringList{u"Lamp|0.5|70.0"_s, u"Oven|2.5|3000.0"_s}));
+    window.switchTo(ScreenId::Electricity); // read again from the file
+    EXPECT_EQ(gridRows(), (QStringList{u"Lamp|0.5|70"_s, u"Oven|2.5|3000"_s}));
+}
+
 TEST_F(Appliances, WhatTheListCannotShowOrStore)
 {
     // A text another program left in a number column is no number: an empty cell, not 0.

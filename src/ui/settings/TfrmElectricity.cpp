@@ -211,11 +211,22 @@ void TfrmElectricity::cellEdited(QTableWidgetItem* item)
         showRow(row);
         throw;
     }
-    m_rows[row] = edited;
-    showRow(row);
-    if (m_pending != row)
-        postPending();
-    m_pending = row;
+    if (m_pending != row) {
+        // One edit waits at a time: the one before is stored first. When the file
+        // refuses it, that one stays pending and this cell goes back to what the file
+        // holds, so the grid never shows an edit that nothing will store.
+        try {
+            postPending();
+        } catch (...) {
+            if (item->row() >= 0)
+                showRow(item->row());
+            throw;
+        }
+    }
+    const int at = item->row(); // the post may have let a row before this one go
+    m_rows[at] = edited;
+    showRow(at);
+    m_pending = at;
     m_pendingChanged = true;
 }
 
