@@ -108,5 +108,24 @@ TEST_F(AccountSettings, ApplyWritesTheAccountKeysAndMemoryFollows)
     EXPECT_EQ(Environment.CollectInterval, 5);
 }
 
+// Memory holds what the file gives back: a text without the blanks around it, a
+// number as written.
+TEST_F(AccountSettings, MemoryHoldsTheValuesAsTheFileKeepsThem)
+{
+    open();
+    setText(u"edtUsername"_s, u"  Bob  "_s);
+    setText(u"edtInterval"_s, u" 7 "_s);
+    press(u"btnApply"_s);
+    EXPECT_EQ(settings::UserName().read(), u"Bob"_s);
+    EXPECT_EQ(Environment.UserName, u"Bob"_s);
+    EXPECT_EQ(Environment.CollectInterval, 7);
+    const TEnvironment saved = Environment;
+    LoadEnvironment();
+    EXPECT_EQ(Environment.UserName, saved.UserName);
+    EXPECT_EQ(Environment.Email, saved.Email);
+    EXPECT_EQ(Environment.SendToEmail, saved.SendToEmail);
+    EXPECT_EQ(Environment.CollectInterval, saved.CollectInterval);
+}
+
 } // namespace
 } // namespace korvex::test

@@ -115,9 +115,16 @@ TEST_F(FormKit, MemoryTakesTheValuesOnlyOnceTheFileHoldsThem)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QByteArray file = home.read(u"inifiles/SystemBasic.ini"_s);
     bool ran = false;
-    EXPECT_THROW(FormSave().set(settings::CurrencyUnit(), u"USD"_s).then([&] { ran = true; }).save(), SettingsError);
+    QString memory = u"as before"_s;
+    EXPECT_THROW(FormSave()
+                     .set(settings::CurrencyUnit(), u"USD"_s)
+                     .keep(settings::UserName(), u" Bob "_s, memory)
+                     .then([&] { ran = true; })
+                     .save(),
+                 SettingsError);
     QFile::setPermissions(path, permissions);
     EXPECT_FALSE(ran);
+    EXPECT_EQ(memory, u"as before"_s);
     EXPECT_EQ(home.read(u"inifiles/SystemBasic.ini"_s), file);
 }
 

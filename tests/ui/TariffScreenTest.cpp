@@ -104,8 +104,11 @@ TEST_F(TariffScreen, BandAndRateCountsSetThePanelHeightsAndTheRowsBelowAreKept)
     EXPECT_GE(edit(u"RateName3"_s)->geometry().top(), 51); // below the panel's end
     EXPECT_EQ(edit(u"RateName6"_s)->text(), u"Night 6"_s);
 
+    setText(u"RateName2"_s, u"  Day  "_s);
     press(u"btnTariffSave"_s);
     EXPECT_EQ(stored(u"tariffRateNums"_s), u"2"_s);
+    EXPECT_EQ(stored(u"rateName2"_s), u"Day"_s); // memory holds the name as the file does
+    EXPECT_EQ(Environment.Rates[1].Name, u"Day"_s);
     EXPECT_EQ(stored(u"rateName5"_s), u"Night 5"_s);
     EXPECT_EQ(stored(u"rateCost6"_s), u"0.06"_s);
     EXPECT_EQ(Environment.RateCount, 2);
