@@ -434,7 +434,7 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 1.5)); // the server thinks over each mail
     SettingsWrite()
         .set(settings::SmtpServer(), u"127.0.0.1"_s)
-        .set(settings::SmtpPort(), server.port())
+        .set(settings::SmtpPort(), QString::number(server.port()))
         .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
         .set(settings::SmtpFrom(), u"korvex@localhost"_s)
         .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())

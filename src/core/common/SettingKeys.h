@@ -184,9 +184,11 @@ inline Setting<QString> SmtpServer()
 {
     return detail::Basic<QString>(u"Email", u"SMTPServer", QString(), TextForm);
 }
-inline Setting<int> SmtpPort()
+// Kept as a text, as typed: the mail planner refuses one that is no port rather than
+// taking the default.
+inline Setting<QString> SmtpPort()
 {
-    return detail::Basic<int>(u"Email", u"SMTPPort", 25, IntegerForm);
+    return detail::Basic<QString>(u"Email", u"SMTPPort", QStringLiteral("25"), TextForm);
 }
 inline Setting<QString> SmtpUsername()
 {
