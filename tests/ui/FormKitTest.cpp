@@ -40,7 +40,12 @@ TEST_F(FormKit, TheFirstFailingCheckReportsClearsAndFocusesItsFieldAndTheRestDoN
         for (int i = 0; i < 3; ++i)
             fields[i]->setText(u"value %1"_s.arg(i));
         QList<int> ran;
+        QList<QWidget*> revealed;
         FieldChecks checks(messages);
+        checks.reveal([&](QWidget* field) {
+            EXPECT_TRUE(messages.shown.isEmpty()); // in view before its message
+            revealed << field;
+        });
         for (int i = 0; i < 3; ++i)
             checks.check(
                 fields[i],
@@ -51,11 +56,13 @@ TEST_F(FormKit, TheFirstFailingCheckReportsClearsAndFocusesItsFieldAndTheRestDoN
                 u"field %1 is wrong"_s.arg(i), c.failed);
         if (c.failing < 0) {
             EXPECT_TRUE(checks.passed());
+            EXPECT_TRUE(revealed.isEmpty());
             EXPECT_EQ(ran, (QList<int>{0, 1, 2}));
             continue;
         }
         EXPECT_FALSE(checks.passed());
         EXPECT_EQ(ran.size(), c.failing + 1);
+        EXPECT_EQ(revealed, QList<QWidget*>{fields[c.failing]});
         EXPECT_EQ(messages.take(), QStringList{u"field %1 is wrong"_s.arg(c.failing)});
         EXPECT_EQ(fields[c.failing]->text().isEmpty(), c.failed == FieldChecks::ClearField);
         EXPECT_TRUE(fields[c.failing]->hasFocus());

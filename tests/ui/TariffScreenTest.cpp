@@ -183,11 +183,11 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
         QString message;
     } cases[] = {
         {"a simple price that is no number", [](TariffScreen& t) { t.setText(u"edtSimpleRate"_s, u"cheap"_s); },
-         u"'cheap' is not a valid floating point value"_s},
+         u"SIMPLE RATE: 'cheap' is not a valid floating point value"_s},
         {"a threshold", [](TariffScreen& t) { t.setText(u"edtThreshold3"_s, u"1e"_s); },
-         u"'1e' is not a valid floating point value"_s},
+         u"THRESHOLD 3: '1e' is not a valid floating point value"_s},
         {"a rate's price", [](TariffScreen& t) { t.setText(u"RateCost2"_s, u"0,3"_s); },
-         u"'0,3' is not a valid floating point value"_s},
+         u"Cost 2: '0,3' is not a valid floating point value"_s},
         {"overlapping slices",
          [](TariffScreen& t) {
              t.picker(u"RateStartTime3"_s)->setTime(QTime(8, 0));
@@ -205,14 +205,64 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
         c.spoil(*this);
         press(u"btnTariffSave"_s);
         EXPECT_EQ(messages.take(), QStringList{c.message});
-        const QString log = home.takeExceptionLog();
-        if (c.message.startsWith(u'\'')) {
-            EXPECT_TRUE(log.contains(u"TfrmTariff.btnSaveClick raise:'"_s + c.message)) << log.toStdString();
-        }
         EXPECT_EQ(systemBasic(), file);
         EXPECT_EQ(Environment.Rates[2].Cost, 0.0);
         EXPECT_EQ(Environment.Rates[1].Cost, 0.3);
         EXPECT_EQ(dialPixel(67.5), before);
+    }
+}
+
+// A bad value where the screen does not show it (another page, a row below the count)
+// is named, brought into view and focused; the mode and the counts stay the user's.
+TEST_F(TariffScreen, ABadValueOutOfSightIsNamedShownAndFocused)
+{
+    open();
+    const QByteArray file = systemBasic();
+    const struct {
+        const char* what;
+        const char* spin; // the count that hides the field once it holds the text
+        int shown, hidden;
+        const char16_t* field;
+        const char16_t* text;
+        const char16_t* page;
+        QString message;
+    } cases[] = {
+        {"a threshold above the band count", "spinThresoldNums", 4, 3, u"edtThreshold3", u"1e", u"tabTiered",
+         u"THRESHOLD 3: '1e' is not a valid floating point value"_s},
+        {"a band price above the band count", "spinThresoldNums", 4, 2, u"edtTieredRate4", u"x", u"tabTiered",
+         u"Rate 4: 'x' is not a valid floating point value"_s},
+        {"a rate price above the rate count", "spinTariffNums", 6, 3, u"RateCost5", u"0,3", u"tabTariff",
+         u"Cost 5: '0,3' is not a valid floating point value"_s},
+        {"the simple price", nullptr, 0, 0, u"edtSimpleRate", u"cheap", u"tabSimple",
+         u"SIMPLE RATE: 'cheap' is not a valid floating point value"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* t = new TfrmTariff(context); // fields as saved
+        window.addScreen(t);
+        window.switchTo(ScreenId::Tariff);
+        current = screen = t;
+        const QString field = QString::fromUtf16(c.field);
+        if (c.spin)
+            spin(QString::fromLatin1(c.spin))->setValue(c.shown);
+        setText(field, QString::fromUtf16(c.text));
+        if (c.spin)
+            spin(QString::fromLatin1(c.spin))->setValue(c.hidden);
+        pages()->setCurrentIndex(TimeOfUse);
+        press(u"btnTariffSave"_s);
+
+        EXPECT_EQ(messages.take(), QStringList{c.message});
+        EXPECT_EQ(pages()->currentWidget()->objectName(), QString::fromUtf16(c.page));
+        const QLineEdit* shown = edit(field);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_LE(shown->geometry().bottom(), shown->parentWidget()->height()); // not cut off by its panel
+        EXPECT_TRUE(focused(field));
+        EXPECT_TRUE(radio(u"rdoTariffRate"_s)->isChecked()); // still the mode to save
+        if (c.spin) {
+            EXPECT_EQ(spin(QString::fromLatin1(c.spin))->value(), c.hidden);
+        }
+        EXPECT_EQ(systemBasic(), file);
+        EXPECT_EQ(Environment.TariffMode, TimeOfUse);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/common/TextUtils.h"
 #include "core/tariff/TariffRules.h"
 #include "ui/kit/Dialogs.h"
+#include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/settings/TariffDial.h"
 #include <QButtonGroup>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -458,8 +460,46 @@ TTariffInputs TfrmTariff::inputs() const
 
 void TfrmTariff::btnSaveClick()
 {
-    if (SaveTariffSettings(inputs()))
+    if (checkPrices() && SaveTariffSettings(inputs()))
         DrawDial();
+}
+
+bool TfrmTariff::checkPrices()
+{
+    // Every price is saved, those of rows the counts hide too: the first that is no
+    // number is named and shown, whatever page or row it is on.
+    double value = 0;
+    FieldChecks checks(context().messages);
+    checks.reveal([this](QWidget* field) { revealField(field); });
+    const auto numbered = [](const QString& heading, size_t i) { return heading + u' ' + QString::number(i + 1); };
+    checks.namedDecimal(m_edtSimpleRate, TariffText(u"SimpleRate", u"SIMPLE RATE"), m_edtSimpleRate->text(), value);
+    const QString rate = TariffText(u"Rate", u"Rate"), threshold = TariffText(u"Threshold", u"THRESHOLD");
+    for (size_t k = 0; k < m_edtTieredRate.size(); ++k)
+        checks.namedDecimal(m_edtTieredRate[k], numbered(rate, k), m_edtTieredRate[k]->text(), value)
+            .namedDecimal(m_edtThreshold[k], numbered(threshold, k), m_edtThreshold[k]->text(), value);
+    const QString cost = TariffText(u"Cost", u"Cost");
+    for (size_t n = 0; n < m_rates.size(); ++n)
+        checks.namedDecimal(m_rates[n].cost, numbered(cost, n), m_rates[n].cost->text(), value);
+    return checks.passed();
+}
+
+void TfrmTariff::revealField(QWidget* field)
+{
+    // Its page without a change of the mode to save, and its row without a change of
+    // the count: both stay as the user set them.
+    for (int page = 0; page < m_pageRate->count(); ++page) {
+        if (m_pageRate->widget(page)->isAncestorOf(field)) {
+            const QSignalBlocker keepMode(m_pageRate);
+            m_pageRate->setCurrentIndex(page);
+        }
+    }
+    QWidget* panel = field->parentWidget();
+    if (panel == m_pnlTiered || panel == m_pnlTariff)
+        panel->resize(panel->width(), std::max(panel->height(), field->geometry().bottom() + 2));
+    field->show();
+    for (size_t k = 0; k < m_edtThreshold.size(); ++k)
+        if (m_edtThreshold[k] == field)
+            m_lblThresholdUnit[k]->show();
 }
 
 void TfrmTariff::DrawDial()

@@ -66,6 +66,8 @@ private:
     void wire();
     void DrawDial();
     void showCurrencyPictures();
+    bool checkPrices();
+    void revealField(QWidget* field);
     void setRateColor(int row, quint32 color);
     void setDayCell(ClickableLabel* cell, bool checked);
 
