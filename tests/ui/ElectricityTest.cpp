@@ -2,6 +2,7 @@
 #include "core/store/DatabaseFiles.h"
 #include "ui/settings/TfrmElectricity.h"
 #include "ui/views/TfrmEnergySavingTips.h"
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
@@ -185,6 +186,34 @@ TEST_F(Appliances, AnEditTheFileRefusesStaysPendingOrGoesBack)
     EXPECT_EQ(stored(), (QStringList{u"Lamp|0.5|70.0"_s, u"Oven|2.5|3000.0"_s}));
     window.switchTo(ScreenId::Electricity); // read again from the file
     EXPECT_EQ(gridRows(), (QStringList{u"Lamp|0.5|70"_s, u"Oven|2.5|3000"_s}));
+}
+
+TEST_F(Appliances, TheKeyboardGoesWhereTheNavigatorLeadsAndReturnPressesItsButtons)
+{
+    exec(GatewayA, "INSERT INTO Electricity VALUES ('Lamp', 0.5, 60)");
+    open();
+    navigator(u"nbInsert"_s);
+    // The new row's first cell is open for typing.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(grid()->isAncestorOf(editor));
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    QTest::keyClicks(editor, u"Fridge"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return grid()->item(1, 0)->text() == u"Fridge"; })); // handed in queued
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* post = control<QToolButton>(u"nbPost"_s);
+        post->setFocus();
+        QTest::keyClick(post, key);
+    }
+    EXPECT_EQ(stored(), (QStringList{u"Lamp|0.5|60.0"_s, u"Fridge|-|-"_s}));
+    auto* insert = control<QToolButton>(u"nbInsert"_s);
+    insert->setFocus();
+    QTest::keyClick(insert, Qt::Key_Return);
+    EXPECT_EQ(grid()->rowCount(), 3);
+    EXPECT_TRUE(grid()->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(Appliances, WhatTheListCannotShowOrStore)

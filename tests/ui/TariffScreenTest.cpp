@@ -142,6 +142,15 @@ TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStarts)
         EXPECT_EQ(start->time(), c.start);
         EXPECT_EQ(end->time(), c.expectedEnd);
     }
+    // After 23:59 no minute of the day is left for a slice: that start is refused.
+    QTimeEdit* start = picker(u"RateStartTime3"_s);
+    QTimeEdit* end = picker(u"RateEndTime3"_s);
+    start->setTime(QTime(22, 0));
+    const QTime endBefore = end->time();
+    start->setTime(QTime(23, 59));
+    EXPECT_EQ(messages.take(), QStringList{u"Timeslice isoverlap!"_s});
+    EXPECT_EQ(start->time(), QTime(22, 0));
+    EXPECT_EQ(end->time(), endBefore);
     // The base rate has neither slice nor days to set.
     EXPECT_FALSE(picker(u"RateStartTime1"_s)->isEnabled());
     EXPECT_FALSE(picker(u"RateEndTime1"_s)->isEnabled());

@@ -7,6 +7,7 @@
 #include "core/store/DatabaseFiles.h"
 #include "ui/kit/FormControls.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -39,6 +40,22 @@ std::optional<double> CellNumber(const QString& text)
         return std::nullopt;
     return ParseDouble(text);
 }
+
+// A navigator button, which Return and Enter press as Space does.
+class NavigatorButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -94,7 +111,7 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     };
     for (int i = 0; i < int(std::size(buttons)); ++i) {
         const Button& b = buttons[i];
-        auto* button = new QToolButton(navigator);
+        auto* button = new NavigatorButton(navigator);
         const QString name = QString::fromUtf16(b.name);
         button->setObjectName(name);
         button->setText(QString::fromUtf16(b.glyph));
@@ -302,9 +319,14 @@ void TfrmElectricity::nbInsertClick()
     showRow(row);
     m_pending = row;
     m_pendingChanged = false;
-    const QSignalBlocker quiet(m_grid); // the new row is already the pending one
-    m_grid->setCurrentCell(row, ApplianceColumn);
+    {
+        const QSignalBlocker quiet(m_grid); // the new row is already the pending one
+        m_grid->setCurrentCell(row, ApplianceColumn);
+    }
     enableNavigator();
+    // Typing goes into the new row's first cell.
+    m_grid->setFocus(Qt::OtherFocusReason);
+    m_grid->editItem(m_grid->item(row, ApplianceColumn));
 }
 
 void TfrmElectricity::nbDeleteClick()

@@ -1,5 +1,7 @@
 #include "ui/settings/TfrmTariff.h"
 #include "core/common/Environment.h"
+#include "core/common/MessageService.h"
+#include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
 #include "core/tariff/TariffRules.h"
@@ -63,6 +65,8 @@ int MinutesOf(const QTime& t)
 {
     return t.hour() * 60 + t.minute();
 }
+
+constexpr int kLastMinute = 23 * 60 + 59;
 
 QDateTime TimeOfDay(const QTime& t)
 {
@@ -329,6 +333,7 @@ void TfrmTariff::LoadTariffScreen()
         row.name->setText(rate.Name);
         row.cost->setText(FormatDecimal(rate.Cost));
         row.start->setTime(rate.StartTime.time());
+        row.acceptedStart = MinutesOf(row.start->time()) < kLastMinute ? row.start->time() : QTime(23, 0);
         row.end->setTime(rate.EndTime.time());
         for (size_t d = 0; d < 7; ++d)
             setDayCell(row.days[d], rate.*kRecordDays[d]);
@@ -416,14 +421,22 @@ void TfrmTariff::DayCellClick(int row, int day)
 void TfrmTariff::RateTimeChange(int row)
 {
     // A slice ends after it starts, on the same day: an hour after its start, or at
-    // 23:59 when that would pass midnight.
-    QTimeEdit* start = m_rates[size_t(row)].start;
-    QTimeEdit* end = m_rates[size_t(row)].end;
-    const int from = MinutesOf(start->time());
-    if (MinutesOf(end->time()) > from)
+    // 23:59 when that would pass midnight. A start of 23:59 leaves no minute for the
+    // slice and is refused.
+    RateRow& rate = m_rates[size_t(row)];
+    if (MinutesOf(rate.start->time()) >= kLastMinute) {
+        {
+            const QSignalBlocker quiet(rate.start);
+            rate.start->setTime(rate.acceptedStart);
+        }
+        context().messages.showMessage(MessageTips.TraiffOverlap);
+    }
+    rate.acceptedStart = rate.start->time();
+    const int from = MinutesOf(rate.start->time());
+    if (MinutesOf(rate.end->time()) > from)
         return;
-    const int to = std::min(from + 60, 23 * 60 + 59);
-    end->setTime(QTime(to / 60, to % 60));
+    const int to = std::min(from + 60, kLastMinute);
+    rate.end->setTime(QTime(to / 60, to % 60));
 }
 
 void TfrmTariff::imgTurntableMouseDown(QPoint at)
