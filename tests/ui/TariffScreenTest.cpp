@@ -32,6 +32,14 @@ protected:
         Environment.Rates[1].Cost = 0.3;
     }
     TfrmTariff* open() { return screen = SettingsScreenTest::open(new TfrmTariff(context)); }
+    // A new screen in place of the shown one, its fields as saved.
+    void reopen()
+    {
+        auto* t = new TfrmTariff(context);
+        window.addScreen(t);
+        window.switchTo(ScreenId::Tariff);
+        current = screen = t;
+    }
 
 public: // for the tables of cases
     QRadioButton* radio(const QString& name) const { return control<QRadioButton>(name); }
@@ -206,10 +214,7 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* t = new TfrmTariff(context); // fields as saved
-        window.addScreen(t);
-        window.switchTo(ScreenId::Tariff);
-        current = screen = t;
+        reopen();
         setText(u"RateCost3"_s, u"9"_s); // an edit that must not be saved
         c.spoil(*this);
         press(u"btnTariffSave"_s);
@@ -247,10 +252,7 @@ TEST_F(TariffScreen, ABadValueOutOfSightIsNamedShownAndFocused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* t = new TfrmTariff(context); // fields as saved
-        window.addScreen(t);
-        window.switchTo(ScreenId::Tariff);
-        current = screen = t;
+        reopen();
         const QString field = QString::fromUtf16(c.field);
         if (c.spin)
             spin(QString::fromLatin1(c.spin))->setValue(c.shown);
