@@ -93,7 +93,7 @@ TEST_F(AccountSettings, ApplyWritesTheAccountKeysAndMemoryFollows)
 
     EXPECT_EQ(ChangedKeys(before, systemBasicKeys()),
               (QStringList{u"account/collectdatainterval=5"_s, u"account/email=bob.smith@mail.example.com"_s,
-                           u"account/month1=310.5"_s, u"account/month12=42"_s, u"account/sendtoemail=true"_s,
+                           u"account/month1=310.5"_s, u"account/month12=42"_s, u"account/sendtoemail=-1"_s,
                            u"account/username=Bob"_s}));
     EXPECT_EQ(Environment.UserName, u"Bob"_s);
     EXPECT_EQ(Environment.Email, u"bob.smith@mail.example.com"_s);
@@ -106,6 +106,46 @@ TEST_F(AccountSettings, ApplyWritesTheAccountKeysAndMemoryFollows)
     EXPECT_EQ(Environment.Email, u"bob.smith@mail.example.com"_s);
     EXPECT_TRUE(Environment.SendToEmail);
     EXPECT_EQ(Environment.CollectInterval, 5);
+}
+
+// The send flag in the form the Windows program writes and reads, "-1" and "0"; what
+// earlier versions wrote, "true" and "false", still reads.
+TEST_F(AccountSettings, TheSendFlagIsStoredAsTheWindowsProgramKeepsIt)
+{
+    open();
+    for (const bool checked : {true, false}) {
+        sendToEmail()->setChecked(checked);
+        press(u"btnApply"_s);
+        EXPECT_EQ(ReadSystemBasic(u"Account"_s, u"SendToEmail"_s, QString()), checked ? u"-1" : u"0");
+    }
+    const std::pair<const char16_t*, bool> stored[] = {
+        {u"-1", true}, {u"0", false}, {u"1", true}, {u"true", true}, {u"False", false}};
+    for (const auto& [text, checked] : stored) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        WriteSystemBasic(u"Account"_s, u"SendToEMail"_s, QString::fromUtf16(text));
+        LoadEnvironment();
+        window.switchTo(ScreenId::Account);
+        EXPECT_EQ(sendToEmail()->isChecked(), checked);
+    }
+}
+
+// Memory holds what the file gives back: a text without the blanks around it, a
+// number as written.
+TEST_F(AccountSettings, MemoryHoldsTheValuesAsTheFileKeepsThem)
+{
+    open();
+    setText(u"edtUsername"_s, u"  Bob  "_s);
+    setText(u"edtInterval"_s, u" 7 "_s);
+    press(u"btnApply"_s);
+    EXPECT_EQ(settings::UserName().read(), u"Bob"_s);
+    EXPECT_EQ(Environment.UserName, u"Bob"_s);
+    EXPECT_EQ(Environment.CollectInterval, 7);
+    const TEnvironment saved = Environment;
+    LoadEnvironment();
+    EXPECT_EQ(Environment.UserName, saved.UserName);
+    EXPECT_EQ(Environment.Email, saved.Email);
+    EXPECT_EQ(Environment.SendToEmail, saved.SendToEmail);
+    EXPECT_EQ(Environment.CollectInterval, saved.CollectInterval);
 }
 
 } // namespace

@@ -147,6 +147,54 @@ TEST_F(DataScreen, BothListsHoldSixItemsStartAtTheDayAndDropOnlyWhenAsked)
     EXPECT_EQ(window.currentScreen(), screen);
 }
 
+// A list closed without a choice acts on the item its label shows, whatever row the
+// keyboard moved to: the grid lists that resolution and a delete removes that kind.
+TEST_F(DataScreen, AListClosedWithoutAChoiceKeepsTheItemItsLabelShows)
+{
+    InsertRow(TStoreTable::MonthData, Row("1", "2011-03-01 00:00:00", 1, 0, 30));
+    now = MakeDateTime(2011, 3, 2, 12, 0, 0);
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)); // for the focus
+    picker("dtpFromTime")->setDate(QDate(2011, 2, 1));
+    picker("dtpToTime")->setDate(QDate(2011, 3, 2));
+    const struct {
+        const char* how;
+        std::function<void(QListWidget*)> close;
+    } ways[] = {
+        {"Escape", [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Escape); }},
+        {"a click on the screen",
+         [this](QListWidget*) { QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(900, 420)); }},
+        {"the focus leaving", [this](QListWidget*) { picker("DateTimePicker1")->setFocus(); }},
+        {"its own button", [this](QListWidget* list) { click(u"btnDataType"_s + list->objectName().right(1)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        InsertRow(TStoreTable::DayData, Row("1", "2011-03-02 00:00:00", 1, 0, 4));
+        for (const QString& n : {u"1"_s, u"2"_s}) {
+            click(u"lblDataType"_s + n);
+            auto* list = control<QListWidget>(u"lstDataType"_s + n);
+            ASSERT_TRUE(list->isVisible());
+            QTest::keyClick(list, Qt::Key_Down); // the highlight moves to "month"
+            QTest::keyClick(list, Qt::Key_Down);
+            ASSERT_EQ(list->currentRow(), 4);
+            way.close(list);
+            EXPECT_FALSE(list->isVisible());
+            EXPECT_EQ(control<QLabel>(u"lblDataType"_s + n)->text(), u"day");
+            EXPECT_EQ(list->currentRow(), 2); // the highlight is back on the label's item
+        }
+        picker("DateTimePicker1")->setDate(picker("DateTimePicker1")->date().addDays(-1));
+        EXPECT_EQ(grid()[0][1], u"Day");
+        messages.answers = {true};
+        click(u"btnApply"_s);
+        EXPECT_EQ(messages.asked.takeFirst(), DeleteTip);
+        EXPECT_TRUE(StoredTimes(home, TStoreTable::DayData).isEmpty());
+        EXPECT_EQ(StoredTimes(home, TStoreTable::MonthData), QStringList{u"1 2011-03-01 00:00:00"_s});
+    }
+    // Opened again, the list starts from the chosen item.
+    click(u"lblDataType2"_s);
+    EXPECT_EQ(control<QListWidget>(u"lstDataType2"_s)->currentRow(), 2);
+}
+
 TEST_F(DataScreen, PickersStartAroundTodayAndTheDeleteRangeNeverRunsBackwards)
 {
     open();
@@ -386,7 +434,7 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 1.5)); // the server thinks over each mail
     SettingsWrite()
         .set(settings::SmtpServer(), u"127.0.0.1"_s)
-        .set(settings::SmtpPort(), server.port())
+        .set(settings::SmtpPort(), QString::number(server.port()))
         .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
         .set(settings::SmtpFrom(), u"korvex@localhost"_s)
         .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())

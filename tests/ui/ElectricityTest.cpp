@@ -2,6 +2,7 @@
 #include "core/store/DatabaseFiles.h"
 #include "ui/settings/TfrmElectricity.h"
 #include "ui/views/TfrmEnergySavingTips.h"
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
@@ -154,6 +155,65 @@ TEST_F(Appliances, AnotherGatewayTakesThePendingEditToItsOwnFileAndShowsItsList)
     navigator(u"nbPost"_s);
     EXPECT_EQ(stored(GatewayB), QStringList{u"Well pump|1.0|800.0"_s});
     EXPECT_EQ(stored(GatewayA), QStringList{u"Oven|3.0|3000.0"_s});
+}
+
+// While the file refuses writes (locked by another program), an edit is stored later
+// or the grid goes back to what the file holds: grid and file never differ unsaid.
+TEST_F(Appliances, AnEditTheFileRefusesStaysPendingOrGoesBack)
+{
+    exec(GatewayA, "INSERT INTO Electricity VALUES ('Lamp', 0.5, 60), ('Oven', 2.5, 3000)");
+    open();
+    type(0, 2, u"70"_s);
+    exec(GatewayA, "CREATE TRIGGER refuse BEFORE UPDATE ON Electricity "
+                   "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    const auto refused = [this](const char* handler) {
+        EXPECT_EQ(messages.take(), QStringList{u"database is locked"_s});
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+        EXPECT_TRUE(
+            log.contains(u"TfrmElectricity."_s + QString::fromLatin1(handler) + u" raise:'database is locked'"_s))
+            << log.toStdString();
+    };
+
+    grid()->setCurrentCell(1, 2); // leaving the edited row posts it
+    refused("DBGrid1CellChanged");
+    type(1, 2, u"2000"_s); // the first row's edit still waits, and cannot be stored before this one
+    refused("DBGrid1SetEditText");
+    EXPECT_EQ(gridRows(), (QStringList{u"Lamp|0.5|70"_s, u"Oven|2.5|3000"_s}));
+
+    exec(GatewayA, "DROP TRIGGER refuse");
+    navigator(u"nbPost"_s);
+    EXPECT_EQ(stored(), (QStringList{u"Lamp|0.5|70.0"_s, u"Oven|2.5|3000.0"_s}));
+    window.switchTo(ScreenId::Electricity); // read again from the file
+    EXPECT_EQ(gridRows(), (QStringList{u"Lamp|0.5|70"_s, u"Oven|2.5|3000"_s}));
+}
+
+TEST_F(Appliances, TheKeyboardGoesWhereTheNavigatorLeadsAndReturnPressesItsButtons)
+{
+    exec(GatewayA, "INSERT INTO Electricity VALUES ('Lamp', 0.5, 60)");
+    open();
+    navigator(u"nbInsert"_s);
+    // The new row's first cell is open for typing.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(grid()->isAncestorOf(editor));
+    EXPECT_EQ(grid()->currentRow(), 1);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    QTest::keyClicks(editor, u"Fridge"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return grid()->item(1, 0)->text() == u"Fridge"; })); // handed in queued
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* post = control<QToolButton>(u"nbPost"_s);
+        post->setFocus();
+        QTest::keyClick(post, key);
+    }
+    EXPECT_EQ(stored(), (QStringList{u"Lamp|0.5|60.0"_s, u"Fridge|-|-"_s}));
+    auto* insert = control<QToolButton>(u"nbInsert"_s);
+    insert->setFocus();
+    QTest::keyClick(insert, Qt::Key_Return);
+    EXPECT_EQ(grid()->rowCount(), 3);
+    EXPECT_TRUE(grid()->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(Appliances, WhatTheListCannotShowOrStore)

@@ -40,7 +40,12 @@ TEST_F(FormKit, TheFirstFailingCheckReportsClearsAndFocusesItsFieldAndTheRestDoN
         for (int i = 0; i < 3; ++i)
             fields[i]->setText(u"value %1"_s.arg(i));
         QList<int> ran;
+        QList<QWidget*> revealed;
         FieldChecks checks(messages);
+        checks.reveal([&](QWidget* field) {
+            EXPECT_TRUE(messages.shown.isEmpty()); // in view before its message
+            revealed << field;
+        });
         for (int i = 0; i < 3; ++i)
             checks.check(
                 fields[i],
@@ -51,11 +56,13 @@ TEST_F(FormKit, TheFirstFailingCheckReportsClearsAndFocusesItsFieldAndTheRestDoN
                 u"field %1 is wrong"_s.arg(i), c.failed);
         if (c.failing < 0) {
             EXPECT_TRUE(checks.passed());
+            EXPECT_TRUE(revealed.isEmpty());
             EXPECT_EQ(ran, (QList<int>{0, 1, 2}));
             continue;
         }
         EXPECT_FALSE(checks.passed());
         EXPECT_EQ(ran.size(), c.failing + 1);
+        EXPECT_EQ(revealed, QList<QWidget*>{fields[c.failing]});
         EXPECT_EQ(messages.take(), QStringList{u"field %1 is wrong"_s.arg(c.failing)});
         EXPECT_EQ(fields[c.failing]->text().isEmpty(), c.failed == FieldChecks::ClearField);
         EXPECT_TRUE(fields[c.failing]->hasFocus());
@@ -115,9 +122,16 @@ TEST_F(FormKit, MemoryTakesTheValuesOnlyOnceTheFileHoldsThem)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QByteArray file = home.read(u"inifiles/SystemBasic.ini"_s);
     bool ran = false;
-    EXPECT_THROW(FormSave().set(settings::CurrencyUnit(), u"USD"_s).then([&] { ran = true; }).save(), SettingsError);
+    QString memory = u"as before"_s;
+    EXPECT_THROW(FormSave()
+                     .set(settings::CurrencyUnit(), u"USD"_s)
+                     .keep(settings::UserName(), u" Bob "_s, memory)
+                     .then([&] { ran = true; })
+                     .save(),
+                 SettingsError);
     QFile::setPermissions(path, permissions);
     EXPECT_FALSE(ran);
+    EXPECT_EQ(memory, u"as before"_s);
     EXPECT_EQ(home.read(u"inifiles/SystemBasic.ini"_s), file);
 }
 

@@ -32,6 +32,14 @@ protected:
         Environment.Rates[1].Cost = 0.3;
     }
     TfrmTariff* open() { return screen = SettingsScreenTest::open(new TfrmTariff(context)); }
+    // A new screen in place of the shown one, its fields as saved.
+    void reopen()
+    {
+        auto* t = new TfrmTariff(context);
+        window.addScreen(t);
+        window.switchTo(ScreenId::Tariff);
+        current = screen = t;
+    }
 
 public: // for the tables of cases
     QRadioButton* radio(const QString& name) const { return control<QRadioButton>(name); }
@@ -104,8 +112,11 @@ TEST_F(TariffScreen, BandAndRateCountsSetThePanelHeightsAndTheRowsBelowAreKept)
     EXPECT_GE(edit(u"RateName3"_s)->geometry().top(), 51); // below the panel's end
     EXPECT_EQ(edit(u"RateName6"_s)->text(), u"Night 6"_s);
 
+    setText(u"RateName2"_s, u"  Day  "_s);
     press(u"btnTariffSave"_s);
     EXPECT_EQ(stored(u"tariffRateNums"_s), u"2"_s);
+    EXPECT_EQ(stored(u"rateName2"_s), u"Day"_s); // memory holds the name as the file does
+    EXPECT_EQ(Environment.Rates[1].Name, u"Day"_s);
     EXPECT_EQ(stored(u"rateName5"_s), u"Night 5"_s);
     EXPECT_EQ(stored(u"rateCost6"_s), u"0.06"_s);
     EXPECT_EQ(Environment.RateCount, 2);
@@ -139,6 +150,15 @@ TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStarts)
         EXPECT_EQ(start->time(), c.start);
         EXPECT_EQ(end->time(), c.expectedEnd);
     }
+    // After 23:59 no minute of the day is left for a slice: that start is refused.
+    QTimeEdit* start = picker(u"RateStartTime3"_s);
+    QTimeEdit* end = picker(u"RateEndTime3"_s);
+    start->setTime(QTime(22, 0));
+    const QTime endBefore = end->time();
+    start->setTime(QTime(23, 59));
+    EXPECT_EQ(messages.take(), QStringList{u"Timeslice isoverlap!"_s});
+    EXPECT_EQ(start->time(), QTime(22, 0));
+    EXPECT_EQ(end->time(), endBefore);
     // The base rate has neither slice nor days to set.
     EXPECT_FALSE(picker(u"RateStartTime1"_s)->isEnabled());
     EXPECT_FALSE(picker(u"RateEndTime1"_s)->isEnabled());
@@ -180,11 +200,11 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
         QString message;
     } cases[] = {
         {"a simple price that is no number", [](TariffScreen& t) { t.setText(u"edtSimpleRate"_s, u"cheap"_s); },
-         u"'cheap' is not a valid floating point value"_s},
+         u"SIMPLE RATE: 'cheap' is not a valid floating point value"_s},
         {"a threshold", [](TariffScreen& t) { t.setText(u"edtThreshold3"_s, u"1e"_s); },
-         u"'1e' is not a valid floating point value"_s},
+         u"THRESHOLD 3: '1e' is not a valid floating point value"_s},
         {"a rate's price", [](TariffScreen& t) { t.setText(u"RateCost2"_s, u"0,3"_s); },
-         u"'0,3' is not a valid floating point value"_s},
+         u"Cost 2: '0,3' is not a valid floating point value"_s},
         {"overlapping slices",
          [](TariffScreen& t) {
              t.picker(u"RateStartTime3"_s)->setTime(QTime(8, 0));
@@ -194,22 +214,66 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* t = new TfrmTariff(context); // fields as saved
-        window.addScreen(t);
-        window.switchTo(ScreenId::Tariff);
-        current = screen = t;
+        reopen();
         setText(u"RateCost3"_s, u"9"_s); // an edit that must not be saved
         c.spoil(*this);
         press(u"btnTariffSave"_s);
         EXPECT_EQ(messages.take(), QStringList{c.message});
-        const QString log = home.takeExceptionLog();
-        if (c.message.startsWith(u'\'')) {
-            EXPECT_TRUE(log.contains(u"TfrmTariff.btnSaveClick raise:'"_s + c.message)) << log.toStdString();
-        }
         EXPECT_EQ(systemBasic(), file);
         EXPECT_EQ(Environment.Rates[2].Cost, 0.0);
         EXPECT_EQ(Environment.Rates[1].Cost, 0.3);
         EXPECT_EQ(dialPixel(67.5), before);
+    }
+}
+
+// A bad value where the screen does not show it (another page, a row below the count)
+// is named, brought into view and focused; the mode and the counts stay the user's.
+TEST_F(TariffScreen, ABadValueOutOfSightIsNamedShownAndFocused)
+{
+    open();
+    const QByteArray file = systemBasic();
+    const struct {
+        const char* what;
+        const char* spin; // the count that hides the field once it holds the text
+        int shown, hidden;
+        const char16_t* field;
+        const char16_t* text;
+        const char16_t* page;
+        QString message;
+    } cases[] = {
+        {"a threshold above the band count", "spinThresoldNums", 4, 3, u"edtThreshold3", u"1e", u"tabTiered",
+         u"THRESHOLD 3: '1e' is not a valid floating point value"_s},
+        {"a band price above the band count", "spinThresoldNums", 4, 2, u"edtTieredRate4", u"x", u"tabTiered",
+         u"Rate 4: 'x' is not a valid floating point value"_s},
+        {"a rate price above the rate count", "spinTariffNums", 6, 3, u"RateCost5", u"0,3", u"tabTariff",
+         u"Cost 5: '0,3' is not a valid floating point value"_s},
+        {"the simple price", nullptr, 0, 0, u"edtSimpleRate", u"cheap", u"tabSimple",
+         u"SIMPLE RATE: 'cheap' is not a valid floating point value"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen();
+        const QString field = QString::fromUtf16(c.field);
+        if (c.spin)
+            spin(QString::fromLatin1(c.spin))->setValue(c.shown);
+        setText(field, QString::fromUtf16(c.text));
+        if (c.spin)
+            spin(QString::fromLatin1(c.spin))->setValue(c.hidden);
+        pages()->setCurrentIndex(TimeOfUse);
+        press(u"btnTariffSave"_s);
+
+        EXPECT_EQ(messages.take(), QStringList{c.message});
+        EXPECT_EQ(pages()->currentWidget()->objectName(), QString::fromUtf16(c.page));
+        const QLineEdit* shown = edit(field);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_LE(shown->geometry().bottom(), shown->parentWidget()->height()); // not cut off by its panel
+        EXPECT_TRUE(focused(field));
+        EXPECT_TRUE(radio(u"rdoTariffRate"_s)->isChecked()); // still the mode to save
+        if (c.spin) {
+            EXPECT_EQ(spin(QString::fromLatin1(c.spin))->value(), c.hidden);
+        }
+        EXPECT_EQ(systemBasic(), file);
+        EXPECT_EQ(Environment.TariffMode, TimeOfUse);
     }
 }
 

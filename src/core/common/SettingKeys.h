@@ -46,6 +46,11 @@ inline int ParseTypeCode(const QString& text)
 }
 inline const SettingForm<int> TypeCodeForm{&ParseTypeCode, [](const int& code) { return QString::number(code); }};
 
+// A flag as the Windows program keeps it: "-1" for true, "0" for false; "true" and
+// "false" read as well.
+inline const SettingForm<bool> WindowsFlagForm{
+    &ParseBool, [](const bool& v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }};
+
 } // namespace detail
 
 // ---------------------------------------------------------------- SystemBasic.ini
@@ -98,7 +103,7 @@ inline Setting<QString> Email()
 }
 inline Setting<bool> SendToEmail()
 {
-    return detail::Basic<bool>(u"Account", u"SendToEmail", false, BoolForm);
+    return detail::Basic<bool>(u"Account", u"SendToEmail", false, detail::WindowsFlagForm);
 }
 // Minutes between collection runs.
 inline Setting<int> CollectDataInterval()
@@ -179,9 +184,11 @@ inline Setting<QString> SmtpServer()
 {
     return detail::Basic<QString>(u"Email", u"SMTPServer", QString(), TextForm);
 }
-inline Setting<int> SmtpPort()
+// Kept as a text, as typed: the mail planner refuses one that is no port rather than
+// taking the default.
+inline Setting<QString> SmtpPort()
 {
-    return detail::Basic<int>(u"Email", u"SMTPPort", 25, IntegerForm);
+    return detail::Basic<QString>(u"Email", u"SMTPPort", QStringLiteral("25"), TextForm);
 }
 inline Setting<QString> SmtpUsername()
 {

@@ -1,5 +1,4 @@
 #include "core/export/CsvExport.h"
-#include "core/common/TextUtils.h"
 #include "core/export/ExportFiles.h"
 #include <QDir>
 #include <QFileInfo>
@@ -9,13 +8,18 @@ namespace korvex {
 
 namespace {
 
+// A text cell: a spreadsheet runs one that starts like a formula (a tampered time
+// "+cmd|..."), so such a text gets a leading apostrophe and reads as plain text.
 QString CsvField(const QString& text)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    QString field = text;
+    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+        field.prepend(u'\'');
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n'))
+        return field;
+    field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + field + u'"';
 }
 
 } // namespace
@@ -29,7 +33,7 @@ QByteArray DataTableCsv(const TDataTable& table)
     for (const TDataRow& row : table.rows) {
         QStringList fields{CsvField(row.time)};
         for (const double value : row.values)
-            fields << FormatDecimal(value); // never holds a comma or a quote
+            fields << DataValueText(value); // a number or nothing: never quoted, never guarded
         csv += fields.join(u',') + QStringLiteral("\r\n");
     }
     return csv.toUtf8();
@@ -45,7 +49,9 @@ bool ExportToCsv(const TDataTable& table)
     }
     QSaveFile file(target);
     const QByteArray bytes = DataTableCsv(table);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // A small file waits in the write buffer, and commit() does not report a failure to
+    // write it out: flush() does.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         ReportExportFailure(operation, target, file.errorString());
         return false;
     }

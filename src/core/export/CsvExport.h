@@ -6,7 +6,8 @@ namespace korvex {
 
 // The table as CSV (RFC 4180): UTF-8, one header row, the columns of the grid without
 // the row numbers, records ended by CRLF, a field quoted when it holds a comma, a
-// quote or a line break, values with '.' decimals.
+// quote or a line break, values with '.' decimals (DataValueText). A text that starts
+// with =, +, -, @, a tab or a CR begins with an apostrophe, so no spreadsheet runs it.
 QByteArray DataTableCsv(const TDataTable& table);
 
 // Writes DataTableCsv to data/Temp.csv; the old file stays whole until the new one is

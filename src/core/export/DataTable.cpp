@@ -5,6 +5,7 @@
 #include "core/common/TextUtils.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RangeDeletes.h"
+#include <cmath>
 #include <exception>
 
 namespace korvex {
@@ -115,7 +116,12 @@ QString TDataTable::text(int row, int column) const
         return QString::number(row);
     if (column == 1)
         return r.time;
-    return column - 2 < r.values.size() ? FormatDecimal(r.values[column - 2]) : QString();
+    return column - 2 < r.values.size() ? DataValueText(r.values[column - 2]) : QString();
+}
+
+QString DataValueText(double value)
+{
+    return std::isfinite(value) ? FormatDecimal(value) : QString();
 }
 
 TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows)

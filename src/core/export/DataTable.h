@@ -49,6 +49,11 @@ struct TDataColumn {
     int width = 0; // pixels
 };
 
+// A value's cell text, in the grid and the CSV: the shortest general form, and nothing
+// for a stored value that is no number (infinite or NaN), which no reader should take
+// for data.
+QString DataValueText(double value);
+
 struct TDataRow {
     QString time; // CollectTime cut to the resolution
     QList<double> values;
@@ -62,7 +67,7 @@ struct TDataTable {
     QList<TDataRow> rows;
 
     // The grid's cell texts: row 0 the header, column 0 the row number from 1, the
-    // values in the shortest general form. Empty outside the table.
+    // values as DataValueText. Empty outside the table.
     QString text(int row, int column) const;
 };
 

@@ -11,7 +11,7 @@ TMailSettings ReadMailSettings()
 {
     TMailSettings s;
     s.Server = settings::SmtpServer().read().trimmed();
-    s.Port = QString::number(settings::SmtpPort().read());
+    s.Port = settings::SmtpPort().read().trimmed();
     s.Username = settings::SmtpUsername().read();
     s.From = settings::SmtpFrom().read();
     s.CAFile = settings::SmtpCAFile().read().trimmed();

@@ -24,6 +24,18 @@ FieldChecks& FieldChecks::decimal(QWidget* field, const QString& text, double& v
         message, failed);
 }
 
+FieldChecks& FieldChecks::namedDecimal(QWidget* field, const QString& name, const QString& text, double& value)
+{
+    if (!m_passed)
+        return *this;
+    try {
+        value = ParseDouble(text);
+    } catch (const ConversionError& e) {
+        fail(field, name + QStringLiteral(": ") + e.message(), KeepField);
+    }
+    return *this;
+}
+
 FieldChecks& FieldChecks::integer(QWidget* field, const QString& text, int& value, const QString& message,
                                   FailedField failed, int minimum)
 {
@@ -43,6 +55,8 @@ FieldChecks& FieldChecks::integer(QWidget* field, const QString& text, int& valu
 void FieldChecks::fail(QWidget* field, const QString& message, FailedField failed)
 {
     m_passed = false;
+    if (m_reveal)
+        m_reveal(field);
     m_messages.showMessage(message);
     if (failed == ClearField)
         ClearFieldText(field);

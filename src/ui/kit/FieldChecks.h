@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -9,9 +10,9 @@ namespace korvex {
 
 class MessageService;
 
-// The checks of one save, run in order: the first that fails shows its message,
-// clears its field where asked, takes the focus, and no later check runs. The save
-// goes on only when every check passed.
+// The checks of one save, run in order: the first that fails is brought into view
+// (see reveal), shows its message, clears its field where asked, takes the focus, and
+// no later check runs. The save goes on only when every check passed.
 //
 //     FieldChecks checks(context().messages);
 //     int minutes = 0;
@@ -25,6 +26,14 @@ public:
 
     explicit FieldChecks(MessageService& messages) : m_messages(messages) {}
 
+    // How a form shows a failing field it may hide (on another page, in a row out of
+    // view), before the field takes the focus.
+    FieldChecks& reveal(std::function<void(QWidget*)> show)
+    {
+        m_reveal = std::move(show);
+        return *this;
+    }
+
     // ok runs only while every earlier check passed.
     template <typename Test>
     FieldChecks& check(QWidget* field, Test&& ok, const QString& message, FailedField failed = KeepField)
@@ -36,6 +45,9 @@ public:
     // The field's text must be a decimal number (ParseDouble); it is put into value.
     FieldChecks& decimal(QWidget* field, const QString& text, double& value, const QString& message,
                          FailedField failed = KeepField);
+    // The same, for a field the message names: "<name>: " and the conversion error,
+    // which quotes the text.
+    FieldChecks& namedDecimal(QWidget* field, const QString& name, const QString& text, double& value);
     // The field's text must be an integer (ParseInt) of at least minimum.
     FieldChecks& integer(QWidget* field, const QString& text, int& value, const QString& message,
                          FailedField failed = KeepField, int minimum = std::numeric_limits<int>::min());
@@ -46,6 +58,7 @@ private:
     void fail(QWidget* field, const QString& message, FailedField failed);
 
     MessageService& m_messages;
+    std::function<void(QWidget*)> m_reveal;
     bool m_passed = true;
 };
 

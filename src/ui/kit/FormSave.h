@@ -11,8 +11,8 @@ namespace korvex {
 //
 //     FormSave()
 //         .set(settings::CurrencyUnit(), unit)
-//         .set(settings::CO2Conversion(), factor)
-//         .then([=] { Environment.Co2Factor = factor; })
+//         .keep(settings::CO2Conversion(), factor, Environment.Co2Factor)
+//         .then([=] { Environment.CurrencySign = CurrencySymbol(unit); })
 //         .save();
 class FormSave {
 public:
@@ -21,6 +21,14 @@ public:
     {
         m_write.set(setting, value);
         return *this;
+    }
+    // Sets the key, and once the file holds it, memory takes the value as the file gives
+    // it back (Setting::asStored: a text without blanks around it), so the two agree.
+    template <typename T>
+    FormSave& keep(const Setting<T>& setting, const std::type_identity_t<T>& value, T& memory)
+    {
+        set(setting, value);
+        return then([&memory, stored = setting.asStored(value)] { memory = stored; });
     }
     // Runs after the write succeeded, in the order given.
     FormSave& then(std::function<void()> apply)

@@ -95,23 +95,15 @@ void TfrmAccount::btnApplyClick()
     if (!checks.passed())
         return;
 
-    const QString userName = m_edtUsername->text();
-    const bool sendToEmail = m_chkSendDataToEmail->isChecked();
+    // The collection uses the new interval from its next tick.
     FormSave save;
-    save.set(settings::UserName(), userName)
-        .set(settings::Email(), email)
-        .set(settings::SendToEmail(), sendToEmail)
-        .set(settings::CollectDataInterval(), interval);
+    save.keep(settings::UserName(), m_edtUsername->text(), Environment.UserName)
+        .keep(settings::Email(), email, Environment.Email)
+        .keep(settings::SendToEmail(), m_chkSendDataToEmail->isChecked(), Environment.SendToEmail)
+        .keep(settings::CollectDataInterval(), interval, Environment.CollectInterval);
     for (int m = 1; m <= 12; ++m)
         save.set(settings::MonthConsumption(m), months[size_t(m - 1)]);
-    // The collection uses the new interval from its next tick.
-    save.then([&] {
-            Environment.UserName = userName;
-            Environment.Email = email;
-            Environment.SendToEmail = sendToEmail;
-            Environment.CollectInterval = interval;
-        })
-        .save();
+    save.save();
 }
 
 } // namespace korvex

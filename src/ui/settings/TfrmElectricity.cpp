@@ -7,6 +7,7 @@
 #include "core/store/DatabaseFiles.h"
 #include "ui/kit/FormControls.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -39,6 +40,22 @@ std::optional<double> CellNumber(const QString& text)
         return std::nullopt;
     return ParseDouble(text);
 }
+
+// A navigator button, which Return and Enter press as Space does.
+class NavigatorButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
 
 } // namespace
 
@@ -94,7 +111,7 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     };
     for (int i = 0; i < int(std::size(buttons)); ++i) {
         const Button& b = buttons[i];
-        auto* button = new QToolButton(navigator);
+        auto* button = new NavigatorButton(navigator);
         const QString name = QString::fromUtf16(b.name);
         button->setObjectName(name);
         button->setText(QString::fromUtf16(b.glyph));
@@ -211,11 +228,22 @@ void TfrmElectricity::cellEdited(QTableWidgetItem* item)
         showRow(row);
         throw;
     }
-    m_rows[row] = edited;
-    showRow(row);
-    if (m_pending != row)
-        postPending();
-    m_pending = row;
+    if (m_pending != row) {
+        // One edit waits at a time: the one before is stored first. When the file
+        // refuses it, that one stays pending and this cell goes back to what the file
+        // holds, so the grid never shows an edit that nothing will store.
+        try {
+            postPending();
+        } catch (...) {
+            if (item->row() >= 0)
+                showRow(item->row());
+            throw;
+        }
+    }
+    const int at = item->row(); // the post may have let a row before this one go
+    m_rows[at] = edited;
+    showRow(at);
+    m_pending = at;
     m_pendingChanged = true;
 }
 
@@ -291,9 +319,14 @@ void TfrmElectricity::nbInsertClick()
     showRow(row);
     m_pending = row;
     m_pendingChanged = false;
-    const QSignalBlocker quiet(m_grid); // the new row is already the pending one
-    m_grid->setCurrentCell(row, ApplianceColumn);
+    {
+        const QSignalBlocker quiet(m_grid); // the new row is already the pending one
+        m_grid->setCurrentCell(row, ApplianceColumn);
+    }
     enableNavigator();
+    // Typing goes into the new row's first cell.
+    m_grid->setFocus(Qt::OtherFocusReason);
+    m_grid->editItem(m_grid->item(row, ApplianceColumn));
 }
 
 void TfrmElectricity::nbDeleteClick()

@@ -105,13 +105,10 @@ void TfrmSystemBasic::btnSaveClick()
     FormSave()
         .set(settings::TemperatureUnit(), temperature)
         .set(settings::CurrencyUnit(), currency)
-        .set(settings::CO2Conversion(), co2Factor)
+        .keep(settings::CO2Conversion(), co2Factor, Environment.Co2Factor)
         .set(settings::SolarFeedbackFee(), solarFee)
         .set(settings::WindFeedbackFee(), windFee)
-        .then([&] {
-            Environment.CurrencySign = CurrencySymbol(currency);
-            Environment.Co2Factor = co2Factor;
-        })
+        .then([&] { Environment.CurrencySign = CurrencySymbol(currency); })
         .save();
 }
 

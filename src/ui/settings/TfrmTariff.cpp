@@ -1,9 +1,12 @@
 #include "ui/settings/TfrmTariff.h"
 #include "core/common/Environment.h"
+#include "core/common/MessageService.h"
+#include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
 #include "core/tariff/TariffRules.h"
 #include "ui/kit/Dialogs.h"
+#include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/settings/TariffDial.h"
 #include <QButtonGroup>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -61,6 +65,8 @@ int MinutesOf(const QTime& t)
 {
     return t.hour() * 60 + t.minute();
 }
+
+constexpr int kLastMinute = 23 * 60 + 59;
 
 QDateTime TimeOfDay(const QTime& t)
 {
@@ -327,6 +333,7 @@ void TfrmTariff::LoadTariffScreen()
         row.name->setText(rate.Name);
         row.cost->setText(FormatDecimal(rate.Cost));
         row.start->setTime(rate.StartTime.time());
+        row.acceptedStart = MinutesOf(row.start->time()) < kLastMinute ? row.start->time() : QTime(23, 0);
         row.end->setTime(rate.EndTime.time());
         for (size_t d = 0; d < 7; ++d)
             setDayCell(row.days[d], rate.*kRecordDays[d]);
@@ -414,14 +421,22 @@ void TfrmTariff::DayCellClick(int row, int day)
 void TfrmTariff::RateTimeChange(int row)
 {
     // A slice ends after it starts, on the same day: an hour after its start, or at
-    // 23:59 when that would pass midnight.
-    QTimeEdit* start = m_rates[size_t(row)].start;
-    QTimeEdit* end = m_rates[size_t(row)].end;
-    const int from = MinutesOf(start->time());
-    if (MinutesOf(end->time()) > from)
+    // 23:59 when that would pass midnight. A start of 23:59 leaves no minute for the
+    // slice and is refused.
+    RateRow& rate = m_rates[size_t(row)];
+    if (MinutesOf(rate.start->time()) >= kLastMinute) {
+        {
+            const QSignalBlocker quiet(rate.start);
+            rate.start->setTime(rate.acceptedStart);
+        }
+        context().messages.showMessage(MessageTips.TraiffOverlap);
+    }
+    rate.acceptedStart = rate.start->time();
+    const int from = MinutesOf(rate.start->time());
+    if (MinutesOf(rate.end->time()) > from)
         return;
-    const int to = std::min(from + 60, 23 * 60 + 59);
-    end->setTime(QTime(to / 60, to % 60));
+    const int to = std::min(from + 60, kLastMinute);
+    rate.end->setTime(QTime(to / 60, to % 60));
 }
 
 void TfrmTariff::imgTurntableMouseDown(QPoint at)
@@ -458,8 +473,46 @@ TTariffInputs TfrmTariff::inputs() const
 
 void TfrmTariff::btnSaveClick()
 {
-    if (SaveTariffSettings(inputs()))
+    if (checkPrices() && SaveTariffSettings(inputs()))
         DrawDial();
+}
+
+bool TfrmTariff::checkPrices()
+{
+    // Every price is saved, those of rows the counts hide too: the first that is no
+    // number is named and shown, whatever page or row it is on.
+    double value = 0;
+    FieldChecks checks(context().messages);
+    checks.reveal([this](QWidget* field) { revealField(field); });
+    const auto numbered = [](const QString& heading, size_t i) { return heading + u' ' + QString::number(i + 1); };
+    checks.namedDecimal(m_edtSimpleRate, TariffText(u"SimpleRate", u"SIMPLE RATE"), m_edtSimpleRate->text(), value);
+    const QString rate = TariffText(u"Rate", u"Rate"), threshold = TariffText(u"Threshold", u"THRESHOLD");
+    for (size_t k = 0; k < m_edtTieredRate.size(); ++k)
+        checks.namedDecimal(m_edtTieredRate[k], numbered(rate, k), m_edtTieredRate[k]->text(), value)
+            .namedDecimal(m_edtThreshold[k], numbered(threshold, k), m_edtThreshold[k]->text(), value);
+    const QString cost = TariffText(u"Cost", u"Cost");
+    for (size_t n = 0; n < m_rates.size(); ++n)
+        checks.namedDecimal(m_rates[n].cost, numbered(cost, n), m_rates[n].cost->text(), value);
+    return checks.passed();
+}
+
+void TfrmTariff::revealField(QWidget* field)
+{
+    // Its page without a change of the mode to save, and its row without a change of
+    // the count: both stay as the user set them.
+    for (int page = 0; page < m_pageRate->count(); ++page) {
+        if (m_pageRate->widget(page)->isAncestorOf(field)) {
+            const QSignalBlocker keepMode(m_pageRate);
+            m_pageRate->setCurrentIndex(page);
+        }
+    }
+    QWidget* panel = field->parentWidget();
+    if (panel == m_pnlTiered || panel == m_pnlTariff)
+        panel->resize(panel->width(), std::max(panel->height(), field->geometry().bottom() + 2));
+    field->show();
+    for (size_t k = 0; k < m_edtThreshold.size(); ++k)
+        if (m_edtThreshold[k] == field)
+            m_lblThresholdUnit[k]->show();
 }
 
 void TfrmTariff::DrawDial()

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/tariff/TariffSettings.h"
 #include "ui/shell/ScreenForm.h"
+#include <QTime>
 #include <array>
 
 class QLineEdit;
@@ -54,6 +55,7 @@ private:
         QLineEdit* cost = nullptr;
         QTimeEdit* start = nullptr;
         QTimeEdit* end = nullptr;
+        QTime acceptedStart;                   // the start before the change, for a start that is refused
         std::array<ClickableLabel*, 7> days{}; // Sun … Sat, as the columns stand
     };
 
@@ -66,6 +68,8 @@ private:
     void wire();
     void DrawDial();
     void showCurrencyPictures();
+    bool checkPrices();
+    void revealField(QWidget* field);
     void setRateColor(int row, quint32 color);
     void setDayCell(ClickableLabel* cell, bool checked);
 

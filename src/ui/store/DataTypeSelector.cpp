@@ -48,11 +48,6 @@ void DataTypeSelector::setItems(const QStringList& items, int chosen)
     choose(chosen);
 }
 
-int DataTypeSelector::index() const
-{
-    return m_list->currentRow();
-}
-
 bool DataTypeSelector::isListShown() const
 {
     return m_list->isVisible();
@@ -72,12 +67,13 @@ void DataTypeSelector::toggleList()
 void DataTypeSelector::hideList()
 {
     m_list->hide();
+    m_list->setCurrentRow(m_chosen);
 }
 
 void DataTypeSelector::choose(int row)
 {
-    m_list->setCurrentRow(row);
-    m_label->setText(row >= 0 && row < m_list->count() ? m_list->item(row)->text() : QString());
+    m_chosen = row >= 0 && row < m_list->count() ? row : -1;
+    m_label->setText(m_chosen >= 0 ? m_list->item(m_chosen)->text() : QString());
     hideList();
 }
 

@@ -14,8 +14,10 @@ class ClickableLabel;
 // One resolution selector of the data screen: a label showing the chosen item with a
 // button beside it (lblDataTypeN, btnDataTypeN), and the list of the items
 // (lstDataTypeN), hidden until the label or the button is clicked. The list hides
-// again when an item is chosen, on Escape, and when the focus leaves it. The screen
-// wires the clicks, so that they run as its handlers.
+// again when an item is chosen, on Escape, and when the focus leaves it. The choice is
+// the item the label shows: the keyboard moves only the highlight, which goes back to
+// the choice when the list closes without one. The screen wires the clicks, so that
+// they run as its handlers.
 class DataTypeSelector : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +30,8 @@ public:
 
     // The items and the one chosen.
     void setItems(const QStringList& items, int chosen);
-    // The list's row chosen last, -1 when none.
-    int index() const;
+    // The row chosen last, the one the label shows; -1 when none.
+    int index() const { return m_chosen; }
     bool isListShown() const;
     // Shows the list over whatever lies below it, or hides it when shown.
     void toggleList();
@@ -44,6 +46,7 @@ private:
     ClickableLabel* m_label = nullptr;
     QToolButton* m_button = nullptr;
     QListWidget* m_list = nullptr;
+    int m_chosen = -1;
 };
 
 } // namespace korvex

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -93,13 +94,76 @@ TEST(Export, CsvFollowsRfc4180)
 {
     TempHome home;
     home.write(u"data/Temp.csv"_s, "an older export");
-    const QByteArray expected = "Minute,=1+1,\"kWh, \"\"net\"\"\",Kosten \xe2\x82\xac\r\n"
+    const QByteArray expected = "Minute,'=1+1,\"kWh, \"\"net\"\"\",Kosten \xe2\x82\xac\r\n"
                                 "2012-02-29 23:45,1.5,-0.025,0.1\r\n"
-                                "=1+1,0,1234567.125,2.25\r\n";
+                                "'=1+1,0,1234567.125,2.25\r\n";
     EXPECT_EQ(DataTableCsv(TrickyTable()), expected);
     ASSERT_TRUE(ExportToCsv(TrickyTable()));
     EXPECT_EQ(home.read(u"data/Temp.csv"_s), expected);
     EXPECT_EQ(DataTableCsv(BuildDataTable(TDataResolution::Year, TDataCaptions(), {})), "Year,kWh,Cost\r\n");
+}
+
+TEST(Export, NoCsvTextCellReadsAsAFormulaAndNumbersStayNumbers)
+{
+    // What a spreadsheet would run, and what it reads as plain text.
+    const std::pair<QString, QByteArray> texts[] = {
+        {u"=1+1"_s, "'=1+1"},
+        {u"+cmd|' /C calc'!A0"_s, "'+cmd|' /C calc'!A0"},
+        {u"-2+3"_s, "'-2+3"},
+        {u"@SUM(A1:A9)"_s, "'@SUM(A1:A9)"},
+        {u"\tx"_s, "'\tx"},
+        {u"\r=1+1"_s, "\"'\r=1+1\""},
+        {u"=HYPERLINK(\"http://127.0.0.1\",\"x\")"_s, "\"'=HYPERLINK(\"\"http://127.0.0.1\"\",\"\"x\"\")\""},
+        {u"2012-02-29 23:45"_s, "2012-02-29 23:45"},
+        {u"a=b"_s, "a=b"},
+        {QString(), ""},
+    };
+    for (const auto& [text, field] : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TDataTable table;
+        table.columns = {{u"NO."_s, 52}, {text, 115}, {u"kWh"_s, 97}};
+        table.rows = {{text, {-0.025}}};
+        EXPECT_EQ(DataTableCsv(table), field + ",kWh\r\n" + field + ",-0.025\r\n");
+    }
+}
+
+// A stored value that is no number (a row another program wrote, an overflow): an empty
+// cell in the grid and in both exports, and the rest of the table as it is.
+TEST(Export, AValueThatIsNoNumberIsAnEmptyCell)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    TempHome home;
+    TCollectData odd, plain;
+    odd.CollectTime = u"2012-02-29 23:45:00"_s;
+    odd.Power = std::numeric_limits<double>::infinity();
+    odd.Energy = -std::numeric_limits<double>::infinity();
+    odd.Cost = std::numeric_limits<double>::quiet_NaN();
+    plain.CollectTime = u"2012-02-29 23:46:00"_s;
+    plain.Power = 1.5;
+    plain.Energy = 0.025;
+    plain.Cost = 0.1;
+    const TDataTable table = BuildDataTable(TDataResolution::Minute, TDataCaptions(), {odd, plain});
+    for (int c = 2; c <= 4; ++c)
+        EXPECT_EQ(table.text(1, c), QString()) << c;
+    EXPECT_EQ(table.text(2, 2), u"1.5");
+
+    ASSERT_TRUE(ExportToCsv(table));
+    EXPECT_EQ(home.read(u"data/Temp.csv"_s), "Minute,kW,kWh,Cost\r\n"
+                                             "2012-02-29 23:45,,,\r\n"
+                                             "2012-02-29 23:46,1.5,0.025,0.1\r\n");
+    ASSERT_TRUE(ExportToExcel(table));
+    const QJsonArray rows =
+        QJsonDocument::fromJson(test::RunPythonScript("read_workbook.py", {home.file(u"data/Temp.xlsx"_s)}))
+            .object()[u"rows"]
+            .toArray();
+    ASSERT_EQ(rows.size(), 3);
+    const auto cell = [&rows](int r, int c) { return rows[r].toArray()[c].toObject()[u"value"]; };
+    EXPECT_EQ(cell(1, 0).toString(), u"2012-02-29 23:45");
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_TRUE(cell(1, c).isNull()) << c;
+    EXPECT_DOUBLE_EQ(cell(2, 1).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(cell(2, 3).toDouble(), 0.1);
 }
 
 // Runs f with this process unable to write data/, also as root: the file-system uid
@@ -142,13 +206,14 @@ void WithFileSizeLimit(const std::function<void()>& f)
 
 TEST(Export, AFailedExportKeepsTheOldFileAndSaysSo)
 {
-    enum class Fault { FileInPlaceOfData, DataReadOnly, WriteFails };
+    enum class Fault { FileInPlaceOfData, DataReadOnly, WriteFails, BufferedWriteFails };
     const struct {
         const char* name;
         std::function<bool(const TDataTable&)> exporter;
         const char* file;
     } exporters[] = {{"workbook", ExportToExcel, "Temp.xlsx"}, {"csv", ExportToCsv, "Temp.csv"}};
-    for (const Fault fault : {Fault::FileInPlaceOfData, Fault::DataReadOnly, Fault::WriteFails}) {
+    for (const Fault fault :
+         {Fault::FileInPlaceOfData, Fault::DataReadOnly, Fault::WriteFails, Fault::BufferedWriteFails}) {
         for (const auto& e : exporters) {
             SCOPED_TRACE(std::string(e.name) + " fault " + std::to_string(static_cast<int>(fault)));
             TempHome home;
@@ -157,12 +222,14 @@ TEST(Export, AFailedExportKeepsTheOldFileAndSaysSo)
                 fault == Fault::FileInPlaceOfData ? u"data"_s : u"data/"_s + QString::fromLatin1(e.file);
             const QByteArray old = "the export of last week";
             home.write(oldPath, old);
-            const TDataTable table = TrickyTable(2000); // larger than the write limit
+            // Larger than the write limit; the smaller one (some 7 kB) waits in the file's
+            // write buffer until the file is completed, so only that last write fails.
+            const TDataTable table = TrickyTable(fault == Fault::BufferedWriteFails ? 200 : 2000);
             bool exported = true;
             const auto run = [&] { exported = e.exporter(table); };
             if (fault == Fault::DataReadOnly)
                 WithDataReadOnly(home, run);
-            else if (fault == Fault::WriteFails)
+            else if (fault == Fault::WriteFails || fault == Fault::BufferedWriteFails)
                 WithFileSizeLimit(run);
             else
                 run();

@@ -88,7 +88,7 @@ protected:
     {
         SettingsWrite()
             .set(settings::SmtpServer(), u"127.0.0.1"_s)
-            .set(settings::SmtpPort(), port)
+            .set(settings::SmtpPort(), QString::number(port))
             .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
             .set(settings::SmtpFrom(), u"korvex@localhost"_s)
             .set(settings::SmtpCAFile(), caFile)
@@ -215,6 +215,22 @@ TEST_F(MailTest, EachFailureShowsItsMessageAndSendsNothing)
         EXPECT_EQ(log.count(u"SendToEmail("_s), c.shown.isEmpty() ? 0 : 1) << log.toStdString();
         EXPECT_FALSE(log.contains(QString::fromLatin1(SmtpTestServer::Password)) || log.contains(u"wrong-one"));
     }
+}
+
+// The port is taken as stored: one that is no number is refused, never replaced by 25.
+TEST_F(MailTest, APortThatIsNoNumberIsRefusedBeforeAnythingConnects)
+{
+    configure(test::TestPort());
+    WriteSystemBasic(u"Email"_s, u"SMTPPort"_s, u" 2525 "_s);
+    EXPECT_EQ(ReadMailSettings().Port, u"2525"_s);
+    WriteSystemBasic(u"Email"_s, u"SMTPPort"_s, u"25x"_s);
+    EXPECT_EQ(ReadMailSettings().Port, u"25x"_s);
+    EXPECT_EQ(send(), TMailOutcome::CannotConnect);
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataCannotConnectSmtpServer});
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"SendToEmail(127.0.0.1:25x) raise:'Email/SMTPPort is not a port number'"_s))
+        << log.toStdString();
 }
 
 TEST_F(MailTest, TheEventLoopRunsWhileASlowSendGoesOn)
