@@ -279,6 +279,14 @@ void MqttConnection::publish(quint64 batch, const MqttMessages& messages)
     emit handled(batch, m_up && send(messages));
 }
 
+void MqttConnection::hurry()
+{
+    if (!m_retry.isActive())
+        return;
+    m_nextRetry = m_firstRetry;
+    attempt();
+}
+
 // Sends the farewell and a clean disconnect, waiting a little for them to leave;
 // the broker then keeps the farewell instead of the will.
 void MqttConnection::sayGoodbye(const MqttMessages& farewell)

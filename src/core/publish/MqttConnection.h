@@ -39,6 +39,8 @@ public:
     // Hands the batch to the broker's session when connected, else drops it; says
     // which with handled().
     void publish(quint64 batch, const MqttMessages& messages);
+    // While waiting to try again: tries now, and from the first delay on.
+    void hurry();
     // Sends the farewell when connected, lets it leave (a second at most), disconnects
     // and ends the thread.
     void close(const MqttMessages& farewell);

@@ -218,6 +218,10 @@ void MqttPublisher::finish(std::chrono::milliseconds limit)
     }
     m_finishing = true;
     m_finishLimit.start(limit);
+    // The next attempt may lie beyond the limit.
+    MqttConnection* connection = m_connection;
+    QMetaObject::invokeMethod(
+        connection, [connection] { connection->hurry(); }, Qt::QueuedConnection);
     // After what the commit in progress sends.
     QMetaObject::invokeMethod(this, &MqttPublisher::checkFinished, Qt::QueuedConnection);
 }

@@ -38,8 +38,9 @@ public:
     // Publishes the gateway's state as its database holds it now.
     void publishCommitted(const QString& gatewayId);
     // Gives the broker a limited time to take the state committed so far (the session
-    // may still be coming up), then says finished(); what it did not take is logged as
-    // dropped. At once when no session was opened.
+    // may still be coming up: a session waiting to try again tries at once), then says
+    // finished(); what it did not take is logged as dropped. At once when no session
+    // was opened.
     void finish(std::chrono::milliseconds limit);
 
     bool isConnected() const { return m_up; }
