@@ -40,7 +40,7 @@ trap cleanup EXIT
 
 cmake --build "$build" --target korvex-screen-tour korvex-gateway-sim >/dev/null
 mkdir -p "$out"
-start_display "${KORVEX_SCREENSHOT_DISPLAY:-97}"
+start_display
 
 "$run/korvex-gateway-sim" --address "$address" --discovery-port 31986 --id "$gateway_id" --mac "$mac" \
   --meters 3 --generation-meter 2 --backlog 21 --quiet &
@@ -48,7 +48,7 @@ pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; sleep 0.1; done
 
 home="$work/home"
-seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3
+seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3 31986
 
 # The README's pictures: the program window cut out of the screen, its rounded
 # corners transparent.
