@@ -81,7 +81,8 @@ private:
                               QStringLiteral("Collect once and end: 0 when the run ended as it should (also with "
                                              "nothing new to store), 2 when it failed (no connection, no step "
                                              "answered, the store failed). With MQTT publishing on, it then waits "
-                                             "up to 5 s for the broker to take what was stored.")};
+                                             "up to %1 s for the broker to take what was stored.")
+                                  .arg(std::chrono::seconds(PublishWait).count())};
     QCommandLineOption m_quiet{QStringLiteral("quiet"),
                                QStringLiteral("Print no progress; write one line per run (what it stored, or why "
                                               "not) to standard error, for a service's journal.")};
