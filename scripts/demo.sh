@@ -3,7 +3,7 @@
 # simulator on a loopback address, makes a fresh demo application folder in ./demo
 # that points at it, collects once and shows what was stored; with a display it then
 # opens the window on that folder. Nothing leaves 127.0.0.0/8.
-#   ./scripts/demo.sh                 flat tariff, 0.25 USD per kWh
+#   ./scripts/demo.sh                 flat tariff, 0.25 USD per kWh used
 #   ./scripts/demo.sh --time-of-use   night, day and peak rates
 set -euo pipefail
 
@@ -13,6 +13,8 @@ build=${KORVEX_BUILD_DIR:-$root/build}
 run="$build/korvex"
 demo="$root/demo"
 address=127.77.0.1
+# The demo's own discovery port: other simulators on the machine answer the default 30303.
+discovery_port=31987
 mac=00-04-A3-77-00-01
 gateway_id=00000001
 meters=3
@@ -42,8 +44,8 @@ setup_and_build() {
   "$root/scripts/setup.sh"
   mkdir -p "$build"
   local log="$build/demo-build.log"
-  local targets=(korvex-collect korvex-gateway-sim korvex_resources korvex_db_template)
-  have_display && targets+=(korvex)
+  # The window too, with or without a display here: the last step names it.
+  local targets=(korvex korvex-collect korvex-gateway-sim korvex_resources korvex_db_template)
   echo "Building Korvex in $build (the first time takes a few minutes; log: $log)"
   if ! { cmake -S "$root" -B "$build" -G Ninja && cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
     tail -n 30 "$log"
@@ -62,7 +64,8 @@ cleanup() {
 trap cleanup EXIT
 
 start_simulator() {
-  "$run/korvex-gateway-sim" --address "$address" --id "$gateway_id" --mac "$mac" --meters "$meters" --quiet &
+  "$run/korvex-gateway-sim" --address "$address" --discovery-port "$discovery_port" --id "$gateway_id" \
+    --mac "$mac" --meters "$meters" --quiet &
   sim_pid=$!
   for _ in $(seq 50); do
     if (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null; then
@@ -80,7 +83,7 @@ seed_tariff() {
   local settings=(-e 's/^CurrencyUnit=.*/CurrencyUnit=USD/')
   if [ "$tariff" = flat ]; then
     settings+=(-e 's/^TariffMode=.*/TariffMode=0/' -e 's/^SimpleRate=.*/SimpleRate=0.25/')
-    tariff_text="flat, 0.25 USD per kWh"
+    tariff_text="flat, 0.25 USD per kWh used"
   else
     settings+=(-e 's/^TariffMode=.*/TariffMode=2/' -e 's/^tariffRateNums=.*/tariffRateNums=3/'
       -e 's/^rateName1=.*/rateName1=Day/' -e 's/^rateCost1=.*/rateCost1=0.28/'
@@ -92,20 +95,22 @@ seed_tariff() {
     tariff_text="time of use, USD per kWh: night 0.12 (00-07), peak 0.40 (17-20), day 0.28 otherwise"
   fi
   sed "${settings[@]}" "$run/inifiles/SystemBasic.ini" >"$demo/inifiles/SystemBasic.ini"
+  # What a generation meter earns is its type's code in Network.ini [const] (Solar=1).
+  generation_text="meter 2, a solar generator, earns $(sed -n 's/^Solar=//p' "$demo/inifiles/Network.ini") USD per kWh it generates"
 }
 
 # A fresh folder each time, pointing at the simulator.
 seed_demo_home() {
   rm -rf "$demo"
-  seed_loopback_home "$run" "$demo" "$address" "$mac" "$gateway_id" "$meters"
+  seed_loopback_home "$run" "$demo" "$address" "$mac" "$gateway_id" "$meters" "$discovery_port"
   seed_tariff
   echo "Demo application folder: $demo (made afresh on every run)"
-  echo "Tariff: $tariff_text"
+  echo "Tariff: $tariff_text; $generation_text"
 }
 
 discover() {
   echo
-  echo "1. korvex-collect discover: the gateways that answer the search on 127.255.255.255"
+  echo "1. korvex-collect discover: the gateways that answer the search on 127.255.255.255:$discovery_port"
   "$run/korvex-collect" --home "$demo" discover || true
 }
 

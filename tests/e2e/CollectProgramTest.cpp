@@ -5,7 +5,9 @@
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
 #include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
+#include <unistd.h>
 
 namespace korvex::test {
 namespace {
@@ -276,6 +278,107 @@ TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKil
     collector.kill();
     EXPECT_TRUE(collector.waitForFinished(5000));
     EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "offline"; }, 10000));
+}
+
+// korvex-collect --once after its commit: the broker's session may not be up yet.
+// It waits a little for it, and says on stderr, for the journal, what MQTT did.
+using OncePublishing = CollectProgram<28>;
+TEST_F(OncePublishing, WaitsForTheSessionAfterTheCommitAndSaysWhatCouldNotBeSent)
+{
+    startSimulator();
+    QDir().mkpath(home.file(T("broker")));
+    TestBroker broker(home.file(T("broker")));
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    broker.stop(); // its port is kept, with nothing listening there now
+    WriteSystemBasicSection(T("Mqtt"), MqttOn(broker.port()));
+    const QString peer = T(" (127.0.0.1:") + QString::number(broker.port()) + u')';
+
+    // No broker at all: the run stores, the state it could not send is named.
+    const Finished alone = collect({T("--once"), T("--quiet")});
+    EXPECT_EQ(alone.exitCode, ExitDone) << alone.err.toStdString();
+    EXPECT_TRUE(alone.err.contains(T("korvex-collect: MQTT cannot connect: Connection refused; trying again") + peer))
+        << alone.err.toStdString();
+    EXPECT_EQ(
+        alone.err.count(T("korvex-collect: MQTT not connected: the state of the last run was not published") + peer), 1)
+        << alone.err.toStdString();
+    EXPECT_EQ(home.commLog().count(T("MQTT not connected: the state of the last run was not published")), 1);
+
+    // An hour later the broker comes up, but only once the run has committed.
+    sim.stop();
+    startSimulator({T("--start"), T("2026-12-20 11:30:00")});
+    QProcess collector;
+    collector.start(Program("korvex-collect"), {T("--home"), home.path(), T("--once"), T("--quiet")});
+    QString err;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            collector.waitForReadyRead(20);
+            err += QString::fromLocal8Bit(collector.readAllStandardError());
+            return err.contains(T(": stored ")) || collector.state() == QProcess::NotRunning;
+        },
+        30000))
+        << err.toStdString();
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    TestSubscriber subscriber(broker.port());
+    ASSERT_TRUE(collector.waitForFinished(30000));
+    err += QString::fromLocal8Bit(collector.readAllStandardError());
+    EXPECT_EQ(collector.exitCode(), ExitDone) << err.toStdString();
+    EXPECT_EQ(err.count(T("korvex-collect: MQTT connected") + peer), 1) << err.toStdString();
+    EXPECT_EQ(err.count(T("korvex-collect: MQTT disconnected: publishing ends") + peer), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(T(": stored SecondData 360, MinuteData 180"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(T("was not published"))) << err.toStdString();
+    // The newest figures of the run, retained for whoever asks later.
+    for (const char* topic : {"1/energy", "2/power", "3/temperature", "gateway/net_power"})
+        EXPECT_TRUE(RunUntil([&] { return !subscriber.value(T("korvex/00000001/") + T(topic)).isEmpty(); })) << topic;
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(T("korvex/00000001/availability")) == "offline"; }));
+}
+
+// Its output read by a program that stops reading (korvex-collect --once | head -1):
+// the lines it cannot write are lost, the run is not.
+using ClosedOutput = CollectProgram<29>;
+TEST_F(ClosedOutput, EndsTheRunAsWithAnOpenOne)
+{
+    startSimulator();
+    QProcess shell;
+    shell.start(T("bash"), {T("-c"), T("set -o pipefail; \"$0\" --home \"$1\" --once | head -1"),
+                            Program("korvex-collect"), home.path()});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), ExitDone) << shell.readAllStandardError().toStdString(); // 141: killed by SIGPIPE
+    EXPECT_EQ(shell.readAllStandardOutput(), "connecting to gateway 00000001 at " + Address.toUtf8() + ":1024\n");
+    EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
+}
+
+// A folder the user cannot write: no other program is to blame, and it is a failure
+// at run time (exit 2), not a folder in use (3), for both programs.
+using UnwritableFolder = CollectProgram<30>;
+TEST_F(UnwritableFolder, EndsWithTwoAndSaysTheLockCannotBeWritten)
+{
+    const bool root = ::getuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable(T("setpriv"));
+    if (root && setpriv.isEmpty())
+        GTEST_SKIP() << "skipped: root writes any folder, and setpriv, to run as nobody, is not installed";
+    const QString folder = home.file(T("readonly"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Root runs the programs as nobody, for whom the folder is not writable.
+    const QFileDevice::Permissions readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(home.path(), readAndEnter | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, readAndEnter));
+    for (const char* program : {"korvex-collect", "korvex"}) {
+        SCOPED_TRACE(program);
+        QStringList command{Program(program), T("--home"), folder};
+        if (root)
+            command = QStringList{T("--reuid=65534"), T("--regid=65534"), T("--clear-groups")} + command;
+        QProcess p;
+        p.start(root ? setpriv : command.takeFirst(), command);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), ExitFailure) << err.toStdString();
+        EXPECT_TRUE(err.contains(T(program) + T(": cannot write the lock in ") + folder + T("/: permission denied")))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains(T("another Korvex program"))) << err.toStdString();
+    }
+    QFile::setPermissions(folder, readAndEnter | QFileDevice::WriteOwner);
 }
 
 using BadMqttSetting = CollectProgram<26>;

@@ -64,8 +64,13 @@ protected:
         double generation = 0.0;
         for (int meter = 1; meter <= E2ETest::Meters; ++meter) {
             const QString m = Prefix + QString::number(meter) + u'/';
-            SQLite::Statement sample(db, "SELECT Power, SumEnergy, Temperature, Type FROM SecondData "
-                                         "WHERE ZQ52T_ID = ? ORDER BY CollectTime DESC LIMIT 1");
+            // The newest reading of the meter, a seconds or a minute row.
+            SQLite::Statement sample(db, "SELECT Power, SumEnergy, Temperature, Type FROM ("
+                                         " SELECT CollectTime, 0 AS Kind, Power, SumEnergy, Temperature, Type"
+                                         " FROM SecondData WHERE ZQ52T_ID = ?1 UNION ALL"
+                                         " SELECT CollectTime, 1, Power, SumEnergy, Temperature, Type"
+                                         " FROM MinuteData WHERE ZQ52T_ID = ?1)"
+                                         " ORDER BY CollectTime DESC, Kind LIMIT 1");
             sample.bind(1, std::to_string(meter));
             EXPECT_TRUE(sample.executeStep());
             const double watts = sample.getColumn(0).getDouble() * 1000.0;
@@ -85,6 +90,14 @@ protected:
         expected[Prefix + T("gateway/generation_power")] = {generation, 1.0};
         expected[Prefix + T("gateway/net_power")] = {load - generation, 1.5};
         return expected;
+    }
+    // The newest CollectTime of meter 1 in a table.
+    QString newest(TStoreTable table) const
+    {
+        SQLite::Database db(this->dbPath().toStdString(), SQLite::OPEN_READONLY);
+        return QString::fromStdString(db.execAndGet(std::string("SELECT ifnull(max(CollectTime), '') FROM ")
+                                                    + TableName(table) + " WHERE ZQ52T_ID = '1'")
+                                          .getString());
     }
     // The state topics that do not (yet) hold their figure, as "topic: payload".
     static QStringList mismatches(const TestSubscriber& subscriber, const QHash<QString, Expected>& expected)
@@ -237,13 +250,102 @@ TEST_F(BrokerAway, RunsStoreEverythingWhileItIsDownAndItGetsTheRetainedStateWhen
     EXPECT_EQ(commLog().count(T("MQTT connected") + peer()), 2);
 }
 
+// The seconds replies do not come in some runs: each figure still comes from the
+// newest committed row that holds it, a minute row where the seconds rows are missing
+// or older.
+using SecondsMissing = PublishTest<33>;
+TEST_F(SecondsMissing, EachFigureComesFromTheNewestCommittedRowThatHoldsIt)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    ASSERT_TRUE(attach());
+    rig.engine.setSecondLength(10ms); // the step without replies ends soon
+
+    const struct {
+        const char* what;
+        bool seconds;
+        bool minutesNewer;
+    } runs[] = {
+        {"no seconds rows at all", false, true},
+        {"the seconds rows are the newest", true, false},
+        {"the seconds rows are older than the minute rows", false, true},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        sim.gateway.faults().dropReply = run.seconds ? QStringList() : QStringList{T("GETREADING")};
+        const CollectionResult r = rig.run(Id);
+        ASSERT_EQ(r.outcome, Outcome::Stored) << r.message.toStdString();
+        EXPECT_EQ(newest(MinuteData) > newest(SecondData), run.minutesNewer)
+            << newest(MinuteData).toStdString() << " " << newest(SecondData).toStdString();
+        expectPublished(subscriber);
+        advance(600);
+    }
+}
+
+// A program that has stored nothing yet (a restart) meets a broker that kept nothing:
+// on connecting it sends the configs and the figures the database already holds.
+using RestartedEmpty = PublishTest<34>;
+TEST_F(RestartedEmpty, ABrokerGetsTheCommittedStateOnConnectBeforeThisProgramStoresARun)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored); // by an earlier run of the program
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    MqttPublisher* publisher = attach();
+    ASSERT_TRUE(publisher);
+    publisher->prepare(Id); // a run begins; it has not committed
+    expectPublished(subscriber);
+    EXPECT_TRUE(RunUntil(
+        [&] { return !subscriber.value(T("homeassistant/sensor/korvex_00000001/meter3_energy/config")).isEmpty(); }));
+
+    broker->stop();
+    ASSERT_TRUE(RunUntil([&] { return !publisher->isConnected(); }, 10000));
+    subscriber.clear();
+    ASSERT_TRUE(broker->start()) << broker->error().toStdString();
+    expectPublished(subscriber);
+    EXPECT_EQ(subscriber.value(Prefix + T("availability")), "online");
+}
+
+// Ids the store refuses never become topics; a plain one next to them is published.
+using RefusedIds = PublishTest<35>;
+TEST_F(RefusedIds, GetNoSessionAndOneLogLineEach)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    MqttPublisher* publisher = attach();
+    ASSERT_TRUE(publisher);
+    QStringList logged;
+    const QObject listening; // ends before the list does
+    QObject::connect(publisher, &MqttPublisher::logged, &listening, [&](const QString& line) { logged << line; });
+
+    const QString refused[] = {T("ab/cd"), T("$abc"), T("+"), T("#"), T("a b"), T(".hidden"), T("")};
+    for (const QString& id : refused) {
+        publisher->prepare(id);
+        publisher->publishCommitted(id);
+        publisher->prepare(id);
+    }
+    RunUntil([] { return false; }, 1000);
+    EXPECT_FALSE(publisher->isConnected());
+    EXPECT_EQ(subscriber.count(), 0) << subscriber.messages().keys().join(u' ').toStdString();
+    EXPECT_EQ(logged.size(), std::size(refused)) << logged.join(u'\n').toStdString();
+    for (const QString& id : refused)
+        EXPECT_EQ(logged.filter(T("gateway \"") + id + T("\" is not published")).size(), 1) << id.toStdString();
+    EXPECT_EQ(commLog().count(T("is not published: its id is not a plain name")), std::size(refused));
+
+    publisher->prepare(Id);
+    ASSERT_TRUE(RunUntil([&] { return subscriber.value(Prefix + T("availability")) == "online"; }, 10000));
+    const QStringList topics = subscriber.messages().keys();
+    EXPECT_TRUE(std::all_of(topics.cbegin(), topics.cend(), [](const QString& t) {
+        return t.startsWith(Prefix) || t.startsWith(T("homeassistant/"));
+    })) << topics.join(u' ').toStdString();
+}
+
 using TlsBroker = PublishTest<32>;
 TEST_F(TlsBroker, ConnectsWithItsAuthorityAndPasswordRefusesAnotherAndNeverLogsThePassword)
 {
     const QString password = T("Tls-Pa55-4-korvex");
     TestCertificates certs(home.file(T("broker")));
     ASSERT_TRUE(certs.made) << certs.error.toStdString();
-    startBroker({T("meters"), password, &certs});
+    startBroker({T("meters"), password, &certs, {}});
     TestSubscriber subscriber(broker->port(), {T("meters"), password, certs.ca});
     const KeyValues tls{{T("Tls"), T("true")}, {T("Username"), T("meters")}};
 
@@ -255,30 +357,58 @@ TEST_F(TlsBroker, ConnectsWithItsAuthorityAndPasswordRefusesAnotherAndNeverLogsT
     ASSERT_TRUE(RunUntil([&] { return publisher->isConnected(); }, 10000));
     expectPublished(subscriber);
 
+    // Each refusal says why, as OpenSSL and the broker tell it; a broker certificate
+    // other than the good one is shown by a broker of its own.
     struct Refusal {
         const char* name;
+        QString certificate;
         KeyValues settings;
         const char* reason;
     };
+    const KeyValues good{{T("CaFile"), certs.ca}, {T("Password"), password}};
     const Refusal refusals[] = {
-        {"another authority", {{T("CaFile"), certs.otherCa}, {T("Password"), password}}, "certificate verify failed"},
-        {"a wrong password", {{T("CaFile"), certs.ca}, {T("Password"), T("not-it")}}, "not authorised"},
+        {"another authority",
+         {},
+         {{T("CaFile"), certs.otherCa}, {T("Password"), password}},
+         "TLS: the broker's certificate is refused: unable to get local issuer certificate"},
+        {"an expired certificate", certs.expired, good,
+         "TLS: the broker's certificate is refused: certificate has expired"},
+        {"a certificate for another name", certs.elsewhere, good,
+         "TLS: the broker's certificate is not made out to 127.0.0.1"},
+        {"a wrong password",
+         {},
+         {{T("CaFile"), certs.ca}, {T("Password"), T("not-it")}},
+         "Connection Refused: not authorised"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
-        WriteSystemBasicSection(T("Mqtt"), tls + r.settings);
+        std::optional<TestBroker> other;
+        quint16 port = broker->port();
+        if (!r.certificate.isEmpty()) {
+            const QString folder = home.file(T("broker/") + QFileInfo(r.certificate).baseName());
+            QDir().mkpath(folder);
+            other.emplace(folder, BrokerOptions{T("meters"), password, &certs, r.certificate});
+            ASSERT_TRUE(other->start()) << other->error().toStdString();
+            port = other->port();
+        }
+        WriteSystemBasicSection(T("Mqtt"), tls + r.settings + KeyValues{{T("Port"), QString::number(port)}});
         QString error;
         const std::optional<MqttSettings> settings = ReadMqttSettings(&error);
         ASSERT_TRUE(settings) << error.toStdString();
         const qsizetype before = commLog().count(T("MQTT cannot connect"));
         MqttPublisher refused(*settings);
         refused.setRetryDelays(100ms, 400ms);
+        QStringList logged;
+        QObject::connect(&refused, &MqttPublisher::logged, &refused, [&](const QString& line) { logged << line; });
         refused.prepare(Id);
         ASSERT_TRUE(RunUntil([&] { return commLog().count(T("MQTT cannot connect")) > before; }, 10000));
-        EXPECT_TRUE(commLog().contains(T(r.reason))) << commLog().toStdString();
+        EXPECT_TRUE(commLog().contains(T("MQTT cannot connect: ") + T(r.reason))) << commLog().toStdString();
         RunUntil([] { return false; }, 500); // a few more attempts
         EXPECT_FALSE(refused.isConnected());
         EXPECT_EQ(commLog().count(T("MQTT cannot connect")), before + 1);
+        // The same line, with the broker's address, for the journal.
+        EXPECT_EQ(logged, QStringList{T("MQTT cannot connect: ") + T(r.reason) + T("; trying again (127.0.0.1:")
+                                      + QString::number(port) + u')'});
     }
     EXPECT_TRUE(publisher->isConnected());
 

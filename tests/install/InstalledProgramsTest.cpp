@@ -125,12 +125,13 @@ TEST_F(Installed, CollectorMakesAndSeedsTheUsersDataFolderAndCollectsThereWritin
 }
 
 // Each program answers --help and --version with no display and no folder made, and
-// says where the options are listed when the command line is wrong.
-TEST_F(Installed, ProgramsAnswerHelpAndVersionWithoutADisplayAndRefuseAWrongCommandLine)
+// a wrong command line (exit 1, where the options are listed) too: the window program
+// tells it before it reaches for a display.
+TEST_F(Installed, ProgramsAnswerHelpVersionAndAWrongCommandLineWithoutADisplay)
 {
+    const QProcessEnvironment env = userEnvironment();
     for (const char* program : {"korvex", "korvex-collect", "korvex-gateway-sim"}) {
         SCOPED_TRACE(program);
-        const QProcessEnvironment env = userEnvironment();
         const Finished version = run(bin(program), {T("--version")}, env);
         EXPECT_EQ(version.exitCode, ExitDone);
         EXPECT_EQ(version.out, T(program) + u' ' + T(ProgramVersion) + u'\n');
@@ -139,18 +140,27 @@ TEST_F(Installed, ProgramsAnswerHelpAndVersionWithoutADisplayAndRefuseAWrongComm
         EXPECT_TRUE(help.out.contains(T("--version"))) << help.out.toStdString();
         EXPECT_TRUE(help.out.contains(T("Exit codes: 0 done, 1 wrong usage, 2 "))) << help.out.toStdString();
 
-        QProcessEnvironment withDisplay = env;
-        withDisplay.insert(T("QT_QPA_PLATFORM"), T("offscreen"));
-        const Finished wrong = run(bin(program), {T("--no-such-option")}, withDisplay);
+        const Finished wrong = run(bin(program), {T("--no-such-option")}, env);
         EXPECT_EQ(wrong.exitCode, ExitWrongUsage);
         EXPECT_TRUE(wrong.err.contains(T(program) + T(" --help lists the options"))) << wrong.err.toStdString();
     }
-    // The window system's -stylesheet is not read as -s -t … -h (help).
-    QProcessEnvironment offscreen = userEnvironment();
-    offscreen.insert(T("QT_QPA_PLATFORM"), T("offscreen"));
-    const Finished qtOption = run(bin("korvex"), {T("-stylesheet"), T("/dev/null"), T("--no-such-option")}, offscreen);
-    EXPECT_EQ(qtOption.exitCode, ExitWrongUsage);
-    EXPECT_TRUE(qtOption.err.contains(T("Unknown option 'no-such-option'"))) << qtOption.err.toStdString();
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } wrongWindow[] = {
+        {{T("--bogus")}, "Unknown option 'bogus'"},
+        {{T("extra")}, "unexpected argument: extra"},
+        {{T("--home")}, "Missing value after '--home'"},
+        // The window system's options are its own (-stylesheet is not -s -t … -h).
+        {{T("-stylesheet"), T("/dev/null"), T("-platform"), T("xcb"), T("--no-such-option")},
+         "Unknown option 'no-such-option'"},
+    };
+    for (const auto& c : wrongWindow) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Finished wrong = run(bin("korvex"), c.arguments, env);
+        EXPECT_EQ(wrong.exitCode, ExitWrongUsage) << wrong.err.toStdString(); // 134: aborted for want of a display
+        EXPECT_TRUE(wrong.err.startsWith(T("korvex: ") + T(c.says))) << wrong.err.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(home.file(T("user/data/korvex")))) << "a folder was made for --help";
 }
 

@@ -29,14 +29,16 @@ inline bool RunTool(const QString& program, const QStringList& arguments, QStrin
 }
 
 // A certificate authority, a broker certificate for 127.0.0.1 signed by it, and a
-// second authority that signed nothing of the broker's.
+// second authority that signed nothing of the broker's. With the same key, two more
+// broker certificates of that authority: one that expired, one made out to another name.
 struct TestCertificates {
-    QString ca, caKey, server, serverKey, otherCa;
+    QString ca, caKey, server, serverKey, otherCa, expired, elsewhere;
 
     explicit TestCertificates(const QString& folder)
         : ca(folder + QStringLiteral("/ca.pem")), caKey(folder + QStringLiteral("/ca.key")),
           server(folder + QStringLiteral("/server.pem")), serverKey(folder + QStringLiteral("/server.key")),
-          otherCa(folder + QStringLiteral("/other-ca.pem"))
+          otherCa(folder + QStringLiteral("/other-ca.pem")), expired(folder + QStringLiteral("/expired.pem")),
+          elsewhere(folder + QStringLiteral("/elsewhere.pem"))
     {
         const auto openssl = [this](const QStringList& arguments) {
             return RunTool(QStringLiteral(KORVEX_OPENSSL), arguments, &error);
@@ -53,22 +55,31 @@ struct TestCertificates {
                                          QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
         };
         const QString request = folder + QStringLiteral("/server.csr");
-        const QString extensions = folder + QStringLiteral("/server.ext");
-        QFile ext(extensions);
-        made =
-            ext.open(QIODevice::WriteOnly)
-            && ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n") > 0;
-        ext.close();
+        const auto extensions = [&](const char* name, const QByteArray& altName) {
+            const QString path = folder + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".ext");
+            QFile ext(path);
+            const QByteArray lines =
+                "subjectAltName=" + altName + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
+            made = made && ext.open(QIODevice::WriteOnly) && ext.write(lines) == lines.size();
+            return path;
+        };
+        // Signed by the authority for so many days; -1 has expired.
+        const auto signedCertificate = [&](const QString& cert, const QString& extensionFile, const char* days) {
+            return openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                            QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"), caKey,
+                            QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), cert, QStringLiteral("-extfile"),
+                            extensionFile, QStringLiteral("-days"), QString::fromLatin1(days)});
+        };
+        made = true;
+        const QString here = extensions("server", "IP:127.0.0.1");
+        const QString there = extensions("elsewhere", "DNS:elsewhere.test");
         made = made && authority(ca, caKey, QStringLiteral("Korvex test authority"))
                && authority(otherCa, folder + QStringLiteral("/other-ca.key"), QStringLiteral("Another authority"))
                && openssl(QStringList{QStringLiteral("req")} + ecKey
                           + QStringList{QStringLiteral("-keyout"), serverKey, QStringLiteral("-out"), request,
                                         QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
-               && openssl(QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
-                                      QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"), caKey,
-                                      QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), server,
-                                      QStringLiteral("-extfile"), extensions}
-                          + twoDays);
+               && signedCertificate(server, here, "2") && signedCertificate(expired, here, "-1")
+               && signedCertificate(elsewhere, there, "2");
     }
     bool made = false;
     QString error;
@@ -80,6 +91,7 @@ struct BrokerOptions {
     QString username; // with a password: anonymous clients are refused
     QString password;
     const TestCertificates* tls = nullptr; // a TLS listener with the broker certificate
+    QString certificate;                   // another of tls's broker certificates
 };
 
 class TestBroker {
@@ -154,8 +166,8 @@ private:
             conf += "allow_anonymous false\npassword_file " + passwords.toUtf8() + '\n';
         }
         if (m_options.tls) {
-            conf +=
-                "certfile " + m_options.tls->server.toUtf8() + "\nkeyfile " + m_options.tls->serverKey.toUtf8() + '\n';
+            const QString certificate = m_options.certificate.isEmpty() ? m_options.tls->server : m_options.certificate;
+            conf += "certfile " + certificate.toUtf8() + "\nkeyfile " + m_options.tls->serverKey.toUtf8() + '\n';
         }
         QFile file(configPath());
         return file.open(QIODevice::WriteOnly) && file.write(conf) == conf.size();

@@ -29,7 +29,7 @@ trap cleanup EXIT
 
 cmake --build "$build" --target korvex >/dev/null
 mkdir -p "$out"
-start_display "${KORVEX_SCREENSHOT_DISPLAY:-96}"
+start_display
 
 home="$work/home"
 seed_loopback_home "$run" "$home"

@@ -42,7 +42,7 @@ trap cleanup EXIT
 
 cmake --build "$build" --target korvex-screen-tour korvex-gateway-sim >/dev/null
 mkdir -p "$out"
-start_display "${KORVEX_SCREENSHOT_DISPLAY:-97}"
+start_display
 
 discovery_port=31986
 "$run/korvex-gateway-sim" --address "$address" --discovery-port "$discovery_port" --id "$gateway_id" --mac "$mac" \
@@ -51,8 +51,7 @@ pids+=($!)
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; sleep 0.1; done
 
 home="$work/home"
-seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3
-sed -i "s/^Port=.*/Port=$discovery_port/" "$home/inifiles/Network.ini"
+seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3 "$discovery_port"
 
 # The README's pictures: the program window cut out of the screen, its rounded
 # corners transparent.

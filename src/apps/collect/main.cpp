@@ -6,14 +6,20 @@
 #include "core/link/connection/Discovery.h"
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
+#include "core/publish/MqttPublisher.h"
 #include "core/publish/Publishing.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <csignal>
 
 using namespace korvex;
+using namespace std::chrono_literals;
 
 namespace {
+
+// How long a --once run waits after its commit for the broker to take the state.
+constexpr auto PublishWait = 5s;
 
 struct Command {
     bool discover = false;
@@ -72,7 +78,11 @@ private:
                                                 "configured in Network.ini)."),
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
-                              QStringLiteral("Collect once and end: 0 when the run stored, 2 when it did not.")};
+                              QStringLiteral("Collect once and end: 0 when the run ended as it should (also with "
+                                             "nothing new to store), 2 when it failed (no connection, no step "
+                                             "answered, the store failed). With MQTT publishing on, it then waits "
+                                             "up to %1 s for the broker to take what was stored.")
+                                  .arg(std::chrono::seconds(PublishWait).count())};
     QCommandLineOption m_quiet{QStringLiteral("quiet"),
                                QStringLiteral("Print no progress; write one line per run (what it stored, or why "
                                               "not) to standard error, for a service's journal.")};
@@ -104,7 +114,12 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
     if (command.quiet && discard.open(QIODevice::WriteOnly))
         silent.setDevice(&discard);
     HeadlessCollector collector(command.quiet ? silent : out, err);
-    AttachPublishing(collector.engine());
+    MqttPublisher* publisher = AttachPublishing(collector.engine());
+    // The broker's trouble belongs in the journal too.
+    if (publisher) {
+        QObject::connect(publisher, &MqttPublisher::logged, &app,
+                         [&err](const QString& line) { err << "korvex-collect: " << line << Qt::endl; });
+    }
     if (command.quiet) {
         QObject::connect(
             &collector.engine(), &CollectionEngine::collectionEnded, &app, [&err](const CollectionResult& result) {
@@ -116,9 +131,16 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         err << "korvex-collect: " << StopSignals::name(signalNumber) << ": stopping" << Qt::endl;
         collector.requestStop();
     });
-    // Any failure the collector ends on is one at run time.
-    QObject::connect(&collector, &HeadlessCollector::finished, &app,
-                     [](int code) { QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure); });
+    // Any failure the collector ends on is one at run time. A run with --once that
+    // ended well gives the broker a little time first: its session may still be coming up.
+    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, &command](int code) {
+        if (code != 0 || !command.once || !publisher) {
+            QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure);
+            return;
+        }
+        QObject::connect(publisher, &MqttPublisher::finished, publisher, [] { QCoreApplication::exit(ExitDone); });
+        publisher->finish(PublishWait);
+    });
     if (!collector.start(command.id, command.once))
         return ExitFailure;
     return app.exec();
@@ -128,6 +150,8 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
 
 int main(int argc, char** argv)
 {
+    // A closed output (korvex-collect | head -1) is a write that fails, not the end.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     StopSignals stopSignals;
     QTextStream out(stdout);
@@ -143,12 +167,17 @@ int main(int argc, char** argv)
         return *failed;
 
     SingleInstanceLock lock;
-    if (!lock.tryLock()) {
-        err << "korvex-collect: another Korvex program is using " << AppDirectory();
-        if (const std::optional<LockHolder> holder = SingleInstanceLock::holder())
-            err << ": " << DescribeHolder(*holder) << " holds it; one program at a time collects into a folder";
-        err << Qt::endl;
-        return ExitFolderInUse;
+    try {
+        if (!lock.tryLock()) {
+            err << "korvex-collect: another Korvex program is using " << AppDirectory();
+            if (const std::optional<LockHolder> holder = SingleInstanceLock::holder())
+                err << ": " << DescribeHolder(*holder) << " holds it; one program at a time collects into a folder";
+            err << Qt::endl;
+            return ExitFolderInUse;
+        }
+    } catch (const LockError& e) {
+        commandLine.fail(e.message());
+        return ExitFailure;
     }
     if (command->discover) {
         QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);

@@ -1,4 +1,5 @@
 // korvex: the desktop program.
+#include "core/collect/InstanceLock.h"
 #include "core/common/AppPaths.h"
 #include "core/common/CommandLine.h"
 #include "core/common/MessageService.h"
@@ -24,26 +25,32 @@ int main(int argc, char** argv)
         QStringLiteral("startup-report"),
         QStringLiteral("Print the start-up time and memory once the main screen is painted, and end."));
     commandLine.parser().addOption(startupReport);
+    commandLine.acceptWindowSystemOptions();
     {
-        // Before the window system is reached, so that these two need no display.
+        // Before the window system is reached, so that help, the version and a wrong
+        // command line need no display.
         const QCoreApplication early(argc, argv);
-        if (const std::optional<int> answered = commandLine.answerHelpAndVersion(early.arguments()))
-            return *answered;
+        if (const std::optional<int> ended = commandLine.parse(early.arguments()))
+            return *ended;
+        if (!commandLine.parser().positionalArguments().isEmpty())
+            return commandLine.wrongUsage(QStringLiteral("unexpected argument: ")
+                                          + commandLine.parser().positionalArguments().first());
     }
 
     DesktopApplication app(argc, argv);
-    // The window system's own options (-platform, -display …) are gone from these.
-    if (const std::optional<int> ended = commandLine.parse(app.arguments()))
-        return *ended;
-    if (!commandLine.parser().positionalArguments().isEmpty())
-        return commandLine.wrongUsage(QStringLiteral("unexpected argument: ")
-                                      + commandLine.parser().positionalArguments().first());
     if (const std::optional<int> failed = commandLine.openAppDirectory())
         return *failed;
 
     // One window per folder: a second start brings the open one to the front and ends.
     SingleWindow singleWindow;
-    if (!singleWindow.take()) {
+    bool taken = false;
+    try {
+        taken = singleWindow.take();
+    } catch (const LockError& e) {
+        commandLine.fail(e.message());
+        return ExitFailure;
+    }
+    if (!taken) {
         if (SingleWindow::callOpenWindow(2s)) {
             std::printf("korvex: the window on %s is open; it was brought to the front\n", qPrintable(AppDirectory()));
             return ExitDone;

@@ -1,5 +1,6 @@
 #include "core/collect/InstanceLock.h"
 #include "core/common/AppPaths.h"
+#include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
@@ -19,7 +20,20 @@ bool SingleInstanceLock::tryLock()
     m_lock = std::make_unique<QLockFile>(lockFilePath(m_which));
     // Held for as long as the program runs, however long; only a dead holder's lock is stale.
     m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return true;
+    switch (m_lock->error()) {
+    case QLockFile::NoError:
+    case QLockFile::LockFailedError:
+        return false;
+    case QLockFile::PermissionError:
+        throw LockError(QStringLiteral("cannot write the lock in %1: permission denied (%2)")
+                            .arg(AppDirectory(), QFileInfo(m_lock->fileName()).fileName()));
+    case QLockFile::UnknownError:
+        break;
+    }
+    throw LockError(QStringLiteral("cannot write the lock in %1: the file cannot be made (%2)")
+                        .arg(AppDirectory(), QFileInfo(m_lock->fileName()).fileName()));
 }
 
 std::optional<LockHolder> SingleInstanceLock::holder(FolderLock which)

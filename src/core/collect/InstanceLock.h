@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace korvex {
 
@@ -18,13 +19,22 @@ struct LockHolder {
     QString program;
 };
 
+// Raised when a lock file cannot be made at all (a folder the user cannot write):
+// "cannot write the lock in /srv/korvex/: permission denied (korvex.lock)".
+class LockError : public std::runtime_error {
+public:
+    explicit LockError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
 // A lock of the current application folder, held from tryLock() until destruction.
 // The lock of a program that died is taken over.
 class SingleInstanceLock {
 public:
     explicit SingleInstanceLock(FolderLock which = FolderLock::Collection) : m_which(which) {}
 
-    // Tries the lock; false when another program holds it.
+    // Tries the lock; false when another program holds it. Raises LockError when the
+    // lock cannot be written, which no other program explains.
     bool tryLock();
     bool isLocked() const { return m_lock && m_lock->isLocked(); }
     // The lock file's path.

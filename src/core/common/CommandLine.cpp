@@ -19,6 +19,37 @@ const char* const FolderRule = "\n\n"
                                "Exit codes: 0 done, 1 wrong usage, 2 failure at run time, 3 the folder is in use\n"
                                "by another Korvex program.";
 
+// What QGuiApplication, QApplication and the X11 platform take from the command line
+// for themselves (qt6options(7)): the window program accepts them, unlisted, and
+// leaves them to Qt.
+struct WindowSystemOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr WindowSystemOption WindowSystemOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"geometry", true},
+    {"qwindowtitle", true},
+    {"title", true},
+    {"qwindowicon", true},
+    {"icon", true},
+    {"session", true},
+    {"display", true},
+    {"name", true},
+    {"visual", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"qmljsdebugger", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
+};
+
 void Print(std::FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -43,11 +74,14 @@ ProgramCommandLine::ProgramCommandLine(const QString& program, const QString& de
     m_parser.addOption(m_home);
 }
 
-std::optional<int> ProgramCommandLine::answerHelpAndVersion(const QStringList& arguments)
+void ProgramCommandLine::acceptWindowSystemOptions()
 {
-    // Unknown options do not keep the parser from seeing these two.
-    m_parser.parse(arguments);
-    return answered();
+    for (const WindowSystemOption& o : WindowSystemOptions) {
+        QCommandLineOption option(QString::fromLatin1(o.name), QString(),
+                                  o.takesValue ? QStringLiteral("value") : QString());
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        m_parser.addOption(option);
+    }
 }
 
 std::optional<int> ProgramCommandLine::parse(const QStringList& arguments)

@@ -19,9 +19,9 @@ public:
     // ExitDone; wrong usage prints the reason and a hint and gives ExitWrongUsage;
     // nothing when the program goes on.
     std::optional<int> parse(const QStringList& arguments);
-    // Only --help and --version: for a program that must first be given more than its
-    // arguments (the window program parses again once it has a display).
-    std::optional<int> answerHelpAndVersion(const QStringList& arguments);
+    // Takes the window system's own options (-platform, -display, -style …) as known,
+    // so that the window program can tell a wrong command line before it reaches a display.
+    void acceptWindowSystemOptions();
     // Chooses and makes the application folder by the folder rule; ExitFailure, with
     // the reason printed, when it cannot be made.
     std::optional<int> openAppDirectory();

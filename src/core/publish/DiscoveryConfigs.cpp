@@ -12,10 +12,19 @@ namespace {
 const QString Model = QStringLiteral("ZQ52G");
 
 // Discovery ids take letters, digits, '_' and '-'; a gateway id may also hold '.'.
+// '_' escapes: "__" stands for '_' and "_-" for '.', so that no two gateways share a
+// node id ("a.b", "a_b") and a single '_' still ends the gateway's part of an id.
 QString NodeId(const QString& gatewayId)
 {
-    QString id = QStringLiteral("korvex_") + gatewayId;
-    id.replace(u'.', u'_');
+    QString id = QStringLiteral("korvex_");
+    for (const QChar c : gatewayId) {
+        if (c == u'_')
+            id += QStringLiteral("__");
+        else if (c == u'.')
+            id += QStringLiteral("_-");
+        else
+            id += c;
+    }
     return id;
 }
 

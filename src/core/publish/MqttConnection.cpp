@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mosquitto.h>
 #include <mutex>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 namespace korvex {
 
@@ -37,12 +39,48 @@ void OnConnack(mosquitto*, void* self, int code)
     static_cast<MqttConnection*>(self)->onConnack(code);
 }
 
-// Only errors: they tell what a failed TLS handshake met (an unknown authority, a name
-// that does not match). The library's other lines are not wanted.
+// Only errors: they tell what a failed TLS handshake met (a name that does not match,
+// OpenSSL's error queue). The library's other lines are not wanted.
 void OnLibraryLog(mosquitto*, void* self, int level, const char* text)
 {
     if (level == MOSQ_LOG_ERR)
-        static_cast<MqttConnection*>(self)->m_libraryError = QString::fromUtf8(text);
+        static_cast<MqttConnection*>(self)->m_libraryErrors << QString::fromUtf8(text);
+}
+
+// The broker's chain is checked as libmosquitto sets it up (its callback, which checks
+// the host name, runs inside); this keeps OpenSSL's reason for a refusal, which the
+// handshake's own error ("certificate verify failed") leaves out.
+int VerifyBrokerChain(X509_STORE_CTX* chain, void* self)
+{
+    const int ok = X509_verify_cert(chain);
+    if (ok <= 0)
+        static_cast<MqttConnection*>(self)->m_verifyError = X509_STORE_CTX_get_error(chain);
+    return ok;
+}
+
+QString MqttResultText(int rc, const QString& host)
+{
+    switch (rc) {
+    case MOSQ_ERR_ERRNO:
+        return QString::fromLocal8Bit(std::strerror(errno));
+    case MOSQ_ERR_KEEPALIVE:
+        return QStringLiteral("the broker did not answer within the keep-alive time (%1 s)").arg(KeepAliveSeconds);
+    case MOSQ_ERR_EAI:
+    case MOSQ_ERR_LOOKUP:
+        return QStringLiteral("the host name %1 cannot be resolved").arg(host);
+    case MOSQ_ERR_MALFORMED_PACKET:
+        return QStringLiteral("the broker sent a malformed packet");
+    case MOSQ_ERR_TIMEOUT:
+        return QStringLiteral("the broker did not answer in time");
+    case MOSQ_ERR_TOPIC_ALIAS_INVALID:
+        return QStringLiteral("the broker refused a topic alias");
+    case MOSQ_ERR_RETAIN_NOT_SUPPORTED:
+        return QStringLiteral("the broker keeps no retained messages");
+    case MOSQ_ERR_ADMINISTRATIVE_ACTION:
+        return QStringLiteral("the broker's administrator ended the session");
+    default:
+        return WithoutFullStop(QString::fromUtf8(mosquitto_strerror(rc)));
+    }
 }
 
 MqttConnection::MqttConnection(const MqttEndpoint& endpoint, std::chrono::milliseconds firstRetry,
@@ -81,6 +119,17 @@ MqttConnection::MqttConnection(const MqttEndpoint& endpoint, std::chrono::millis
                                caFile.isEmpty() ? SystemAuthorities : nullptr, nullptr, nullptr, nullptr);
         if (rc == MOSQ_ERR_SUCCESS)
             rc = mosquitto_tls_opts_set(m_mosq, 1 /* verify the broker's certificate */, nullptr, nullptr);
+        // A context of ours, which libmosquitto sets up as its own, for the chain check above.
+        SSL_CTX* context = rc == MOSQ_ERR_SUCCESS ? SSL_CTX_new(TLS_client_method()) : nullptr;
+        if (context) {
+            SSL_CTX_set_cert_verify_callback(context, VerifyBrokerChain, this);
+            rc = mosquitto_int_option(m_mosq, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 1);
+            if (rc == MOSQ_ERR_SUCCESS)
+                rc = mosquitto_void_option(m_mosq, MOSQ_OPT_SSL_CTX, context);
+            SSL_CTX_free(context); // libmosquitto holds a reference of its own
+        } else if (rc == MOSQ_ERR_SUCCESS) {
+            rc = MOSQ_ERR_NOMEM;
+        }
     }
     if (rc != MOSQ_ERR_SUCCESS)
         m_setupError = errorText(rc);
@@ -95,16 +144,26 @@ MqttConnection::~MqttConnection()
 
 QString MqttConnection::errorText(int rc) const
 {
-    QString text;
-    if (rc == MOSQ_ERR_ERRNO)
-        text = QString::fromLocal8Bit(std::strerror(errno));
-    else if (rc == MOSQ_ERR_CONN_REFUSED && !m_refusal.isEmpty())
-        text = m_refusal;
-    else
-        text = WithoutFullStop(QString::fromUtf8(mosquitto_strerror(rc)));
-    if (rc == MOSQ_ERR_TLS && !m_libraryError.isEmpty())
-        text += QStringLiteral(" (") + m_libraryError + u')';
-    return text;
+    if (rc == MOSQ_ERR_CONN_REFUSED && !m_refusal.isEmpty())
+        return m_refusal;
+    if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE)
+        return tlsErrorText();
+    return MqttResultText(rc, m_endpoint.host);
+}
+
+// The most telling of what the handshake met: a name the certificate is not made out
+// to, OpenSSL's reason for refusing the chain (expired, an unknown authority), or the
+// library's last line.
+QString MqttConnection::tlsErrorText() const
+{
+    const QString tls = QStringLiteral("TLS: ");
+    if (!m_libraryErrors.filter(QStringLiteral("host name verification failed")).isEmpty())
+        return tls + QStringLiteral("the broker's certificate is not made out to ") + m_endpoint.host;
+    if (m_verifyError != X509_V_OK && m_verifyError != X509_V_ERR_UNSPECIFIED)
+        return tls + QStringLiteral("the broker's certificate is refused: ")
+               + QString::fromUtf8(X509_verify_cert_error_string(m_verifyError));
+    const QString text = WithoutFullStop(QString::fromUtf8(mosquitto_strerror(MOSQ_ERR_TLS)));
+    return m_libraryErrors.isEmpty() ? text : text + QStringLiteral(" (") + m_libraryErrors.last() + u')';
 }
 
 void MqttConnection::open(const QString& willTopic, const MqttMessages& farewell)
@@ -130,7 +189,8 @@ void MqttConnection::attempt()
     if (m_closed)
         return;
     m_refusal.clear();
-    m_libraryError.clear();
+    m_libraryErrors.clear();
+    m_verifyError = X509_V_OK;
     const QByteArray host = m_endpoint.host.toUtf8();
     const int rc = mosquitto_connect(m_mosq, host.constData(), m_endpoint.port, KeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -199,7 +259,7 @@ void MqttConnection::lost(const QString& reason)
     m_nextRetry = std::min(m_nextRetry * 2, m_lastRetry);
 }
 
-void MqttConnection::send(const MqttMessages& messages)
+bool MqttConnection::send(const MqttMessages& messages)
 {
     for (const MqttMessage& m : messages) {
         const QByteArray topic = m.topic.toUtf8();
@@ -207,19 +267,24 @@ void MqttConnection::send(const MqttMessages& messages)
                                          m.payload.constData(), 0, true);
         if (rc != MOSQ_ERR_SUCCESS) {
             lost(errorText(rc));
-            return;
+            return false;
         }
     }
     afterLoop(MOSQ_ERR_SUCCESS);
+    return m_up;
 }
 
-void MqttConnection::publish(const MqttMessages& messages)
+void MqttConnection::publish(quint64 batch, const MqttMessages& messages)
 {
-    if (!m_up) {
-        emit dropped();
+    emit handled(batch, m_up && send(messages));
+}
+
+void MqttConnection::hurry()
+{
+    if (!m_retry.isActive())
         return;
-    }
-    send(messages);
+    m_nextRetry = m_firstRetry;
+    attempt();
 }
 
 // Sends the farewell and a clean disconnect, waiting a little for them to leave;

@@ -1,10 +1,12 @@
 #pragma once
 #include "core/publish/MqttMessage.h"
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
 
 struct mosquitto;
+struct x509_store_ctx_st; // OpenSSL's X509_STORE_CTX
 class QSocketNotifier;
 
 namespace korvex {
@@ -34,8 +36,11 @@ public:
     // Connects with the last will "offline" on willTopic. A session that is open sends
     // its farewell first and ends.
     void open(const QString& willTopic, const MqttMessages& farewell);
-    // Sends now when connected; otherwise drops them and says dropped().
-    void publish(const MqttMessages& messages);
+    // Hands the batch to the broker's session when connected, else drops it; says
+    // which with handled().
+    void publish(quint64 batch, const MqttMessages& messages);
+    // While waiting to try again: tries now, and from the first delay on.
+    void hurry();
     // Sends the farewell when connected, lets it leave (a second at most), disconnects
     // and ends the thread.
     void close(const MqttMessages& farewell);
@@ -44,7 +49,7 @@ signals:
     void connected();
     void connectFailed(const QString& reason);
     void disconnected(const QString& reason);
-    void dropped();
+    void handled(quint64 batch, bool sent);
 
 private:
     void attempt();
@@ -53,17 +58,22 @@ private:
     void afterLoop(int rc);
     void lost(const QString& reason);
     void onConnack(int code);
-    void send(const MqttMessages& messages);
+    bool send(const MqttMessages& messages);
     void sayGoodbye(const MqttMessages& farewell);
     QString errorText(int rc) const;
+    QString tlsErrorText() const;
     friend void OnConnack(mosquitto*, void*, int);
     friend void OnLibraryLog(mosquitto*, void*, int, const char*);
+    friend int VerifyBrokerChain(::x509_store_ctx_st*, void*);
 
     MqttEndpoint m_endpoint;
     mosquitto* m_mosq = nullptr;
     QString m_setupError;
     QString m_refusal;
-    QString m_libraryError; // the last error line of libmosquitto
+    // What the attempt in progress met: libmosquitto's error lines and OpenSSL's
+    // reason for refusing the broker's certificate (X509_V_OK when none).
+    QStringList m_libraryErrors;
+    int m_verifyError = 0;
     QSocketNotifier* m_read = nullptr;
     QSocketNotifier* m_write = nullptr;
     QTimer m_misc{this};
@@ -75,5 +85,10 @@ private:
     bool m_up = false;
     bool m_closed = false;
 };
+
+// What a libmosquitto result means, as a log line's reason: its own text where that
+// says something, ours where it says "Unknown error" or "Lookup error". host is the
+// broker's name.
+QString MqttResultText(int rc, const QString& host);
 
 } // namespace korvex

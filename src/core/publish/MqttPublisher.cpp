@@ -4,6 +4,7 @@
 #include "core/publish/MqttConnection.h"
 #include "core/publish/Sensors.h"
 #include "core/publish/StateMessages.h"
+#include "core/store/DatabaseFiles.h"
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -19,14 +20,22 @@ constexpr auto EndWait = 3s;
 
 MqttPublisher::MqttPublisher(const MqttSettings& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_firstRetry(1s), m_lastRetry(60s)
-{}
+{
+    m_finishLimit.setSingleShot(true);
+    connect(&m_finishLimit, &QTimer::timeout, this, [this] {
+        m_finishing = false;
+        if (!m_stateSent)
+            log(QStringLiteral("MQTT not connected: the state of the last run was not published"));
+        emit finished();
+    });
+}
 
 MqttPublisher::~MqttPublisher()
 {
     if (!m_thread)
         return;
     if (m_up)
-        WriteCommEvent(peer(), QStringLiteral("MQTT disconnected: publishing ends"));
+        log(QStringLiteral("MQTT disconnected: publishing ends"));
     MqttConnection* connection = m_connection;
     const MqttMessages farewell = availability("offline");
     QMetaObject::invokeMethod(
@@ -37,7 +46,7 @@ MqttPublisher::~MqttPublisher()
         return;
     }
     // Still inside a connect that does not end; the end of the program ends it.
-    WriteCommEvent(peer(), QStringLiteral("MQTT session left open: the broker does not answer"));
+    log(QStringLiteral("MQTT session left open: the broker does not answer"));
 }
 
 void MqttPublisher::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds last)
@@ -51,14 +60,35 @@ QString MqttPublisher::peer() const
     return m_settings.Host + u':' + QString::number(m_settings.Port);
 }
 
+void MqttPublisher::log(const QString& text)
+{
+    WriteCommEvent(peer(), text);
+    emit logged(text + QStringLiteral(" (") + peer() + u')');
+}
+
 MqttMessages MqttPublisher::availability(const char* state) const
 {
     return {{AvailabilityTopic(m_settings.TopicPrefix, m_gatewayId), QByteArray(state)}};
 }
 
+// The store's own rule for ids: a topic level of letters, digits, '_', '.' and '-',
+// never a wildcard, a level separator or a broker topic ($...).
+bool MqttPublisher::acceptsGateway(const QString& gatewayId)
+{
+    if (IsSafeGatewayId(gatewayId))
+        return true;
+    if (!m_refusedIds.contains(gatewayId)) {
+        m_refusedIds.insert(gatewayId);
+        log(QStringLiteral("MQTT: gateway \"%1\" is not published: its id is not a plain name "
+                           "(letters, digits, '_', '.' and '-')")
+                .arg(gatewayId));
+    }
+    return false;
+}
+
 void MqttPublisher::prepare(const QString& gatewayId)
 {
-    if (gatewayId != m_gatewayId)
+    if (acceptsGateway(gatewayId) && gatewayId != m_gatewayId)
         openSession(gatewayId);
 }
 
@@ -66,12 +96,12 @@ void MqttPublisher::openSession(const QString& gatewayId)
 {
     const MqttMessages farewell = m_gatewayId.isEmpty() ? MqttMessages() : availability("offline");
     if (std::exchange(m_up, false)) {
-        WriteCommEvent(peer(), QStringLiteral("MQTT disconnected: gateway %1 is collected now").arg(gatewayId));
+        log(QStringLiteral("MQTT disconnected: gateway %1 is collected now").arg(gatewayId));
         emit connectedChanged(false);
     }
     m_gatewayId = gatewayId;
     m_configs.clear();
-    m_states.clear();
+    m_stateSent = false;
     m_failureLogged = false;
     m_outageLogged = false;
     if (!m_thread) {
@@ -84,7 +114,7 @@ void MqttPublisher::openSession(const QString& gatewayId)
         connect(m_connection, &MqttConnection::connected, this, &MqttPublisher::onConnected);
         connect(m_connection, &MqttConnection::connectFailed, this, &MqttPublisher::onConnectFailed);
         connect(m_connection, &MqttConnection::disconnected, this, &MqttPublisher::onDisconnected);
-        connect(m_connection, &MqttConnection::dropped, this, &MqttPublisher::onDropped);
+        connect(m_connection, &MqttConnection::handled, this, &MqttPublisher::onHandled);
         m_thread->start();
     }
     MqttConnection* connection = m_connection;
@@ -93,39 +123,48 @@ void MqttPublisher::openSession(const QString& gatewayId)
         connection, [connection, will, farewell] { connection->open(will, farewell); }, Qt::QueuedConnection);
 }
 
+// The discovery configs that changed since the last ones published (all of them when
+// all is set); a sensor that is gone (fewer meters) is removed by an empty config.
+MqttMessages MqttPublisher::configUpdate(bool all)
+{
+    if (!m_settings.Discovery)
+        return {};
+    const MqttMessages configs = DiscoveryConfigs(m_settings, m_gatewayId);
+    MqttMessages batch;
+    for (const MqttMessage& old : std::as_const(m_configs)) {
+        const bool kept = std::any_of(configs.cbegin(), configs.cend(),
+                                      [&old](const MqttMessage& m) { return m.topic == old.topic; });
+        if (!kept)
+            batch.append({old.topic, QByteArray()});
+    }
+    for (const MqttMessage& config : configs) {
+        if (all || !m_configs.contains(config))
+            batch.append(config);
+    }
+    m_configs = configs;
+    return batch;
+}
+
 void MqttPublisher::publishCommitted(const QString& gatewayId)
 {
+    if (!acceptsGateway(gatewayId))
+        return;
     if (gatewayId != m_gatewayId)
         openSession(gatewayId);
     try {
-        MqttMessages batch;
-        if (m_settings.Discovery) {
-            const MqttMessages configs = DiscoveryConfigs(m_settings, gatewayId);
-            // A sensor that is gone (fewer meters) is removed by an empty config.
-            for (const MqttMessage& old : std::as_const(m_configs)) {
-                const bool kept = std::any_of(configs.cbegin(), configs.cend(),
-                                              [&old](const MqttMessage& m) { return m.topic == old.topic; });
-                if (!kept)
-                    batch.append({old.topic, QByteArray()});
-            }
-            for (const MqttMessage& config : configs) {
-                if (!m_configs.contains(config))
-                    batch.append(config);
-            }
-            m_configs = configs;
-        }
-        m_states = StateMessages(m_settings.TopicPrefix, gatewayId);
-        send(batch + m_states);
+        sendState(configUpdate(false) + StateMessages(m_settings.TopicPrefix, gatewayId));
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("MqttPublisher raise:'") + QString::fromUtf8(e.what()) + u'\'');
     }
 }
 
-void MqttPublisher::send(const MqttMessages& messages)
+void MqttPublisher::sendState(const MqttMessages& messages)
 {
+    const quint64 batch = ++m_lastBatch;
+    m_stateSent = false;
     MqttConnection* connection = m_connection;
     QMetaObject::invokeMethod(
-        connection, [connection, messages] { connection->publish(messages); }, Qt::QueuedConnection);
+        connection, [connection, batch, messages] { connection->publish(batch, messages); }, Qt::QueuedConnection);
 }
 
 void MqttPublisher::onConnected()
@@ -133,33 +172,67 @@ void MqttPublisher::onConnected()
     m_up = true;
     m_failureLogged = false;
     m_outageLogged = false;
-    WriteCommEvent(peer(), QStringLiteral("MQTT connected"));
+    log(QStringLiteral("MQTT connected"));
     emit connectedChanged(true);
-    // The broker may have lost what it kept: all of the retained state again.
-    send(availability("online") + m_configs + m_states);
+    // The broker may have lost what it kept, and this program may not have stored a
+    // run yet: all of the retained state, read from the database.
+    MqttMessages state = availability("online");
+    try {
+        state += configUpdate(true) + StateMessages(m_settings.TopicPrefix, m_gatewayId);
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("MqttPublisher raise:'") + QString::fromUtf8(e.what()) + u'\'');
+    }
+    sendState(state);
 }
 
 void MqttPublisher::onConnectFailed(const QString& reason)
 {
     if (std::exchange(m_failureLogged, true))
         return;
-    WriteCommEvent(peer(), QStringLiteral("MQTT cannot connect: %1; trying again").arg(reason));
+    log(QStringLiteral("MQTT cannot connect: %1; trying again").arg(reason));
 }
 
 void MqttPublisher::onDisconnected(const QString& reason)
 {
     m_up = false;
     m_failureLogged = true; // the attempts until the broker is back say nothing more
-    WriteCommEvent(peer(), QStringLiteral("MQTT disconnected: %1").arg(reason));
+    log(QStringLiteral("MQTT disconnected: %1").arg(reason));
     emit connectedChanged(false);
 }
 
-void MqttPublisher::onDropped()
+void MqttPublisher::onHandled(quint64 batch, bool sent)
 {
-    if (std::exchange(m_outageLogged, true))
+    if (batch == m_lastBatch)
+        m_stateSent = sent;
+    if (!sent && !std::exchange(m_outageLogged, true))
+        log(QStringLiteral("MQTT not connected: runs are not published until the broker is back; "
+                           "the retained state follows then"));
+    checkFinished();
+}
+
+void MqttPublisher::finish(std::chrono::milliseconds limit)
+{
+    if (!m_thread) {
+        QMetaObject::invokeMethod(this, &MqttPublisher::finished, Qt::QueuedConnection);
         return;
-    WriteCommEvent(peer(), QStringLiteral("MQTT not connected: runs are not published until the broker is back; "
-                                          "the retained state follows then"));
+    }
+    m_finishing = true;
+    m_finishLimit.start(limit);
+    // The next attempt may lie beyond the limit.
+    MqttConnection* connection = m_connection;
+    QMetaObject::invokeMethod(
+        connection, [connection] { connection->hurry(); }, Qt::QueuedConnection);
+    // After what the commit in progress sends.
+    QMetaObject::invokeMethod(this, &MqttPublisher::checkFinished, Qt::QueuedConnection);
+}
+
+void MqttPublisher::checkFinished()
+{
+    if (!m_finishing || !m_stateSent)
+        return;
+    m_finishing = false;
+    m_finishLimit.stop();
+    emit finished();
 }
 
 } // namespace korvex

@@ -2,6 +2,8 @@
 #include "core/publish/MqttMessage.h"
 #include "core/publish/MqttSettings.h"
 #include <QObject>
+#include <QSet>
+#include <QTimer>
 #include <chrono>
 
 class QThread;
@@ -12,11 +14,12 @@ class MqttConnection;
 
 // Publishes the committed state of the gateway being collected to the broker of the
 // settings, from the collection's thread, never waiting for the broker: the session
-// runs on a thread of its own (MqttConnection). It keeps the gateway's retained
-// state (availability, discovery configs, figures) and sends all of it again on every
-// connect; the figures of runs committed while the broker is away are dropped, with
-// one line in the communication log per outage. One line for each connect and
-// disconnect, too.
+// runs on a thread of its own (MqttConnection). On every connect it sends the
+// gateway's retained state (availability, discovery configs, the figures its database
+// holds), so a broker that lost it, or a program that has stored nothing yet, still
+// gives the broker everything. The figures of runs committed while the broker is away
+// are dropped, with one line per outage. Each connect, disconnect and failure is one
+// line in the communication log, and one logged() signal.
 class MqttPublisher : public QObject {
     Q_OBJECT
 public:
@@ -30,24 +33,37 @@ public:
 
     // A run of the gateway begins: the session is opened for it, so that it is up by
     // the time the run commits. Another gateway than before gets a session of its own.
+    // A gateway id that cannot name a topic (one the store refuses) gets none.
     void prepare(const QString& gatewayId);
     // Publishes the gateway's state as its database holds it now.
     void publishCommitted(const QString& gatewayId);
+    // Gives the broker a limited time to take the state committed so far (the session
+    // may still be coming up: a session waiting to try again tries at once), then says
+    // finished(); what it did not take is logged as dropped. At once when no session
+    // was opened.
+    void finish(std::chrono::milliseconds limit);
 
     bool isConnected() const { return m_up; }
     QString peer() const;
 
 signals:
     void connectedChanged(bool connected);
+    // A line of the communication log, with the broker's address: "MQTT connected (host:port)".
+    void logged(const QString& line);
+    void finished();
 
 private:
     void openSession(const QString& gatewayId);
+    bool acceptsGateway(const QString& gatewayId);
     void onConnected();
     void onConnectFailed(const QString& reason);
     void onDisconnected(const QString& reason);
-    void onDropped();
-    void send(const MqttMessages& messages);
+    void onHandled(quint64 batch, bool sent);
+    void sendState(const MqttMessages& messages);
+    void checkFinished();
+    MqttMessages configUpdate(bool all);
     MqttMessages availability(const char* state) const;
+    void log(const QString& text);
 
     MqttSettings m_settings;
     std::chrono::milliseconds m_firstRetry;
@@ -55,8 +71,12 @@ private:
     QThread* m_thread = nullptr;
     MqttConnection* m_connection = nullptr;
     QString m_gatewayId;
-    MqttMessages m_configs;
-    MqttMessages m_states;
+    MqttMessages m_configs;  // the discovery configs last published
+    quint64 m_lastBatch = 0; // the newest batch that carried the state, and whether it went
+    bool m_stateSent = false;
+    QTimer m_finishLimit;
+    bool m_finishing = false;
+    QSet<QString> m_refusedIds; // each said once
     bool m_up = false;
     bool m_outageLogged = false;  // the line about dropped runs
     bool m_failureLogged = false; // the line about a connect that does not succeed

@@ -15,6 +15,15 @@ QByteArray Number(double value)
     return FormatDecimal(value).toLatin1();
 }
 
+// The newer of the meter's newest seconds and minute rows: a run can bring either kind
+// without the other, and both hold the power, the reading and the temperature.
+TCollectData NewestSample(const QString& gatewayId, const QString& meter)
+{
+    const TCollectData seconds = LatestRow(TStoreTable::SecondData, gatewayId, meter);
+    const TCollectData minutes = LatestRow(TStoreTable::MinuteData, gatewayId, meter);
+    return minutes.CollectTime > seconds.CollectTime ? minutes : seconds;
+}
+
 } // namespace
 
 MqttMessages StateMessages(const QString& prefix, const QString& gatewayId)
@@ -30,7 +39,7 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId)
     const int meters = MeterCount(gatewayId);
     for (int n = 1; n <= meters; ++n) {
         const QString meter = QString::number(n);
-        const TCollectData sample = LatestRow(TStoreTable::SecondData, gatewayId, meter);
+        const TCollectData sample = NewestSample(gatewayId, meter);
         if (sample.CollectTime.isEmpty())
             continue;
         const double watts = RoundHalfEven(sample.Power * 1000.0, 1);

@@ -4,8 +4,9 @@
 namespace korvex {
 
 // The gateway's state as its database holds it, one plain number per topic. Per meter,
-// from its newest seconds row: power (W), cumulative energy (kWh, SumEnergy) and
-// temperature (°C); from its row of today in DayData: today's energy (kWh) and cost.
+// from its newest seconds or minute row, whichever is newer: power (W), cumulative
+// energy (kWh, SumEnergy) and temperature (°C); from its row of today in DayData:
+// today's energy (kWh) and cost.
 // For the gateway: the load, generation and net power of those rows (W). A meter
 // without rows, or without a row of today, publishes nothing for what it lacks.
 MqttMessages StateMessages(const QString& prefix, const QString& gatewayId);
