@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "core/common/MessageTips.h"
+#include "core/views/PanelText.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/PowerButton.h"
 #include "ui/views/TfrmPowerNow.h"
@@ -218,7 +219,7 @@ TEST_F(MainScreen, AStoreErrorIsShownAndTheWindowGoesOn)
     EXPECT_EQ(ActiveForm(), screen(ScreenId::PowerNow));
     EXPECT_EQ(messages.take(), QStringList{error});
     EXPECT_EQ(home.takeExceptionLog().count(u"TfrmPowerNow.FormShow raise:'"_s + error + u'\''), 1);
-    EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"0"_s);
+    EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), NoFigure);
 }
 
 TEST_F(MainScreen, CollectDataWithNoGatewayAsksForOne)

@@ -6,6 +6,7 @@
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
 #include "core/views/PanelText.h"
+#include "core/views/ViewTimes.h"
 #include "ui/chart/ChartView.h"
 #include "ui/views/TfrmEnergy.h"
 #include "ui/views/TfrmPowerNow.h"
@@ -114,7 +115,7 @@ protected:
     FixedClock clock{Day2.addSecs(10 * 3600 + 30 * 60)};
 };
 
-TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
+TEST_F(ViewScreens, AnEmptyDatabaseShowsNoFiguresAndLabelledSlotsAtEveryLevel)
 {
     struct Step {
         const char* button;
@@ -123,7 +124,7 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
     };
     struct Case {
         int screen;
-        QStringList zeroLabels;
+        QStringList figureLabels;
         int zoom;
         int slotCount;
         QList<Step> walk;
@@ -162,8 +163,8 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
     for (const Case& c : cases) {
         SCOPED_TRACE(kScreens[c.screen]);
         ZoomViewForm* screen = open(c.screen);
-        for (const QString& name : c.zeroLabels)
-            EXPECT_EQ(Text(screen, name), u"0"_s) << name.toStdString();
+        for (const QString& name : c.figureLabels)
+            EXPECT_EQ(Text(screen, name), NoFigure) << name.toStdString();
         const auto expectSlots = [&](int zoom, int slotCount) {
             EXPECT_EQ(screen->viewState().Zoom, zoom);
             const TChartModel& model = Model(screen);
@@ -179,15 +180,17 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
             expectSlots(step.zoom, step.slotCount);
         }
     }
-    // The power-now total keeps its axis at 0..0.5, the panels say lower than average.
+    // The power-now total keeps its axis at 0..0.5; with nothing to compare no panel
+    // shows an arrow.
     TfrmPowerNow* p = powerNow();
     EXPECT_DOUBLE_EQ(p->chart()->valueAxis().Max, 0.5);
-    EXPECT_EQ(Text(p, u"lblPowerTip"_s), u"LOWER THAN AVERAGE"_s);
-    EXPECT_EQ(Label(p, u"imgArrow"_s)->property("pictureFile").toString(), u"ArrowDn_green.bmp"_s);
+    EXPECT_TRUE(Text(p, u"lblPowerTip"_s).isEmpty());
+    EXPECT_TRUE(Label(p, u"imgArrow"_s)->pixmap().isNull());
     // No minute sample: the temperature's current figures stay blank.
     TfrmTemperature* t = temperature();
     for (const QString& name : {u"lblTemperatureNow"_s, u"lblTempUnit"_s, u"lblLowest"_s, u"lblHighest"_s})
         EXPECT_TRUE(Text(t, name).isEmpty()) << name.toStdString();
+    EXPECT_TRUE(Label(t, u"imgArrow"_s)->pixmap().isNull());
 }
 
 TEST_F(ViewScreens, ABrokenGatewayIdIsReportedOnceAndTheScreenShowsNoFigures)
@@ -203,7 +206,7 @@ TEST_F(ViewScreens, ABrokenGatewayIdIsReportedOnceAndTheScreenShowsNoFigures)
         const QString log = home.takeExceptionLog();
         EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
         EXPECT_EQ(log.count(form + u".FormShow raise:'"_s + error + u'\''), 1) << log.toStdString();
-        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"0"_s);
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
         EXPECT_EQ(Model(screen).SlotCount, 0);
         // Every later handler meets it again, and the program goes on.
         Click(screen, u"btnZoomIn"_s);
@@ -228,7 +231,7 @@ TEST_F(ViewScreens, AGarbageDataFileIsReportedOnceByTheStore)
         const QString log = home.takeExceptionLog();
         EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
         EXPECT_EQ(log.count(u"OpenStore("_s), 1) << log.toStdString();
-        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"0"_s);
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
         EXPECT_EQ(Model(screen).SlotCount, 0);
         // The file is left as it was.
         EXPECT_EQ(home.read(u"data/"_s + DatabaseFileName(Gw)), QByteArray(4096, 'x'));
@@ -388,20 +391,36 @@ TEST_F(ViewScreens, ZoomAndPageButtonsMoveAlongEachScreensTable)
     }
 }
 
-// The seconds view pages by the samples stored, 60 at a time.
+// The seconds view pages by the samples stored, 60 at a time, and stays among them.
 TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
 {
     fill();
     TfrmPowerNow* screen = powerNow();
     Click(screen, u"btnZoomIn"_s);
     const auto firstLabel = [&] { return Model(screen).Labels.first(); };
-    // After 10:00:00: the samples from 10:00:10 on.
-    EXPECT_EQ(firstLabel(), u"10:0:10s"_s);
-    Click(screen, u"btnNextPage"_s);
-    EXPECT_EQ(firstLabel(), u"10:10:10s"_s);
+    const struct {
+        const char* button;
+        const char* first;
+    } steps[] = {
+        {nullptr, "10:0:0s"},                                     // from the sample on the hour
+        {"btnNextPage", "10:10:0s"},                              // the next 60
+        {"btnPrePage", "10:0:0s"},                                // back to the page seen before
+        {"btnPrePage", "10:0:0s"},                                // nothing before the first sample: the page stays
+        {"btnNextPage", "10:10:0s"}, {"btnNextPage", "10:10:0s"}, // nothing after the last one either
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button ? step.button : "zoom in");
+        if (step.button)
+            Click(screen, QString::fromLatin1(step.button));
+        EXPECT_EQ(firstLabel(), QString::fromLatin1(step.first));
+        EXPECT_FALSE(Model(screen).Series[0].Points[0].Gap);
+        EXPECT_FALSE(Model(screen).Series[0].Points[59].Gap);
+    }
+    // Another channel shows its page from the same place, without paging on.
     Click(screen, u"btnPrePage"_s);
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 1);
     EXPECT_EQ(firstLabel(), u"10:0:0s"_s);
-    EXPECT_FALSE(Model(screen).Series[0].Points[0].Gap);
     // A zoom out and in starts from the anchor again, without a direction.
     Click(screen, u"btnZoomOut"_s);
     Click(screen, u"btnZoomIn"_s);
