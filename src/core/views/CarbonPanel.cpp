@@ -1,5 +1,4 @@
 #include "core/views/CarbonPanel.h"
-#include "core/common/Calendar.h"
 #include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/common/TextUtils.h"

@@ -1,5 +1,4 @@
 #include "core/views/UsageStatistics.h"
-#include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/TextUtils.h"
 #include "core/views/PanelText.h"

@@ -1,5 +1,4 @@
 #include "core/views/ZoomPaging.h"
-#include "core/common/Calendar.h"
 #include "core/views/ViewTimes.h"
 #include <algorithm>
 

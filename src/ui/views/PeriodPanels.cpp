@@ -1,5 +1,4 @@
 #include "ui/views/PeriodPanels.h"
-#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
@@ -43,7 +42,7 @@ void Unit(QWidget* screen, const QString& name, const QString& text, int top)
 class CostSummary final : public PeriodSummary {
 public:
     CostSummary(QWidget* screen, TPeriod period, const TPeriodTexts& texts, const QRect& totalsRow)
-        : m_period(period), m_texts(texts), m_tariff(screen, QRect(28, 330, 262, 220))
+        : m_period(period), m_tariff(screen, QRect(28, 330, 262, 220))
     {
         const bool day = period == TPeriod::Day;
         m_money = ViewLabel(screen, QStringLiteral("imgMoney"), QString(), QRect(kLeft, 106, 24, 24), 12);
@@ -102,7 +101,6 @@ private:
     }
 
     const TPeriod m_period;
-    const TPeriodTexts& m_texts;
     TariffPanelLabels m_tariff;
     QLabel* m_money;
     QLabel* m_cost;
