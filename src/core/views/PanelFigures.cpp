@@ -46,8 +46,8 @@ std::optional<double> FigureOf(const std::optional<TCollectData>& row, double TC
 std::optional<double> AverageDailyEnergyFigure(const QString& gatewayId, qint32 type)
 {
     const QDateTime today = Now();
-    const QDateTime monthStart = DayOf(today.addDays(-31));
-    const QDateTime from = MakeDateTime(monthStart.date().year(), monthStart.date().month(), 1);
+    const QDate monthAgo = today.addDays(-31).date();
+    const QDateTime from = MakeDateTime(monthAgo.year(), monthAgo.month(), 1);
     // One sum per day: with two meters of the type, an average per row would halve the day.
     const QList<TCollectData> days = TypedSums(TStoreTable::DayData, gatewayId, type, from, DayOf(today.addDays(-1)));
     if (days.isEmpty())

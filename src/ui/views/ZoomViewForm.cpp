@@ -22,26 +22,31 @@ constexpr int kListMaxWidth = 400;
 constexpr int kListPadding = 24;   // beside an item's text
 constexpr int kCaptionPixels = 14; // the captions elide rather than shrink
 
-// A drop-down list holding the items, each row kListRow high, the list as high as its
-// rows and as wide as its widest item (up to kListMaxWidth, beyond which an item ends in
-// "…" and shows itself whole as its tooltip).
+// A drop-down list holding the items, each row kListRow high: as wide as its widest item
+// up to kListMaxWidth (beyond it an item ends in "…" and shows itself whole as its
+// tooltip), and as high as its rows while the screen has room below it (beyond it, it
+// scrolls).
 void FillList(QListWidget* list, const QStringList& items)
 {
     list->clear();
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setTextElideMode(Qt::ElideRight);
     const QFontMetrics metrics(list->font());
     int widest = 0;
+    for (const QString& text : items)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int frame = 2 * list->frameWidth();
+    const int width = std::clamp(widest + kListPadding + frame, kListWidth, kListMaxWidth);
     for (const QString& text : items) {
         auto* item = new QListWidgetItem(text, list);
         item->setSizeHint(QSize(0, kListRow));
-        item->setToolTip(PlainToolTip(text));
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+        if (metrics.horizontalAdvance(text) + kListPadding + frame > width)
+            item->setToolTip(PlainToolTip(text));
     }
-    const int frame = 2 * list->frameWidth();
-    const int width = std::clamp(widest + kListPadding + frame, kListWidth, kListMaxWidth);
-    list->resize(width, int(items.size()) * kListRow + frame);
+    const int room = std::max(1, (list->parentWidget()->height() - list->y() - frame) / kListRow);
+    const int rows = std::min(int(items.size()), room);
+    list->setVerticalScrollBarPolicy(rows < items.size() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->resize(width, rows * kListRow + frame);
 }
 
 } // namespace
