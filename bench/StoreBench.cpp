@@ -220,7 +220,7 @@ const std::vector<ChartQuery>& ChartQueries()
              return size_t(SecondsPage(g, M1, Middle(e), TPageDirection::After).size());
          },
          "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM SecondData"
-         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3 ORDER BY CollectTime LIMIT 60",
+         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 ORDER BY CollectTime LIMIT 60",
          [](S& q, const std::string& g, const D& e) {
              q.bind(1, g);
              q.bind(2, "1");

@@ -89,7 +89,7 @@ void BM_SavingGuide(benchmark::State& state, int days)
     const History h(state);
     const QDate to = h.hour.date(), from = to.addDays(-days);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BuildSavingGuide(h.gatewayId, from, to, to).AverageDaily.size());
+        benchmark::DoNotOptimize(BuildSavingGuide(h.gatewayId, from, to).AverageDaily.size());
 }
 
 void BM_SavingGuideQuery(benchmark::State& state, int days)

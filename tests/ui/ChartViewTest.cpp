@@ -118,6 +118,67 @@ TEST_F(ChartViewTest, EveryLabelIsDrawnUnderItsSlotRepeatedOrNot)
     }
 }
 
+// Labels never run into each other: a long first label ("12-01" over 31 narrow days,
+// "12-19 0" over two days of hours) leaves out the ones it would cover, never itself.
+TEST_F(ChartViewTest, LabelsNeverOverlap)
+{
+    QStringList month{QStringLiteral("12-01")};
+    for (int d = 2; d <= 31; ++d)
+        month << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+    QStringList twoDays;
+    for (int h = 0; h < 48; ++h)
+        twoDays << (h == 0 ? QStringLiteral("12-19 0") : h % 2 ? QString() : QString::number(h % 24));
+    for (const QStringList& labels : {month, twoDays}) {
+        SCOPED_TRACE(labels.size());
+        TChartModel model = Model(static_cast<int>(labels.size()),
+                                  {Series(TSeriesKind::Bars, QList<double>(labels.size(), 1.0))}, {0, 1.5, 0.3});
+        model.Labels = labels;
+        show(model);
+        ASSERT_GT(chart.labelRect(0).width(), 0);
+        QRect previous;
+        int drawn = 0;
+        for (int slot = 0; slot < labels.size(); ++slot) {
+            const QRect r = chart.labelRect(slot);
+            if (r.isEmpty())
+                continue;
+            ++drawn;
+            EXPECT_TRUE(chart.rect().contains(r)) << slot;
+            if (!previous.isNull()) {
+                EXPECT_GT(r.left(), previous.right() + 1) << "label " << slot << " runs into the one before";
+            }
+            previous = r;
+        }
+        EXPECT_GT(drawn, static_cast<int>(labels.size()) / 3);
+    }
+}
+
+// A callout stays inside the plot: over a bar cut off by the axis, at a point near the
+// top, at the left and right edges.
+TEST_F(ChartViewTest, CalloutsStayInsideThePlot)
+{
+    TChartSeries bars = Series(TSeriesKind::Bars, {9, 1, 1, 1});
+    TChartSeries markers = Series(TSeriesKind::Markers, {0.5, 1.95, 0.5, 1.9});
+    markers.Points[0].Gap = true;
+    TChartModel model = Model(4, {bars, markers}, {0, 2, 0.5});
+    show(model);
+    const QRect plot = chart.plotRect();
+    ASSERT_FALSE(plot.isEmpty());
+    const struct {
+        QPoint at;
+        const char* what;
+    } clicks[] = {
+        {QPoint(chart.slotPosition(0, 0).x(), plot.top() + 20), "the bar cut off above the axis"},
+        {chart.slotPosition(1, 1), "a point at the top"},
+        {chart.slotPosition(1, 3), "a point at the top, at the right"},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        click(c.at);
+        ASSERT_FALSE(chart.callout().isEmpty());
+        EXPECT_TRUE(plot.contains(chart.calloutBox())) << chart.calloutBox().top() << " above " << plot.top();
+    }
+}
+
 TEST_F(ChartViewTest, EachBarInItsOwnColourAboveAndBelowZero)
 {
     const QList<TBgrColor> rates = {0x000000FF, 0x0000FF00, 0x00FF0000};

@@ -1,5 +1,8 @@
-#include "UiTestSupport.h"
+#include "ViewTestSupport.h"
 #include "core/common/MessageTips.h"
+#include "core/store/DatabaseFiles.h"
+#include "core/store/Ingestion.h"
+#include "core/views/PanelText.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/PowerButton.h"
 #include "ui/views/TfrmPowerNow.h"
@@ -218,7 +221,39 @@ TEST_F(MainScreen, AStoreErrorIsShownAndTheWindowGoesOn)
     EXPECT_EQ(ActiveForm(), screen(ScreenId::PowerNow));
     EXPECT_EQ(messages.take(), QStringList{error});
     EXPECT_EQ(home.takeExceptionLog().count(u"TfrmPowerNow.FormShow raise:'"_s + error + u'\''), 1);
-    EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"0"_s);
+    EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), NoFigure);
+}
+
+// A gateway whose store cannot answer shows its own buttons without a value, never the
+// figures of the gateway shown before.
+TEST_F(MainScreen, AGatewayThatCannotBeReadShowsItsButtonsWithoutValues)
+{
+    const QString readable = u"00000007"_s, unreadable = u"../evil"_s;
+    ConfigureGateway(readable, TestAddress(1), 2);
+    ConfigureGateway(unreadable, TestAddress(2), 3);
+    const QDateTime t = MakeDateTime(2011, 3, 16, 10);
+    InsertRows(TStoreTable::MinuteData,
+               {Row(readable, 1, t, 1.5, 0.01, 20, 1), Row(readable, 2, t, 0.25, 0.01, 20, 1)});
+    start();
+    EXPECT_EQ(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName(), u"1.75kW"_s);
+    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(), u"1.5kW"_s);
+
+    SelectGatewayByCaption(u"Gateway_"_s + unreadable, main().popMenuSystem());
+    ASSERT_EQ(Environment.GatewayId, unreadable);
+    const QString error = u"Gateway id \"../evil\" cannot name a database file"_s;
+    EXPECT_EQ(messages.take(), QStringList{error});
+    EXPECT_EQ(home.takeExceptionLog().count(u"TfrmMain.WM_GATEWAY_CHANGED raise:'"_s + error), 1);
+    EXPECT_TRUE(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName().isEmpty());
+    for (int n = 1; n <= 3; ++n) {
+        auto* button = Find<QPushButton>(u"btnMet%1"_s.arg(n));
+        EXPECT_TRUE(button->isVisible()) << n; // the new gateway's three meters
+        EXPECT_TRUE(button->accessibleName().isEmpty()) << n;
+        EXPECT_TRUE(button->icon().isNull()) << n;
+    }
+    // Back on the readable gateway its figures return.
+    SelectGatewayByCaption(u"Gateway_"_s + readable, main().popMenuSystem());
+    EXPECT_EQ(Find<QPushButton>(u"btnMet2"_s)->accessibleName(), u"0.25kW"_s);
+    EXPECT_FALSE(Find(u"btnMet3"_s)->isVisible());
 }
 
 TEST_F(MainScreen, CollectDataWithNoGatewayAsksForOne)

@@ -354,11 +354,11 @@ TEST_F(PeriodScreens, AnUnreadableFileOrFactorShowsTheNoDataStateAndTheProgramGo
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(u"[KoData_GW1.db]"_s)) << shown[0].toStdString();
         ExpectOneStoreLine(home);
-        EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[0])), u"0"_s);
-        EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[1])), u"0"_s);
+        EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[0])), NoFigure);
+        EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[1])), NoFigure);
         EXPECT_EQ(Model(screen).SlotCount, 0);
         if (!c.arrow) {
-            EXPECT_EQ(Text(screen, u"lblGridNetCost"_s), u"Grid Net = 0 $"_s);
+            EXPECT_TRUE(Text(screen, u"lblGridNetCost"_s).isEmpty());
         }
         Click(screen, u"btnNextPage"_s);
         EXPECT_EQ(messages.take().size(), 1);
@@ -381,8 +381,9 @@ TEST_F(PeriodScreens, AnUnreadableFileOrFactorShowsTheNoDataStateAndTheProgramGo
         }
         EXPECT_EQ(messages.take(), QStringList{u"the CO2 factor 'nan' is not a number"_s});
         EXPECT_EQ(home.takeExceptionLog().count(QString::fromLatin1(c.form) + u".FormShow raise:'the CO2 factor"_s), 1);
-        EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[0])), u"0"_s);
-        EXPECT_EQ(Text(screen, u"lblCarbonTip"_s), u"LOWER THAN AVERAGE"_s);
+        EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[0])), NoFigure);
+        EXPECT_TRUE(Text(screen, u"lblCarbonTip"_s).isEmpty());
+        EXPECT_TRUE(Label(screen, u"imgCarbonTip"_s)->pixmap().isNull());
         EXPECT_EQ(Model(screen).SlotCount, 0);
     }
 }
@@ -415,15 +416,15 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     EXPECT_EQ(figure("edtHighestEverMonth"), u"300"_s);
     EXPECT_EQ(figure("edtLowestEverMonth"), u"181"_s);
 
-    // From the 2nd no month row is in the range.
+    // From the 2nd no month row is in the range: no month figures.
     picker("dtpStart")->setDate(QDate(2011, 3, 2));
     EXPECT_EQ(Text(guide, u"lblHighestDay"_s), u"2011-03-02"_s);
-    EXPECT_EQ(figure("edtHighestEverMonth"), u"0"_s);
-    EXPECT_EQ(figure("edtLowestEverMonth"), u"0"_s);
-    // An end before the start is an empty range: zeros and today.
+    EXPECT_EQ(figure("edtHighestEverMonth"), NoFigure);
+    EXPECT_EQ(figure("edtLowestEverMonth"), NoFigure);
+    // An end before the start is an empty range: no figures and no days, not zeros and today.
     picker("dtpEnd")->setDate(QDate(2011, 3, 1));
-    EXPECT_EQ(figure("edtAverageDailyConsumption"), u"0"_s);
-    EXPECT_EQ(Text(guide, u"lblLowestDay"_s), u"2011-03-16"_s);
+    EXPECT_EQ(figure("edtAverageDailyConsumption"), NoFigure);
+    EXPECT_TRUE(Text(guide, u"lblLowestDay"_s).isEmpty());
     picker("dtpEnd")->setDate(QDate(2011, 3, 16));
 
     // New rows leave the shown figures alone; a gateway change reads them again.
@@ -438,14 +439,14 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     EXPECT_EQ(picker("dtpStart")->date(), QDate(2011, 3, 2));
 }
 
-TEST_F(SavingGuide, AnUnreadableFileShowsZerosAndTodayAndIsReportedOnce)
+TEST_F(SavingGuide, AnUnreadableFileShowsNoFiguresAndIsReportedOnce)
 {
     home.write(u"data/"_s + DatabaseFileName(Gw), QByteArray(4096, 'x'));
     guide = show(new TfrmSavingGuid(context));
     EXPECT_EQ(messages.take().size(), 1);
     ExpectOneStoreLine(home);
-    EXPECT_EQ(figure("edtHighestEverWeek"), u"0"_s);
-    EXPECT_EQ(Text(guide, u"lblHighestDay"_s), u"2011-03-16"_s);
+    EXPECT_EQ(figure("edtHighestEverWeek"), NoFigure);
+    EXPECT_TRUE(Text(guide, u"lblHighestDay"_s).isEmpty());
     picker("dtpStart")->setDate(QDate(2011, 1, 1));
     EXPECT_EQ(messages.take().size(), 1);
     ExpectOneStoreLine(home);

@@ -7,9 +7,12 @@
 #include "core/store/Ingestion.h"
 #include "core/views/PanelText.h"
 #include "ui/chart/ChartView.h"
+#include "ui/shell/ScreenChrome.h"
+#include "ui/views/TfrmDayCost.h"
 #include "ui/views/TfrmEnergy.h"
 #include "ui/views/TfrmPowerNow.h"
 #include "ui/views/TfrmTemperature.h"
+#include "ui/views/TfrmYearCarbon.h"
 #include <QListWidget>
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
@@ -114,7 +117,7 @@ protected:
     FixedClock clock{Day2.addSecs(10 * 3600 + 30 * 60)};
 };
 
-TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
+TEST_F(ViewScreens, AnEmptyDatabaseShowsNoFiguresAndLabelledSlotsAtEveryLevel)
 {
     struct Step {
         const char* button;
@@ -123,7 +126,7 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
     };
     struct Case {
         int screen;
-        QStringList zeroLabels;
+        QStringList figureLabels;
         int zoom;
         int slotCount;
         QList<Step> walk;
@@ -162,8 +165,8 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
     for (const Case& c : cases) {
         SCOPED_TRACE(kScreens[c.screen]);
         ZoomViewForm* screen = open(c.screen);
-        for (const QString& name : c.zeroLabels)
-            EXPECT_EQ(Text(screen, name), u"0"_s) << name.toStdString();
+        for (const QString& name : c.figureLabels)
+            EXPECT_EQ(Text(screen, name), NoFigure) << name.toStdString();
         const auto expectSlots = [&](int zoom, int slotCount) {
             EXPECT_EQ(screen->viewState().Zoom, zoom);
             const TChartModel& model = Model(screen);
@@ -179,15 +182,17 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsZerosAndLabelledSlotsAtEveryLevel)
             expectSlots(step.zoom, step.slotCount);
         }
     }
-    // The power-now total keeps its axis at 0..0.5, the panels say lower than average.
+    // The power-now total keeps its axis at 0..0.5; with nothing to compare no panel
+    // shows an arrow.
     TfrmPowerNow* p = powerNow();
     EXPECT_DOUBLE_EQ(p->chart()->valueAxis().Max, 0.5);
-    EXPECT_EQ(Text(p, u"lblPowerTip"_s), u"LOWER THAN AVERAGE"_s);
-    EXPECT_EQ(Label(p, u"imgArrow"_s)->property("pictureFile").toString(), u"ArrowDn_green.bmp"_s);
+    EXPECT_TRUE(Text(p, u"lblPowerTip"_s).isEmpty());
+    EXPECT_TRUE(Label(p, u"imgArrow"_s)->pixmap().isNull());
     // No minute sample: the temperature's current figures stay blank.
     TfrmTemperature* t = temperature();
     for (const QString& name : {u"lblTemperatureNow"_s, u"lblTempUnit"_s, u"lblLowest"_s, u"lblHighest"_s})
         EXPECT_TRUE(Text(t, name).isEmpty()) << name.toStdString();
+    EXPECT_TRUE(Label(t, u"imgArrow"_s)->pixmap().isNull());
 }
 
 TEST_F(ViewScreens, ABrokenGatewayIdIsReportedOnceAndTheScreenShowsNoFigures)
@@ -203,7 +208,7 @@ TEST_F(ViewScreens, ABrokenGatewayIdIsReportedOnceAndTheScreenShowsNoFigures)
         const QString log = home.takeExceptionLog();
         EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
         EXPECT_EQ(log.count(form + u".FormShow raise:'"_s + error + u'\''), 1) << log.toStdString();
-        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"0"_s);
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
         EXPECT_EQ(Model(screen).SlotCount, 0);
         // Every later handler meets it again, and the program goes on.
         Click(screen, u"btnZoomIn"_s);
@@ -228,7 +233,7 @@ TEST_F(ViewScreens, AGarbageDataFileIsReportedOnceByTheStore)
         const QString log = home.takeExceptionLog();
         EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
         EXPECT_EQ(log.count(u"OpenStore("_s), 1) << log.toStdString();
-        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"0"_s);
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
         EXPECT_EQ(Model(screen).SlotCount, 0);
         // The file is left as it was.
         EXPECT_EQ(home.read(u"data/"_s + DatabaseFileName(Gw)), QByteArray(4096, 'x'));
@@ -259,6 +264,210 @@ TEST_F(ViewScreens, ADatabaseBusyPastItsTimeoutIsReportedOnce)
     SendMessage(screen, Message{WM_GATEWAY_CHANGED, 0, {}});
     EXPECT_EQ(Text(screen, u"lblTemperatureNow"_s), u"25.8"_s);
     EXPECT_EQ(Model(screen).SlotCount, 48);
+}
+
+// What fails is shown as failed, and only that: a chart that cannot be read leaves the
+// panel's figures, a panel that cannot be read leaves the chart.
+TEST_F(ViewScreens, AChartThatCannotBeReadLeavesThePanelAndAPanelTheChart)
+{
+    fill();
+    const QString file = u"data/"_s + DatabaseFileName(Gw);
+    const auto replaceFile = [&](const QByteArray& content) {
+        ReleaseDatabaseConnections();
+        home.write(file, content);
+    };
+    const auto expectOneStoreReport = [&] {
+        EXPECT_EQ(messages.take().size(), 1);
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+        EXPECT_EQ(log.count(u"OpenStore("_s), 1) << log.toStdString();
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kScreens[i]);
+        ZoomViewForm* screen = open(i);
+        ASSERT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"5"_s);
+        const int slotCount = Model(screen).SlotCount;
+        ASSERT_GT(slotCount, 0);
+        ReleaseDatabaseConnections();
+        const QByteArray good = home.read(file);
+
+        replaceFile(QByteArray(4096, 'x'));
+        Click(screen, u"btnZoomIn"_s);
+        expectOneStoreReport();
+        EXPECT_EQ(Model(screen).SlotCount, 0);
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"5"_s);
+
+        replaceFile(good);
+        Click(screen, u"btnZoomOut"_s);
+        EXPECT_EQ(Model(screen).SlotCount, slotCount);
+
+        replaceFile(QByteArray(4096, 'x'));
+        SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
+        expectOneStoreReport();
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
+        EXPECT_EQ(Model(screen).SlotCount, slotCount);
+        replaceFile(good);
+    }
+}
+
+// A stored time that is not one is no row: it is logged once and every view shows what
+// the other rows hold, from the present hour as on a table without rows.
+TEST_F(ViewScreens, AMalformedStoredTimeHidesNoView)
+{
+    fill();
+    {
+        ReleaseDatabaseConnections();
+        SQLite::Database db(QFile::encodeName(home.file(u"data/"_s + DatabaseFileName(Gw))).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO HourData VALUES ('GW1', '1', '2011-12-20 9:00:00', 1, 0, 7, 4, 0, 1)");
+    }
+    QList<ViewForm*> screens{open(0), open(1), open(2), show(new TfrmDayCost(context))};
+    EXPECT_TRUE(messages.take().isEmpty());
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+    EXPECT_EQ(log.count(u"A stored row is skipped: '2011-12-20 9:00:00' is not a valid date and time"_s), 1);
+    for (ViewForm* screen : screens) {
+        SCOPED_TRACE(screen->objectName().toStdString());
+        EXPECT_GT(Model(screen).SlotCount, 0);
+        EXPECT_EQ(Text(screen, u"lblShowDay"_s), u"Wednesday  16-3-2011"_s);
+    }
+    EXPECT_EQ(Text(screens[1], u"lblEnergySoFarToday"_s), u"5"_s);
+    EXPECT_EQ(Text(screens[0], u"lblPowerValue"_s), u"0.6"_s);
+}
+
+// Paging ends where a time text ends: at year 1 and year 9999 the button does nothing.
+TEST_F(ViewScreens, PagingStopsAtTheCalendarsEnds)
+{
+    InsertRows(TStoreTable::HourData, {Row(Gw, 1, MakeDateTime(1, 6, 1, 10), 1, 1, 10, 1)});
+    TfrmEnergy* screen = energy();
+    Click(screen, u"btnZoomOut"_s);
+    Click(screen, u"btnZoomOut"_s);
+    ASSERT_EQ(screen->viewState().Zoom, YearView);
+    Click(screen, u"btnPrePage"_s);
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(screen->viewState().Anchor, MakeDateTime(1, 6, 1, 10));
+    ASSERT_EQ(Model(screen).SlotCount, 12);
+    EXPECT_EQ(Model(screen).Labels.first(), u"0001 JAN"_s);
+    EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
+    Click(screen, u"btnNextPage"_s);
+    EXPECT_EQ(screen->viewState().Anchor, MakeDateTime(2, 6, 1, 10));
+
+    auto* year = show(new TfrmYearCarbon(context));
+    ASSERT_EQ(year->anchor(), MakeDateTime(1, 6, 1, 10));
+    Click(year, u"btnPrePage"_s);
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(year->anchor(), MakeDateTime(1, 6, 1, 10));
+    EXPECT_EQ(Model(year).SlotCount, 12);
+
+    InsertRows(TStoreTable::HourData, {Row(Gw, 1, MakeDateTime(9999, 12, 31, 10), 1, 1, 10, 1)});
+    TfrmPowerNow* power = powerNow();
+    Click(power, u"btnZoomOut"_s);
+    Click(power, u"btnZoomOut"_s);
+    Click(power, u"btnNextPage"_s);
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(power->viewState().Anchor, MakeDateTime(9999, 12, 31, 10));
+    EXPECT_EQ(Model(power).SlotCount, 48);
+}
+
+// Without a minute sample today there is no average to show nor to compare with.
+TEST_F(ViewScreens, WithNothingMeasuredTodayTheTemperatureShowsNoAverage)
+{
+    InsertRows(TStoreTable::MinuteData, {Row(Gw, 1, Day1.addSecs(23 * 3600), 0.5, 0.01, 20, 1)});
+    for (const char* unit : {"C", "F"}) {
+        SCOPED_TRACE(unit);
+        WriteIniString(u"Gateway"_s, u"TemperatureUnit"_s, QString::fromLatin1(unit),
+                       SettingsFilePath(u"SystemBasic.ini"_s));
+        TfrmTemperature* screen = temperature();
+        EXPECT_EQ(Text(screen, u"lblTemperatureNow"_s), *unit == 'C' ? u"20"_s : u"68"_s);
+        EXPECT_EQ(Text(screen, u"lblAverageTemperature"_s), NoFigure);
+        EXPECT_TRUE(Text(screen, u"lblTemperatureTip"_s).isEmpty());
+        EXPECT_TRUE(Label(screen, u"imgArrow"_s)->pixmap().isNull());
+    }
+}
+
+// A figure is never cut into another number, nor a caption or a list item cut off.
+TEST_F(ViewScreens, NoFigureCaptionOrListItemIsCutOff)
+{
+    fill();
+    const QString longName = u"Photovoltaic array on the garage roof"_s;
+    WriteNetwork(GatewayKeySection(Gw), u"Met2_Description"_s, longName);
+    InsertRows(TStoreTable::MinuteData, {Row(Gw, 1, Day2.addSecs(37800), 123456.789, 0.01, 20, 1)});
+    TfrmPowerNow* screen = powerNow();
+    const auto fits = [](QLabel* label) {
+        return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width();
+    };
+    QLabel* power = Label(screen, u"lblPowerValue"_s);
+    EXPECT_EQ(power->text(), u"123456.789"_s);
+    EXPECT_TRUE(fits(power));
+
+    QListWidget* channels = List(screen, u"lstChannel"_s);
+    Click(screen, u"btnTotal"_s);
+    ASSERT_TRUE(channels->isVisible());
+    for (QListWidget* list : {channels, List(screen, u"lstPower"_s)}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        if (!list->isVisible())
+            Click(screen, u"btnPower1"_s);
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LT(metrics.horizontalAdvance(list->item(i)->text()), list->viewport()->width()) << i;
+        // As high as its rows: no empty band under the last one.
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        EXPECT_EQ(last.bottom() + 1, list->viewport()->height());
+    }
+    Click(screen, u"btnTotal"_s);
+    Pick(channels, 2);
+    QLabel* total = Label(screen, u"lblTotal"_s);
+    EXPECT_TRUE(fits(total));
+    EXPECT_TRUE(total->text().endsWith(u'\u2026')) << total->text().toStdString();
+    EXPECT_TRUE(total->toolTip().contains(longName.toUpper())) << total->toolTip().toStdString();
+    Click(screen, u"btnTotal"_s);
+    Pick(channels, 1);
+    EXPECT_EQ(total->text(), u"HOUSE"_s);
+    EXPECT_TRUE(total->toolTip().isEmpty());
+}
+
+// Descriptions and resource texts show as they stand: "<" is no markup.
+TEST_F(ViewScreens, OutsideTextsShowAsTheyStand)
+{
+    fill();
+    WriteNetwork(GatewayKeySection(Gw), u"Met2_Description"_s, u"Pump <2kW>"_s);
+    WriteIniString(u"PowerNowForm"_s, u"SoFarToday"_s, u"<i>SO FAR</i>"_s, ResourceIniPath());
+    WriteIniString(u"PowerNowForm"_s, u"Load"_s, u"<b>Load</b>"_s, ResourceIniPath());
+    WriteIniString(u"TemperatureForm"_s, u"HomeNow"_s, u"<b>Home</b>"_s, ResourceIniPath());
+    TfrmPowerNow* power = powerNow();
+    Click(power, u"btnTotal"_s);
+    Pick(List(power, u"lstChannel"_s), 2);
+    Click(power, u"btnZoomOut"_s);
+    Click(power, u"btnZoomOut"_s);
+    const struct {
+        QWidget* screen;
+        const char* label;
+        const char* text;
+    } cases[] = {
+        {power, "lblTotal", "PUMP <2KW>"},
+        {power, "lblrToday", "<i>SO FAR</i>"},
+        {power, "lblFirstDayLoad", "<b>Load</b>= 0 kWh"},
+        {temperature(), "lblHomeNow", "<b>Home</b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QLabel* label = Label(c.screen, QString::fromLatin1(c.label));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
+    }
+    // Every label of the view screens takes its text plainly (the common chrome's title
+    // and menu strip are the screen base's).
+    for (ScreenForm* screen :
+         {static_cast<ScreenForm*>(power), static_cast<ScreenForm*>(energy()), static_cast<ScreenForm*>(temperature()),
+          static_cast<ScreenForm*>(show(new TfrmDayCost(context)))}) {
+        const QStringList chrome{ChromeOf(screen->id()).titleName.toString(), u"lblSoftName"_s, u"imgBackground"_s};
+        for (QLabel* label : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!chrome.contains(label->objectName())) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText)
+                    << screen->objectName().toStdString() << "." << label->objectName().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ViewScreens, StoredDataRefreshesThePanelButNotTheChart)
@@ -388,20 +597,36 @@ TEST_F(ViewScreens, ZoomAndPageButtonsMoveAlongEachScreensTable)
     }
 }
 
-// The seconds view pages by the samples stored, 60 at a time.
+// The seconds view pages by the samples stored, 60 at a time, and stays among them.
 TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
 {
     fill();
     TfrmPowerNow* screen = powerNow();
     Click(screen, u"btnZoomIn"_s);
     const auto firstLabel = [&] { return Model(screen).Labels.first(); };
-    // After 10:00:00: the samples from 10:00:10 on.
-    EXPECT_EQ(firstLabel(), u"10:0:10s"_s);
-    Click(screen, u"btnNextPage"_s);
-    EXPECT_EQ(firstLabel(), u"10:10:10s"_s);
+    const struct {
+        const char* button;
+        const char* first;
+    } steps[] = {
+        {nullptr, "10:0:0s"},                                     // from the sample on the hour
+        {"btnNextPage", "10:10:0s"},                              // the next 60
+        {"btnPrePage", "10:0:0s"},                                // back to the page seen before
+        {"btnPrePage", "10:0:0s"},                                // nothing before the first sample: the page stays
+        {"btnNextPage", "10:10:0s"}, {"btnNextPage", "10:10:0s"}, // nothing after the last one either
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button ? step.button : "zoom in");
+        if (step.button)
+            Click(screen, QString::fromLatin1(step.button));
+        EXPECT_EQ(firstLabel(), QString::fromLatin1(step.first));
+        EXPECT_FALSE(Model(screen).Series[0].Points[0].Gap);
+        EXPECT_FALSE(Model(screen).Series[0].Points[59].Gap);
+    }
+    // Another channel shows its page from the same place, without paging on.
     Click(screen, u"btnPrePage"_s);
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 1);
     EXPECT_EQ(firstLabel(), u"10:0:0s"_s);
-    EXPECT_FALSE(Model(screen).Series[0].Points[0].Gap);
     // A zoom out and in starts from the anchor again, without a direction.
     Click(screen, u"btnZoomOut"_s);
     Click(screen, u"btnZoomIn"_s);

@@ -24,11 +24,12 @@ TASecondData LayOut(TASecondData rows, const QString& gatewayId, const QString& 
     filler.Energy = 0.0;
     filler.GapMark = -1;
     const qint64 step = before ? -1 : 1;
-    QString next = filler.CollectTime;
+    // A page before t ends one second before it; a page after t starts at t.
+    QString next = rows.isEmpty() ? (before ? _incSecond(tText, -1) : tText) : _incSecond(filler.CollectTime, step);
     while (rows.size() < PageSlots) {
-        next = _incSecond(next, step);
         filler.CollectTime = next;
         rows.append(filler);
+        next = _incSecond(next, step);
     }
     if (before)
         std::reverse(rows.begin(), rows.end());
@@ -58,23 +59,18 @@ TASecondData SecondsPage(const QString& gatewayId, qint32 type, const QDateTime&
         return LayOut({}, gatewayId, tText, direction);
     // The search starts at the nearer of t and the type's span, and ends with the span.
     const bool fromSpan = before ? span->Last < tText : span->First > tText;
-    const char* sql = before
-                          ? (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                        " AND CollectTime <= ?3 AND CollectTime >= ?4"
-                                        " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                                      : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                        " AND CollectTime < ?3 AND CollectTime >= ?4"
-                                        " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60")
-                          : (fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                        " AND CollectTime >= ?3 AND CollectTime <= ?4"
-                                        " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60"
-                                      : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
-                                        " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
-                                        " AND CollectTime > ?3 AND CollectTime <= ?4"
-                                        " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+    const char* sql = !before    ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                   " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                   " AND CollectTime >= ?3 AND CollectTime <= ?4"
+                                   " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60"
+                      : fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                   " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                   " AND CollectTime <= ?3 AND CollectTime >= ?4"
+                                   " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                                 : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                   " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                   " AND CollectTime < ?3 AND CollectTime >= ?4"
+                                   " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60";
     StoreQuery q = store->query(sql);
     Bind(*q, 1, gatewayId);
     q->bind(2, type);
@@ -94,7 +90,7 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
                      " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
                      " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
                    : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
-                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime > ?2"
+                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime >= ?2"
                      " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
         Bind(*q, 1, gatewayId);
         Bind(*q, 2, tText);
@@ -105,7 +101,7 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
                                          " AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 60"
                                        : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature,"
                                          " Cost, Type FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                         " AND CollectTime > ?3 ORDER BY CollectTime LIMIT 60");
+                                         " AND CollectTime >= ?3 ORDER BY CollectTime LIMIT 60");
     Bind(*q, 1, gatewayId);
     Bind(*q, 2, meter);
     Bind(*q, 3, tText);

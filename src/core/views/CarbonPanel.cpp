@@ -1,11 +1,10 @@
 #include "core/views/CarbonPanel.h"
-#include "core/common/Calendar.h"
 #include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/common/TextUtils.h"
-#include "core/store/PeriodQueries.h"
-#include "core/store/SingleValues.h"
+#include "core/views/PanelFigures.h"
 #include "core/views/PanelText.h"
+#include "core/views/ViewTimes.h"
 #include <algorithm>
 #include <cmath>
 
@@ -31,19 +30,24 @@ double EnergyPerDay(TPeriod period, double energy, const QDateTime& periodStart,
 TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double factor)
 {
     const int width = period == TPeriod::Day ? 8 : 9;
+    const auto footprint = [factor](const std::optional<double>& energy) -> std::optional<double> {
+        if (!energy)
+            return std::nullopt;
+        return RoundHalfEven(*energy * factor, 3);
+    };
     TCarbonPanel panel;
-    panel.Footprint = PanelNumber(RoundHalfEven(figures.Energy * factor, 3), width);
-    panel.Energy = PanelNumber(figures.Energy, width);
-    panel.Average = PanelNumber(RoundHalfEven(figures.Average * factor, 3), width);
-    panel.HigherThanAverage = figures.EnergyPerDay > figures.Average;
+    panel.Footprint = FigureText(footprint(figures.Energy), width);
+    panel.Energy = FigureText(figures.Energy, width);
+    panel.Average = FigureText(footprint(figures.Average), width);
+    panel.HigherThanAverage = Exceeds(figures.EnergyPerDay, figures.Average);
     return panel;
 }
 
 namespace {
 
-QDateTime TimeOf(const TCollectData& row)
+QDateTime TimeOf(const std::optional<TCollectData>& row)
 {
-    return row.CollectTime.isEmpty() ? QDateTime() : TextToDateTime(row.CollectTime);
+    return row ? StoredTime(row->CollectTime).value_or(QDateTime()) : QDateTime();
 }
 
 } // namespace
@@ -51,16 +55,14 @@ QDateTime TimeOf(const TCollectData& row)
 TCarbonPanel BuildCarbonPanel(const QString& gatewayId, TPeriod period)
 {
     const double factor = CheckedCo2Factor();
-    TCollectData latest;
-    LatestTypedTotals(PeriodTable(period), gatewayId, 1, latest);
+    const std::optional<TCollectData> latest = LatestOfType(PeriodTable(period), gatewayId, 1);
     TCarbonFigures figures;
-    figures.Energy = latest.Energy;
-    figures.Average = AverageDailyEnergy(gatewayId, 1);
+    figures.Energy = FigureOf(latest, &TCollectData::Energy);
+    figures.Average = AverageDailyEnergyFigure(gatewayId, 1);
     figures.EnergyPerDay = figures.Energy;
-    if (period != TPeriod::Day) {
-        TCollectData latestDay;
-        LatestTypedTotals(TStoreTable::DayData, gatewayId, 1, latestDay);
-        figures.EnergyPerDay = EnergyPerDay(period, latest.Energy, TimeOf(latest), TimeOf(latestDay));
+    if (period != TPeriod::Day && figures.Energy) {
+        const std::optional<TCollectData> latestDay = LatestOfType(TStoreTable::DayData, gatewayId, 1);
+        figures.EnergyPerDay = EnergyPerDay(period, *figures.Energy, TimeOf(latest), TimeOf(latestDay));
     }
     return CarbonPanel(period, figures, factor);
 }

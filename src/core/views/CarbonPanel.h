@@ -1,6 +1,7 @@
 #pragma once
 #include "core/views/PeriodWindow.h"
 #include <QString>
+#include <optional>
 
 namespace korvex {
 
@@ -14,14 +15,14 @@ struct TCarbonPanel {
     QString Footprint; // kg CO2
     QString Energy;    // kWh
     QString Average;   // kg CO2 a day
-    bool HigherThanAverage = false;
+    std::optional<bool> HigherThanAverage;
 };
 
-// The figures behind the panel, kWh.
+// The figures behind the panel, kWh; nothing where the store holds none.
 struct TCarbonFigures {
-    double Energy = 0.0;       // of the latest stored period
-    double EnergyPerDay = 0.0; // what the arrow compares: the period's energy per day
-    double Average = 0.0;      // the average daily energy
+    std::optional<double> Energy;       // of the latest stored period
+    std::optional<double> EnergyPerDay; // what the arrow compares: the period's energy per day
+    std::optional<double> Average;      // the average daily energy
 };
 
 // The energy of a period per day over the days from the period's start to the latest
@@ -29,8 +30,8 @@ struct TCarbonFigures {
 double EnergyPerDay(TPeriod period, double energy, const QDateTime& periodStart, const QDateTime& latestDay);
 
 // Footprints = energies × factor rounded to 0.001 (ties to even); the texts cut to 8
-// characters on the day screen, 9 on the others; the arrow points up when the energy
-// per day exceeds the average.
+// characters on the day screen, 9 on the others, NoFigure for a missing one; the arrow
+// points up when the energy per day exceeds the average, and is left out without either.
 TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double factor);
 
 // The panel from the store, with Co2Factor of Environment.

@@ -1,13 +1,13 @@
 #include "core/views/CostPanel.h"
-#include "core/store/PeriodQueries.h"
+#include "core/views/PanelFigures.h"
 #include "core/views/PanelText.h"
 
 namespace korvex {
 
-TCostPanel CostPanel(TPeriod period, double cost, double energy)
+TCostPanel CostPanel(TPeriod period, const std::optional<double>& cost, const std::optional<double>& energy)
 {
     const int width = period == TPeriod::Day ? 7 : 9;
-    return {PanelNumber(cost, width), PanelNumber(energy, width)};
+    return {FigureText(cost, width), FigureText(energy, width)};
 }
 
 TCostPanel BuildCostPanel(const QString& gatewayId, TPeriod period)
@@ -15,11 +15,11 @@ TCostPanel BuildCostPanel(const QString& gatewayId, TPeriod period)
     const TStoreTable table = PeriodTable(period);
     // What the house paid is the load's cost; the generation meters' cost is what their
     // feed-in earned.
-    TCollectData load;
-    LatestTypedTotals(table, gatewayId, 1, load);
+    const std::optional<TCollectData> load = LatestOfType(table, gatewayId, 1);
+    const std::optional<double> cost = FigureOf(load, &TCollectData::Cost);
     if (period == TPeriod::Day)
-        return CostPanel(period, load.Cost, load.Energy);
-    return CostPanel(period, load.Cost, LatestRow(table, gatewayId, QString()).Energy);
+        return CostPanel(period, cost, FigureOf(load, &TCollectData::Energy));
+    return CostPanel(period, cost, FigureOf(LatestOfAll(table, gatewayId), &TCollectData::Energy));
 }
 
 QString CurrencyPicture(const QString& currencyUnit)

@@ -1,6 +1,7 @@
 #include "core/views/DayFooter.h"
 #include "core/common/Calendar.h"
 #include "core/views/PanelText.h"
+#include <cmath>
 
 namespace korvex {
 
@@ -10,7 +11,7 @@ double Sum(const TSlotRows& cells, int first, const std::function<double(const T
 {
     double sum = 0.0;
     for (int i = first; i < first + 24 && i < cells.Rows.size(); ++i)
-        if (cells.Rows[i])
+        if (cells.Rows[i] && std::isfinite(value(*cells.Rows[i])))
             sum += value(*cells.Rows[i]);
     return sum;
 }

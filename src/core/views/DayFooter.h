@@ -13,7 +13,8 @@ struct TDayFooter {
     double SecondDayTotal = 0.0;
 };
 
-// The sum of value(row) over the 24 slots of each day; slots without a row add nothing.
+// The sum of value(row) over the 24 slots of each day; slots without a row, or whose
+// value is not finite, add nothing.
 TDayFooter DayTotals(const TSlotRows& twoDays, const std::function<double(const TCollectData&)>& value);
 
 } // namespace korvex

@@ -42,10 +42,8 @@ TWindow Window(const QString& gatewayId, TViewState& state)
     case HourView:
         return GridWindow(HourGrid(t), gatewayId, meter, 59.5, MinuteLabels);
     case SecondsView: {
-        MoveSecondsAnchor(state);
-        const TASecondData page = SecondsPage(gatewayId, meter, state.Anchor, SecondsPageDirection(state));
-        RecordSecondsPage(state, page);
-        TSlotRows cells = PageSlots(page);
+        TSlotRows cells = PageSlots(TakeSecondsPage(
+            state, [&](const QDateTime& at, TPageDirection side) { return SecondsPage(gatewayId, meter, at, side); }));
         return {cells, SecondLabels(cells.Times), 59.5};
     }
     default:

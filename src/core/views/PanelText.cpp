@@ -1,6 +1,7 @@
 #include "core/views/PanelText.h"
 #include "core/common/Calendar.h"
 #include "core/common/TextUtils.h"
+#include <cmath>
 
 namespace korvex {
 
@@ -10,6 +11,20 @@ QString PanelNumber(double value, int width)
     if (text.endsWith(u'.'))
         text.chop(1);
     return text;
+}
+
+QString FigureText(const std::optional<double>& value, int width)
+{
+    if (!value || !std::isfinite(*value))
+        return NoFigure;
+    return width > 0 ? PanelNumber(*value, width) : FormatDecimal(*value);
+}
+
+std::optional<bool> Exceeds(const std::optional<double>& figure, const std::optional<double>& average)
+{
+    if (!figure || !average)
+        return std::nullopt;
+    return *figure > *average;
 }
 
 QString DayName(const QDateTime& t)

@@ -1,12 +1,22 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace korvex {
 
 // A panel figure: the shortest decimal form cut to its first `width` characters, a
 // trailing point dropped ("1234.567" → "1234.56", "123456.789" → "123456").
 QString PanelNumber(double value, int width);
+// What a panel shows where the store holds nothing to make a figure of: never a 0 that
+// nobody measured.
+inline const QString NoFigure = QStringLiteral("\u2013");
+// A figure that may be missing: PanelNumber when width > 0, else the shortest decimal
+// form; NoFigure when it is missing or not finite.
+QString FigureText(const std::optional<double>& value, int width = 0);
+// The arrow of a panel: whether the figure exceeds the average (equal is lower), or no
+// arrow at all when either is missing.
+std::optional<bool> Exceeds(const std::optional<double>& figure, const std::optional<double>& average);
 // "Sunday" … "Saturday".
 QString DayName(const QDateTime& t);
 // The day name, two blanks and "d-M-yyyy": "Wednesday  16-3-2011".

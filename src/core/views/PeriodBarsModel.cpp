@@ -9,6 +9,7 @@
 #include "core/views/SlotLabels.h"
 #include "core/views/ValueAxisRules.h"
 #include "core/views/ViewColors.h"
+#include <cmath>
 
 namespace korvex {
 
@@ -78,7 +79,7 @@ double SumOf(const TSlotRows& cells, double TCollectData::*field)
 {
     double sum = 0.0;
     for (const std::optional<TCollectData>& row : cells.Rows)
-        if (row)
+        if (row && std::isfinite((*row).*field))
             sum += (*row).*field;
     return sum;
 }

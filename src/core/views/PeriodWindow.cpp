@@ -1,6 +1,7 @@
 #include "core/views/PeriodWindow.h"
 #include "core/common/Clock.h"
 #include "core/store/GapFilling.h"
+#include "core/views/ViewTimes.h"
 
 namespace korvex {
 
@@ -12,7 +13,9 @@ QDateTime TwoWeekStart(const QDateTime& t)
     return MakeDateTime(sunday.year(), sunday.month(), sunday.day());
 }
 
-QDateTime PagePeriod(TPeriod period, const QDateTime& anchor, int pages)
+namespace {
+
+QDateTime Paged(TPeriod period, const QDateTime& anchor, int pages)
 {
     switch (period) {
     case TPeriod::Day:
@@ -22,9 +25,28 @@ QDateTime PagePeriod(TPeriod period, const QDateTime& anchor, int pages)
     case TPeriod::Month:
         return anchor.addMonths(pages);
     case TPeriod::Year:
-        return anchor.addYears(pages);
+        break;
     }
-    return anchor;
+    return anchor.addYears(pages);
+}
+
+// The two weeks reach back before the anchor's year; the other periods lie in it.
+bool PeriodInCalendar(TPeriod period, const QDateTime& anchor)
+{
+    if (!anchor.isValid())
+        return false;
+    if (period != TPeriod::Week)
+        return InCalendar(anchor.date(), anchor.date());
+    const QDate first = TwoWeekStart(anchor).date();
+    return InCalendar(first, first.addDays(13));
+}
+
+} // namespace
+
+QDateTime PagePeriod(TPeriod period, const QDateTime& anchor, int pages)
+{
+    const QDateTime moved = Paged(period, anchor, pages);
+    return PeriodInCalendar(period, moved) ? moved : anchor;
 }
 
 TSlotGrid PeriodGrid(TPeriod period, const QDateTime& anchor)

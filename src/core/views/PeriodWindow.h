@@ -13,7 +13,8 @@ enum class TPeriod { Day, Week, Month, Year };
 QDateTime TwoWeekStart(const QDateTime& t);
 
 // The anchor moved by whole pages: a day, 14 days, a month or a year each. A month or a
-// year that has no such day lands on its last day (Jan 31 → Feb 28 or 29).
+// year that has no such day lands on its last day (Jan 31 → Feb 28 or 29). A page whose
+// window would leave the years 1 to 9999 is not taken: the anchor stays.
 QDateTime PagePeriod(TPeriod period, const QDateTime& anchor, int pages);
 
 // The chart's slots around the anchor: the 24 hours of its day, the 14 days from

@@ -2,8 +2,8 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/store/SecondsPages.h"
-#include "core/store/SingleValues.h"
 #include "core/views/DayFooter.h"
+#include "core/views/PanelFigures.h"
 #include "core/views/PanelText.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/SlotLabels.h"
@@ -70,6 +70,13 @@ QStringList LabelsOf(int zoom, const QStringList& times, bool total)
     }
 }
 
+// The vertical grid meets the labels: every 6 hours of the hourly views (labelled every
+// hour or every other one), every 5 minutes or seconds where those are labelled.
+int GridStepOf(int zoom)
+{
+    return zoom == HourView || zoom == SecondsView ? 5 : 6;
+}
+
 } // namespace
 
 TPowerNowTexts LoadPowerNowTexts()
@@ -84,14 +91,16 @@ TPowerNowTexts LoadPowerNowTexts()
 
 TEnergyPanel BuildEnergyPanel(const QString& gatewayId)
 {
-    const double today = LatestDayEnergy(gatewayId, 1);
-    const double average = AverageDailyEnergy(gatewayId, 1);
-    return {PanelNumber(today, 7), PanelNumber(average, 7), today > average};
+    const std::optional<double> today =
+        FigureOf(LatestOfType(TStoreTable::DayData, gatewayId, 1), &TCollectData::Energy);
+    const std::optional<double> average = AverageDailyEnergyFigure(gatewayId, 1);
+    return {FigureText(today, 7), FigureText(average, 7), Exceeds(today, average)};
 }
 
 TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId)
 {
-    return {FormatDecimal(LatestTypedPower(gatewayId, 1)), BuildEnergyPanel(gatewayId)};
+    return {FigureText(FigureOf(LatestOfType(TStoreTable::MinuteData, gatewayId, 1), &TCollectData::Power)),
+            BuildEnergyPanel(gatewayId)};
 }
 
 TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, const TPowerNowTexts& texts)
@@ -102,14 +111,13 @@ TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, c
     TSlotRows load;       // the total's load curve, or the meter's
     TSlotRows generation; // the total only
     if (state.Zoom == SecondsView) {
-        MoveSecondsAnchor(state);
-        const TPageDirection direction = SecondsPageDirection(state);
-        const TASecondData page = total ? SecondsPage(gatewayId, 1, state.Anchor, direction)
-                                        : SecondsPage(gatewayId, state.Meter, state.Anchor, direction);
-        RecordSecondsPage(state, page);
-        load = PageSlots(page);
+        // The total pages by its load samples; the generation page has the same bound.
+        const QString meter = state.Meter;
+        load = PageSlots(TakeSecondsPage(state, [&](const QDateTime& t, TPageDirection side) {
+            return total ? SecondsPage(gatewayId, 1, t, side) : SecondsPage(gatewayId, meter, t, side);
+        }));
         if (total)
-            generation = PageSlots(SecondsPage(gatewayId, -1, state.Anchor, direction));
+            generation = PageSlots(SecondsPage(gatewayId, -1, state.Anchor, state.SecondsSide));
     } else {
         const TSlotGrid grid = WindowGrid(state.Zoom, state.Anchor);
         load = total ? TypedSumsIn(grid, gatewayId, 1) : RowsIn(grid, gatewayId, state.Meter);
@@ -119,9 +127,10 @@ TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, c
 
     TPowerNowChart out;
     TChartModel& chart = out.Chart;
-    SetSlots(chart, static_cast<int>(load.Times.size()), 0, static_cast<double>(load.Times.size() - 1));
+    // Half a slot beyond the first and the last, so that their markers are whole.
+    SetSlots(chart, static_cast<int>(load.Times.size()), -0.5, static_cast<double>(load.Times.size()) - 0.5);
     chart.Labels = LabelsOf(state.Zoom, load.Times, total);
-    chart.BottomGridStep = 6;
+    chart.BottomGridStep = GridStepOf(state.Zoom);
     chart.Margins.Bottom = state.Zoom == TwoDayView ? 22 : 4;
     const auto callout = CalloutWith(texts.Power, QStringLiteral(": "));
     AddCurve(chart, texts.Load, LoadGreen, MarkerYellow, load, callout);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/views/ChartModel.h"
+#include "core/views/PanelText.h"
 #include "core/views/ZoomPaging.h"
 
 namespace korvex {
@@ -12,16 +13,17 @@ struct TPowerNowTexts {
 };
 TPowerNowTexts LoadPowerNowTexts();
 
-// The today-and-average panel of the power-now and energy screens.
+// The today-and-average panel of the power-now and energy screens. A figure the store
+// holds nothing for is NoFigure, and the arrow is then left out.
 struct TEnergyPanel {
-    QString EnergySoFarToday; // load meters' energy of the latest stored day, kWh
-    QString AverageEnergy;    // their average daily energy, kWh
-    bool HigherThanAverage = false;
+    QString EnergySoFarToday = NoFigure; // load meters' energy of the latest stored day, kWh
+    QString AverageEnergy = NoFigure;    // their average daily energy, kWh
+    std::optional<bool> HigherThanAverage;
 };
 TEnergyPanel BuildEnergyPanel(const QString& gatewayId);
 
 struct TPowerNowPanel {
-    QString Power; // load meters' power at their latest minute, kW
+    QString Power = NoFigure; // load meters' power at their latest minute, kW
     TEnergyPanel Energy;
 };
 TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId);

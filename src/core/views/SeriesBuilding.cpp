@@ -1,5 +1,6 @@
 #include "core/views/SeriesBuilding.h"
 #include "core/common/TextUtils.h"
+#include <cmath>
 
 namespace korvex {
 
@@ -17,8 +18,10 @@ TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
     for (int i = 0; i < cells.Rows.size(); ++i) {
         TChartPoint point;
         const std::optional<TCollectData>& row = cells.Rows[i];
-        point.Gap = !row && style.Kind != TSeriesKind::Bars;
-        point.Value = row ? value(*row) : 0.0;
+        const double v = row ? value(*row) : 0.0;
+        // A value that is not a number is no point, nor a bar: the others keep their axis.
+        point.Gap = !std::isfinite(v) || (!row && style.Kind != TSeriesKind::Bars);
+        point.Value = std::isfinite(v) ? v : 0.0;
         point.Color = colorOf(i);
         point.Callout = calloutOf(point.Value);
         series.Points << point;

@@ -8,7 +8,8 @@ namespace korvex {
 // Pieces the screen models are built from.
 
 // A series with a point per slot: value(row) where a row fell, a gap where none did
-// (bars: a bar of 0). The point's colour and callout come from its slot and value.
+// (bars: a bar of 0) and where the value is not finite (no bar either). The point's
+// colour and callout come from its slot and value.
 struct TSeriesStyle {
     TSeriesKind Kind = TSeriesKind::Line;
     QString Name;

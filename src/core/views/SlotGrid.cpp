@@ -1,8 +1,8 @@
 #include "core/views/SlotGrid.h"
 #include "core/common/Calendar.h"
-#include "core/common/Errors.h"
 #include "core/store/GapFilling.h"
 #include "core/store/PeriodQueries.h"
+#include "core/views/ViewTimes.h"
 #include <algorithm>
 
 namespace korvex {
@@ -26,12 +26,10 @@ QDateTime TSlotGrid::last() const
 
 int TSlotGrid::slotOf(const QString& collectTime) const
 {
-    QString start;
-    try {
-        start = PeriodStartText(m_table, TextToDateTime(collectTime));
-    } catch (const ConversionError&) {
+    const std::optional<QDateTime> t = StoredTime(collectTime);
+    if (!t)
         return -1;
-    }
+    const QString start = PeriodStartText(m_table, *t);
     // The slots are in time order, so the text order finds them.
     const auto it = std::lower_bound(m_times.begin(), m_times.end(), start);
     return it != m_times.end() && *it == start ? static_cast<int>(it - m_times.begin()) : -1;

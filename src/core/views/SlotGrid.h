@@ -19,7 +19,8 @@ TSlotRows PageSlots(const QList<TCollectData>& page);
 // The fixed slots of a chart window and the rows that fall in them. A row goes to the
 // slot of its own time (its time cut to the table's period), never to the slot of its
 // position in the result, so a repeated or missing row cannot shift the others; a row
-// outside the window has no slot. Of two rows for one slot the later wins.
+// outside the window, or whose time is not one (StoredTime), has no slot. Of two rows
+// for one slot the later wins.
 class TSlotGrid {
 public:
     // The store's empty grid of the window (its slots' times) and the table its rows come from.

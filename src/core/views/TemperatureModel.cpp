@@ -4,11 +4,13 @@
 #include "core/common/TextUtils.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/SingleValues.h"
+#include "core/views/PanelFigures.h"
 #include "core/views/PanelText.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/SlotLabels.h"
 #include "core/views/ValueAxisRules.h"
 #include "core/views/ViewColors.h"
+#include "core/views/ViewTimes.h"
 #include <algorithm>
 #include <cmath>
 
@@ -27,22 +29,28 @@ TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenhei
 {
     TTemperaturePanel panel;
     panel.Unit = fahrenheit ? QStringLiteral("F") : QStringLiteral("C");
-    panel.EnergySoFarToday = PanelNumber(LatestDayEnergy(gatewayId, 1), 7);
-    const auto shown = [fahrenheit](double celsius) {
-        return RoundHalfEven(fahrenheit ? CelsiusToFahrenheit(celsius) : celsius, 1);
+    panel.EnergySoFarToday =
+        FigureText(FigureOf(LatestOfType(TStoreTable::DayData, gatewayId, 1), &TCollectData::Energy), 7);
+    const auto shown = [fahrenheit](const std::optional<double>& celsius) -> std::optional<double> {
+        if (!celsius)
+            return std::nullopt;
+        return RoundHalfEven(fahrenheit ? CelsiusToFahrenheit(*celsius) : *celsius, 1);
     };
-    const double average = shown(TodayAverageTemperature(gatewayId, QString()));
-    panel.Average = FormatDecimal(average);
-    const TCollectData latest = LatestRow(TStoreTable::MinuteData, gatewayId, QString());
-    panel.HasSample = !latest.CollectTime.isEmpty();
+    const std::optional<TCollectData> latest = LatestOfAll(TStoreTable::MinuteData, gatewayId);
+    const std::optional<QDateTime> latestTime = latest ? StoredTime(latest->CollectTime) : std::nullopt;
+    const std::optional<double> average = shown(TodayAverageTemperatureFigure(gatewayId, latestTime));
+    panel.Average = FigureText(average);
+    panel.HasSample = latest.has_value();
     if (!panel.HasSample)
         return panel;
-    const double now = shown(LatestTemperature(gatewayId, QString()));
-    const TTemperatureRange range = DayTemperatureRange(gatewayId, TextToDateTime(latest.CollectTime));
-    panel.Now = FormatDecimal(now);
-    panel.Lowest = QStringLiteral("Min  ") + FormatDecimal(shown(range.Lowest));
-    panel.Highest = QStringLiteral("Max  ") + FormatDecimal(shown(range.Highest));
-    panel.HigherThanAverage = now > average;
+    const std::optional<double> now = shown(LatestTemperature(gatewayId, QString()));
+    panel.Now = FigureText(now);
+    if (latestTime) {
+        const TTemperatureRange range = DayTemperatureRange(gatewayId, *latestTime);
+        panel.Lowest = QStringLiteral("Min  ") + FigureText(shown(range.Lowest));
+        panel.Highest = QStringLiteral("Max  ") + FigureText(shown(range.Highest));
+    }
+    panel.HigherThanAverage = Exceeds(now, average);
     return panel;
 }
 
@@ -50,11 +58,14 @@ double TemperatureScaleFactor(const QList<double>& temperatures, const QList<dou
 {
     double lowest = 0.0, highest = 0.0, largestEnergy = 0.0;
     for (const double t : temperatures) {
+        if (!std::isfinite(t))
+            continue;
         lowest = std::min(lowest, t);
         highest = std::max(highest, t);
     }
     for (const double e : energies)
-        largestEnergy = std::max(largestEnergy, e);
+        if (std::isfinite(e))
+            largestEnergy = std::max(largestEnergy, e);
     const double magnitude = std::max(std::abs(lowest), std::abs(highest));
     if (!(magnitude > 0))
         return 1.0;
@@ -105,7 +116,9 @@ TTemperatureChart BuildTemperatureChart(const QString& gatewayId, const TViewSta
     chart.Series << SlotSeries(
         {TSeriesKind::Markers, QString(), MarkerYellow, 1}, cells, temperatureOf, [](int) { return MarkerYellow; },
         callout);
-    chart.Axis = TemperatureAxis(DrawnValues(chart.Series[1]));
+    // Both days' bars stay inside the axis: day 2 may use far more than day 1, which
+    // sets the factor, and without a temperature the bars alone make the axis.
+    chart.Axis = TemperatureAxis(DrawnValues(chart.Series[1]), DrawnValues(chart.Series[0]));
     out.ShowDay = ShowDayText(state.Anchor);
     out.FooterVisible = twoDays;
     if (twoDays)

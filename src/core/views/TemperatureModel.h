@@ -1,6 +1,7 @@
 #pragma once
 #include "core/views/ChartModel.h"
 #include "core/views/EnergyModel.h"
+#include "core/views/PanelText.h"
 #include "core/views/ZoomPaging.h"
 
 namespace korvex {
@@ -13,22 +14,23 @@ struct TTemperatureTexts {
 TTemperatureTexts LoadTemperatureTexts();
 
 // The summary panel. Without any minute sample the current, lowest and highest
-// temperatures and the unit beside the current one stay blank and the arrow is left as it is.
+// temperatures and the unit beside the current one stay blank; without a minute sample
+// today there is no average (NoFigure), and without either no arrow.
 struct TTemperaturePanel {
     bool HasSample = false;
-    QString Unit;                   // "C" or "F"
-    QString Now;                    // the latest minute sample's temperature
-    QString Lowest, Highest;        // of that sample's day: "Min  12.5", "Max  20"
-    QString Average;                // today's average
-    QString EnergySoFarToday;       // load meters' energy of the latest stored day, kWh
-    bool HigherThanAverage = false; // the current temperature against today's average
+    QString Unit;                          // "C" or "F"
+    QString Now;                           // the latest minute sample's temperature
+    QString Lowest, Highest;               // of that sample's day: "Min  12.5", "Max  20"
+    QString Average = NoFigure;            // today's average
+    QString EnergySoFarToday = NoFigure;   // load meters' energy of the latest stored day, kWh
+    std::optional<bool> HigherThanAverage; // the current temperature against today's average
 };
 TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenheit);
 
 // Energy units per temperature unit that scale the energy bars into the temperature's
 // range, so that the largest bar reaches half the largest temperature magnitude: from
-// the temperatures of the slots that hold a sample and every slot's energy. 1 when
-// there is nothing to scale by.
+// the temperatures of the slots that hold a sample and every slot's energy, the finite
+// ones. 1 when there is nothing to scale by.
 double TemperatureScaleFactor(const QList<double>& temperatures, const QList<double>& energies);
 
 struct TTemperatureChart : TScreenChart<TUsedFooter> {

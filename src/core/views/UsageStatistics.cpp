@@ -1,15 +1,16 @@
 #include "core/views/UsageStatistics.h"
-#include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/TextUtils.h"
+#include "core/views/PanelText.h"
+#include "core/views/ViewTimes.h"
 
 namespace korvex {
 
 namespace {
 
 struct TExtremes {
-    double Highest = 0.0;
-    double Lowest = 0.0;
+    std::optional<double> Highest;
+    std::optional<double> Lowest;
     int HighestRow = -1;
     int LowestRow = -1;
 };
@@ -20,11 +21,11 @@ TExtremes ExtremesOf(const QList<TCollectData>& rows)
     TExtremes e;
     for (int i = 0; i < rows.size(); ++i) {
         const double energy = rows[i].Energy;
-        if (i == 0 || energy > e.Highest) {
+        if (i == 0 || energy > *e.Highest) {
             e.Highest = energy;
             e.HighestRow = i;
         }
-        if (i == 0 || energy < e.Lowest) {
+        if (i == 0 || energy < *e.Lowest) {
             e.Lowest = energy;
             e.LowestRow = i;
         }
@@ -32,9 +33,12 @@ TExtremes ExtremesOf(const QList<TCollectData>& rows)
     return e;
 }
 
-QDate DateOf(const TCollectData& row)
+QDate DateOf(const QList<TCollectData>& rows, int row)
 {
-    return TextToDateTime(row.CollectTime).date();
+    if (row < 0)
+        return {};
+    const std::optional<QDateTime> t = StoredTime(rows[row].CollectTime);
+    return t ? t->date() : QDate();
 }
 
 QDateTime StartOf(const QDate& date)
@@ -42,16 +46,21 @@ QDateTime StartOf(const QDate& date)
     return MakeDateTime(date.year(), date.month(), date.day());
 }
 
+QString DateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
 } // namespace
 
-TUsageFigures UsageStatistics(const TUsageSummary& summary, const QDate& today)
+TUsageFigures UsageStatistics(const TUsageSummary& summary)
 {
     TUsageFigures f;
     const TExtremes days = ExtremesOf(summary.Days);
     f.HighestDay = days.Highest;
     f.LowestDay = days.Lowest;
-    f.HighestDayDate = days.HighestRow < 0 ? today : DateOf(summary.Days[days.HighestRow]);
-    f.LowestDayDate = days.LowestRow < 0 ? today : DateOf(summary.Days[days.LowestRow]);
+    f.HighestDayDate = DateOf(summary.Days, days.HighestRow);
+    f.LowestDayDate = DateOf(summary.Days, days.LowestRow);
     if (!summary.Days.isEmpty()) {
         double sum = 0.0;
         for (const TCollectData& day : summary.Days)
@@ -69,15 +78,14 @@ TUsageFigures UsageStatistics(const TUsageSummary& summary, const QDate& today)
 
 TSavingGuide SavingGuide(const TUsageFigures& f)
 {
-    const QString date = QStringLiteral("yyyy-MM-dd");
-    return {FormatDecimal(f.AverageDaily), FormatDecimal(f.HighestDay),     FormatDecimal(f.HighestWeek),
-            FormatDecimal(f.HighestMonth), FormatDecimal(f.LowestDay),      FormatDecimal(f.LowestWeek),
-            FormatDecimal(f.LowestMonth),  f.HighestDayDate.toString(date), f.LowestDayDate.toString(date)};
+    return {FigureText(f.AverageDaily), FigureText(f.HighestDay),   FigureText(f.HighestWeek),
+            FigureText(f.HighestMonth), FigureText(f.LowestDay),    FigureText(f.LowestWeek),
+            FigureText(f.LowestMonth),  DateText(f.HighestDayDate), DateText(f.LowestDayDate)};
 }
 
-TSavingGuide BuildSavingGuide(const QString& gatewayId, const QDate& from, const QDate& to, const QDate& today)
+TSavingGuide BuildSavingGuide(const QString& gatewayId, const QDate& from, const QDate& to)
 {
-    return SavingGuide(UsageStatistics(UsageSummary(gatewayId, QString(), StartOf(from), StartOf(to)), today));
+    return SavingGuide(UsageStatistics(UsageSummary(gatewayId, QString(), StartOf(from), StartOf(to))));
 }
 
 } // namespace korvex

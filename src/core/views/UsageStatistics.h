@@ -1,29 +1,31 @@
 #pragma once
 #include "core/store/PeriodQueries.h"
 #include <QDate>
+#include <optional>
 
 namespace korvex {
 
-// The saving guide's figures over a date range, kWh of the whole gateway (net energy).
+// The saving guide's figures over a date range, kWh of the whole gateway (net energy);
+// nothing where the range holds no row to make them of.
 struct TUsageFigures {
-    double AverageDaily = 0.0;
-    double HighestDay = 0.0;
+    std::optional<double> AverageDaily;
+    std::optional<double> HighestDay;
     QDate HighestDayDate;
-    double HighestWeek = 0.0;
-    double HighestMonth = 0.0;
-    double LowestDay = 0.0;
+    std::optional<double> HighestWeek;
+    std::optional<double> HighestMonth;
+    std::optional<double> LowestDay;
     QDate LowestDayDate;
-    double LowestWeek = 0.0;
-    double LowestMonth = 0.0;
+    std::optional<double> LowestWeek;
+    std::optional<double> LowestMonth;
 };
 
 // Highest and lowest of the day, week and month rows in time order, the earliest row
 // winning a tie; the average of the day rows rounded to 0.01 (ties to even). Without day
-// rows the day figures are 0 and both dates today; without week or month rows those are 0.
-TUsageFigures UsageStatistics(const TUsageSummary& summary, const QDate& today);
+// rows there are no day figures and no dates, without week or month rows none of those.
+TUsageFigures UsageStatistics(const TUsageSummary& summary);
 
-// What the guide shows: each energy in the shortest decimal form, the two dates as
-// "yyyy-MM-dd".
+// What the guide shows: each energy in the shortest decimal form (NoFigure when there is
+// none), the two dates as "yyyy-MM-dd" (empty when there is none).
 struct TSavingGuide {
     QString AverageDaily;
     QString HighestDay, HighestWeek, HighestMonth;
@@ -34,6 +36,6 @@ TSavingGuide SavingGuide(const TUsageFigures& figures);
 
 // The guide over all meters from the first date to the last, both included; a first
 // date after the last is an empty range.
-TSavingGuide BuildSavingGuide(const QString& gatewayId, const QDate& from, const QDate& to, const QDate& today);
+TSavingGuide BuildSavingGuide(const QString& gatewayId, const QDate& from, const QDate& to);
 
 } // namespace korvex

@@ -47,13 +47,20 @@ TValueAxis BarsAxis(const QList<double>& bars)
 {
     const double min = std::min(0.0, HalfAgain3(Smallest(bars)));
     const double max = std::max(0.0, HalfAgain3(Largest(bars)));
-    return Axis(min, max, RoundHalfEven((max > 0 ? max : max - min) / 5, 3));
+    TValueAxis axis = Axis(min, max, RoundHalfEven((max > 0 ? max : max - min) / 5, 3));
+    // A step rounded down leaves the maximum just above the last tick (a fifth of 0.1234
+    // is 0.025, five of which are 0.125).
+    const double ticks = std::ceil(axis.Max / axis.Step - 1e-9);
+    axis.Max = std::max(axis.Max, ticks * axis.Step);
+    return axis;
 }
 
-TValueAxis TemperatureAxis(const QList<double>& temperatures)
+TValueAxis TemperatureAxis(const QList<double>& temperatures, const QList<double>& bars)
 {
-    double min = RoundHalfEven(1.5 * Smallest(temperatures), 0);
-    double max = RoundHalfEven(1.5 * Largest(temperatures), 0);
+    const QList<double> values = temperatures + bars;
+    const double lowest = Smallest(values), highest = Largest(values);
+    double min = std::min(RoundHalfEven(1.5 * lowest, 0), std::floor(lowest));
+    double max = std::max(RoundHalfEven(1.5 * highest, 0), std::ceil(highest));
     if (max <= 0)
         max = std::abs(min);
     if (min > 0)

@@ -12,9 +12,12 @@ TValueAxis PowerTotalAxis(const QList<double>& load, const QList<double>& genera
 // Power now, one meter.
 TValueAxis PowerMeterAxis(const QList<double>& values);
 // Energy, cost and carbon bars. All bars at or below 0 give a maximum of 0 and a step
-// from the whole range, never a negative one.
+// from the whole range, never a negative one. The maximum is raised to the next tick, so
+// that the top tick and its grid line are drawn when the step was rounded.
 TValueAxis BarsAxis(const QList<double>& bars);
-// The temperature curve, in whole degrees.
-TValueAxis TemperatureAxis(const QList<double>& temperatures);
+// The temperature curve over the energy bars scaled into its range, in whole degrees:
+// from the values of both, each end at least the whole number beyond the values, so that
+// no point or bar is cut off.
+TValueAxis TemperatureAxis(const QList<double>& temperatures, const QList<double>& bars);
 
 } // namespace korvex

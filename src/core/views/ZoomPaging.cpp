@@ -1,6 +1,6 @@
 #include "core/views/ZoomPaging.h"
-#include "core/common/Calendar.h"
-#include "core/common/Errors.h"
+#include "core/views/ViewTimes.h"
+#include <algorithm>
 
 namespace korvex {
 
@@ -31,12 +31,30 @@ QDateTime Shifted(const QDateTime& t, TPageUnit unit, int n)
     return t;
 }
 
-QDateTime TimeOf(const TCollectData& slot)
+// The days the window of a zoom level shows around t: the day before t's too in the
+// two-day view; t's day, month or year otherwise, which lie in t's year.
+bool WindowInCalendar(int zoom, const QDateTime& t)
 {
-    try {
-        return TextToDateTime(slot.CollectTime);
-    } catch (const ConversionError&) {
-        return {};
+    return t.isValid() && InCalendar(zoom == TwoDayView ? t.date().addDays(-1) : t.date(), t.date());
+}
+
+bool HasSample(const TASecondData& page)
+{
+    return std::any_of(page.begin(), page.end(), [](const TCollectData& slot) { return slot.GapMark != -1; });
+}
+
+void RecordSamples(TViewState& state, const TASecondData& page)
+{
+    state.FirstSecond = state.LastSecond = QDateTime();
+    for (const TCollectData& slot : page) {
+        if (slot.GapMark == -1)
+            continue;
+        const std::optional<QDateTime> t = StoredTime(slot.CollectTime);
+        if (!t)
+            continue;
+        if (!state.FirstSecond.isValid())
+            state.FirstSecond = *t;
+        state.LastSecond = *t;
     }
 }
 
@@ -80,6 +98,7 @@ void ZoomIn(const TZoomTable& table, TViewState& state)
     if (const TZoomStep* step = Find(table, state.Zoom))
         state.Zoom = step->In;
     state.Direction = 0;
+    state.SecondsSide = TPageDirection::After;
 }
 
 void ZoomOut(const TZoomTable& table, TViewState& state)
@@ -87,38 +106,51 @@ void ZoomOut(const TZoomTable& table, TViewState& state)
     if (const TZoomStep* step = Find(table, state.Zoom))
         state.Zoom = step->Out;
     state.Direction = 0;
+    state.SecondsSide = TPageDirection::After;
 }
 
-void Page(const TZoomTable& table, TViewState& state, int pages)
+bool Page(const TZoomTable& table, TViewState& state, int pages)
 {
     const TZoomStep* step = Find(table, state.Zoom);
     if (!step || pages == 0)
-        return;
-    if (step->Unit == TPageUnit::SecondsPage)
+        return false;
+    if (step->Unit == TPageUnit::SecondsPage) {
         state.Direction = pages < 0 ? -1 : 1;
-    else
-        state.Anchor = Shifted(state.Anchor, step->Unit, step->Count * pages);
+        return true;
+    }
+    const QDateTime moved = Shifted(state.Anchor, step->Unit, step->Count * pages);
+    if (!WindowInCalendar(state.Zoom, moved))
+        return false;
+    state.Anchor = moved;
+    return true;
 }
 
-void MoveSecondsAnchor(TViewState& state)
+TASecondData TakeSecondsPage(TViewState& state, const TSecondsReader& read)
 {
-    if (state.Direction < 0 && state.FirstSecond.isValid() && state.FirstSecond < state.Anchor)
-        state.Anchor = state.FirstSecond;
-    else if (state.Direction > 0 && state.LastSecond.isValid() && state.LastSecond > state.Anchor)
-        state.Anchor = state.LastSecond;
-}
-
-TPageDirection SecondsPageDirection(const TViewState& state)
-{
-    return state.Direction < 0 ? TPageDirection::Before : TPageDirection::After;
-}
-
-void RecordSecondsPage(TViewState& state, const QList<TCollectData>& page)
-{
-    if (page.isEmpty())
-        return;
-    state.FirstSecond = TimeOf(page.first());
-    state.LastSecond = TimeOf(page.last());
+    TPageDirection side = state.SecondsSide;
+    QDateTime bound = state.Anchor;
+    // A page without samples pages on from its own bound.
+    if (state.Direction < 0) {
+        side = TPageDirection::Before;
+        if (state.FirstSecond.isValid())
+            bound = state.FirstSecond;
+    } else if (state.Direction > 0) {
+        side = TPageDirection::After;
+        if (state.LastSecond.isValid())
+            bound = state.LastSecond.addSecs(1);
+    }
+    const bool step = state.Direction != 0;
+    state.Direction = 0;
+    TASecondData page = read(bound, side);
+    if (step && !HasSample(page) && state.FirstSecond.isValid()) {
+        // Nothing further that way: the page shown stays.
+        page = read(state.Anchor, state.SecondsSide);
+    } else {
+        state.Anchor = bound;
+        state.SecondsSide = side;
+    }
+    RecordSamples(state, page);
+    return page;
 }
 
 } // namespace korvex

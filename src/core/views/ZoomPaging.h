@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace korvex {
 
@@ -12,10 +13,11 @@ enum TZoomLevel : int { TwoDayView = 0, HalfDayView = 1, HourView = 2, SecondsVi
 // What a chart screen shows, kept for the life of the program.
 struct TViewState {
     int Zoom = TwoDayView;
-    QDateTime Anchor;      // on a whole hour, except after paging seconds: a sample's time
-    QString Meter;         // empty: the total; else the meter's number as text
-    int Direction = 0;     // seconds paging: -1 back, +1 forward, 0 after every zoom
-    QDateTime FirstSecond; // first and last slot of the last seconds page drawn; invalid until then
+    QDateTime Anchor;  // on a whole hour, except in the seconds view: the bound of the page shown
+    QString Meter;     // empty: the total; else the meter's number as text
+    int Direction = 0; // a seconds page asked for: -1 back, +1 forward; 0 once drawn and after every zoom
+    TPageDirection SecondsSide = TPageDirection::After; // the seconds page shown lies before or after the anchor
+    QDateTime FirstSecond; // first and last sample of the seconds page drawn last; invalid for a page without any
     QDateTime LastSecond;
 };
 
@@ -38,18 +40,22 @@ const TZoomTable& EnergyZoom();
 // Temperature: two-day and hour.
 const TZoomTable& TemperatureZoom();
 
-// Zooming resets the seconds direction; a level the table does not hold stays.
+// Zooming drops a seconds step not yet drawn and starts the seconds view after the
+// anchor; a level the table does not hold stays.
 void ZoomIn(const TZoomTable& table, TViewState& state);
 void ZoomOut(const TZoomTable& table, TViewState& state);
-// pages: +1 next, -1 previous. The seconds view only sets the direction; the next draw
-// moves the anchor. Paging is not bounded by the stored data.
-void Page(const TZoomTable& table, TViewState& state, int pages);
+// pages: +1 next, -1 previous. The seconds view only asks for the step; the next draw
+// takes it (TakeSecondsPage). Paging is not bounded by the stored data but by the
+// calendar: a page whose window would leave the years 1 to 9999 is not taken. False then.
+bool Page(const TZoomTable& table, TViewState& state, int pages);
 
-// Before drawing a seconds page: back moves the anchor to the first second shown when
-// that is earlier, forward to the last second shown when that is later.
-void MoveSecondsAnchor(TViewState& state);
-TPageDirection SecondsPageDirection(const TViewState& state);
-// After drawing: the times of the page's first and last slot.
-void RecordSecondsPage(TViewState& state, const QList<TCollectData>& page);
+// Reads a seconds page of 60 slots before or after a time (SecondsPage).
+using TSecondsReader = std::function<TASecondData(const QDateTime& t, TPageDirection side)>;
+// The seconds page to draw: the step asked for (back: the samples before the first one
+// shown; forward: those after the last one shown), or the page shown again when that
+// step finds no sample, so that paging stays among the stored samples and every sample
+// lies on a page. Sets the anchor and side to the page's and records its first and last
+// sample; the step is then taken.
+TASecondData TakeSecondsPage(TViewState& state, const TSecondsReader& read);
 
 } // namespace korvex

@@ -12,14 +12,16 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace korvex {
 
 namespace {
 
 constexpr int MarkerSize = 9;
-constexpr int HitRadius = 8; // pixels around a point that still hit it
-constexpr int LabelGap = 3;  // between the plot and the labels beside and under it
+constexpr int HitRadius = 8;    // pixels around a point that still hit it
+constexpr int LabelGap = 3;     // between the plot and the labels beside and under it
+constexpr int LabelSpacing = 4; // at least between two slot labels
 
 constexpr int MaxGridLines = 200;
 
@@ -229,17 +231,39 @@ QRectF ChartPlot::barRect(int series, int slot) const
                   QPointF(top.x() + half, std::max(top.y(), base.y())));
 }
 
-QRect ChartPlot::labelRect(int slot) const
+QRect ChartPlot::plotRect() const
 {
     layoutNow();
-    if (slot < 0 || slot >= m_model.Labels.size())
-        return {};
+    return mapFromScene(chart()->mapRectToScene(chart()->plotArea())).boundingRect();
+}
+
+QList<QRect> ChartPlot::labelRects() const
+{
+    layoutNow();
+    QList<QRect> rects(m_model.Labels.size());
     const QFontMetrics metrics(m_labelFont);
-    const QString& text = m_model.Labels[slot];
-    const int w = metrics.horizontalAdvance(text);
-    const QPoint at = mapFromScene(chart()->mapToScene(chartPoint(slot, m_y->min())));
-    const int left = std::max(0, at.x() - (w + 1) / 2);
-    return QRect(left, at.y() + LabelGap, w, metrics.height());
+    int lastRight = std::numeric_limits<int>::min() / 2;
+    for (int slot = 0; slot < m_model.Labels.size() && slot < m_model.SlotCount; ++slot) {
+        const QString& text = m_model.Labels[slot];
+        if (text.isEmpty())
+            continue;
+        const int w = metrics.horizontalAdvance(text);
+        const QPoint at = mapFromScene(chart()->mapToScene(chartPoint(slot, m_y->min())));
+        // Centred under its slot, inside the widget; a label that would run into the one
+        // before it (a long first label, "12-19 0", over the next) is left out.
+        const int left = std::clamp(at.x() - (w + 1) / 2, 0, std::max(0, width() - w));
+        if (left < lastRight + LabelSpacing)
+            continue;
+        rects[slot] = QRect(left, at.y() + LabelGap, w, metrics.height());
+        lastRight = left + w;
+    }
+    return rects;
+}
+
+QRect ChartPlot::labelRect(int slot) const
+{
+    const QList<QRect> rects = labelRects();
+    return slot >= 0 && slot < rects.size() ? rects[slot] : QRect();
 }
 
 QPoint ChartPlot::slotPosition(int series, int slot) const
@@ -338,12 +362,26 @@ void ChartPlot::drawSlotLabels(QPainter& painter) const
 {
     painter.setFont(m_labelFont);
     painter.setPen(Qt::black);
-    for (int i = 0; i < m_model.Labels.size() && i < m_model.SlotCount; ++i) {
-        if (m_model.Labels[i].isEmpty())
-            continue;
-        const QRect r = labelRect(i);
-        painter.drawText(QRectF(mapToScene(r.topLeft()), r.size()), Qt::AlignLeft | Qt::AlignTop, m_model.Labels[i]);
+    const QList<QRect> rects = labelRects();
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRect& r = rects[i];
+        if (!r.isEmpty())
+            painter.drawText(QRectF(mapToScene(r.topLeft()), r.size()), Qt::AlignLeft | Qt::AlignTop,
+                             m_model.Labels[i]);
     }
+}
+
+TCalloutGeometry ChartPlot::calloutGeometry() const
+{
+    const QFontMetrics metrics(m_calloutFont);
+    const QSize size(metrics.horizontalAdvance(callout()), metrics.height());
+    return PlaceCallout(slotPosition(m_callout->Series, m_callout->Slot), size, width(), m_model.CalloutRightEdge,
+                        plotRect());
+}
+
+QRect ChartPlot::calloutBox() const
+{
+    return m_callout ? calloutGeometry().Box : QRect();
 }
 
 void ChartPlot::drawCallout(QPainter& painter) const
@@ -351,8 +389,7 @@ void ChartPlot::drawCallout(QPainter& painter) const
     const QString text = callout();
     const QFontMetrics metrics(m_calloutFont);
     const QSize size(metrics.horizontalAdvance(text), metrics.height());
-    const TCalloutGeometry g =
-        PlaceCallout(slotPosition(m_callout->Series, m_callout->Slot), size, width(), m_model.CalloutRightEdge);
+    const TCalloutGeometry g = calloutGeometry();
     painter.setPen(QPen(Qt::red, 2));
     painter.setBrush(Qt::black);
     for (const QLine& line : g.Pointer)

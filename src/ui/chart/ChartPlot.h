@@ -1,4 +1,5 @@
 #pragma once
+#include "core/views/Callout.h"
 #include "core/views/ChartModel.h"
 #include <QChartView>
 #include <functional>
@@ -20,8 +21,11 @@ public:
     TValueAxis valueAxis() const;
 
     // In this widget's coordinates.
+    QRect plotRect() const;
+    // Empty for an empty label and for one left out because it would overlap the one before.
     QRect labelRect(int slot) const;
     QPoint slotPosition(int series, int slot) const;
+    QRect calloutBox() const; // empty when none is shown
 
     struct Hit {
         int Series;
@@ -47,6 +51,8 @@ private:
     void drawValueLabels(QPainter& painter) const;
     void drawSlotLabels(QPainter& painter) const;
     void drawCallout(QPainter& painter) const;
+    QList<QRect> labelRects() const;
+    TCalloutGeometry calloutGeometry() const;
     void layoutNow() const;
     int valueLabelWidth() const;
     void applyMargins();

@@ -38,6 +38,11 @@ TValueAxis ChartView::valueAxis() const
     return m_plot->valueAxis();
 }
 
+QRect ChartView::plotRect() const
+{
+    return m_plot->plotRect();
+}
+
 QRect ChartView::labelRect(int slot) const
 {
     return m_plot->labelRect(slot);
@@ -51,6 +56,11 @@ QPoint ChartView::slotPosition(int series, int slot) const
 QString ChartView::callout() const
 {
     return m_plot->callout();
+}
+
+QRect ChartView::calloutBox() const
+{
+    return m_plot->calloutBox();
 }
 
 } // namespace korvex

@@ -7,9 +7,10 @@ namespace korvex {
 class ChartPlot;
 
 // Draws a TChartModel: lines, markers and bars on a fixed grid of slots, each bar and
-// marker in its own colour, the slot labels under the plot (every one, repeated or
-// not), and a value axis that is always safe to draw (SafeValueAxis). A click on a
-// point or bar reports it and shows its callout until the next click or model.
+// marker in its own colour, the slot labels under the plot (every one, repeated or not,
+// but for one that would overlap the label before it), and a value axis that is always
+// safe to draw (SafeValueAxis). A click on a point or bar reports it and shows its
+// callout, inside the plot, until the next click or model.
 class ChartView : public QWidget {
     Q_OBJECT
 public:
@@ -21,9 +22,11 @@ public:
 
     // What is drawn, in this widget's coordinates.
     TValueAxis valueAxis() const;                    // as the axis holds it
-    QRect labelRect(int slot) const;                 // where a slot's label goes
+    QRect plotRect() const;                          // the plot inside the axes
+    QRect labelRect(int slot) const;                 // where a slot's label goes; empty when it has none
     QPoint slotPosition(int series, int slot) const; // a point, or the top of a bar
     QString callout() const;                         // the callout shown; empty when none
+    QRect calloutBox() const;                        // its box; empty when none
 
 signals:
     // A click on a point or a bar: the series' index in the model, the slot, the value drawn.

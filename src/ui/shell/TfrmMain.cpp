@@ -13,6 +13,7 @@
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/PowerButton.h"
 #include "ui/views/TfrmPowerNow.h"
+#include "ui/views/ViewControls.h"
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,13 @@ constexpr int kPowerButtonSize = 80 * kGlyphScale + 8;
 constexpr int kPowerRowTop = 200;
 constexpr int kPowerSpacing = 215;
 constexpr int kMaxMeterButtons = 3;
+
+// A power button without a value, as before its first figure.
+void ClearPowerButton(QPushButton* button)
+{
+    button->setIcon(QIcon());
+    button->setAccessibleName(QString());
+}
 
 } // namespace
 
@@ -69,12 +77,15 @@ void TfrmMain::buildControls()
     logo->setCursor(Qt::PointingHandCursor);
     on(logo, &ClickableLabel::clicked, QStringLiteral("imgLogoClick"), [this] { imgLogoClick(); });
 
+    // Their texts come from resource.ini and Network.ini, whose "<" is no markup.
     m_lblUpdateTime = new QLabel(this);
+    m_lblUpdateTime->setTextFormat(Qt::PlainText);
     m_lblUpdateTime->setObjectName(QStringLiteral("lblUpdateTime"));
     m_lblUpdateTime->setFont(ArialBold(13));
     m_lblUpdateTime->setStyleSheet(QStringLiteral("color: #8a98a0;"));
     m_lblUpdateTime->setGeometry(40, 66, 170, 20);
     m_lblShowUpdateTime = new QLabel(this);
+    m_lblShowUpdateTime->setTextFormat(Qt::PlainText);
     m_lblShowUpdateTime->setObjectName(QStringLiteral("lblShowUpdateTime"));
     m_lblShowUpdateTime->setFont(ArialBold(13));
     m_lblShowUpdateTime->setStyleSheet(QStringLiteral("color: #eef3f5;"));
@@ -85,13 +96,15 @@ void TfrmMain::buildControls()
         auto* button = new QPushButton(this);
         button->setObjectName(name);
         button->setFlat(true);
-        button->setToolTip(hint);
+        button->setToolTip(PlainToolTip(hint));
         button->setFixedSize(kPowerButtonSize, kPowerButtonSize);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         on(button, &QPushButton::clicked, QStringLiteral("btnPowerNowClick"),
            [this, button] { btnPowerNowClick(button); });
-        auto* label = new QLabel(caption, this);
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(caption);
         label->setObjectName(labelName);
         label->setFont(ArialBold(16));
         label->setStyleSheet(QStringLiteral("color: #eef3f5;"));
@@ -121,7 +134,7 @@ void TfrmMain::buildControls()
         button->setFlat(true);
         button->setGeometry(left, 2, 36, 36);
         button->setIconSize(QSize(32, 32));
-        button->setToolTip(hint);
+        button->setToolTip(PlainToolTip(hint));
         button->setCursor(Qt::PointingHandCursor);
         return button;
     };
@@ -208,7 +221,7 @@ bool TfrmMain::onMessage(const Message& message)
 
 void TfrmMain::ShowMainTexts()
 {
-    m_btnPowerNow->setToolTip(MainText(QStringLiteral("PowerNow"), QStringLiteral("Total power now")));
+    m_btnPowerNow->setToolTip(PlainToolTip(MainText(QStringLiteral("PowerNow"), QStringLiteral("Total power now"))));
     m_lblUpdateTime->setText(MainText(QStringLiteral("LastUpdateTime"), QStringLiteral("LAST UPDATE TIME:")));
     m_lblShowUpdateTime->setText(u' ' + settings::LastUpdateTime(Environment.GatewayId).read());
     // The power buttons are drawn by FormShow, which follows every ShowMainTexts.
@@ -217,16 +230,31 @@ void TfrmMain::ShowMainTexts()
 void TfrmMain::FormShow()
 {
     const int n = MeterCount(Environment.GatewayId);
-    DrawPowerButton(m_btnPowerNow, latestPower(0));
-    if (n < 1)
-        return; // other counts leave the buttons as they are
-    const int shown = std::min(n, kMaxMeterButtons);
+    if (n >= 1)
+        layOutPowerButtons(n); // other counts leave the buttons as they are
+    // The total first, then the meters shown.
+    QList<QPushButton*> buttons{m_btnPowerNow};
+    for (QPushButton* button : std::as_const(m_meterButtons))
+        if (!button->isHidden())
+            buttons << button;
+    // No button keeps a figure of the gateway shown before while this one's are read: a
+    // store that cannot answer leaves them all without a value, and the guard reports it.
+    for (QPushButton* button : std::as_const(buttons))
+        ClearPowerButton(button);
+    QList<double> figures{latestPower(0)};
+    for (int meter = 1; n >= 1 && meter < buttons.size(); ++meter)
+        figures << latestPower(meter);
+    for (qsizetype i = 0; i < figures.size(); ++i)
+        DrawPowerButton(buttons[i], figures[i]);
+}
+
+void TfrmMain::layOutPowerButtons(int meters)
+{
+    const int shown = std::min(meters, kMaxMeterButtons);
     for (int i = 0; i < kMaxMeterButtons; ++i) {
-        const bool visible = n >= 2 && i < shown;
+        const bool visible = meters >= 2 && i < shown;
         m_meterButtons[i]->setVisible(visible);
         m_powerLabels[i + 1]->setVisible(visible);
-        if (visible)
-            DrawPowerButton(m_meterButtons[i], latestPower(i + 1));
     }
     // The buttons shown stand centred in one row.
     QList<QPushButton*> row{m_btnPowerNow};

@@ -56,6 +56,8 @@ private:
     void onDisconnected();
     void onConnectionFailed(const QString& peer);
     void followBackgroundCollection();
+    // Shows the total and, with two meters or more, the first three meters' buttons.
+    void layOutPowerButtons(int meters);
     double latestPower(int meter) const;
 
     TcpCommunication& m_link;

@@ -1,5 +1,4 @@
 #include "ui/views/PeriodPanels.h"
-#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
@@ -21,11 +20,9 @@ constexpr int kUnitLeft = 214;
 constexpr int kMaxTariffItems = 6;
 constexpr int kTariffRowHeight = 72;
 
-const QString kZero = QStringLiteral("0");
-
 QLabel* Value(QWidget* screen, const QString& name, int top)
 {
-    QLabel* label = ViewLabel(screen, name, kZero, QRect(kLeft, top, kValueWidth, 40), 30);
+    QLabel* label = ViewLabel(screen, name, NoFigure, QRect(kLeft, top, kValueWidth, 40), 30);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -45,7 +42,7 @@ void Unit(QWidget* screen, const QString& name, const QString& text, int top)
 class CostSummary final : public PeriodSummary {
 public:
     CostSummary(QWidget* screen, TPeriod period, const TPeriodTexts& texts, const QRect& totalsRow)
-        : m_period(period), m_texts(texts), m_tariff(screen, QRect(28, 330, 262, 220))
+        : m_period(period), m_tariff(screen, QRect(28, 330, 262, 220))
     {
         const bool day = period == TPeriod::Day;
         m_money = ViewLabel(screen, QStringLiteral("imgMoney"), QString(), QRect(kLeft, 106, 24, 24), 12);
@@ -73,27 +70,29 @@ public:
     void showSummary(const QString& gatewayId) override
     {
         showMoney();
-        const TCostPanel panel = BuildCostPanel(gatewayId, m_period);
-        m_cost->setText(panel.Cost);
-        m_energy->setText(panel.Energy);
+        show(BuildCostPanel(gatewayId, m_period));
     }
 
-    void showTotals(const TCostTotals& totals) override
+    void showTotals(const std::optional<TCostTotals>& totals) override
     {
-        m_load->setText(totals.Load);
-        m_generation->setText(totals.Generation);
-        m_net->setText(totals.GridNet);
+        SetFittedText(m_load, totals ? totals->Load : QString());
+        SetFittedText(m_generation, totals ? totals->Generation : QString());
+        SetFittedText(m_net, totals ? totals->GridNet : QString());
     }
 
     void showNoData() override
     {
         showMoney();
-        m_cost->setText(kZero);
-        m_energy->setText(kZero);
-        showTotals(CostTotals(0, 0, m_texts, Environment.CurrencySign));
+        show({NoFigure, NoFigure});
     }
 
 private:
+    void show(const TCostPanel& panel)
+    {
+        SetFittedText(m_cost, panel.Cost);
+        SetFittedText(m_energy, panel.Energy);
+    }
+
     void showMoney()
     {
         const QString picture = CurrencyPicture(settings::CurrencyUnit().read());
@@ -102,7 +101,6 @@ private:
     }
 
     const TPeriod m_period;
-    const TPeriodTexts& m_texts;
     TariffPanelLabels m_tariff;
     QLabel* m_money;
     QLabel* m_cost;
@@ -156,14 +154,14 @@ public:
 
     void showSummary(const QString& gatewayId) override { show(BuildCarbonPanel(gatewayId, m_period)); }
 
-    void showNoData() override { show({kZero, kZero, kZero, false}); }
+    void showNoData() override { show({NoFigure, NoFigure, NoFigure, std::nullopt}); }
 
 private:
     void show(const TCarbonPanel& panel)
     {
-        m_footprint->setText(panel.Footprint);
-        m_energy->setText(panel.Energy);
-        m_average->setText(panel.Average);
+        SetFittedText(m_footprint, panel.Footprint);
+        SetFittedText(m_energy, panel.Energy);
+        SetFittedText(m_average, panel.Average);
         ShowComparison(m_arrow, m_tip, panel.HigherThanAverage, m_texts.HigherThanAverage, m_texts.LowerThanAverage);
     }
 
@@ -233,8 +231,8 @@ void TariffPanelLabels::show()
         item.icon->setGeometry(left, top + 10, 24, 24);
         item.name->setGeometry(left + 32, top, columnWidth - 44, 18);
         item.price->setGeometry(left + 32, top + 20, columnWidth - 44, 24);
-        item.name->setText(panel.Items[i].Name);
-        item.price->setText(panel.Items[i].Price);
+        SetFittedText(item.name, panel.Items[i].Name, 9);
+        SetFittedText(item.price, panel.Items[i].Price);
         // A time-of-use rate's icon is framed in the colour of its hours on the day chart.
         const std::optional<TBgrColor> color = panel.Items[i].Color;
         item.icon->setStyleSheet(color ? QStringLiteral("border: 2px solid %1;").arg(ColorFromBgr(*color).name())

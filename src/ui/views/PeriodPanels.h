@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRect>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -22,9 +23,9 @@ public:
     virtual void showTariff() {}
     // The summary of the latest stored period, from the store.
     virtual void showSummary(const QString& gatewayId) = 0;
-    // What the chart's model carries besides its bars.
-    virtual void showTotals(const TCostTotals&) {}
-    // Zeros, as for an empty database.
+    // What the chart's model carries besides its bars; nothing when the chart could not be read.
+    virtual void showTotals(const std::optional<TCostTotals>&) {}
+    // No figures and no arrow, when the summary could not be read.
     virtual void showNoData() = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "ui/views/PeriodViewForm.h"
 #include "core/common/Environment.h"
-#include "core/store/SingleValues.h"
 #include "core/views/PanelText.h"
+#include "core/views/ViewTimes.h"
 #include "ui/chart/ChartView.h"
 #include "ui/views/PeriodPanels.h"
 #include "ui/views/ViewControls.h"
@@ -68,7 +68,8 @@ PeriodViewForm::PeriodViewForm(ScreenId id, TPeriod period, TMeasure measure, co
     addPageButtons();
     addChart(kChart);
     m_summary = MakePeriodSummary(this, period, measure, m_texts, kTotals);
-    showNoData();
+    PeriodViewForm::showPanelNoData();
+    PeriodViewForm::showChartNoData();
 }
 
 PeriodViewForm::~PeriodViewForm() = default;
@@ -96,7 +97,8 @@ void PeriodViewForm::addPageButtons()
 {
     const auto add = [this](const QString& name, const QString& glyph, int left, void (PeriodViewForm::*click)()) {
         QToolButton* button = ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
-        onView(button, &QToolButton::clicked, name + QStringLiteral("Click"), [this, click] { (this->*click)(); });
+        onView(button, &QToolButton::clicked, name + QStringLiteral("Click"), TViewPart::Chart,
+               [this, click] { (this->*click)(); });
     };
     add(QStringLiteral("btnPrePage"), QStringLiteral("\u25C0"), 880, &PeriodViewForm::btnPrePageClick);
     add(QStringLiteral("btnNextPage"), QStringLiteral("\u25B6"), 920, &PeriodViewForm::btnNextPageClick);
@@ -106,7 +108,7 @@ void PeriodViewForm::startView()
 {
     m_anchor = context().now(); // what pages from here when the store cannot answer
     m_summary->showTariff();
-    m_anchor = LatestHour(Environment.GatewayId, QString());
+    m_anchor = LatestHourOrNow(Environment.GatewayId);
 }
 
 void PeriodViewForm::showPanel()
@@ -123,22 +125,35 @@ void PeriodViewForm::showChart()
         m_summary->showTotals(model.Footer);
 }
 
-void PeriodViewForm::showNoData()
+void PeriodViewForm::showPanelNoData()
 {
-    ViewForm::showNoData();
-    m_lblShowDay->setText(ShowDayText(m_anchor));
     m_summary->showNoData();
+}
+
+void PeriodViewForm::showChartNoData()
+{
+    ViewForm::showChartNoData();
+    m_lblShowDay->setText(ShowDayText(m_anchor));
+    m_summary->showTotals(std::nullopt);
 }
 
 void PeriodViewForm::btnPrePageClick()
 {
-    m_anchor = PagePeriod(m_period, m_anchor, -1);
-    showChart();
+    page(-1);
 }
 
 void PeriodViewForm::btnNextPageClick()
 {
-    m_anchor = PagePeriod(m_period, m_anchor, +1);
+    page(+1);
+}
+
+void PeriodViewForm::page(int pages)
+{
+    // At the calendar's end the anchor stays, and so does the chart.
+    const QDateTime moved = PagePeriod(m_period, m_anchor, pages);
+    if (moved == m_anchor)
+        return;
+    m_anchor = moved;
     showChart();
 }
 

@@ -35,11 +35,14 @@ protected:
     void startView() override;
     void showPanel() override;
     void showChart() override;
-    void showNoData() override;
+    void showPanelNoData() override;
+    void showChartNoData() override;
 
 private:
     void addPeriodButtons();
     void addPageButtons();
+    // Moves the anchor by whole periods and redraws, unless the page would leave the calendar.
+    void page(int pages);
 
     const TPeriod m_period;
     const TMeasure m_measure;

@@ -44,10 +44,14 @@ void TfrmEnergy::showChart()
     m_footer.show(UsedTexts(model.Footer), model.FooterVisible);
 }
 
-void TfrmEnergy::showNoData()
+void TfrmEnergy::showPanelNoData()
 {
-    ZoomViewForm::showNoData();
-    m_panel.showZeros();
+    m_panel.showNone();
+}
+
+void TfrmEnergy::showChartNoData()
+{
+    ZoomViewForm::showChartNoData();
     m_footer.hide();
 }
 

@@ -16,7 +16,8 @@ protected:
     void startView() override;
     void showPanel() override;
     void showChart() override;
-    void showNoData() override;
+    void showPanelNoData() override;
+    void showChartNoData() override;
 
 private:
     TEnergyTexts m_texts;

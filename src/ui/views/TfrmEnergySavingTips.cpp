@@ -46,14 +46,15 @@ TfrmEnergySavingTips::TfrmEnergySavingTips(const ScreenContext& context, QWidget
     background->setScaledContents(false);
     background->setPixmap(LoadPicture(QStringLiteral("ScreenBackground.png")));
 
-    auto* title = new QLabel(TipsText(QStringLiteral("EnergySavingTips"), QStringLiteral("Energy Saving Tips")), this);
-    title->setObjectName(QStringLiteral("lblEnergySavingTips"));
+    auto* title = TextLabel(QStringLiteral("lblEnergySavingTips"),
+                            TipsText(QStringLiteral("EnergySavingTips"), QStringLiteral("Energy Saving Tips")), this);
+    title->setWordWrap(false);
     title->setFont(ArialBold(20));
     title->setStyleSheet(QStringLiteral("color: #35c2b0;"));
     title->setGeometry(28, 40, 600, 30);
 
-    auto* topTen = new QLabel(TipsText(QStringLiteral("TopTenTips"), QStringLiteral("Top ten tips")), this);
-    topTen->setObjectName(QStringLiteral("lblTopTenTips"));
+    auto* topTen = TextLabel(QStringLiteral("lblTopTenTips"),
+                             TipsText(QStringLiteral("TopTenTips"), QStringLiteral("Top ten tips")), this);
     topTen->hide();
 
     auto* intro = TextLabel(QStringLiteral("lblHereAreSomeWays"),

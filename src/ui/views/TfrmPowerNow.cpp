@@ -25,8 +25,8 @@ const QColor kGenerationText(255, 84, 189);
 
 TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
     : ZoomViewForm(ScreenId::PowerNow, context, PowerNowZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
-      m_texts(LoadPowerNowTexts()), m_lblPowerValue(ViewLabel(this, QStringLiteral("lblPowerValue"),
-                                                              QStringLiteral("0"), QRect(40, 104, 170, 50), 40)),
+      m_texts(LoadPowerNowTexts()),
+      m_lblPowerValue(ViewLabel(this, QStringLiteral("lblPowerValue"), NoFigure, QRect(40, 104, 170, 50), 40)),
       m_panel(this, kSection, QStringLiteral("lblPowerTip"), 180), m_footer(this, kChart, kFooterPercent)
 {
     m_lblPowerValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -58,8 +58,13 @@ void TfrmPowerNow::startView()
 
 void TfrmPowerNow::showPanel()
 {
-    const TPowerNowPanel panel = BuildPowerNowPanel(Environment.GatewayId);
-    m_lblPowerValue->setText(panel.Power);
+    showFigures(BuildPowerNowPanel(Environment.GatewayId));
+}
+
+void TfrmPowerNow::showFigures(const TPowerNowPanel& panel)
+{
+    // Not cut: a font that shrinks keeps 123456.789 whole.
+    SetFittedText(m_lblPowerValue, panel.Power);
     m_panel.show(panel.Energy);
 }
 
@@ -74,11 +79,14 @@ void TfrmPowerNow::showChart()
         model.FooterVisible);
 }
 
-void TfrmPowerNow::showNoData()
+void TfrmPowerNow::showPanelNoData()
 {
-    ZoomViewForm::showNoData();
-    m_lblPowerValue->setText(QStringLiteral("0"));
-    m_panel.showZeros();
+    showFigures(TPowerNowPanel());
+}
+
+void TfrmPowerNow::showChartNoData()
+{
+    ZoomViewForm::showChartNoData();
     m_footer.hide();
 }
 

@@ -20,9 +20,12 @@ protected:
     void startView() override;
     void showPanel() override;
     void showChart() override;
-    void showNoData() override;
+    void showPanelNoData() override;
+    void showChartNoData() override;
 
 private:
+    void showFigures(const TPowerNowPanel& panel);
+
     int m_preselectedChannel = 0;
     TPowerNowTexts m_texts;
     QLabel* m_lblPowerValue;

@@ -79,8 +79,9 @@ TfrmSavingGuid::TfrmSavingGuid(const ScreenContext& context, QWidget* parent)
     tips->setGeometry(kFigureLeft + 220, 140, 200, 30);
     on(tips, &QPushButton::clicked, QStringLiteral("btnEnergySavingTipsClick"), [this] { btnEnergySavingTipsClick(); });
 
-    onView(m_start, &QDateEdit::dateChanged, QStringLiteral("dtpStartChange"), [this] { showPanel(); });
-    onView(m_end, &QDateEdit::dateChanged, QStringLiteral("dtpEndChange"), [this] { showPanel(); });
+    onView(m_start, &QDateEdit::dateChanged, QStringLiteral("dtpStartChange"), TViewPart::Panel,
+           [this] { showPanel(); });
+    onView(m_end, &QDateEdit::dateChanged, QStringLiteral("dtpEndChange"), TViewPart::Panel, [this] { showPanel(); });
 }
 
 void TfrmSavingGuid::addFigure(const QString& name, const QString& key, const QString& caption, int row)
@@ -102,13 +103,12 @@ void TfrmSavingGuid::addFigure(const QString& name, const QString& key, const QS
 
 void TfrmSavingGuid::showPanel()
 {
-    showGuide(BuildSavingGuide(Environment.GatewayId, m_start->date(), m_end->date(), context().now().date()));
+    showGuide(BuildSavingGuide(Environment.GatewayId, m_start->date(), m_end->date()));
 }
 
-void TfrmSavingGuid::showNoData()
+void TfrmSavingGuid::showPanelNoData()
 {
-    ViewForm::showNoData();
-    showGuide(SavingGuide(UsageStatistics({}, context().now().date())));
+    showGuide(SavingGuide(TUsageFigures()));
 }
 
 void TfrmSavingGuid::showGuide(const TSavingGuide& guide)

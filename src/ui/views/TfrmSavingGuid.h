@@ -21,7 +21,7 @@ public:
 
 protected:
     void showPanel() override;
-    void showNoData() override;
+    void showPanelNoData() override;
     // New rows leave the figures of a chosen range as they are.
     bool onMessage(const Message& message) override;
 

@@ -62,7 +62,7 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
                       Text("LowerThanAverage", QStringLiteral("LOWER\u3000THAN AVERAGE")), QRect(80, 336, 210, 20), 13);
     ViewLabel(this, QStringLiteral("lblSoFarToday"), Text("SoFarToday", QStringLiteral("SO FAR TODAY")),
               QRect(40, 390, 240, 20), 14, kViewCaption);
-    m_energy = ViewLabel(this, QStringLiteral("lblEnergySoFarToday"), QStringLiteral("0"), QRect(40, 412, 170, 40), 32);
+    m_energy = ViewLabel(this, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, 412, 170, 40), 32);
     m_energy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(this, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), QRect(214, 428, 60, 20), 14);
 
@@ -85,20 +85,15 @@ void TfrmTemperature::showPanel()
 
 void TfrmTemperature::showFigures(const TTemperaturePanel& panel)
 {
-    m_energy->setText(panel.EnergySoFarToday);
-    m_average->setText(panel.Average);
+    SetFittedText(m_energy, panel.EnergySoFarToday);
+    SetFittedText(m_average, panel.Average);
     for (QLabel* unit : std::as_const(m_units))
         unit->setText(panel.Unit);
-    if (!panel.HasSample) {
-        // Nothing measured yet: no current figure, and the arrow says nothing new.
-        for (QLabel* label : {m_now, m_nowUnit, m_lowest, m_highest})
-            label->clear();
-        return;
-    }
-    m_now->setText(panel.Now);
-    m_nowUnit->setText(panel.Unit);
-    m_lowest->setText(panel.Lowest);
-    m_highest->setText(panel.Highest);
+    SetFittedText(m_now, panel.Now);
+    m_nowUnit->setText(panel.HasSample ? panel.Unit : QString());
+    SetFittedText(m_lowest, panel.Lowest);
+    SetFittedText(m_highest, panel.Highest);
+    // Nothing to compare (no sample, or none today): no arrow.
     ShowComparison(m_arrow, m_tip, panel.HigherThanAverage,
                    Text("HigherThanAverage", QStringLiteral("HIGHER THAN AVERAGE")),
                    Text("LowerThanAverage", QStringLiteral("LOWER THAN AVERAGE")));
@@ -112,13 +107,16 @@ void TfrmTemperature::showChart()
     m_footer.show(UsedTexts(model.Footer), model.FooterVisible);
 }
 
-void TfrmTemperature::showNoData()
+void TfrmTemperature::showPanelNoData()
 {
-    ZoomViewForm::showNoData();
     TTemperaturePanel none;
     none.Unit = Fahrenheit() ? QStringLiteral("F") : QStringLiteral("C");
-    none.Average = none.EnergySoFarToday = QStringLiteral("0");
     showFigures(none);
+}
+
+void TfrmTemperature::showChartNoData()
+{
+    ZoomViewForm::showChartNoData();
     m_footer.hide();
 }
 

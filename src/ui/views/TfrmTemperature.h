@@ -17,7 +17,8 @@ protected:
     void startView() override;
     void showPanel() override;
     void showChart() override;
-    void showNoData() override;
+    void showPanelNoData() override;
+    void showChartNoData() override;
 
 private:
     void showFigures(const TTemperaturePanel& panel);

@@ -9,7 +9,9 @@ namespace korvex {
 QLabel* ViewLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pixels,
                   const QColor& color)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     label->setFont(ArialBold(pixels));
     QPalette palette = label->palette();
@@ -17,6 +19,33 @@ QLabel* ViewLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setPalette(palette);
     label->setGeometry(geometry);
     return label;
+}
+
+void SetFittedText(QLabel* label, const QString& text, int minPixels)
+{
+    // The size the label was made with, kept across texts.
+    QVariant base = label->property("fittedFromPixels");
+    if (!base.isValid()) {
+        base = label->font().pixelSize();
+        label->setProperty("fittedFromPixels", base);
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    QFont font = label->font();
+    int pixels = base.toInt();
+    font.setPixelSize(pixels);
+    while (pixels > minPixels && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(--pixels);
+    label->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : PlainToolTip(text));
+}
+
+QString PlainToolTip(const QString& text)
+{
+    return text.isEmpty()
+               ? QString()
+               : QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 QToolButton* ViewButton(QWidget* parent, const QString& name, const QString& glyph, const QRect& geometry)
@@ -31,12 +60,19 @@ QToolButton* ViewButton(QWidget* parent, const QString& name, const QString& gly
     return button;
 }
 
-void ShowComparison(QLabel* arrow, QLabel* tip, bool higher, const QString& higherText, const QString& lowerText)
+void ShowComparison(QLabel* arrow, QLabel* tip, std::optional<bool> higher, const QString& higherText,
+                    const QString& lowerText)
 {
-    const QString picture = higher ? QStringLiteral("ArrowUp_Red.bmp") : QStringLiteral("ArrowDn_green.bmp");
+    if (!higher) {
+        arrow->clear();
+        arrow->setProperty("pictureFile", QString());
+        tip->clear();
+        return;
+    }
+    const QString picture = *higher ? QStringLiteral("ArrowUp_Red.bmp") : QStringLiteral("ArrowDn_green.bmp");
     arrow->setPixmap(LoadPicture(picture));
     arrow->setProperty("pictureFile", picture);
-    tip->setText(higher ? higherText : lowerText);
+    tip->setText(*higher ? higherText : lowerText);
 }
 
 EnergyPanelLabels::EnergyPanelLabels(QWidget* parent, const QString& section, const QString& tipName, int top)
@@ -47,35 +83,28 @@ EnergyPanelLabels::EnergyPanelLabels(QWidget* parent, const QString& section, co
     };
     ViewLabel(parent, QStringLiteral("lblrToday"), text("SoFarToday", "SO FAR TODAY"), QRect(40, top, 240, 20), 14,
               kViewCaption);
-    m_today =
-        ViewLabel(parent, QStringLiteral("lblEnergySoFarToday"), QStringLiteral("0"), QRect(40, top + 22, 170, 40), 32);
+    m_today = ViewLabel(parent, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, top + 22, 170, 40), 32);
     m_today->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(parent, QStringLiteral("lblTodayUnit"), QStringLiteral("kWh"), QRect(214, top + 38, 60, 20), 14);
     ViewLabel(parent, QStringLiteral("lblrAverage"), text("Average", "Average"), QRect(40, top + 80, 240, 20), 14,
               kViewCaption);
-    m_average =
-        ViewLabel(parent, QStringLiteral("lblAverageEnergy"), QStringLiteral("0"), QRect(40, top + 102, 170, 40), 32);
+    m_average = ViewLabel(parent, QStringLiteral("lblAverageEnergy"), NoFigure, QRect(40, top + 102, 170, 40), 32);
     m_average->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(parent, QStringLiteral("lblAverageUnit"), QStringLiteral("kWh"), QRect(214, top + 118, 60, 20), 14);
     m_arrow = ViewLabel(parent, QStringLiteral("imgArrow"), QString(), QRect(40, top + 160, 32, 32), 12);
     m_arrow->setScaledContents(true);
     m_tip = ViewLabel(parent, tipName, QString(), QRect(80, top + 166, 210, 20), 13);
-    showZeros();
+    showNone();
 }
 
 void EnergyPanelLabels::show(const TEnergyPanel& panel)
 {
-    m_today->setText(panel.EnergySoFarToday);
-    m_average->setText(panel.AverageEnergy);
+    SetFittedText(m_today, panel.EnergySoFarToday);
+    SetFittedText(m_average, panel.AverageEnergy);
     ShowComparison(
         m_arrow, m_tip, panel.HigherThanAverage,
         ReadResourceText(m_section, QStringLiteral("HigherThanAverage"), QStringLiteral("HIGHER THAN AVERAGE")),
         ReadResourceText(m_section, QStringLiteral("LowerThanAverage"), QStringLiteral("LOWER THAN AVERAGE")));
-}
-
-void EnergyPanelLabels::showZeros()
-{
-    show({QStringLiteral("0"), QStringLiteral("0"), false});
 }
 
 ChartFooter::ChartFooter(QWidget* parent, const QRect& chart, int heightPercent) : m_parent(parent)

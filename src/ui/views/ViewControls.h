@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -21,16 +22,26 @@ inline const QString kViewButtonStyle =
                    "QToolButton:hover, QPushButton:hover { background: #2a78ad; }"
                    "QToolButton:disabled, QPushButton:disabled { background: #35c2b0; color: #10324a; }");
 
-// A label of a screen: bold Arial of the pixel size, in the colour.
+// A label of a screen: bold Arial of the pixel size, in the colour. Its text is plain:
+// the texts come from the settings and resource.ini, whose "<" is no markup.
 QLabel* ViewLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pixels,
                   const QColor& color = kViewText);
+
+// Sets a label's text so that it is never cut off: the font shrinks down to minPixels,
+// and what still does not fit ends in "…" with the whole text as the tooltip. A number
+// cut off at its edge would read as another number.
+void SetFittedText(QLabel* label, const QString& text, int minPixels = 12);
+
+// A tooltip that shows the text as it stands (a tooltip takes markup for rich text).
+QString PlainToolTip(const QString& text);
 
 // A button of the row over the chart showing a glyph ("+", "◀").
 QToolButton* ViewButton(QWidget* parent, const QString& name, const QString& glyph, const QRect& geometry);
 
 // The arrow and tip of a summary panel: the red up arrow and the higher text, or the
-// green down arrow and the lower text.
-void ShowComparison(QLabel* arrow, QLabel* tip, bool higher, const QString& higherText, const QString& lowerText);
+// green down arrow and the lower text; neither when there is nothing to compare.
+void ShowComparison(QLabel* arrow, QLabel* tip, std::optional<bool> higher, const QString& higherText,
+                    const QString& lowerText);
 
 // The today-and-average panel of the power-now and energy screens, from top at x = 40:
 // "SO FAR TODAY", lblEnergySoFarToday kWh, "Average", lblAverageEnergy kWh, the
@@ -39,8 +50,8 @@ class EnergyPanelLabels {
 public:
     EnergyPanelLabels(QWidget* parent, const QString& section, const QString& tipName, int top);
     void show(const TEnergyPanel& panel);
-    // No figures: zeros and the lower-than-average arrow.
-    void showZeros();
+    // No figures and no arrow.
+    void showNone() { show(TEnergyPanel()); }
 
 private:
     QString m_section;

@@ -1,5 +1,6 @@
 #include "ui/views/ViewForm.h"
 #include "core/common/Environment.h"
+#include "core/common/Errors.h"
 #include "core/store/DatabaseFiles.h"
 #include "ui/chart/ChartView.h"
 #include <QListWidget>
@@ -11,6 +12,54 @@ ViewForm::ViewForm(ScreenId id, const ScreenContext& context, QWidget* parent) :
 {
     setMouseTracking(true);
 }
+
+// The reads of one handler: each part that fails shows its no-data state, and after an
+// error of the file the parts left show theirs unread. Each error is reported once.
+class ViewForm::StoreReads {
+public:
+    StoreReads(ViewForm& form, const QString& handler) : m_form(form), m_where(form.handlerName(handler)) {}
+
+    void run(const std::function<void()>& body, const std::function<void()>& noData)
+    {
+        if (!m_fileFailed) {
+            try {
+                body();
+                return;
+            } catch (const ConversionError& e) {
+                report(e.message());
+            } catch (const StoreError& e) {
+                m_fileFailed = true;
+                // Without a gateway there is nothing to read, which is no error. The store
+                // reports a file it refuses itself (its message and log line); an id it
+                // cannot make a file name of reaches us unreported.
+                if (!Environment.GatewayId.isEmpty() && !IsSafeGatewayId(Environment.GatewayId))
+                    report(e.message());
+            } catch (const std::exception& e) {
+                m_fileFailed = true;
+                report(ErrorText(e));
+            } catch (...) {
+                m_fileFailed = true;
+                report(QStringLiteral("unknown exception"));
+            }
+        }
+        if (noData)
+            noData();
+    }
+
+private:
+    void report(const QString& message)
+    {
+        if (m_reported.contains(message))
+            return;
+        m_reported << message;
+        ReportHandlerError(m_form.context().messages, m_where, message);
+    }
+
+    ViewForm& m_form;
+    QString m_where;
+    bool m_fileFailed = false;
+    QStringList m_reported;
+};
 
 void ViewForm::FormShow()
 {
@@ -25,7 +74,7 @@ bool ViewForm::onMessage(const Message& message)
         reload(MessageName(message.id));
         return true;
     case WM_DATA_STORED:
-        readStore(MessageName(message.id), [this] { showPanel(); });
+        readStore(MessageName(message.id), TViewPart::Panel, [this] { showPanel(); });
         return true;
     default:
         return false;
@@ -35,35 +84,26 @@ bool ViewForm::onMessage(const Message& message)
 void ViewForm::reload(const QString& handler)
 {
     closeDropDowns();
-    readStore(handler, [this] {
-        startView();
-        showPanel();
-        showChart();
-    });
+    StoreReads reads(*this, handler);
+    // A start that fails leaves the state where it pages from without the store.
+    reads.run([this] { startView(); }, {});
+    reads.run([this] { showPanel(); }, noDataOf(TViewPart::Panel));
+    reads.run([this] { showChart(); }, noDataOf(TViewPart::Chart));
 }
 
-bool ViewForm::readStore(const QString& handler, const std::function<void()>& body)
+void ViewForm::readStore(const QString& handler, TViewPart part, const std::function<void()>& body)
 {
-    const QString where = handlerName(handler);
-    try {
-        body();
-        return true;
-    } catch (const StoreError& e) {
-        // Without a gateway there is nothing to read, which is no error. The store
-        // reports a file it refuses itself (its message and log line); an id it cannot
-        // make a file name of reaches us unreported.
-        if (!Environment.GatewayId.isEmpty() && !IsSafeGatewayId(Environment.GatewayId))
-            ReportHandlerError(context().messages, where, e.message());
-    } catch (const std::exception& e) {
-        ReportHandlerError(context().messages, where, ErrorText(e));
-    } catch (...) {
-        ReportHandlerError(context().messages, where, QStringLiteral("unknown exception"));
-    }
-    showNoData();
-    return false;
+    StoreReads(*this, handler).run(body, noDataOf(part));
 }
 
-void ViewForm::showNoData()
+std::function<void()> ViewForm::noDataOf(TViewPart part)
+{
+    if (part == TViewPart::Panel)
+        return [this] { showPanelNoData(); };
+    return [this] { showChartNoData(); };
+}
+
+void ViewForm::showChartNoData()
 {
     if (m_chart)
         m_chart->setModel(TChartModel());

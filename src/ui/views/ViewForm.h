@@ -15,11 +15,15 @@ class ChartView;
 // A show and WM_GATEWAY_CHANGED reload the view: startView() (the state every show
 // starts from: zoom, anchor, channel), then showPanel() and showChart().
 // WM_DATA_STORED runs showPanel() only. Each runs inside readStore(), as does every
-// handler wired with onView(): a store error (an id that cannot name a file, a file
-// that is not a database, a database busy past its timeout) is reported once (one
-// exception-log line "TfrmX.<handler> raise:'…'" and the message; the store reports a
-// refused file itself) and the screen shows showNoData(); the program goes on. Without
-// a gateway the screen shows showNoData() and nothing is reported.
+// handler wired with onView(). What cannot be read shows its own no-data state: a
+// panel that fails shows showPanelNoData() and leaves the chart as it is, a chart that
+// fails shows showChartNoData() and leaves the panel. A value that is not one (a
+// ConversionError) fails only its part; any other error is the file's (an id that
+// cannot name a file, a file that is not a database, a database busy past its
+// timeout): the parts after it are not read, they would only meet it again. Each error
+// is reported once (one exception-log line "TfrmX.<handler> raise:'…'" and the
+// message; the store reports a refused file itself) and the program goes on. Without a
+// gateway the screen shows no data and nothing is reported.
 //
 // Drop-down lists made with addDropDown() close when the pointer moves over the
 // screen's free surface or its labels and pictures, on a press there and on a press
@@ -34,23 +38,28 @@ public:
     void closeDropDowns();
 
 protected:
+    // What a handler shows; its no-data state when that cannot be read.
+    enum class TViewPart { Panel, Chart };
+
     virtual void startView() {}
     virtual void showPanel() {}
     virtual void showChart() {}
-    // What the screen shows when the store could not be read. The base clears the chart.
-    virtual void showNoData();
+    // What the screen shows when its panel or its chart could not be read. The base
+    // clears the chart.
+    virtual void showPanelNoData() {}
+    virtual void showChartNoData();
 
-    // Runs body; a store error in it is reported as the handler's and ends in
-    // showNoData(). False when it did.
-    bool readStore(const QString& handler, const std::function<void()>& body);
+    // Runs body, which shows the part; an error in it is reported as the handler's and
+    // ends in that part's no-data state.
+    void readStore(const QString& handler, TViewPart part, const std::function<void()>& body);
 
-    // on() with the handler run inside readStore(). The handler takes the signal's
-    // arguments or none.
+    // on() with the handler run inside readStore() for the part it shows. The handler
+    // takes the signal's arguments or none.
     template <typename Sender, typename Signal, typename Handler>
-    void onView(Sender* sender, Signal signal, const QString& handler, Handler callable)
+    void onView(Sender* sender, Signal signal, const QString& handler, TViewPart part, Handler callable)
     {
-        on(sender, signal, handler, [this, handler, callable = std::move(callable)](auto&&... args) {
-            readStore(handler, [&] {
+        on(sender, signal, handler, [this, handler, part, callable = std::move(callable)](auto&&... args) {
+            readStore(handler, part, [&] {
                 if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
                     callable(std::forward<decltype(args)>(args)...);
                 else
@@ -70,9 +79,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    class StoreReads;
+
     void FormShow() final;
     void reload(const QString& handler);
     void trackSurface();
+    std::function<void()> noDataOf(TViewPart part);
 
     ChartView* m_chart = nullptr;
     QList<QListWidget*> m_dropDowns;

@@ -1,13 +1,14 @@
 #include "ui/views/ZoomViewForm.h"
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
-#include "core/store/SingleValues.h"
 #include "core/views/Channels.h"
 #include "core/views/PanelText.h"
+#include "core/views/ViewTimes.h"
 #include "ui/views/ViewControls.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace korvex {
 
@@ -16,6 +17,37 @@ namespace {
 constexpr int kRowTop = 96;
 constexpr int kRowHeight = 28;
 constexpr int kListRow = 24;
+constexpr int kListWidth = 160;
+constexpr int kListMaxWidth = 400;
+constexpr int kListPadding = 24;   // beside an item's text
+constexpr int kCaptionPixels = 14; // the captions elide rather than shrink
+
+// A drop-down list holding the items, each row kListRow high: as wide as its widest item
+// up to kListMaxWidth (beyond it an item ends in "…" and shows itself whole as its
+// tooltip), and as high as its rows while the screen has room below it (beyond it, it
+// scrolls).
+void FillList(QListWidget* list, const QStringList& items)
+{
+    list->clear();
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (const QString& text : items)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int frame = 2 * list->frameWidth();
+    const int width = std::clamp(widest + kListPadding + frame, kListWidth, kListMaxWidth);
+    for (const QString& text : items) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setSizeHint(QSize(0, kListRow));
+        if (metrics.horizontalAdvance(text) + kListPadding + frame > width)
+            item->setToolTip(PlainToolTip(text));
+    }
+    const int room = std::max(1, (list->parentWidget()->height() - list->y() - frame) / kListRow);
+    const int rows = std::min(int(items.size()), room);
+    list->setVerticalScrollBarPolicy(rows < items.size() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    list->resize(width, rows * kListRow + frame);
+}
 
 } // namespace
 
@@ -25,17 +57,26 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
 {
     m_lblShowDay =
         ViewLabel(this, QStringLiteral("lblShowDay"), ShowDayText(context.now()), QRect(580, kRowTop + 3, 200, 22), 14);
+    // Each moves the state and redraws; a page past the calendar's end does nothing.
     const auto wire = [this](QToolButton* button, auto move) {
-        onView(button, &QToolButton::clicked, button->objectName() + QStringLiteral("Click"), [this, move] {
-            move();
-            showChart();
-        });
+        onView(button, &QToolButton::clicked, button->objectName() + QStringLiteral("Click"), TViewPart::Chart,
+               [this, move] {
+                   if (move())
+                       showChart();
+               });
     };
-    wire(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("+"), 790), [this] { ZoomIn(m_zoom, m_state); });
-    wire(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("\u2212"), 830), [this] { ZoomOut(m_zoom, m_state); });
+    wire(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("+"), 790), [this] {
+        ZoomIn(m_zoom, m_state);
+        return true;
+    });
+    wire(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("\u2212"), 830), [this] {
+        ZoomOut(m_zoom, m_state);
+        return true;
+    });
     wire(addButton(pageButtons.previous.toString(), QStringLiteral("\u25C0"), 880),
-         [this] { Page(m_zoom, m_state, -1); });
-    wire(addButton(pageButtons.next.toString(), QStringLiteral("\u25B6"), 920), [this] { Page(m_zoom, m_state, +1); });
+         [this] { return Page(m_zoom, m_state, -1); });
+    wire(addButton(pageButtons.next.toString(), QStringLiteral("\u25B6"), 920),
+         [this] { return Page(m_zoom, m_state, +1); });
 }
 
 QToolButton* ZoomViewForm::addButton(const QString& name, const QString& glyph, int left)
@@ -50,7 +91,7 @@ void ZoomViewForm::startAt(int zoom, int channel)
     m_state.Anchor = context().now(); // what pages from here when the store cannot answer
     if (m_lstChannel)
         fillChannelLists(channel);
-    m_state.Anchor = LatestHour(Environment.GatewayId, QString());
+    m_state.Anchor = LatestHourOrNow(Environment.GatewayId);
 }
 
 void ZoomViewForm::showDay(const QString& text)
@@ -70,6 +111,7 @@ void ZoomViewForm::addChannelLists(const PowerList& power)
         button->setCursor(Qt::PointingHandCursor);
         button->setGeometry(left, kRowTop, 124, kRowHeight);
         auto* caption = new ClickableLabel(this);
+        caption->setTextFormat(Qt::PlainText);
         caption->setFont(ArialBold(14));
         caption->setStyleSheet(QStringLiteral("color: #eef3f5;"));
         caption->setGeometry(left + 10, kRowTop, 96, kRowHeight);
@@ -82,8 +124,8 @@ void ZoomViewForm::addChannelLists(const PowerList& power)
     auto [btnPower, lblPower] = dropButton(power.button.toString(), 444);
     lblPower->setObjectName(power.label.toString());
     m_lblPower = lblPower;
-    m_lstChannel = addDropDown(QStringLiteral("lstChannel"), QRect(310, kRowTop + kRowHeight, 160, kListRow));
-    m_lstPower = addDropDown(QStringLiteral("lstPower"), QRect(444, kRowTop + kRowHeight, 160, 2 * kListRow + 4));
+    m_lstChannel = addDropDown(QStringLiteral("lstChannel"), QRect(310, kRowTop + kRowHeight, kListWidth, kListRow));
+    m_lstPower = addDropDown(QStringLiteral("lstPower"), QRect(444, kRowTop + kRowHeight, kListWidth, 2 * kListRow));
 
     const QString totalHandler = QStringLiteral("btnTotalClick");
     on(btnTotal, &QPushButton::clicked, totalHandler, [this] { btnTotalClick(); });
@@ -91,7 +133,7 @@ void ZoomViewForm::addChannelLists(const PowerList& power)
     const QString powerHandler = power.button.toString() + QStringLiteral("Click");
     on(btnPower, &QPushButton::clicked, powerHandler, [this] { btnPowerClick(); });
     on(lblPower, &ClickableLabel::clicked, powerHandler, [this] { btnPowerClick(); });
-    onView(m_lstChannel, &QListWidget::itemClicked, QStringLiteral("lstChannelClick"),
+    onView(m_lstChannel, &QListWidget::itemClicked, QStringLiteral("lstChannelClick"), TViewPart::Chart,
            [this](QListWidgetItem* item) { lstChannelClick(m_lstChannel->row(item)); });
     on(m_lstPower, &QListWidget::itemClicked, QStringLiteral("lstPowerClick"),
        [this](QListWidgetItem* item) { lstPowerClick(m_lstPower->row(item)); });
@@ -100,23 +142,21 @@ void ZoomViewForm::addChannelLists(const PowerList& power)
 void ZoomViewForm::fillChannelLists(int channel)
 {
     const QString section = ChromeOf(id()).textSection.toString();
-    m_lstChannel->clear();
-    m_lstChannel->addItems(ChannelItems(Environment.GatewayId,
+    FillList(m_lstChannel, ChannelItems(Environment.GatewayId,
                                         ReadResourceText(section, QStringLiteral("Total"), QStringLiteral("Total"))));
-    m_lstChannel->resize(m_lstChannel->width(), int(m_lstChannel->count()) * kListRow + 4);
-    m_lstPower->clear();
-    m_lstPower->addItems(
+    FillList(
+        m_lstPower,
         {ReadResourceText(QStringLiteral("PowerNowForm"), QStringLiteral("Power"), QStringLiteral("POWER")).toLower(),
          ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("Energy"), QStringLiteral("Energy"))
              .toLower()});
-    m_lblPower->setText(m_lstPower->item(m_power.ownItem)->text().toUpper());
+    SetFittedText(m_lblPower, m_lstPower->item(m_power.ownItem)->text().toUpper(), kCaptionPixels);
     selectChannel(channel >= 0 && channel < m_lstChannel->count() ? channel : 0);
 }
 
 void ZoomViewForm::selectChannel(int channel)
 {
     m_lstChannel->setCurrentRow(channel);
-    m_lblTotal->setText(m_lstChannel->item(channel)->text().toUpper());
+    SetFittedText(m_lblTotal, m_lstChannel->item(channel)->text().toUpper(), kCaptionPixels);
     m_state.Meter = MeterOfChannel(channel);
 }
 

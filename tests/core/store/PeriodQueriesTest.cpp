@@ -3,6 +3,7 @@
 #include "core/store/Ingestion.h"
 #include "core/store/SecondsPages.h"
 #include "core/store/SingleValues.h"
+#include <functional>
 
 namespace korvex {
 namespace {
@@ -135,12 +136,42 @@ TEST_F(StoreTest, SecondsPages)
     EXPECT_DOUBLE_EQ(page[0].Energy, 0.25);
     EXPECT_EQ(page[1].GapMark, -1);
 
-    // After with no rows: 60 gap slots from t + 1 s.
+    // After with no rows: 60 gap slots from t on.
     page = SecondsPage(Gw, QStringLiteral("1"), MakeDateTime(2011, 3, 16, 12), TPageDirection::After);
     ASSERT_EQ(page.size(), 60);
-    EXPECT_EQ(page[0].CollectTime, QStringLiteral("2011-03-16 12:00:01"));
-    EXPECT_EQ(page[59].CollectTime, QStringLiteral("2011-03-16 12:01:00"));
+    EXPECT_EQ(page[0].CollectTime, QStringLiteral("2011-03-16 12:00:00"));
+    EXPECT_EQ(page[59].CollectTime, QStringLiteral("2011-03-16 12:00:59"));
     EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](const TCollectData& r) { return r.GapMark == -1; }));
+}
+
+// A row exactly at t is the first of the page after t and not on the page before it, for
+// every kind of page: the two pages of one time leave out no row.
+TEST_F(StoreTest, TheRowAtTheBoundIsOnThePageAfterIt)
+{
+    InsertRows(TStoreTable::SecondData,
+               {Row("1", "2011-03-16 11:59:50", 1, 0, 0.5), Row("1", "2011-03-16 12:00:00", 2, 0, 0.5),
+                Row("1", "2011-03-16 12:00:10", 3, 0, 0.5)});
+    const QDateTime t = MakeDateTime(2011, 3, 16, 12);
+    const struct {
+        const char* what;
+        std::function<TASecondData(TPageDirection)> page;
+    } kinds[] = {
+        {"by type", [&](TPageDirection d) { return SecondsPage(Gw, 1, t, d); }},
+        {"all meters", [&](TPageDirection d) { return SecondsPage(Gw, QString(), t, d); }},
+        {"one meter", [&](TPageDirection d) { return SecondsPage(Gw, QStringLiteral("1"), t, d); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const TASecondData after = kind.page(TPageDirection::After);
+        EXPECT_EQ(after[0].CollectTime, QStringLiteral("2011-03-16 12:00:00"));
+        EXPECT_DOUBLE_EQ(after[0].Power, 2);
+        EXPECT_EQ(after[1].CollectTime, QStringLiteral("2011-03-16 12:00:10"));
+        EXPECT_EQ(after[2].GapMark, -1);
+        const TASecondData before = kind.page(TPageDirection::Before);
+        EXPECT_EQ(before[59].CollectTime, QStringLiteral("2011-03-16 11:59:50"));
+        EXPECT_EQ(before[59].GapMark, 0);
+        EXPECT_EQ(before[58].GapMark, -1);
+    }
 }
 
 TEST_F(StoreTest, SecondsPageBeforeWithTenRows)

@@ -5,6 +5,7 @@
 #include "core/common/Clock.h"
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
+#include "core/views/PanelText.h"
 #include "core/views/PeriodBarsModel.h"
 #include "core/views/PeriodWindow.h"
 #include "core/views/SlotLabels.h"
@@ -139,6 +140,10 @@ TEST(PeriodPanelsTest, SummaryNumbersAreCutToTheScreensWidth)
         EXPECT_EQ(cost.Energy, T(c.cost));
         EXPECT_EQ(CarbonPanel(c.period, {c.value, c.value, c.value}, 1.0).Energy, T(c.carbon));
     }
+    // No stored period is no figure, not a 0.
+    const TCostPanel none = CostPanel(TPeriod::Week, std::nullopt, std::nullopt);
+    EXPECT_EQ(none.Cost, NoFigure);
+    EXPECT_EQ(none.Energy, NoFigure);
 }
 
 TEST(PeriodPanelsTest, CostTotalsRoundHalfToEvenAndCarryTheCurrencySign)
@@ -173,7 +178,7 @@ TEST(PeriodPanelsTest, CarbonFootprintsAndTheArrow)
         const char* footprint;
         const char* energy;
         const char* average;
-        bool higher;
+        std::optional<bool> higher;
     } cases[] = {
         {TPeriod::Day, {10, 10, 8}, 0.495, "4.95", "10", "3.96", true},
         {TPeriod::Day, {1.011, 1.011, 2}, 0.495, "0.5", "1.011", "0.99", false},
@@ -182,13 +187,16 @@ TEST(PeriodPanelsTest, CarbonFootprintsAndTheArrow)
         {TPeriod::Week, {70, 10, 8}, 0.495, "34.65", "70", "3.96", true},
         {TPeriod::Week, {70, 10, 12}, 0.495, "34.65", "70", "5.94", false},
         {TPeriod::Day, {0, 0, 0}, 0.495, "0", "0", "0", false},
+        // Nothing stored to average (the first day of a gateway): no average and no arrow.
+        {TPeriod::Day, {5, 5, {}}, 0.495, "2.475", "5", "\u2013", std::nullopt},
+        {TPeriod::Month, {{}, {}, 8}, 0.495, "\u2013", "\u2013", "3.96", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.footprint);
         const TCarbonPanel panel = CarbonPanel(c.period, c.figures, c.factor);
-        EXPECT_EQ(panel.Footprint, T(c.footprint));
-        EXPECT_EQ(panel.Energy, T(c.energy));
-        EXPECT_EQ(panel.Average, T(c.average));
+        EXPECT_EQ(panel.Footprint, QString::fromUtf8(c.footprint));
+        EXPECT_EQ(panel.Energy, QString::fromUtf8(c.energy));
+        EXPECT_EQ(panel.Average, QString::fromUtf8(c.average));
         EXPECT_EQ(panel.HigherThanAverage, c.higher);
     }
 }
@@ -293,7 +301,6 @@ TCollectData Net(const char* time, double energy)
 
 TEST(UsageStatisticsTest, HighestLowestAndAverage)
 {
-    const QDate today(2011, 3, 16);
     struct Case {
         TUsageSummary summary;
         TUsageFigures expected;
@@ -306,10 +313,10 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
          {5.4, 9, QDate(2011, 3, 2), 40, 27, 2, QDate(2011, 3, 4), 40, 27},
          "ties keep the earliest day"},
         {{{Net("2011-03-08 00:00:00", 7.25)}, {}, {}},
-         {7.25, 7.25, QDate(2011, 3, 8), 0, 0, 7.25, QDate(2011, 3, 8), 0, 0},
-         "one day is highest, lowest and the average"},
+         {7.25, 7.25, QDate(2011, 3, 8), {}, {}, 7.25, QDate(2011, 3, 8), {}, {}},
+         "one day is highest, lowest and the average; no week or month row, no such figures"},
         {{{Net("2011-03-02 00:00:00", 4), Net("2011-03-03 00:00:00", 6)}, {}, {}},
-         {5, 6, QDate(2011, 3, 3), 0, 0, 4, QDate(2011, 3, 2), 0, 0},
+         {5, 6, QDate(2011, 3, 3), {}, {}, 4, QDate(2011, 3, 2), {}, {}},
          "a range from the 2nd holds no month row"},
         {{{Net("2011-06-01 00:00:00", 3), Net("2011-06-02 00:00:00", -4.5), Net("2011-06-03 00:00:00", 1)},
           {Net("2011-05-29 00:00:00", -10), Net("2011-06-05 00:00:00", 2)},
@@ -317,31 +324,38 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
          {-0.17, 3, QDate(2011, 6, 1), 2, -12, -4.5, QDate(2011, 6, 2), -10, -30},
          "generation above load gives negative days"},
         {{{Net("2011-03-01 00:00:00", 1), Net("2011-03-02 00:00:00", 2), Net("2011-03-03 00:00:00", 2)}, {}, {}},
-         {1.67, 2, QDate(2011, 3, 2), 0, 0, 1, QDate(2011, 3, 1), 0, 0},
+         {1.67, 2, QDate(2011, 3, 2), {}, {}, 1, QDate(2011, 3, 1), {}, {}},
          "the average rounded to 0.01"},
-        {{}, {0, 0, today, 0, 0, 0, today, 0, 0}, "an empty range: zeros and today"},
+        {{{Net("2011-03-01 00:00:00", 0)}, {Net("2011-02-27 00:00:00", 0)}, {Net("2011-03-01 00:00:00", 0)}},
+         {0, 0, QDate(2011, 3, 1), 0, 0, 0, QDate(2011, 3, 1), 0, 0},
+         "a day that used nothing is a 0"},
+        {{}, {}, "an empty range: no figures and no dates, not zeros and today"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TUsageFigures f = UsageStatistics(c.summary, today);
+        const TUsageFigures f = UsageStatistics(c.summary);
         const TUsageFigures& e = c.expected;
-        EXPECT_DOUBLE_EQ(f.AverageDaily, e.AverageDaily);
-        EXPECT_DOUBLE_EQ(f.HighestDay, e.HighestDay);
+        EXPECT_EQ(f.AverageDaily, e.AverageDaily);
+        EXPECT_EQ(f.HighestDay, e.HighestDay);
         EXPECT_EQ(f.HighestDayDate, e.HighestDayDate);
-        EXPECT_DOUBLE_EQ(f.HighestWeek, e.HighestWeek);
-        EXPECT_DOUBLE_EQ(f.HighestMonth, e.HighestMonth);
-        EXPECT_DOUBLE_EQ(f.LowestDay, e.LowestDay);
+        EXPECT_EQ(f.HighestWeek, e.HighestWeek);
+        EXPECT_EQ(f.HighestMonth, e.HighestMonth);
+        EXPECT_EQ(f.LowestDay, e.LowestDay);
         EXPECT_EQ(f.LowestDayDate, e.LowestDayDate);
-        EXPECT_DOUBLE_EQ(f.LowestWeek, e.LowestWeek);
-        EXPECT_DOUBLE_EQ(f.LowestMonth, e.LowestMonth);
+        EXPECT_EQ(f.LowestWeek, e.LowestWeek);
+        EXPECT_EQ(f.LowestMonth, e.LowestMonth);
     }
 
-    const TSavingGuide guide = SavingGuide(UsageStatistics(cases[3].summary, today));
+    const TSavingGuide guide = SavingGuide(UsageStatistics(cases[3].summary));
     EXPECT_EQ(guide.AverageDaily, T("-0.17"));
     EXPECT_EQ(guide.LowestDay, T("-4.5"));
     EXPECT_EQ(guide.LowestDayDate, T("2011-06-02"));
     EXPECT_EQ(guide.HighestDayDate, T("2011-06-01"));
-    EXPECT_EQ(SavingGuide(UsageStatistics({}, today)).HighestDayDate, T("2011-03-16"));
+    const TSavingGuide none = SavingGuide(UsageStatistics({}));
+    EXPECT_EQ(none.AverageDaily, NoFigure);
+    EXPECT_EQ(none.LowestMonth, NoFigure);
+    EXPECT_TRUE(none.HighestDayDate.isEmpty());
+    EXPECT_EQ(SavingGuide(UsageStatistics(cases[1].summary)).HighestWeek, NoFigure);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/store/Ingestion.h"
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
+#include "core/views/PanelText.h"
 #include "core/views/PeriodBarsModel.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/UsageStatistics.h"
@@ -219,7 +220,8 @@ TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
     }
 }
 
-TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesZerosAndLabelledSlotsButNoDayCostBars)
+// The bars of an empty period are 0; the panels have no figure to show, and say so.
+TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoDayCostBarsAndNoPanelFigures)
 {
     for (const TPeriod period : {TPeriod::Day, TPeriod::Week, TPeriod::Month, TPeriod::Year}) {
         for (const TMeasure measure : {TMeasure::Cost, TMeasure::Carbon}) {
@@ -239,13 +241,14 @@ TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesZerosAndLabelledSlotsButNoDayCostBa
                 EXPECT_EQ(out.Footer.Load, T("Load = 0 $"));
                 EXPECT_EQ(out.Footer.GridNet, T("Grid Net = 0 $"));
                 const TCostPanel panel = BuildCostPanel(Gw, period);
-                EXPECT_EQ(panel.Cost, T("0"));
-                EXPECT_EQ(panel.Energy, T("0"));
+                EXPECT_EQ(panel.Cost, NoFigure);
+                EXPECT_EQ(panel.Energy, NoFigure);
             } else {
                 const TCarbonPanel panel = BuildCarbonPanel(Gw, period);
-                EXPECT_EQ(panel.Footprint, T("0"));
-                EXPECT_EQ(panel.Average, T("0"));
-                EXPECT_FALSE(panel.HigherThanAverage);
+                EXPECT_EQ(panel.Footprint, NoFigure);
+                EXPECT_EQ(panel.Energy, NoFigure);
+                EXPECT_EQ(panel.Average, NoFigure);
+                EXPECT_FALSE(panel.HigherThanAverage.has_value());
             }
         }
     }
@@ -277,20 +280,20 @@ TEST_F(PeriodModelsTest, SummaryPanelsReadTheLatestStoredPeriod)
     EXPECT_EQ(carbonDay.Energy, T("10"));
     // The average daily energy from Feb 1 to yesterday: (12 + 10) / 2 = 11 kWh.
     EXPECT_EQ(carbonDay.Average, T("5.445"));
-    EXPECT_FALSE(carbonDay.HigherThanAverage);
+    EXPECT_EQ(carbonDay.HigherThanAverage, false);
     // The week's 30 kWh over its three days up to 03-15 is 10 a day: below 11. Its total
     // alone would have said higher.
     const TCarbonPanel carbonWeek = BuildCarbonPanel(Gw, TPeriod::Week);
     EXPECT_EQ(carbonWeek.Footprint, T("14.85"));
     EXPECT_EQ(carbonWeek.Energy, T("30"));
-    EXPECT_FALSE(carbonWeek.HigherThanAverage);
+    EXPECT_EQ(carbonWeek.HigherThanAverage, false);
     // The month's 30 kWh over 15 days is 2 a day.
-    EXPECT_FALSE(BuildCarbonPanel(Gw, TPeriod::Month).HigherThanAverage);
+    EXPECT_EQ(BuildCarbonPanel(Gw, TPeriod::Month).HigherThanAverage, false);
 
     InsertRows(TStoreTable::DayData, {At("1", MakeDateTime(2011, 3, 14), 40, 10, 1)});
     InsertRows(TStoreTable::WeekData, {At("1", MakeDateTime(2011, 3, 20), 40, 10, 1)});
     // The week from 03-20 has one day that counts (its start; the latest day is before it).
-    EXPECT_TRUE(BuildCarbonPanel(Gw, TPeriod::Week).HigherThanAverage);
+    EXPECT_EQ(BuildCarbonPanel(Gw, TPeriod::Week).HigherThanAverage, true);
 }
 
 TEST_F(PeriodModelsTest, AFactorThatIsNotANumberShowsNoFigures)
@@ -314,7 +317,7 @@ TEST_F(PeriodModelsTest, SavingGuideOverAStoredRange)
     InsertRows(TStoreTable::WeekData, {At("1", MakeDateTime(2011, 2, 27), 32, 0, 1)});
     InsertRows(TStoreTable::MonthData,
                {At("1", MakeDateTime(2011, 2, 1), 200, 0, 1), At("1", MakeDateTime(2011, 3, 1), 24, 0, 1)});
-    const QDate today(2011, 3, 16);
+    const QString none = NoFigure;
     struct Case {
         QDate from, to;
         const char *average, *highestDay, *highestDate, *lowestDay, *lowestDate, *highestWeek, *highestMonth;
@@ -322,23 +325,24 @@ TEST_F(PeriodModelsTest, SavingGuideOverAStoredRange)
     } cases[] = {
         {QDate(2011, 2, 27), QDate(2011, 3, 3), "5", "9", "2011-03-03", "-3", "2011-03-02", "32", "24",
          "the negative day is the lowest"},
-        {QDate(2011, 3, 1), QDate(2011, 3, 1), "6", "6", "2011-03-01", "6", "2011-03-01", "0", "24",
-         "one day, the month's first"},
-        {QDate(2011, 3, 2), QDate(2011, 3, 16), "3", "9", "2011-03-03", "-3", "2011-03-02", "0", "0",
+        {QDate(2011, 3, 1), QDate(2011, 3, 1), "6", "6", "2011-03-01", "6", "2011-03-01", nullptr, "24",
+         "one day, the month's first: no week row"},
+        {QDate(2011, 3, 2), QDate(2011, 3, 16), "3", "9", "2011-03-03", "-3", "2011-03-02", nullptr, nullptr,
          "from the 2nd: no month row"},
-        {QDate(2011, 3, 3), QDate(2011, 3, 1), "0", "0", "2011-03-16", "0", "2011-03-16", "0", "0",
-         "start after end: empty"},
+        {QDate(2011, 3, 3), QDate(2011, 3, 1), nullptr, nullptr, "", nullptr, "", nullptr, nullptr,
+         "start after end: empty, no figures"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TSavingGuide guide = BuildSavingGuide(Gw, c.from, c.to, today);
-        EXPECT_EQ(guide.AverageDaily, T(c.average));
-        EXPECT_EQ(guide.HighestDay, T(c.highestDay));
+        const auto figure = [&](const char* text) { return text ? T(text) : none; };
+        const TSavingGuide guide = BuildSavingGuide(Gw, c.from, c.to);
+        EXPECT_EQ(guide.AverageDaily, figure(c.average));
+        EXPECT_EQ(guide.HighestDay, figure(c.highestDay));
         EXPECT_EQ(guide.HighestDayDate, T(c.highestDate));
-        EXPECT_EQ(guide.LowestDay, T(c.lowestDay));
+        EXPECT_EQ(guide.LowestDay, figure(c.lowestDay));
         EXPECT_EQ(guide.LowestDayDate, T(c.lowestDate));
-        EXPECT_EQ(guide.HighestWeek, T(c.highestWeek));
-        EXPECT_EQ(guide.HighestMonth, T(c.highestMonth));
+        EXPECT_EQ(guide.HighestWeek, figure(c.highestWeek));
+        EXPECT_EQ(guide.HighestMonth, figure(c.highestMonth));
     }
 }
 

@@ -3,12 +3,19 @@
 // minutes, a few minutes of seconds samples, days and months, and temperatures.
 #include "../store/StoreFixture.h"
 #include "core/common/Calendar.h"
+#include "core/common/Clock.h"
+#include "core/common/TextUtils.h"
 #include "core/store/Ingestion.h"
 #include "core/store/SingleValues.h"
 #include "core/views/EnergyModel.h"
 #include "core/views/PowerNowModel.h"
+#include "core/views/SeriesBuilding.h"
 #include "core/views/TemperatureModel.h"
 #include "core/views/ViewColors.h"
+#include "core/views/ViewTimes.h"
+#include <QFile>
+#include <SQLiteCpp/Database.h>
+#include <limits>
 
 namespace korvex {
 namespace {
@@ -228,7 +235,7 @@ TEST_F(ScreenModelsTest, AGenerationMeterIsNegativeAtEveryLevel)
         const TEnergyChart e = BuildEnergyChart(Gw, s, TEnergyTexts());
         const QList<double> values = Values(e.Chart.Series[0]);
         EXPECT_LT(*std::min_element(values.begin(), values.end()), 0);
-        EXPECT_DOUBLE_EQ(*std::max_element(values.begin(), values.end()), 0);
+        EXPECT_LE(*std::max_element(values.begin(), values.end()), 0);
         // All bars at or below 0: the axis ends at 0 with a positive step.
         EXPECT_DOUBLE_EQ(e.Chart.Axis.Max, 0);
         EXPECT_GT(e.Chart.Axis.Step, 0);
@@ -250,8 +257,8 @@ TEST_F(ScreenModelsTest, PowerNowTwoDayTotalAndMeter)
     const TPowerNowChart p = BuildPowerNowChart(Gw, s, TPowerNowTexts());
     const TChartModel& c = p.Chart;
     EXPECT_EQ(c.SlotCount, 48);
-    EXPECT_DOUBLE_EQ(c.XMin, 0);
-    EXPECT_DOUBLE_EQ(c.XMax, 47);
+    EXPECT_DOUBLE_EQ(c.XMin, -0.5);
+    EXPECT_DOUBLE_EQ(c.XMax, 47.5);
     ASSERT_EQ(c.Series.size(), 4);
     EXPECT_EQ(c.Series[0].Kind, TSeriesKind::Line);
     EXPECT_EQ(c.Series[0].Name, T("Load"));
@@ -299,7 +306,7 @@ TEST_F(ScreenModelsTest, PowerNowHourAndHalfDay)
     TViewState hour = state(HourView);
     const TPowerNowChart h = BuildPowerNowChart(Gw, hour, TPowerNowTexts());
     EXPECT_EQ(h.Chart.SlotCount, 60);
-    EXPECT_DOUBLE_EQ(h.Chart.XMax, 59);
+    EXPECT_DOUBLE_EQ(h.Chart.XMax, 59.5);
     EXPECT_EQ(Gaps(h.Chart.Series[0]), Range(30, 59));
     EXPECT_DOUBLE_EQ(h.Chart.Series[2].Points[0].Value, 0.3);
     ExpectAxis(h.Chart.Axis, 0, 0.9, 0.18);
@@ -316,6 +323,8 @@ TEST_F(ScreenModelsTest, PowerNowHourAndHalfDay)
     EXPECT_EQ(Gaps(d.Chart.Series[0]), (QList<int>{5, 11}));
 }
 
+// Paging stays among the samples: back and forward again returns to the page seen,
+// the sample on the hour is shown, and a step past the oldest or newest keeps the page.
 TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
 {
     fillDatabase();
@@ -327,17 +336,18 @@ TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
         int pages;
         QDateTime anchor;
         QString first, last;
-        QList<int> gaps;
         QString label0;
     } steps[] = {
-        // On the hour, the samples after it: 10:00:10 … 10:09:50 and one filled second.
-        {0, ten, T("2011-03-16 10:00:10"), T("2011-03-16 10:09:51"), {59}, T("10:0:10s")},
-        // Back: the 60 samples before the anchor.
-        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), {}, T("9:50:0s")},
-        // Back again, from the first second shown: nothing before, 60 filled seconds.
-        {-1, ten.addSecs(-600), T("2011-03-16 09:49:00"), T("2011-03-16 09:49:59"), Range(0, 59), T("9:49:0s")},
-        // Forward: the last second shown is not later, so the samples after the anchor.
-        {+1, ten.addSecs(-600), T("2011-03-16 09:50:10"), T("2011-03-16 10:00:00"), {}, T("9:50:10s")},
+        // On the hour, the samples from it on: 10:00:00 (on neither page before) … 10:09:50.
+        {0, ten, T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:0:0s")},
+        // Back: the 60 samples before the first one shown.
+        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), T("9:50:0s")},
+        // Back again: nothing before 09:50:00, so the page stays.
+        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), T("9:50:0s")},
+        // Forward: the samples after the last one shown, the page seen first.
+        {+1, ten.addSecs(-9), T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:0:0s")},
+        // Forward again: nothing after 10:09:50, so the page stays.
+        {+1, ten.addSecs(-9), T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:0:0s")},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pages);
@@ -347,8 +357,8 @@ TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
         EXPECT_EQ(At(s.FirstSecond), step.first);
         EXPECT_EQ(At(s.LastSecond), step.last);
         EXPECT_EQ(p.Chart.SlotCount, 60);
-        EXPECT_EQ(Gaps(p.Chart.Series[0]), step.gaps);
-        EXPECT_EQ(Gaps(p.Chart.Series[2]), step.gaps); // the generation page of the same anchor
+        EXPECT_TRUE(Gaps(p.Chart.Series[0]).isEmpty());
+        EXPECT_TRUE(Gaps(p.Chart.Series[2]).isEmpty()); // the generation page of the same anchor
         EXPECT_EQ(p.Chart.Labels[0], step.label0);
         EXPECT_EQ(p.Chart.Series[3].Points[0].Color, MarkerYellow); // generation markers yellow here
     }
@@ -356,8 +366,74 @@ TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
     TViewState e = state(SecondsView);
     const TEnergyChart energy = BuildEnergyChart(Gw, e, TEnergyTexts());
     EXPECT_DOUBLE_EQ(energy.Chart.Series[0].Points[0].Value, 0.003);
-    EXPECT_DOUBLE_EQ(energy.Chart.Series[0].Points[59].Value, 0); // the filled second
-    EXPECT_EQ(energy.Chart.Labels[5], T("0s"));
+    EXPECT_DOUBLE_EQ(energy.Chart.Series[0].Points[59].Value, 0.003);
+    EXPECT_EQ(energy.Chart.Labels[0], T("10:0:0s"));
+    EXPECT_EQ(energy.Chart.Labels[5], T("50s"));
+    // Past the samples a page has none: 60 filled seconds from the anchor, bars of 0.
+    TViewState later = state(SecondsView);
+    later.Anchor = ten.addSecs(3600);
+    const TEnergyChart empty = BuildEnergyChart(Gw, later, TEnergyTexts());
+    EXPECT_EQ(empty.Chart.Labels[0], T("11:0:0s"));
+    EXPECT_DOUBLE_EQ(empty.Chart.Series[0].Points[0].Value, 0);
+    EXPECT_FALSE(later.FirstSecond.isValid());
+}
+
+// The vertical grid lines stand on labelled slots, and the first and last slot lie half
+// a slot inside the plot, so that their markers are whole.
+TEST_F(ScreenModelsTest, PowerNowGridMeetsItsLabelsAndTheEdgeSlotsAreWhole)
+{
+    fillDatabase();
+    for (const int zoom : {TwoDayView, HalfDayView, HourView, SecondsView}) {
+        for (const QString& meter : {QString(), T("1")}) {
+            SCOPED_TRACE(zoom);
+            TViewState s = state(zoom, meter);
+            const TChartModel c = BuildPowerNowChart(Gw, s, TPowerNowTexts()).Chart;
+            EXPECT_DOUBLE_EQ(c.XMin, -0.5);
+            EXPECT_DOUBLE_EQ(c.XMax, c.SlotCount - 0.5);
+            ASSERT_GT(c.BottomGridStep, 0);
+            for (int slot = 0; slot < c.SlotCount; slot += c.BottomGridStep)
+                EXPECT_FALSE(c.Labels[slot].isEmpty()) << "a grid line on unlabelled slot " << slot;
+            int labelled = 0;
+            for (const QString& label : c.Labels)
+                labelled += !label.isEmpty();
+            // Every labelled slot of the minutes and seconds has its line.
+            if (zoom == HourView || zoom == SecondsView) {
+                EXPECT_EQ(labelled, c.SlotCount / c.BottomGridStep);
+            }
+        }
+    }
+}
+
+// A stored value that is not a number is a gap in its slot; the axis and the other
+// series are drawn from the rest.
+TEST_F(ScreenModelsTest, ANonFiniteValueIsAGapNotTheAxis)
+{
+    fillDatabase();
+    const double inf = std::numeric_limits<double>::infinity();
+    InsertRows(TStoreTable::MinuteData, {Sample("1", MakeDateTime(2011, 3, 16, 10, 40), inf, inf, 6, 1)});
+    InsertRows(TStoreTable::HourData, {Sample("1", MakeDateTime(2011, 3, 16, 11), inf, inf, 8, 1)});
+    TViewState hour = state(HourView);
+    hour.Anchor = MakeDateTime(2011, 3, 16, 10);
+    const TChartModel p = BuildPowerNowChart(Gw, hour, TPowerNowTexts()).Chart;
+    EXPECT_TRUE(p.Series[0].Points[40].Gap);
+    EXPECT_TRUE(p.Series[1].Points[40].Gap);
+    EXPECT_FALSE(p.Series[0].Points[0].Gap);
+    EXPECT_FALSE(p.Series[2].Points[0].Gap); // generation still drawn
+    ExpectAxis(p.Axis, 0, 0.9, 0.18);        // as without the row
+
+    TViewState hourEnergy = hour;
+    const TChartModel e = BuildEnergyChart(Gw, hourEnergy, TEnergyTexts()).Chart;
+    EXPECT_TRUE(e.Series[0].Points[40].Gap); // no bar
+    ExpectAxis(e.Axis, 0, 0.008, 0.002);
+
+    TViewState twoDays = state(TwoDayView);
+    twoDays.Anchor = MakeDateTime(2011, 3, 16, 11);
+    const TEnergyChart days = BuildEnergyChart(Gw, twoDays, TEnergyTexts());
+    EXPECT_TRUE(days.Chart.Series[0].Points[35].Gap);
+    EXPECT_EQ(days.Footer.SecondDayUsed, T("4.75 kWh used")); // the day total leaves it out too
+    const TTemperatureChart t = BuildTemperatureChart(Gw, twoDays, false, TTemperatureTexts());
+    EXPECT_TRUE(t.Chart.Series[0].Points[35].Gap);
+    EXPECT_DOUBLE_EQ(t.ScaleFactor, 0.4);
 }
 
 TEST_F(ScreenModelsTest, TemperatureTwoDayScalesTheBarsByDayOne)
@@ -414,6 +490,94 @@ TEST_F(ScreenModelsTest, TemperatureHourView)
     EXPECT_FALSE(t.FooterVisible);
 }
 
+// The value axis holds both series: bars without a temperature to scale by, and a
+// second day that used far more than the first, whose bars the factor comes from.
+TEST_F(ScreenModelsTest, TemperatureBarsStayInsideTheAxis)
+{
+    const QDateTime day1 = MakeDateTime(2011, 3, 15), day2 = MakeDateTime(2011, 3, 16);
+    const auto largest = [](const TChartSeries& series) {
+        const QList<double> values = DrawnValues(series);
+        return *std::max_element(values.begin(), values.end());
+    };
+    struct Case {
+        double temperature, day1Energy, day2Energy;
+        double factor;
+        const char* what;
+    } cases[] = {
+        {0, 2, 1.5, 1, "no sensor: every temperature 0"},
+        {10, 1, 20, 0.2, "day 2 far above day 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<TCollectData> hours;
+        for (int h = 0; h < 24; ++h)
+            hours << Sample("1", day1.addSecs(3600 * h), 0, h == 3 ? c.day1Energy : 0.5, c.temperature, 1);
+        hours << Sample("1", day2.addSecs(3600 * 5), 0, c.day2Energy, c.temperature, 1);
+        InsertRows(TStoreTable::HourData, hours);
+        const TTemperatureChart t = BuildTemperatureChart(Gw, state(TwoDayView), false, TTemperatureTexts());
+        EXPECT_DOUBLE_EQ(t.ScaleFactor, c.factor);
+        const TChartSeries& bars = t.Chart.Series[0];
+        // The bars keep their sizes against each other, and the largest is inside the axis.
+        EXPECT_DOUBLE_EQ(bars.Points[3].Value, c.day1Energy / c.factor);
+        EXPECT_DOUBLE_EQ(bars.Points[29].Value, c.day2Energy / c.factor);
+        EXPECT_LE(largest(bars), t.Chart.Axis.Max);
+        EXPECT_LE(largest(t.Chart.Series[1]), t.Chart.Axis.Max);
+        EXPECT_EQ(bars.Points[29].Callout, T("Energy: ") + FormatDecimal(c.day2Energy));
+        ReleaseDatabaseConnections();
+        QFile::remove(dbPath());
+    }
+}
+
+// Nothing measured gives no figure and no arrow: not today's average of no minute, nor
+// an average of no day before today.
+TEST_F(ScreenModelsTest, PanelsShowNoFigureForWhatWasNotMeasured)
+{
+    // Yesterday's minutes only, and today's first day row: a gateway's first day.
+    QList<TCollectData> minutes;
+    for (int m = 0; m < 10; ++m)
+        minutes << Sample("1", MakeDateTime(2011, 3, 15, 23, 50 + m), 0.5, 0.01, 12, 1);
+    InsertRows(TStoreTable::MinuteData, minutes);
+    InsertRows(TStoreTable::DayData, {Sample("1", MakeDateTime(2011, 3, 16), 0, 3, 12, 1)});
+
+    const TTemperaturePanel t = BuildTemperaturePanel(Gw, true);
+    EXPECT_TRUE(t.HasSample);
+    EXPECT_EQ(t.Now, T("53.6")); // 12 °C at 23:59 yesterday
+    EXPECT_EQ(t.Average, NoFigure);
+    EXPECT_FALSE(t.HigherThanAverage.has_value());
+    EXPECT_EQ(t.EnergySoFarToday, T("3"));
+
+    const TPowerNowPanel p = BuildPowerNowPanel(Gw);
+    EXPECT_EQ(p.Power, T("0.5"));
+    EXPECT_EQ(p.Energy.EnergySoFarToday, T("3"));
+    EXPECT_EQ(p.Energy.AverageEnergy, NoFigure);
+    EXPECT_FALSE(p.Energy.HigherThanAverage.has_value());
+
+    // A minute today gives the average and the arrow again.
+    InsertRows(TStoreTable::MinuteData, {Sample("1", MakeDateTime(2011, 3, 16, 10, 0), 0.5, 0.01, 14, 1)});
+    const TTemperaturePanel today = BuildTemperaturePanel(Gw, false);
+    EXPECT_EQ(today.Average, T("14"));
+    EXPECT_EQ(today.HigherThanAverage, std::optional<bool>(false));
+}
+
+// A stored time that is not one is no row: it is skipped with one log line, and the
+// views show what the other rows hold.
+TEST_F(ScreenModelsTest, AMalformedStoredTimeIsSkipped)
+{
+    fillDatabase();
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO HourData VALUES ('GW1', '1', '2011-12-20 9:00:00', 1, 0, 7, 4, 0, 1)");
+    }
+    EXPECT_EQ(LatestHourOrNow(Gw), Now());
+    EXPECT_EQ(home.takeExceptionLog().count(T("A stored row is skipped: '2011-12-20 9:00:00'")), 1);
+    EXPECT_EQ(LatestHourOrNow(Gw), Now());
+    EXPECT_TRUE(home.takeExceptionLog().isEmpty());
+    // The present two days, as on an empty table, with the rows of the others in them.
+    TViewState s;
+    s.Anchor = LatestHourOrNow(Gw);
+    EXPECT_EQ(BuildEnergyChart(Gw, s, TEnergyTexts()).Footer.FirstDayUsed, T("10 kWh used"));
+}
+
 TEST_F(ScreenModelsTest, Panels)
 {
     fillDatabase();
@@ -421,7 +585,7 @@ TEST_F(ScreenModelsTest, Panels)
     EXPECT_EQ(p.Power, T("0.6"));
     EXPECT_EQ(p.Energy.EnergySoFarToday, T("5"));
     EXPECT_EQ(p.Energy.AverageEnergy, T("11")); // days 03-01 … 03-15: 14 × 10 + 25, over 15 days
-    EXPECT_FALSE(p.Energy.HigherThanAverage);
+    EXPECT_EQ(p.Energy.HigherThanAverage, false);
 
     const TTemperaturePanel c = BuildTemperaturePanel(Gw, false);
     EXPECT_TRUE(c.HasSample);
@@ -431,7 +595,7 @@ TEST_F(ScreenModelsTest, Panels)
     EXPECT_EQ(c.Highest, T("Max  8.9"));
     EXPECT_EQ(c.Average, T("7.4")); // 7.45 to even
     EXPECT_EQ(c.EnergySoFarToday, T("5"));
-    EXPECT_TRUE(c.HigherThanAverage);
+    EXPECT_EQ(c.HigherThanAverage, true);
 
     const TTemperaturePanel f = BuildTemperaturePanel(Gw, true);
     EXPECT_EQ(f.Unit, T("F"));
@@ -440,18 +604,20 @@ TEST_F(ScreenModelsTest, Panels)
     EXPECT_EQ(f.Average, T("45.4"));
 }
 
-TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesZerosOnLabelledSlots)
+TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndZerosOnLabelledSlots)
 {
     const TPowerNowPanel p = BuildPowerNowPanel(Gw);
-    EXPECT_EQ(p.Power, T("0"));
-    EXPECT_EQ(p.Energy.EnergySoFarToday, T("0"));
-    EXPECT_EQ(p.Energy.AverageEnergy, T("0"));
-    EXPECT_FALSE(p.Energy.HigherThanAverage);
+    EXPECT_EQ(p.Power, NoFigure);
+    EXPECT_EQ(p.Energy.EnergySoFarToday, NoFigure);
+    EXPECT_EQ(p.Energy.AverageEnergy, NoFigure);
+    EXPECT_FALSE(p.Energy.HigherThanAverage.has_value());
     const TTemperaturePanel t = BuildTemperaturePanel(Gw, false);
     EXPECT_FALSE(t.HasSample);
     EXPECT_TRUE(t.Now.isEmpty());
     EXPECT_TRUE(t.Lowest.isEmpty());
-    EXPECT_EQ(t.EnergySoFarToday, T("0"));
+    EXPECT_EQ(t.Average, NoFigure);
+    EXPECT_EQ(t.EnergySoFarToday, NoFigure);
+    EXPECT_FALSE(t.HigherThanAverage.has_value());
 
     const auto expectEmpty = [](const TChartModel& c, int slotCount) {
         EXPECT_EQ(c.SlotCount, slotCount);

@@ -11,7 +11,10 @@
 #include "core/views/SlotLabels.h"
 #include "core/views/TemperatureModel.h"
 #include "core/views/ValueAxisRules.h"
+#include "core/views/ViewTimes.h"
 #include "core/views/ZoomPaging.h"
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,14 +93,27 @@ TEST(ValueAxisTest, RulesOfTheScreens)
         {BarsAxis({1, 2, -1}), {-1.5, 3, 0.6}, "bars both sides: step from the maximum"},
         {BarsAxis({-1, -3}), {-4.5, 0, 0.9}, "bars all below 0: maximum 0, step from the range"},
         {BarsAxis({0, -0.002}), {-0.003, 0, 0.001}, "tiny negative bars"},
-        {TemperatureAxis({}), {0, 1, 0.2}, "temperature, empty window"},
-        {TemperatureAxis({0.2}), {0, 1, 0.2}, "temperature rounding to 0"},
-        {TemperatureAxis({-5, 10}), {-8, 15, 3}, "temperature both sides (-7.5 to even)"},
-        {TemperatureAxis({-6, -2}), {-9, 9, 1.8}, "only negative temperatures: up to the magnitude"},
-        {TemperatureAxis({4, 10}), {0, 15, 3}, "only positive temperatures: from 0"},
+        // 1.5 × 0.0822 is 0.123, a fifth of it 0.025 after rounding: five steps reach 0.125.
+        {BarsAxis({0.0822, 0.05}), {0, 0.125, 0.025}, "bars, a rounded step: up to the next tick"},
+        {BarsAxis({0.2, 0.8}), {0, 1.2, 0.24}, "bars, the maximum on a tick already"},
+        {TemperatureAxis({}, {}), {0, 1, 0.2}, "temperature, empty window"},
+        {TemperatureAxis({0.2}, {}), {0, 1, 0.2}, "temperature rounding to 0"},
+        {TemperatureAxis({-5, 10}, {2.5, 5}), {-8, 15, 3}, "temperature both sides (-7.5 to even), bars inside"},
+        {TemperatureAxis({-6, -2}, {}), {-9, 9, 1.8}, "only negative temperatures: up to the magnitude"},
+        {TemperatureAxis({4, 10}, {}), {0, 15, 3}, "only positive temperatures: from 0"},
+        {TemperatureAxis({0, 0}, {2, 0.5}), {0, 3, 0.6}, "no sensor (all 0): the bars make the axis"},
+        {TemperatureAxis({-5, 10}, {5, 40}), {-8, 60, 12}, "a second day's bar far above the first's"},
+        {TemperatureAxis({-0.2, 10}, {}), {-1, 15, 3}, "a point just below 0 is not cut off"},
     };
     for (const Case& c : cases)
         ExpectAxis(c.axis, c.expected.Min, c.expected.Max, c.expected.Step, c.what);
+    // The bars' top tick is drawn: it is the axis' maximum.
+    for (const QList<double>& bars : {QList<double>{0.0822}, {0.0413}, {7.77}, {-1, 2}, {0.001}}) {
+        const TValueAxis axis = BarsAxis(bars);
+        ASSERT_FALSE(Ticks(axis).isEmpty());
+        EXPECT_NEAR(Ticks(axis).last(), axis.Max, 1e-9) << bars.first();
+        EXPECT_GE(axis.Max, 1.5 * *std::max_element(bars.begin(), bars.end()) - 0.0005) << bars.first();
+    }
 }
 
 QStringList HourTimes(const char* day, int firstHour, int count)
@@ -234,32 +250,120 @@ TEST(ZoomPagingTest, PageStepsOfEachScreen)
     }
 }
 
-TEST(ZoomPagingTest, SecondsAnchorMovesOnlyTowardsThePagingDirection)
+// The seconds pages of a list of samples, as the store gives them: before t the 60
+// newest samples earlier than t, after t the 60 oldest at or after it, filled to 60 slots.
+TASecondData PageOf(const QList<QDateTime>& samples, const QDateTime& t, TPageDirection side)
 {
-    const QDateTime anchor = MakeDateTime(2011, 3, 16, 10);
-    const QDateTime earlier = anchor.addSecs(-50), later = anchor.addSecs(70);
-    struct Case {
-        int direction;
+    QList<QDateTime> taken;
+    for (const QDateTime& s : samples)
+        if (side == TPageDirection::Before ? s < t : s >= t)
+            taken << s;
+    taken = side == TPageDirection::Before ? taken.mid(std::max<qsizetype>(0, taken.size() - 60)) : taken.mid(0, 60);
+    TASecondData page;
+    for (const QDateTime& s : taken) {
+        TCollectData row;
+        row.CollectTime = DateTimeToText(s);
+        page << row;
+    }
+    TCollectData filler;
+    filler.GapMark = -1;
+    while (page.size() < 60)
+        side == TPageDirection::Before ? page.prepend(filler) : page.append(filler);
+    return page;
+}
+
+TEST(ZoomPagingTest, SecondsPagesReachEverySampleAndBackThenForwardReturns)
+{
+    // 150 samples 10 s apart from 10:00:00; the view starts on one of them, 10:05:00.
+    const QDateTime ten = MakeDateTime(2011, 3, 16, 10);
+    QList<QDateTime> samples;
+    for (int i = 0; i < 150; ++i)
+        samples << ten.addSecs(10 * i);
+    const auto read = [&](const QDateTime& t, TPageDirection side) { return PageOf(samples, t, side); };
+    TViewState state;
+    state.Zoom = SecondsView;
+    state.Anchor = ten.addSecs(300);
+    const auto at = [&](int seconds) { return ten.addSecs(seconds); };
+    struct Step {
+        int pages;
         QDateTime first, last;
-        QDateTime expected;
-        TPageDirection page;
+        const char* what;
+    } steps[] = {
+        {0, at(300), at(890), "the sample at the anchor opens the page after it"},
+        {-1, at(0), at(290), "back: the 30 samples before it"},
+        {-1, at(0), at(290), "back from the oldest sample: the page stays"},
+        {+1, at(300), at(890), "forward: the page seen before"},
+        {+1, at(900), at(1490), "forward again: the last 60"},
+        {+1, at(900), at(1490), "forward from the newest sample: the page stays"},
+        {-1, at(300), at(890), "back: the page seen before"},
+    };
+    QSet<QDateTime> seen;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.pages != 0) {
+            EXPECT_TRUE(Page(PowerNowZoom(), state, step.pages));
+        }
+        const TASecondData page = TakeSecondsPage(state, read);
+        EXPECT_EQ(page.size(), 60);
+        EXPECT_EQ(state.FirstSecond, step.first);
+        EXPECT_EQ(state.LastSecond, step.last);
+        EXPECT_EQ(state.Direction, 0); // taken: a redraw shows the same page
+        for (const TCollectData& slot : page)
+            if (slot.GapMark != -1)
+                seen.insert(TextToDateTime(slot.CollectTime));
+    }
+    EXPECT_EQ(seen.size(), samples.size()); // no sample lies between two pages
+
+    // A redraw without a step shows the page again; a zoom starts after the anchor again.
+    TakeSecondsPage(state, read);
+    EXPECT_EQ(state.FirstSecond, at(300));
+    Page(PowerNowZoom(), state, -1);
+    ZoomOut(PowerNowZoom(), state);
+    EXPECT_EQ(state.Direction, 0);
+    EXPECT_EQ(state.SecondsSide, TPageDirection::After);
+
+    // Without samples a page pages on from its own bound.
+    TViewState empty;
+    empty.Zoom = SecondsView;
+    empty.Anchor = at(2000);
+    TakeSecondsPage(empty, [](const QDateTime& t, TPageDirection side) { return PageOf({}, t, side); });
+    EXPECT_FALSE(empty.FirstSecond.isValid());
+    Page(PowerNowZoom(), empty, -1);
+    TakeSecondsPage(empty, read);
+    EXPECT_EQ(empty.LastSecond, at(1490)); // back from after the samples: the newest page
+}
+
+TEST(ZoomPagingTest, PagingStopsAtTheCalendarsEnds)
+{
+    struct Case {
+        const TZoomTable& table;
+        int level;
+        QDateTime anchor;
+        int pages;
+        bool moves;
     } cases[] = {
-        {0, earlier, later, anchor, TPageDirection::After},
-        {-1, earlier, later, earlier, TPageDirection::Before},
-        {-1, later, later, anchor, TPageDirection::Before}, // first second is not earlier
-        {-1, QDateTime(), QDateTime(), anchor, TPageDirection::Before},
-        {+1, earlier, later, later, TPageDirection::After},
-        {+1, earlier, earlier, anchor, TPageDirection::After}, // last second is not later
+        {EnergyZoom(), YearView, MakeDateTime(1, 6, 1), -1, false},
+        {EnergyZoom(), YearView, MakeDateTime(2, 1, 1), -1, true},
+        {EnergyZoom(), YearView, MakeDateTime(9999, 1, 1), +1, false},
+        {EnergyZoom(), MonthView, MakeDateTime(1, 1, 31), -1, false},
+        {EnergyZoom(), MonthView, MakeDateTime(9999, 12, 1), +1, false},
+        {EnergyZoom(), MonthView, MakeDateTime(9999, 11, 30), +1, true},
+        // The two days reach back a day before the anchor.
+        {PowerNowZoom(), TwoDayView, MakeDateTime(1, 1, 3), -1, false},
+        {PowerNowZoom(), TwoDayView, MakeDateTime(1, 1, 4), -1, true},
+        {PowerNowZoom(), TwoDayView, MakeDateTime(9999, 12, 30), +1, false},
+        {TemperatureZoom(), HourView, MakeDateTime(1, 1, 1), -1, false},
+        {TemperatureZoom(), HourView, MakeDateTime(9999, 12, 31, 23), +1, false},
+        {TemperatureZoom(), HourView, MakeDateTime(9999, 12, 31, 22), +1, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(DateTimeToText(c.anchor).toStdString() + " " + std::to_string(c.pages));
         TViewState state;
-        state.Anchor = anchor;
-        state.Direction = c.direction;
-        state.FirstSecond = c.first;
-        state.LastSecond = c.last;
-        MoveSecondsAnchor(state);
-        EXPECT_EQ(state.Anchor, c.expected) << c.direction;
-        EXPECT_EQ(SecondsPageDirection(state), c.page);
+        state.Zoom = c.level;
+        state.Anchor = c.anchor;
+        EXPECT_EQ(Page(c.table, state, c.pages), c.moves);
+        EXPECT_EQ(state.Anchor != c.anchor, c.moves);
+        EXPECT_TRUE(InCalendar(state.Anchor.date(), state.Anchor.date()));
     }
 }
 
@@ -313,7 +417,8 @@ TEST(TemperatureScaleTest, LargestBarReachesHalfTheLargestTemperature)
 TEST(CalloutTest, OpensToTheLeftNearTheRightEdge)
 {
     const QSize text(50, 20);
-    const TCalloutGeometry right = PlaceCallout({100, 200}, text, 600, 60);
+    const QRect plot(0, 0, 600, 400);
+    const TCalloutGeometry right = PlaceCallout({100, 200}, text, 600, 60, plot);
     EXPECT_FALSE(right.Left);
     EXPECT_EQ(right.TextTopLeft, QPoint(100, 150));
     EXPECT_EQ(right.Box, QRect(QPoint(97, 147), QPoint(156, 176)));
@@ -321,14 +426,37 @@ TEST(CalloutTest, OpensToTheLeftNearTheRightEdge)
     EXPECT_EQ(right.Pointer[0], QLine(100, 200, 125, 174));
     EXPECT_EQ(right.Pointer[4], QLine(100, 200, 132, 174));
 
-    const TCalloutGeometry left = PlaceCallout({516, 200}, text, 600, 60);
+    const TCalloutGeometry left = PlaceCallout({516, 200}, text, 600, 60, plot);
     EXPECT_TRUE(left.Left);
     EXPECT_EQ(left.TextTopLeft, QPoint(466, 150));
     EXPECT_EQ(left.Box, QRect(QPoint(463, 147), QPoint(522, 176)));
     EXPECT_EQ(left.Pointer[0], QLine(516, 200, 491, 174));
     // Exactly at the edge stays right; the cost screens keep 40 pixels.
-    EXPECT_FALSE(PlaceCallout({515, 200}, text, 600, 60).Left);
-    EXPECT_FALSE(PlaceCallout({516, 200}, text, 600, 40).Left);
+    EXPECT_FALSE(PlaceCallout({515, 200}, text, 600, 60, plot).Left);
+    EXPECT_FALSE(PlaceCallout({516, 200}, text, 600, 40, plot).Left);
+}
+
+TEST(CalloutTest, StaysInsideThePlot)
+{
+    const QSize text(50, 20);
+    const QRect plot(QPoint(40, 20), QPoint(580, 380));
+    // Near the top the box hangs below the point, the pointer up from it.
+    const TCalloutGeometry below = PlaceCallout({100, 30}, text, 600, 60, plot);
+    EXPECT_EQ(below.Box, QRect(QPoint(97, 54), QPoint(156, 83)));
+    EXPECT_EQ(below.TextTopLeft, QPoint(100, 57));
+    EXPECT_EQ(below.Pointer[0], QLine(100, 30, 125, 56));
+    // A bar cut off above the plot is pointed at where it leaves the plot.
+    EXPECT_EQ(PlaceCallout({100, -400}, text, 600, 60, plot).Pointer[0].p1(), QPoint(100, 20));
+    // At the left edge the box moves in.
+    EXPECT_EQ(PlaceCallout({41, 200}, text, 600, 60, plot).Box.left(), 40);
+    for (const int x : {-50, 40, 41, 300, 560, 579, 700})
+        for (const int y : {-400, 0, 20, 21, 60, 200, 379, 500}) {
+            const TCalloutGeometry g = PlaceCallout({x, y}, text, 600, 60, plot);
+            EXPECT_TRUE(plot.contains(g.Box)) << x << ", " << y;
+            EXPECT_TRUE(plot.contains(QRect(g.TextTopLeft, text))) << x << ", " << y;
+            for (const QLine& line : g.Pointer)
+                EXPECT_TRUE(plot.contains(line.p1()) && plot.contains(line.p2())) << x << ", " << y;
+        }
 }
 
 class SlotGridTest : public test::StoreTest {};
@@ -372,7 +500,10 @@ TEST_F(SlotGridTest, RowsGoToTheSlotOfTheirTime)
     EXPECT_EQ(march.size(), 31);
     EXPECT_EQ(march.slotOf(T("2011-03-05 00:00:00")), 4);
     EXPECT_EQ(march.slotOf(T("2011-04-01 00:00:00")), -1);
-    EXPECT_EQ(march.slotOf(T("not a time")), -1);
+    EXPECT_EQ(march.slotOf(T("2011-03-05 9:00:00")), -1); // a time that is not one is no row
+    EXPECT_EQ(home.takeExceptionLog().count(T("A stored row is skipped: '2011-03-05 9:00:00'")), 1);
+    EXPECT_EQ(march.slotOf(T("2011-03-05 9:00:00")), -1); // logged once in a run, not on every redraw
+    EXPECT_TRUE(home.takeExceptionLog().isEmpty());
     EXPECT_EQ(YearGrid(MakeDateTime(2011, 3, 16)).slotOf(T("2011-12-01 00:00:00")), 11);
     EXPECT_EQ(HalfDayGrid(MakeDateTime(2011, 3, 16, 15, 30)).times().first(), T("2011-03-16 12:00:00"));
     EXPECT_EQ(HourGrid(MakeDateTime(2011, 3, 16, 10, 42)).slotOf(T("2011-03-16 10:42:00")), 42);

@@ -1,0 +1,31 @@
+#pragma once
+#include "core/store/CollectData.h"
+#include "core/store/StoreTables.h"
+#include <QDateTime>
+#include <optional>
+
+namespace korvex {
+
+// The figures of the summary panels from the store. The store's single values are 0
+// where it holds nothing; these are nothing there, so that a panel shows no figure
+// rather than a 0 that nobody measured.
+
+// The sums over the type's rows at their newest time in the table (LatestTypedTotals).
+std::optional<TCollectData> LatestOfType(TStoreTable table, const QString& gatewayId, qint32 type);
+// The all-meter totals at the gateway's newest time in the table (LatestRow).
+std::optional<TCollectData> LatestOfAll(TStoreTable table, const QString& gatewayId);
+// A field of a row that may be missing; nothing for a value that is not finite either.
+std::optional<double> FigureOf(const std::optional<TCollectData>& row, double TCollectData::*field);
+
+// The mean of the per-day sums of the type's energy from the first of the month that
+// holds the day 31 days before today, to yesterday, rounded to 0.001: the store's
+// AverageDailyEnergy, or nothing without a day row of the type in that range.
+std::optional<double> AverageDailyEnergyFigure(const QString& gatewayId, qint32 type);
+
+// Today's average temperature over all meters up to now (TodayAverageTemperature), or
+// nothing when no minute sample lies in that span; newestMinute is the time of the
+// gateway's newest minute sample, if it has one.
+std::optional<double> TodayAverageTemperatureFigure(const QString& gatewayId,
+                                                    const std::optional<QDateTime>& newestMinute);
+
+} // namespace korvex

@@ -1,0 +1,23 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace korvex {
+
+// Times as the views meet them.
+
+// A stored time, or nothing when the text is not one: such a row is no row to the views.
+// Each such text writes one exception-log line in the run of the program, not one per redraw.
+std::optional<QDateTime> StoredTime(const QString& collectTime);
+
+// Where a view starts: the gateway's latest stored hour over all meters (the store's
+// LatestHour), or the present time when there is none or the newest stored hour is not
+// a time (logged as StoredTime does), so that one bad row cannot keep a view from showing.
+QDateTime LatestHourOrNow(const QString& gatewayId);
+
+// Whether the days from first to last can be shown: a time text holds the years 1 to 9999.
+bool InCalendar(const QDate& first, const QDate& last);
+
+} // namespace korvex
