@@ -2,6 +2,7 @@
 #include "core/common/Logging.h"
 #include "core/link/ReplyTable.h"
 #include <QTimer>
+#include <cmath>
 
 namespace korvex::test {
 namespace {
@@ -203,7 +204,7 @@ TEST_F(DroppedConnection, IsReportedAndTheNextRunConnectsAgain)
 }
 
 using UnparsableNumber = E2ETestAt<7>;
-TEST_F(UnparsableNumber, KeepsThePreviousValueAndWritesTheExceptionLogLine)
+TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAStoredRow)
 {
     sim.gateway.faults().badNumber = QStringList{T("MINREADING1")};
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
@@ -212,15 +213,31 @@ TEST_F(UnparsableNumber, KeepsThePreviousValueAndWritesTheExceptionLogLine)
     const QList<qint64> stamps =
         sim.gateway.history().stamps(sim::RecordKind::MinuteReading, 0, SimTime(StartText), 60);
     const qint64 bad = stamps[stamps.size() / 2];
-    const QString badMinute = Text(bad - 60);
-    const QString before = Text(bad - 120);
-    EXPECT_EQ(value(MinuteData, 1, badMinute, "SumEnergy"), value(MinuteData, 1, before, "SumEnergy"));
-    EXPECT_EQ(value(MinuteData, 1, badMinute, "Energy"), 0.0);
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, Text(bad - 60), "SumEnergy")));
+    EXPECT_EQ(count(MinuteData, "ZQ52T_ID = '1'"), 1440 - 1);
+    // The next minute counts from the last reading that could be read, as after any gap.
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad), "SumEnergy"), sim.readingAt(1, bad + 60), 1e-3);
     EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad - 60),
                 2e-3);
-    const QString log = home.takeExceptionLog();
+    QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(T("Get minute energy raise:'"))) << log.toStdString();
     EXPECT_TRUE(log.contains(T("' [") + QString::fromLatin1(sim::Gateway::BadNumber) + u']'));
+
+    // An hour later the reading that closes 10:00 cannot be read: the hour rolled up from
+    // its minutes stays as it was, not 0 kWh at 0 kW.
+    sim.gateway.faults().badNumber = QStringList{T("HREADING1")};
+    const QString hour = T("2026-12-20 10:00:00");
+    const double energy = value(HourData, 1, hour, "Energy");
+    const double power = value(HourData, 1, hour, "Power");
+    const double cost = value(HourData, 1, hour, "Cost");
+    ASSERT_GT(power, 0.0);
+    advance(3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(value(HourData, 1, hour, "Energy"), energy);
+    EXPECT_EQ(value(HourData, 1, hour, "Power"), power);
+    EXPECT_EQ(value(HourData, 1, hour, "Cost"), cost);
+    log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(T("Get hour energy raise:'"))) << log.toStdString();
 }
 
 } // namespace

@@ -148,13 +148,16 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
         const QString time = kind.minute ? _incMinute(*end, -1) : *end;
         if (time <= newest)
             continue;
-        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        // A number that cannot be read is no measurement: the record is skipped.
         const std::optional<double> value = Number(r.number, kind.prefix);
+        if (!value)
+            continue;
+        TCollectData row = NewRow(b.GatewayId, n, time, type);
         if (kind.power) {
-            row.Power = value.value_or(prev.Power);
+            row.Power = *value;
         } else {
-            row.SumEnergy = value.value_or(prev.SumEnergy);
-            row.Energy = value ? row.SumEnergy - prev.SumEnergy : 0.0;
+            row.SumEnergy = *value;
+            row.Energy = row.SumEnergy - prev.SumEnergy;
         }
         buffer.append(row);
         prev = row;
@@ -185,10 +188,13 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         double before = prev.SumEnergy;
         if (time == last.CollectTime)
             before = last.SumEnergy - last.Energy;
-        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        // Skipped when its number cannot be read: it never stands in for the stored row.
         const std::optional<double> value = Number(r.number, kind.prefix);
-        row.SumEnergy = value.value_or(prev.SumEnergy);
-        row.Energy = value ? row.SumEnergy - before : 0.0;
+        if (!value)
+            continue;
+        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        row.SumEnergy = *value;
+        row.Energy = row.SumEnergy - before;
         row.Temperature = getTemperatureValue(b.TemperatureData, r.time);
         buffer.append(row);
         prev = row;
@@ -212,13 +218,13 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
             || (!samples.isEmpty() && *time <= samples.last().CollectTime))
             continue;
         const std::optional<double> value = Number(r.number, prefix);
-        if (!value && samples.isEmpty())
+        if (!value)
             continue;
         TCollectData sample;
         sample.ZQ52G_ID = b.GatewayId;
         sample.ZQ52T_ID = QStringLiteral("temperature");
         sample.CollectTime = *time;
-        sample.Temperature = value ? *value : samples.last().Temperature;
+        sample.Temperature = *value;
         samples.append(sample);
     }
     if (samples.isEmpty()) {

@@ -12,8 +12,10 @@ namespace korvex {
 // A record is taken only when it is newer than both the newest stored row of its
 // table and the newest row already held for the meter, so buffers kept from an
 // earlier run never take the same record twice. A record dated after the buffers'
-// LatestAllowed is refused. Samples and minute power wait in their buffers until they
-// are joined to the reading of the same instant when stored.
+// LatestAllowed is refused. A record whose number cannot be read is skipped (one
+// exception-log line): it makes no row and never replaces a stored one. Samples and
+// minute power wait in their buffers until they are joined to the reading of the same
+// instant when stored.
 bool HandleMeasurementReply(CollectBuffers& buffers, int messageId, const TProtocolData& item);
 
 // The newest stored minute's average temperature as the run's only sample (none on an
