@@ -1,6 +1,7 @@
 // What collection stores when replies are missing, wrong or from elsewhere: only what
 // a gateway reported, under the gateway that reported it.
 #include "E2EFixture.h"
+#include <cmath>
 
 namespace korvex::test {
 namespace {
@@ -134,6 +135,30 @@ TEST_F(TemperatureMissing, RowsTakeTheNewestStoredTemperatureNotZero)
     EXPECT_EQ(r.timedOutSteps, QList<int>{1});
     EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00'"), 10 * Meters);
     EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00' AND Temperature = 0"), 0);
+}
+
+using TemperatureSpan = E2ETestAt<37>;
+TEST_F(TemperatureSpan, RowsBeyondTheRunsSamplesTakeTheNearestKnownTemperatureNotZero)
+{
+    const auto sampleAt = [this](qint64 t) { return std::round(sim.gateway.history().temperatureAt(t) * 10) / 10; };
+    const qint64 now = SimTime(StartText);
+    // The gateway holds an hour of temperatures, a day of minutes and years of readings.
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    for (const TStoreTable table : {MinuteData, HourData, DayData, WeekData, MonthData, YearData})
+        EXPECT_EQ(count(table, "Temperature = 0"), 0) << TableName(table);
+    const qint64 firstSample = sim.gateway.history().stamps(sim::RecordKind::Temperature, 0, now, 10).first();
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-19 10:30:00"), "Temperature"), sampleAt(firstSample));
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 10:29:00"), "Temperature"), sampleAt(now));
+
+    // Three hours later the samples reach back one: the two hours before lie nearer the
+    // newest stored minute or the run's first sample.
+    advance(3 * 3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00'"), 180 * Meters);
+    EXPECT_EQ(count(MinuteData, "Temperature = 0"), 0);
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 10:35:00"), "Temperature"), sampleAt(now));
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 12:00:00"), "Temperature"),
+                     sampleAt(now + 3 * 3600 - 3600 + 10));
 }
 
 using AnotherGateway = E2ETestAt<35>;

@@ -90,6 +90,8 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
     m_buffers.MetData.resize(meters);
     m_buffers.MinuteDemand.resize(meters);
     m_buffers.RefusedKinds.clear();
+    m_buffers.TemperatureData.clear();
+    m_buffers.StoredTemperature = TCollectData();
     m_meters = meters;
     m_timedOut.clear();
     m_replies = 0;
@@ -164,6 +166,7 @@ void CollectionEngine::startSteps()
         for (size_t k = 0; k < since.size(); ++k)
             elapsed[k] = SecondsSince(since[k], now);
         m_buffers.TemperaturesFrom = since[0];
+        ReadStoredTemperature(m_buffers);
     } catch (const std::exception& e) {
         // Taken as no last update: everything the gateway holds is asked for.
         LogCollectError(e);
@@ -236,14 +239,6 @@ void CollectionEngine::onSecond()
         return;
     m_timedOut.append(m_step);
     emit stepTimedOut(m_step);
-    if (m_step == 1 && !(m_buffers.ReplyMask & TemperatureBit)) {
-        // No temperatures came: the rows take the newest stored one, not 0.
-        try {
-            TakeStoredTemperature(m_buffers);
-        } catch (const std::exception& e) {
-            LogCollectError(e);
-        }
-    }
     nextStep();
 }
 
@@ -360,7 +355,7 @@ void CollectionEngine::post(const Receiver& to, int messageId)
 
 double CollectionEngine::getTemperatureValue(const QString& time) const
 {
-    return korvex::getTemperatureValue(m_buffers.TemperatureData, time);
+    return korvex::getTemperatureValue(m_buffers, time);
 }
 
 } // namespace korvex

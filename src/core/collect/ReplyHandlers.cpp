@@ -195,7 +195,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         TCollectData row = NewRow(b.GatewayId, n, time, type);
         row.SumEnergy = *value;
         row.Energy = row.SumEnergy - before;
-        row.Temperature = getTemperatureValue(b.TemperatureData, r.time);
+        row.Temperature = getTemperatureValue(b, r.time);
         buffer.append(row);
         prev = row;
     }
@@ -227,27 +227,39 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
         sample.Temperature = *value;
         samples.append(sample);
     }
-    if (samples.isEmpty()) {
-        TakeStoredTemperature(b);
-        return;
-    }
     b.TemperatureData = samples;
+}
+
+qint64 SecondsApart(const QString& a, const QString& b)
+{
+    return std::abs(TextToDateTime(a).secsTo(TextToDateTime(b)));
+}
+
+// The sample nearest in time (the earlier of two as near); nullptr when there is none.
+const TCollectData* NearestSample(const TASecondData& samples, const QString& time)
+{
+    if (samples.isEmpty())
+        return nullptr;
+    const auto after = std::upper_bound(samples.begin(), samples.end(), time,
+                                        [](const QString& t, const TCollectData& s) { return t < s.CollectTime; });
+    if (after == samples.begin())
+        return &*after;
+    if (after == samples.end())
+        return &samples.last();
+    const auto before = std::prev(after);
+    return SecondsApart(before->CollectTime, time) <= SecondsApart(after->CollectTime, time) ? &*before : &*after;
 }
 
 } // namespace
 
-void TakeStoredTemperature(CollectBuffers& b)
+void ReadStoredTemperature(CollectBuffers& b)
 {
     const TCollectData latest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString());
-    b.TemperatureData.clear();
-    if (latest.CollectTime.isEmpty())
-        return;
-    TCollectData sample;
-    sample.ZQ52G_ID = b.GatewayId;
-    sample.ZQ52T_ID = QStringLiteral("temperature");
-    sample.CollectTime = latest.CollectTime;
-    sample.Temperature = latest.Temperature;
-    b.TemperatureData.append(sample);
+    b.StoredTemperature = TCollectData();
+    b.StoredTemperature.ZQ52G_ID = b.GatewayId;
+    b.StoredTemperature.ZQ52T_ID = QStringLiteral("temperature");
+    b.StoredTemperature.CollectTime = latest.CollectTime;
+    b.StoredTemperature.Temperature = latest.Temperature;
 }
 
 bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolData& item)
@@ -294,17 +306,21 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     return false;
 }
 
-double getTemperatureValue(const TASecondData& samples, const QString& time)
+double getTemperatureValue(const CollectBuffers& b, const QString& time)
 {
-    if (samples.isEmpty())
+    try {
+        const TCollectData* sample = NearestSample(b.TemperatureData, time);
+        const TCollectData* stored = b.StoredTemperature.CollectTime.isEmpty() ? nullptr : &b.StoredTemperature;
+        if (!sample || !stored) {
+            const TCollectData* only = sample ? sample : stored;
+            return only ? only->Temperature : 0.0;
+        }
+        return SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time) ? stored->Temperature
+                                                                                                 : sample->Temperature;
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("TfrmMain.getTemperatureValue raise:'") + QString::fromUtf8(e.what()) + u'\'');
         return 0.0;
-    if (samples.size() == 1)
-        return samples.first().Temperature;
-    if (time > samples.last().CollectTime)
-        return samples.last().Temperature;
-    const auto after = std::upper_bound(samples.begin(), samples.end(), time,
-                                        [](const QString& t, const TCollectData& s) { return t < s.CollectTime; });
-    return after == samples.begin() ? 0.0 : std::prev(after)->Temperature;
+    }
 }
 
 } // namespace korvex

@@ -79,7 +79,7 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
     const Joined seconds =
         Join(held.ReadingSamples, held.DemandSamples, LatestRow(TStoreTable::SecondData, gatewayId, meter).CollectTime);
     for (TCollectData row : seconds.rows) {
-        row.Temperature = getTemperatureValue(b.TemperatureData, row.CollectTime);
+        row.Temperature = getTemperatureValue(b, row.CollectTime);
         row.Cost = 0.0;
         row.Type = type;
         met.SecondRows.append(row);

@@ -225,19 +225,22 @@ TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
 }
 
-TEST_F(ReplyHandlers, NoTemperatureSamplesFallBackToTheNewestStoredMinute)
+TEST_F(ReplyHandlers, WithoutTemperatureSamplesTheNewestStoredMinuteGivesTheTemperature)
 {
-    // An empty store has no time to give: no sample at all.
+    // An empty store has no temperature to give.
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
+    ReadStoredTemperature(buffers);
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), 0.0);
 
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:29:00", 1, 0, 0, 20.0));
     InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:29:00", 1, 0, 0, 22.0));
+    ReadStoredTemperature(buffers);
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
-    ASSERT_EQ(buffers.TemperatureData.size(), 1);
-    EXPECT_EQ(buffers.TemperatureData[0].CollectTime, T("2026-12-20 10:29:00"));
-    EXPECT_EQ(buffers.TemperatureData[0].Temperature, 21.0);
+    EXPECT_TRUE(buffers.TemperatureData.isEmpty());
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:35:00")), 21.0);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-19 10:35:00")), 21.0);
 }
 
 TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlone)
@@ -248,23 +251,42 @@ TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlo
         EXPECT_TRUE(met.ReadingSamples.isEmpty());
 }
 
-TEST(GetTemperatureValue, IsTheLatestSampleNotLaterThanTheTime)
+TEST(GetTemperatureValue, IsTheNearestSampleOfTheRunOrTheNewestStoredOne)
 {
-    TCollectData a, b;
-    a.CollectTime = T("2026-12-20 10:00:00");
-    a.Temperature = 20.0;
-    b.CollectTime = T("2026-12-20 10:10:00");
-    b.Temperature = 21.0;
-    const TASecondData samples{a, b};
-    const std::pair<const char*, double> cases[] = {{"2026-12-20 09:59:00", 0.0},
-                                                    {"2026-12-20 10:00:00", 20.0},
-                                                    {"2026-12-20 10:05:00", 20.0},
-                                                    {"2026-12-20 10:10:00", 21.0},
-                                                    {"2026-12-20 10:30:00", 21.0}};
-    for (const auto& [time, expected] : cases)
-        EXPECT_EQ(getTemperatureValue(samples, T(time)), expected) << time;
-    EXPECT_EQ(getTemperatureValue({a}, T("2000-01-01 00:00:00")), 20.0);
-    EXPECT_EQ(getTemperatureValue({}, T("2026-12-20 10:05:00")), 0.0);
+    const auto sample = [](const char* time, double temperature) {
+        TCollectData s;
+        s.CollectTime = T(time);
+        s.Temperature = temperature;
+        return s;
+    };
+    CollectBuffers b;
+    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0), sample("2026-12-20 10:10:00", 21.0)};
+    struct Case {
+        const char* stored; // the newest stored temperature's time; "" for none
+        const char* time;
+        double expected;
+    };
+    const Case cases[] = {
+        {"", "2026-12-20 09:59:00", 20.0}, // before the first sample: the first, not 0
+        {"", "2026-12-20 10:00:00", 20.0},
+        {"", "2026-12-20 10:04:59", 20.0},
+        {"", "2026-12-20 10:05:00", 20.0}, // as near to both: the earlier
+        {"", "2026-12-20 10:05:01", 21.0},
+        {"", "2026-12-20 10:30:00", 21.0},
+        // Three hours back the stored minute of 07:00 is nearer than the run's first sample.
+        {"2026-12-20 07:00:00", "2026-12-20 07:10:00", 15.5},
+        {"2026-12-20 07:00:00", "2026-12-20 09:59:00", 20.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " stored at '" + c.stored + "'");
+        b.StoredTemperature = sample(c.stored, 15.5);
+        EXPECT_EQ(getTemperatureValue(b, T(c.time)), c.expected);
+    }
+    b.StoredTemperature = TCollectData();
+    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0)};
+    EXPECT_EQ(getTemperatureValue(b, T("2000-01-01 00:00:00")), 20.0);
+    b.TemperatureData.clear();
+    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:05:00")), 0.0);
 }
 
 } // namespace
