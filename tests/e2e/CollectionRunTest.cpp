@@ -240,5 +240,50 @@ TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAS
     EXPECT_TRUE(log.contains(T("Get hour energy raise:'"))) << log.toStdString();
 }
 
+using HistoryPower = E2ETestAt<8>;
+TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatItsMinutesMeasured)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // Meter 1 is a load: it draws power every hour. The oldest row of each table measures nothing.
+    const struct {
+        TStoreTable table;
+        const char* time;
+        const char* end;
+        double hours;
+    } rows[] = {
+        {HourData, "2026-12-19 10:00:00", "2026-12-19 11:00:00", 1},
+        {DayData, "2026-12-18 00:00:00", "2026-12-19 00:00:00", 24},
+        {MonthData, "2026-11-01 00:00:00", "2026-12-01 00:00:00", 30 * 24},
+        {YearData, "2025-01-01 00:00:00", "2026-01-01 00:00:00", 365 * 24},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(TableName(r.table));
+        const double energy = sim.readingAt(1, SimTime(r.end)) - sim.readingAt(1, SimTime(r.time));
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Energy"), energy, 2e-3);
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Power"), energy / r.hours, 1e-6 + 2e-3 / r.hours);
+        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power = 0"), 1);
+    }
+    // The day so far averages its hours: near what the meter drew since midnight.
+    const qint64 now = SimTime(StartText);
+    const double drawn = (sim.readingAt(1, now) - sim.readingAt(1, SimTime("2026-12-20 00:00:00"))) / 10.5;
+    const double today = value(DayData, 1, T("2026-12-20 00:00:00"), "Power");
+    EXPECT_GT(today, 0.8 * drawn);
+    EXPECT_LT(today, 1.25 * drawn);
+
+    // An hour later the gateway's reading closes 10:00: the row takes its energy and
+    // keeps the average power and temperature of the 60 minutes measured.
+    advance(3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement minutes(db, "SELECT count(*), avg(Power), avg(Temperature) FROM MinuteData WHERE ZQ52T_ID = '1'"
+                                  " AND CollectTime >= '2026-12-20 10:00:00' AND CollectTime < '2026-12-20 11:00:00'");
+    ASSERT_TRUE(minutes.executeStep());
+    EXPECT_EQ(minutes.getColumn(0).getInt(), 60);
+    const QString hour = T("2026-12-20 10:00:00");
+    EXPECT_NEAR(value(HourData, 1, hour, "Power"), minutes.getColumn(1).getDouble(), 1e-9);
+    EXPECT_NEAR(value(HourData, 1, hour, "Temperature"), minutes.getColumn(2).getDouble(), 1e-9);
+    EXPECT_NEAR(value(HourData, 1, hour, "Energy"), sim.readingAt(1, now + 1800) - sim.readingAt(1, now - 1800), 2e-3);
+}
+
 } // namespace
 } // namespace korvex::test

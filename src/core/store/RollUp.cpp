@@ -59,6 +59,20 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
     return a;
 }
 
+} // namespace
+
+std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const QString& meter, const QString& from,
+                                                const QString& to)
+{
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    const Aggregate a = AggregateRows(*store, TStoreTable::MinuteData, gatewayId, meter, from, to, false);
+    if (!a.Any)
+        return std::nullopt;
+    return MeasuredAverages{a.Power, a.Temperature};
+}
+
+namespace {
+
 QString PeriodStart(const Level& level, const TCollectData& src)
 {
     return src.CollectTime.left(level.Keep) + QLatin1StringView(level.StartTail);

@@ -2,6 +2,7 @@
 #include "core/store/CollectData.h"
 #include "core/store/StoreTables.h"
 #include <QDateTime>
+#include <optional>
 
 namespace korvex {
 
@@ -17,6 +18,15 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter);
 // Builds the week rows (Sunday to Saturday) from the day rows, from the newest stored
 // week (refreshed in place) to the week of the newest seconds sample.
 void RollUpWeeks(const QString& gatewayId, const QString& meter);
+
+struct MeasuredAverages {
+    double Power = 0.0;
+    double Temperature = 0.0;
+};
+// The average power and temperature of the meter's minute rows with from ≤ CollectTime < to;
+// nothing when there are none.
+std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const QString& meter, const QString& from,
+                                                const QString& to);
 
 struct TWeekSpan {
     bool Found = false;
