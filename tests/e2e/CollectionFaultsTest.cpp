@@ -105,6 +105,29 @@ TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
     EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1), 60), Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
 }
 
+using StoredFutureRow = E2ETestAt<38>;
+TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndLastUpdateTimeStaysWithTheData)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // A row stored by a program that took future records.
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO MinuteData VALUES ('00000001', '1', '2099-12-31 23:44:00', 1, 99999, 1, 20, 0, 1)");
+    }
+    advance(600);
+    const CollectionResult r = rig.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored);
+    EXPECT_EQ(r.stored.metersStored, Meters);
+    EXPECT_EQ(r.stored.metersSkipped, 0);
+    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1).mid(0, 1450), 60),
+              Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:39:00"));
+    EXPECT_NEAR(value(HourData, 1, T("2026-12-20 10:00:00"), "SumEnergy"), sim.readingAt(1, SimTime(StartText) + 600),
+                1e-3);
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(T("2099-12-31 23:44:00")), 1) << log.toStdString();
+}
+
 using ClockAhead = E2ETestAt<33>;
 TEST_F(ClockAhead, AGatewayTenMinutesAheadOfThisComputerLosesNoSample)
 {

@@ -160,9 +160,11 @@ void CollectionEngine::startSteps()
 {
     const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
     const QString& gatewayId = m_buffers.GatewayId;
+    m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
+    m_buffers.LaterRowsLogged.clear();
     std::array<std::optional<qint64>, 7> elapsed{};
     try {
-        const std::array<QString, 7> since = MissingSince(gatewayId, m_meters, LastUpdateTimeOf(gatewayId));
+        const std::array<QString, 7> since = MissingSince(m_buffers, m_meters, LastUpdateTimeOf(gatewayId));
         for (size_t k = 0; k < since.size(); ++k)
             elapsed[k] = SecondsSince(since[k], now);
         m_buffers.TemperaturesFrom = since[0];
@@ -173,7 +175,6 @@ void CollectionEngine::startSteps()
         elapsed = {};
         m_buffers.TemperaturesFrom.clear();
     }
-    m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
     m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
     m_step = 1;
     startStep();

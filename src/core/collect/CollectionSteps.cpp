@@ -1,10 +1,10 @@
 #include "core/collect/CollectionSteps.h"
+#include "core/collect/StoredNewest.h"
 #include "core/common/Calendar.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Messages.h"
-#include "core/store/PeriodQueries.h"
 #include <algorithm>
 
 namespace korvex {
@@ -60,7 +60,7 @@ std::optional<qint64> SecondsSince(const QString& time, const QDateTime& now)
     return std::max<qint64>(0, TextToDateTime(time).secsTo(now));
 }
 
-std::array<QString, 7> MissingSince(const QString& gatewayId, int meters, const QString& lastUpdateTime)
+std::array<QString, 7> MissingSince(CollectBuffers& buffers, int meters, const QString& lastUpdateTime)
 {
     std::array<QString, 7> since;
     if (lastUpdateTime.isEmpty())
@@ -70,7 +70,7 @@ std::array<QString, 7> MissingSince(const QString& gatewayId, int meters, const 
     const auto reachBack = [&](TStoreTable table) {
         QString oldest = lastUpdateTime;
         for (int n = 1; n <= meters; ++n) {
-            const QString newest = LatestRow(table, gatewayId, QString::number(n)).CollectTime;
+            const QString newest = NewestStored(buffers, table, QString::number(n)).CollectTime;
             if (newest.isEmpty())
                 return QString();
             oldest = std::min(oldest, newest);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/collect/CollectBuffers.h"
 #include "core/link/Protocol.h"
 #include <QDateTime>
 #include <QList>
@@ -51,13 +52,14 @@ SampleIntervals ReadSampleIntervals(const QString& gatewayId);
 std::optional<qint64> SecondsSince(const QString& time, const QDateTime& now);
 
 // For each step, the time its records are missing from: LastUpdateTime, or the oldest
-// of the meters' newest stored rows of the step's table when that is older, so that a
+// of the meters' newest stored rows of the step's table (NewestStored: none after the
+// buffers' LatestAllowed) when that is older, so that a
 // kind a run did not bring is asked for again. Nothing (everything the gateway holds)
 // without a LastUpdateTime or when a meter has no row of the table. The temperatures
 // reach back as far as the samples and the minutes; the month and year steps always
 // ask for everything. Throws ConversionError for a LastUpdateTime that is not a time;
 // reads the store, so a broken store raises its error.
-std::array<QString, 7> MissingSince(const QString& gatewayId, int meters, const QString& lastUpdateTime);
+std::array<QString, 7> MissingSince(CollectBuffers& buffers, int meters, const QString& lastUpdateTime);
 
 // The record count each step asks for: 0 (everything) where the time since is unknown.
 std::array<int, 7> StepCounts(const std::array<std::optional<qint64>, 7>& elapsedSeconds,

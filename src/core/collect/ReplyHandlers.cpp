@@ -1,5 +1,6 @@
 #include "core/collect/ReplyHandlers.h"
 #include "core/collect/CollectionSteps.h"
+#include "core/collect/StoredNewest.h"
 #include "core/common/Calendar.h"
 #include "core/common/Logging.h"
 #include "core/common/Settings.h"
@@ -136,7 +137,7 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
 {
     TASecondData& buffer = SampleBuffer(b, n, messageId);
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = LatestRow(kind.table, b.GatewayId, QString::number(n));
+    const TCollectData last = NewestStored(b, kind.table, QString::number(n));
     TCollectData prev = buffer.isEmpty() ? last : buffer.last();
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
@@ -171,7 +172,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
 {
     QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = LatestRow(kind.table, b.GatewayId, QString::number(n));
+    const TCollectData last = NewestStored(b, kind.table, QString::number(n));
     TCollectData prev = buffer.isEmpty() ? last : buffer.last();
 
     for (const QString& record : RecordValues(item.Values)) {
@@ -254,7 +255,7 @@ const TCollectData* NearestSample(const TASecondData& samples, const QString& ti
 
 void ReadStoredTemperature(CollectBuffers& b)
 {
-    const TCollectData latest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString());
+    const TCollectData latest = NewestStored(b, TStoreTable::MinuteData, QString());
     b.StoredTemperature = TCollectData();
     b.StoredTemperature.ZQ52G_ID = b.GatewayId;
     b.StoredTemperature.ZQ52T_ID = QStringLiteral("temperature");

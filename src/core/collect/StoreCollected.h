@@ -22,7 +22,7 @@ struct StoreOutcome {
 // all: when the store fails, that meter's rows are rolled back, storing stops, and
 // the buffers of that meter and of the meters after it stay for the next run; a
 // failing commit of the run keeps every meter's buffers. After a complete pass
-// LastUpdateTime becomes the newest stored minute, never later than the buffers'
+// LastUpdateTime becomes the newest stored minute not later than the buffers'
 // LatestAllowed, in Environment (for the selected gateway) and in Network.ini, once
 // the rows are committed.
 StoreOutcome StoreCollected(CollectBuffers& buffers);

@@ -42,7 +42,7 @@ TEST_F(CollectTest, EachKindIsAskedFromTheOldestOfTheMetersNewestRows)
     InsertRow(TStoreTable::HourData, Row("1", "2026-12-20 10:00:00"));
     InsertRow(TStoreTable::HourData, Row("2", "2026-12-20 09:00:00"));
     InsertRow(TStoreTable::DayData, Row("1", "2026-12-20 00:00:00")); // meter 2 has no day row
-    const std::array<QString, 7> since = MissingSince(Gw, 2, T(last));
+    const std::array<QString, 7> since = MissingSince(buffers, 2, T(last));
     EXPECT_EQ(since[1], T("2026-12-20 09:15:00"));
     EXPECT_EQ(since[2], T(last)); // newer rows than the last update reach back to it
     EXPECT_EQ(since[3], T("2026-12-20 09:00:00"));
@@ -51,7 +51,7 @@ TEST_F(CollectTest, EachKindIsAskedFromTheOldestOfTheMetersNewestRows)
     EXPECT_EQ(since[5], QString());
     EXPECT_EQ(since[6], QString());
     // Without a last update everything is asked for.
-    EXPECT_EQ(MissingSince(Gw, 2, QString()), (std::array<QString, 7>{}));
+    EXPECT_EQ(MissingSince(buffers, 2, QString()), (std::array<QString, 7>{}));
 }
 
 TEST_F(CollectTest, SampleIntervalsThatCannotDivideFallBackToTheDefaults)
