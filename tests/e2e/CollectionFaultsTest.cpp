@@ -128,6 +128,27 @@ TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndLastUpdateTimeStaysWithTh
     EXPECT_EQ(log.count(T("2099-12-31 23:44:00")), 1) << log.toStdString();
 }
 
+using MeterWithoutRows = E2ETestAt<39>;
+TEST_F(MeterWithoutRows, AsksForEverythingOnlyForItselfAndTheOthersFromTheirNewestRows)
+{
+    // Network.ini counts a fourth meter, which the gateway does not read.
+    WriteNetwork(GatewayKeySection(Id), T("MetNums"), T("4"));
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    QMap<int, QList<int>> asked;
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine,
+                     [&asked](int step, const QList<int>& counts) { asked[step] = counts; });
+    advance(60);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // A minute later: the margins for the meters with rows; everything for the fourth only.
+    EXPECT_EQ(asked[1], QList<int>{22});
+    EXPECT_EQ(asked[2], (QList<int>{14, 14, 14, 0}));
+    EXPECT_EQ(asked[3], (QList<int>{12, 12, 12, 0}));
+    EXPECT_EQ(asked[4], (QList<int>{1, 1, 1, 0}));
+    EXPECT_EQ(count(SecondData), (120 + 2) * Meters);
+    EXPECT_EQ(count(MinuteData), (1440 + 1) * Meters);
+    EXPECT_EQ(duplicates(MinuteData), 0);
+}
+
 using ClockAhead = E2ETestAt<33>;
 TEST_F(ClockAhead, AGatewayTenMinutesAheadOfThisComputerLosesNoSample)
 {
@@ -203,7 +224,7 @@ TEST_F(AnotherGateway, ALinkOpenedToItStoresNothingUnderTheSelectedGateway)
 
     // Switched during a run: the run ends without storing.
     rig.connection.CloseSocket();
-    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [&](int step, int) {
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [&](int step, const QList<int>&) {
         if (step == 3)
             rig.connection.OpenSocket(otherAddress, TcpCommunication::kGatewayPort);
     });

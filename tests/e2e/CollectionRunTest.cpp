@@ -160,7 +160,7 @@ TEST_F(DisconnectDuringStep3, StoresNothingLeavesLastUpdateTimeAndTheNextRunStor
     Environment.LastUpdateTime = T("2026-12-20 09:00:00");
     WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), Environment.LastUpdateTime);
     sim.gateway.faults().lateMs = 200; // the minute replies are on their way when the user disconnects
-    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [this](int step, int) {
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [this](int step, const QList<int>&) {
         if (step == 3)
             QTimer::singleShot(50, &rig.engine, [this] { rig.engine.AbortCollection(); });
     });

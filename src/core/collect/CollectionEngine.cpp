@@ -162,17 +162,22 @@ void CollectionEngine::startSteps()
     const QString& gatewayId = m_buffers.GatewayId;
     m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
     m_buffers.LaterRowsLogged.clear();
-    std::array<std::optional<qint64>, 7> elapsed{};
+    std::array<QList<std::optional<qint64>>, 7> elapsed;
     try {
-        const std::array<QString, 7> since = MissingSince(m_buffers, m_meters, LastUpdateTimeOf(gatewayId));
-        for (size_t k = 0; k < since.size(); ++k)
-            elapsed[k] = SecondsSince(since[k], now);
-        m_buffers.TemperaturesFrom = since[0];
+        const std::array<QStringList, 7> since = MissingSince(m_buffers, m_meters, LastUpdateTimeOf(gatewayId));
+        for (size_t k = 0; k < since.size(); ++k) {
+            for (const QString& time : since[k])
+                elapsed[k].append(SecondsSince(time, now));
+        }
+        m_buffers.TemperaturesFrom = since[0].value(0);
         ReadStoredTemperature(m_buffers);
     } catch (const std::exception& e) {
         // Taken as no last update: everything the gateway holds is asked for.
         LogCollectError(e);
         elapsed = {};
+        elapsed[0].append(std::nullopt);
+        for (size_t k = 1; k < elapsed.size(); ++k)
+            elapsed[k] = QList<std::optional<qint64>>(m_meters);
         m_buffers.TemperaturesFrom.clear();
     }
     m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
@@ -188,8 +193,8 @@ void CollectionEngine::startStep()
         return;
     }
     const CollectStep& step = CollectSteps()[size_t(m_step - 1)];
-    const int count = m_counts[size_t(m_step - 1)];
-    const TArrayProtocolData items = StepItems(step, m_meters, count);
+    const QList<int> counts = m_counts[size_t(m_step - 1)];
+    const TArrayProtocolData items = StepItems(step, counts);
     m_expected.clear();
     for (int n = 1; n <= (step.perMeter ? m_meters : 1); ++n) {
         for (const StepRequest& request : step.requests)
@@ -198,7 +203,7 @@ void CollectionEngine::startStep()
     m_buffers.ReplyMask = 0;
     m_secondsWaited = 0;
     const quint64 generation = ++m_stepGeneration;
-    emit stepStarted(m_step, count);
+    emit stepStarted(m_step, counts);
     if (generation != m_stepGeneration)
         return; // a receiver of the signal ended the run
     if (items.isEmpty()) {

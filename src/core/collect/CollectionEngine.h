@@ -74,7 +74,8 @@ signals:
     void collectionStarted(const QString& gatewayId);
     // The gateway's clock was asked: how far it is ahead of this computer's, or nothing.
     void clockRead(std::optional<qint64> aheadSeconds);
-    void stepStarted(int step, int count);
+    // The record count asked of each meter (of the gateway, for the temperatures); 0 is all.
+    void stepStarted(int step, const QList<int>& counts);
     void stepTimedOut(int step);
     void storingStarted();
     void collectionEnded(const korvex::CollectionResult& result);
@@ -113,7 +114,7 @@ private:
     int m_secondsWaited = 0;
     quint64 m_stepGeneration = 0;
     int m_meters = 0;
-    std::array<int, 7> m_counts{};
+    std::array<QList<int>, 7> m_counts; // per step and meter
     QSet<ExpectedReply> m_expected;
     QList<int> m_timedOut;
     int m_replies = 0; // measurement replies received during the run

@@ -3,6 +3,7 @@
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
+#include <algorithm>
 
 namespace korvex {
 
@@ -33,6 +34,19 @@ QString StepKeys(int step)
 }
 
 } // namespace
+
+QString CountsText(const QList<int>& counts)
+{
+    const auto text = [](int count) {
+        return count == 0 ? QStringLiteral("all records") : QStringLiteral("the newest %1 records").arg(count);
+    };
+    if (counts.isEmpty() || std::all_of(counts.begin(), counts.end(), [&](int c) { return c == counts.first(); }))
+        return text(counts.value(0));
+    QStringList parts;
+    for (qsizetype n = 1; n <= counts.size(); ++n)
+        parts << QStringLiteral("meter %1: ").arg(n) + text(counts[n - 1]);
+    return parts.join(QStringLiteral(", "));
+}
 
 QString TimedOutSteps(const QList<int>& steps)
 {
@@ -178,11 +192,9 @@ void HeadlessCollector::onClockRead(std::optional<qint64> aheadSeconds)
           << (*aheadSeconds < 0 ? "behind" : "ahead of") << " this computer's; counting on the gateway's" << Qt::endl;
 }
 
-void HeadlessCollector::onStepStarted(int step, int count)
+void HeadlessCollector::onStepStarted(int step, const QList<int>& counts)
 {
-    m_out << "  step " << step << "/7: " << StepKeys(step) << ", "
-          << (count == 0 ? QStringLiteral("all records") : QStringLiteral("the newest %1 records").arg(count))
-          << Qt::endl;
+    m_out << "  step " << step << "/7: " << StepKeys(step) << ", " << CountsText(counts) << Qt::endl;
 }
 
 void HeadlessCollector::onStepTimedOut(int step)

@@ -51,7 +51,7 @@ private:
     void onDisconnected();
     void connectionDown();
     void onClockRead(std::optional<qint64> aheadSeconds);
-    void onStepStarted(int step, int count);
+    void onStepStarted(int step, const QList<int>& counts);
     void onStepTimedOut(int step);
     void onCollectionEnded(const CollectionResult& result);
     void reconnect();
@@ -75,6 +75,8 @@ private:
 
 // One line: the rows a run wrote per table, and the steps that timed out.
 QString StoredSummary(const CollectionResult& result);
+// What a step asks for: "all records", "the newest 131 records", or each meter's when they differ.
+QString CountsText(const QList<int>& counts);
 // "steps that timed out: 4 (GETHREADING), 5 (GETDREADING)"; empty when none did.
 QString TimedOutSteps(const QList<int>& steps);
 

@@ -159,7 +159,7 @@ TEST_F(EngineTest, AMissingReplyTimesOutItsStepAndALateOneDoesNotHoldUpTheNext)
 {
     engine.setSecondLength(2ms);
     gateway.withheld << T("GETHREADING2");
-    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, int) {
+    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, const QList<int>&) {
         if (step == 5)
             gateway.lateReplies << TProtocolData{T("HREADING2"), {T("0")}};
     });
@@ -176,7 +176,7 @@ TEST_F(EngineTest, AbortingDuringStepThreeStoresNothingAndLeavesLastUpdateTime)
     gateway.scripted[T("GETREADING1")] = Reply("READING1", {"12/20/2026 10:29:30,100", "12/20/2026 10:30:00,101"});
     gateway.scripted[T("GETDEMAND1")] = Reply("DEMAND1", {"12/20/2026 10:29:30,1", "12/20/2026 10:30:00,2"});
     gateway.withheld << T("GETMINREADING1");
-    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, int) {
+    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, const QList<int>&) {
         if (step == 3)
             QTimer::singleShot(0, &engine, [this] { engine.AbortCollection(); });
     });
@@ -346,7 +346,7 @@ TEST_F(EngineTest, ARunGoesOnlyToTheSelectedGatewayThatTheLinkReaches)
         gateway.scripted[T("GETREADING1")] = Reply("READING1", {"12/20/2026 10:30:00,100"});
         gateway.scripted[T("GETDEMAND1")] = Reply("DEMAND1", {"12/20/2026 10:30:00,1"});
         const QMetaObject::Connection during =
-            QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [&c](int step, int) {
+            QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [&c](int step, const QList<int>&) {
                 if (step == 3)
                     c.switchGateway();
             });
