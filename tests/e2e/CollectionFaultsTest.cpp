@@ -234,5 +234,29 @@ TEST_F(AnotherGateway, ALinkOpenedToItStoresNothingUnderTheSelectedGateway)
     EXPECT_TRUE(lastUpdateInIni().isEmpty());
 }
 
+using AnotherDevice = E2ETestAt<40>;
+TEST_F(AnotherDevice, AtTheConfiguredAddressStoresNothingUnderTheSelectedGatewaysId)
+{
+    // Gateway 00000001's address now leads to another gateway, 00000002.
+    const QString otherAddress = TestAddress(41);
+    SimGateway other(otherAddress, T("00000002"), Meters, discoveryPort);
+    ASSERT_TRUE(other.started);
+    WriteNetwork(T("MAC-") + sim.mac(), T("ip"), otherAddress);
+    const CollectionResult r = rig.run(Id);
+    EXPECT_EQ(r.outcome, Outcome::OtherDevice);
+    EXPECT_EQ(r.message, T("the device at the address of gateway 00000001 says it is 00000002: nothing is stored"));
+    EXPECT_EQ(rig.connection.PeerText(), otherAddress + T(":1024"));
+    EXPECT_EQ(count(SecondData) + count(MinuteData) + count(HourData) + count(YearData), 0);
+    EXPECT_TRUE(lastUpdateInIni().isEmpty());
+    EXPECT_EQ(home.takeExceptionLog().count(T("says it is 00000002")), 1);
+    messages.shown.removeAll(T("Connect to the gateway!(") + otherAddress + T(":1024)"));
+
+    // Its own gateway back at the address: collected as before.
+    rig.connection.CloseSocket();
+    WriteNetwork(T("MAC-") + sim.mac(), T("ip"), address);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(count(SecondData), 120 * Meters);
+}
+
 } // namespace
 } // namespace korvex::test

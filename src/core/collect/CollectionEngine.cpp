@@ -111,11 +111,12 @@ void CollectionEngine::askClock()
     m_clockAhead.reset();
     m_clockDate.reset();
     m_clockTime.reset();
+    m_deviceId.reset();
     m_step = kClockStep;
     m_secondsWaited = 0;
     const quint64 generation = ++m_stepGeneration;
-    const bool sent =
-        m_sender.SendFrame(BuildFrame({{QStringLiteral("GETDATE"), {}}, {QStringLiteral("GETTIME"), {}}}));
+    const bool sent = m_sender.SendFrame(BuildFrame(
+        {{QStringLiteral("GETDATE"), {}}, {QStringLiteral("GETTIME"), {}}, {QStringLiteral("GETDEVICEID"), {}}}));
     if (generation != m_stepGeneration)
         return; // the send ended the run
     if (!sent) {
@@ -131,8 +132,12 @@ bool CollectionEngine::handleClockReply(const Message& message)
     if (m_step != kClockStep)
         return false;
     const QString* text = std::get_if<QString>(&message.lParam);
-    (message.id == WM_REPLY_DATE ? m_clockDate : m_clockTime) = text ? *text : QString();
-    if (m_clockDate && m_clockTime) {
+    const QString value = text ? *text : QString();
+    if (message.id == WM_REPLY_DEVICEID)
+        m_deviceId = TrimBlanksAndControls(value);
+    else
+        (message.id == WM_REPLY_DATE ? m_clockDate : m_clockTime) = value;
+    if (m_clockDate && m_clockTime && m_deviceId) {
         const std::optional<QDateTime> clock = GatewayDateTime(*m_clockDate, *m_clockTime);
         const std::optional<qint64> ahead = clock ? std::optional<qint64>(Now().secsTo(*clock)) : std::nullopt;
         const quint64 generation = m_stepGeneration;
@@ -152,12 +157,31 @@ void CollectionEngine::clockDone(std::optional<qint64> aheadSeconds)
     m_second.stop();
     m_clockAhead = aheadSeconds;
     emit clockRead(aheadSeconds);
+    if (m_deviceId && !m_deviceId->isEmpty() && *m_deviceId != m_buffers.GatewayId)
+        WriteExceptionLog(QStringLiteral("CollectNow: the device at the address of gateway ") + m_buffers.GatewayId
+                          + QStringLiteral(" says it is ") + *m_deviceId
+                          + QStringLiteral("; nothing is collected from it on this connection"));
     startSteps();
+}
+
+// The device on this connection said it is another gateway: the run ends, storing nothing.
+bool CollectionEngine::onAnotherDevice()
+{
+    if (!m_deviceId || m_deviceId->isEmpty() || *m_deviceId == m_buffers.GatewayId)
+        return false;
+    m_step = 1; // ends like a run in its steps
+    endWithoutStoring(CollectionResult::Outcome::OtherDevice,
+                      QStringLiteral("the device at the address of gateway %1 says it is %2: nothing is stored")
+                          .arg(m_buffers.GatewayId, *m_deviceId),
+                      false);
+    return true;
 }
 
 // The counts and the bound of the run, on the gateway's clock when it told it.
 void CollectionEngine::startSteps()
 {
+    if (onAnotherDevice())
+        return;
     const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
     const QString& gatewayId = m_buffers.GatewayId;
     m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
@@ -250,7 +274,7 @@ void CollectionEngine::onSecond()
 
 bool CollectionEngine::handleMessage(const Message& message)
 {
-    if (message.id == WM_REPLY_DATE || message.id == WM_REPLY_TIME)
+    if (message.id == WM_REPLY_DATE || message.id == WM_REPLY_TIME || message.id == WM_REPLY_DEVICEID)
         return handleClockReply(message);
     if (!IsMeasurementReply(message.id))
         return false;

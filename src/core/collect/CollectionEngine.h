@@ -21,6 +21,7 @@ struct CollectionResult {
         ConnectionLost,  // the connection failed or ended during the steps: nothing stored
         NoReply,         // no step was answered: nothing stored
         GatewaySwitched, // the link or the selection moved to another gateway: nothing stored
+        OtherDevice,     // the device at the gateway's address has another id: nothing stored
     };
     Outcome outcome = Outcome::Stored;
     QString gatewayId;
@@ -34,10 +35,12 @@ struct CollectionResult {
 // every reply it asked for is in, or after its 40 or 20 seconds, and then stores.
 // The engine takes the measurement replies as the connection's collection receiver.
 //
-// Once per connection, before its first run, the engine asks the gateway for its date
-// and time (for at most kClockSeconds) and then counts on the gateway's clock; a
-// gateway that does not say is counted on this computer's clock. A record later than
-// that clock plus the tolerance is refused.
+// Once per connection, before its first run, the engine asks the gateway for its date,
+// time and device id (for at most kClockSeconds) and then counts on the gateway's
+// clock; a gateway that does not say is counted on this computer's clock. A record
+// later than that clock plus the tolerance is refused. A device whose id is not the
+// run's gateway's gets no run on that connection (one exception-log line); one that
+// does not tell its id is taken for the gateway configured at its address.
 class CollectionEngine : public QObject, public MessageReceiver {
     Q_OBJECT
 public:
@@ -96,6 +99,7 @@ private:
     void askClock();
     bool handleClockReply(const Message& message);
     void clockDone(std::optional<qint64> aheadSeconds);
+    bool onAnotherDevice();
     void startSteps();
     void startStep();
     void nextStep();
@@ -123,6 +127,7 @@ private:
     std::optional<qint64> m_clockAhead; // the gateway's clock minus this computer's, in seconds
     std::optional<QString> m_clockDate; // the replies of the clock being asked
     std::optional<QString> m_clockTime;
+    std::optional<QString> m_deviceId; // what the device on this connection says it is
 };
 
 } // namespace korvex

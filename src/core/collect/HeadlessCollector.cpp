@@ -233,6 +233,7 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     case Outcome::Aborted:
     case Outcome::ConnectionLost:
     case Outcome::GatewaySwitched:
+    case Outcome::OtherDevice:
         m_err << "korvex-collect: the run ended without storing: " << result.message << Qt::endl;
         if (m_once)
             stop(kRuntimeFailure);
