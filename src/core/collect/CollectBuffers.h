@@ -19,6 +19,7 @@ struct CollectBuffers {
     TASecondData TemperatureData;   // the run's samples, in time order
     TCollectData StoredTemperature; // the newest stored one, read as the run starts; no time when none
     quint16 ReplyMask = 0;
+    QSet<int> AnsweredMeters;  // of the run: meters at least one reply came for
     QSet<int> RefusedKinds;    // reply kinds whose refused records this run has logged
     QSet<int> LaterRowsLogged; // tables (TStoreTable) whose rows after LatestAllowed this run has logged
 };

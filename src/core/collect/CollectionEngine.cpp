@@ -90,6 +90,7 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
     m_buffers.MetData.resize(meters);
     m_buffers.MinuteDemand.resize(meters);
     m_buffers.RefusedKinds.clear();
+    m_buffers.AnsweredMeters.clear();
     m_buffers.TemperatureData.clear();
     m_buffers.StoredTemperature = TCollectData();
     m_meters = meters;

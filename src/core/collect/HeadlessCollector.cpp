@@ -67,9 +67,10 @@ QString StoredSummary(const CollectionResult& result)
     for (const auto& [table, name] : tables)
         parts << QString::fromLatin1(name) + u' ' + QString::number(result.stored.rowsOf(table));
     QString line = QStringLiteral("stored ") + parts.join(QStringLiteral(", "))
-                   + QStringLiteral(" (meters stored %1, with nothing new %2)")
+                   + QStringLiteral(" (meters stored %1, with nothing new %2, no reply %3)")
                          .arg(result.stored.metersStored)
-                         .arg(result.stored.metersSkipped);
+                         .arg(result.stored.metersSkipped)
+                         .arg(result.stored.metersUnanswered);
     if (!result.stored.lastUpdateTime.isEmpty())
         line += QStringLiteral("; LastUpdateTime ") + result.stored.lastUpdateTime;
     if (!result.timedOutSteps.isEmpty())
@@ -209,8 +210,16 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     switch (result.outcome) {
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;
-        if (m_once)
-            stop(kDone);
+        if (!m_once)
+            return;
+        // Nothing new is a success; nothing stored because replies did not come is not.
+        if (result.stored.metersStored == 0 && !result.timedOutSteps.isEmpty()) {
+            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
+                  << ") stored nothing: " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+            stop(kRuntimeFailure);
+            return;
+        }
+        stop(kDone);
         return;
     case Outcome::StoreFailed:
         m_out << StoredSummary(result) << Qt::endl;

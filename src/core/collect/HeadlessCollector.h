@@ -22,8 +22,9 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 // on the configured interval (or once), and reports each run in one line. A lost
 // connection, or a run that no step answered, is reported and the connection made
 // again after a pause; the next run follows on its interval. Ends with finished():
-// 0 after a run with --once; 2 when it cannot connect, the connection is lost or the
-// store fails, and with --once when no step was answered.
+// 0 after a run with --once that stored, or was answered and had nothing new; 2 when
+// it cannot connect, the connection is lost or the store fails, and with --once when
+// no step was answered or a step timed out and nothing was stored.
 class HeadlessCollector : public QObject {
     Q_OBJECT
 public:

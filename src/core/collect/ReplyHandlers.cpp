@@ -277,6 +277,7 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     const int n = reply->meter;
     if (n < 1 || n > b.MetData.size())
         return true;
+    b.AnsweredMeters.insert(n);
     b.MinuteDemand.resize(b.MetData.size());
     switch (messageId) {
     case WM_REPLY_DEMAND:

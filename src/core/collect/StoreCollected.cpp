@@ -157,7 +157,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
                 } else {
                     b.MetData[n - 1] = waiting.met;
                     b.MinuteDemand[n - 1] = waiting.minuteDemand;
-                    ++out.metersSkipped;
+                    ++(b.AnsweredMeters.contains(n) ? out.metersSkipped : out.metersUnanswered);
                 }
             }
         } catch (...) {

@@ -8,9 +8,10 @@ namespace korvex {
 struct StoreOutcome {
     std::array<int, 7> rows{}; // rows written per table, indexed by TStoreTable (roll-ups not counted)
     int metersStored = 0;
-    int metersSkipped = 0;  // nothing new; their buffers stay for the next run
-    QString lastUpdateTime; // the new LastUpdateTime; empty when it did not move
-    QString error;          // why storing stopped; empty when every meter was handled
+    int metersSkipped = 0;    // answered with nothing new; their buffers stay for the next run
+    int metersUnanswered = 0; // no reply came for them; their buffers stay for the next run
+    QString lastUpdateTime;   // the new LastUpdateTime; empty when it did not move
+    QString error;            // why storing stopped; empty when every meter was handled
 
     int rowsOf(TStoreTable table) const { return rows[size_t(table)]; }
 };

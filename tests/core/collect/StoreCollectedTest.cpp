@@ -78,7 +78,8 @@ TEST_F(StoreCollectedTest, TemperaturesAloneStoreNoRow)
     const StoreOutcome out = StoreCollected(buffers);
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     EXPECT_EQ(out.metersStored, 0);
-    EXPECT_EQ(out.metersSkipped, 2);
+    EXPECT_EQ(out.metersSkipped, 0);
+    EXPECT_EQ(out.metersUnanswered, 2); // only the temperatures came
     EXPECT_EQ(times(TStoreTable::SecondData, "1"), QStringList{T("2026-12-20 10:00:00")});
     EXPECT_EQ(times(TStoreTable::MinuteData, "1"), QStringList{T("2026-12-20 10:00:00")});
     EXPECT_TRUE(times(TStoreTable::MinuteData, "2").isEmpty());
