@@ -1,6 +1,7 @@
 #include "E2EFixture.h"
 #include "core/common/Logging.h"
 #include "core/link/ReplyTable.h"
+#include "core/tariff/TariffRules.h"
 #include <QTimer>
 #include <cmath>
 
@@ -283,6 +284,56 @@ TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatI
     EXPECT_NEAR(value(HourData, 1, hour, "Power"), minutes.getColumn(1).getDouble(), 1e-9);
     EXPECT_NEAR(value(HourData, 1, hour, "Temperature"), minutes.getColumn(2).getDouble(), 1e-9);
     EXPECT_NEAR(value(HourData, 1, hour, "Energy"), sim.readingAt(1, now + 1800) - sim.readingAt(1, now - 1800), 2e-3);
+}
+
+using TieredFirstRun = E2ETestAt<9>;
+TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNothing)
+{
+    // 0.1 a kWh up to 100 kWh in a month, 1.0 above.
+    Environment.TariffMode = Tiered;
+    Environment.TierCount = 2;
+    Environment.TieredThresholds = {100, 0, 0, 0};
+    Environment.TieredRates = {0.1, 1.0, 0, 0};
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+
+    // Meter 1 has drawn well over 100 kWh since 1 December by the 19th.
+    const struct {
+        TStoreTable table;
+        const char* time;
+        const char* monthStart;
+    } rows[] = {
+        {MinuteData, "2026-12-19 10:31:00", "2026-12-01 00:00:00"},
+        {MinuteData, "2026-12-20 10:29:00", "2026-12-01 00:00:00"},
+        {HourData, "2026-12-19 10:00:00", "2026-12-01 00:00:00"},
+        {DayData, "2026-12-10 00:00:00", "2026-12-01 00:00:00"},
+        {DayData, "2026-11-15 00:00:00", "2026-11-01 00:00:00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(TableName(r.table)) + " " + r.time);
+        const double sum = value(r.table, 1, T(r.time), "SumEnergy");
+        const double energy = value(r.table, 1, T(r.time), "Energy");
+        const double total = sum - sim.readingAt(1, SimTime(r.monthStart));
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Cost"), TieredCost(total, energy), 1e-3);
+    }
+    EXPECT_GT(value(MinuteData, 1, T("2026-12-20 10:29:00"), "SumEnergy")
+                  - sim.readingAt(1, SimTime("2026-12-01 00:00:00")),
+              200);
+
+    // The gateway keeps 24 months: 2022 and 2023 have no month rows, 2024 only December.
+    for (const char* year : {"2022-01-01 00:00:00", "2023-01-01 00:00:00", "2024-01-01 00:00:00"}) {
+        SCOPED_TRACE(year);
+        const double energy = value(YearData, 1, T(year), "Energy");
+        ASSERT_GT(energy, 1000);
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement months(db, "SELECT count(*), total(Energy), total(Cost) FROM MonthData"
+                                     " WHERE ZQ52T_ID = '1' AND substr(CollectTime, 1, 4) = ?");
+        months.bind(1, std::string(year, 4));
+        ASSERT_TRUE(months.executeStep());
+        const int missing = 12 - months.getColumn(0).getInt();
+        const double share = (energy - months.getColumn(1).getDouble()) / missing;
+        EXPECT_NEAR(value(YearData, 1, T(year), "Cost"),
+                    months.getColumn(2).getDouble() + missing * TieredCost(share, share), 1e-3);
+    }
 }
 
 } // namespace

@@ -104,9 +104,9 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
 
     StoreAtomicScope meterRows(gatewayId);
     StoreSecondRows(met.SecondRows);
-    StoreMinuteRows(met.MinuteRows);
-    StoreHourRows(met.HourRows);
-    StoreDayRows(met.DayRows);
+    StoreMinuteRows(met.MinuteRows, &met);
+    StoreHourRows(met.HourRows, &met);
+    StoreDayRows(met.DayRows, &met);
     StoreMonthRows(met.MonthRows);
     StoreYearRows(met.YearRows);
     RollUpPeriods(gatewayId, meter, b.LatestAllowed);

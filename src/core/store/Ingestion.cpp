@@ -90,7 +90,7 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 
 // A meter's first reading carries its whole count, not one period's energy: it is
 // stored with Energy and Cost 0.
-void StoreReadings(TStoreTable table, QList<TCollectData>& rows)
+void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData* sameRun = nullptr)
 {
     if (rows.isEmpty())
         return;
@@ -100,7 +100,7 @@ void StoreReadings(TStoreTable table, QList<TCollectData>& rows)
     if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData)
         SetReadingPower(table, rows);
     if (table != TStoreTable::SecondData)
-        PriceRows(table, rows);
+        PriceRows(table, rows, sameRun);
     if (first >= 0)
         rows[first].Cost = 0.0;
     InsertRows(table, rows);
@@ -113,17 +113,17 @@ void StoreSecondRows(const TASecondData& rows)
     TASecondData stored = rows;
     StoreReadings(TStoreTable::SecondData, stored);
 }
-void StoreMinuteRows(TAMinuteData& rows)
+void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun)
 {
-    StoreReadings(TStoreTable::MinuteData, rows);
+    StoreReadings(TStoreTable::MinuteData, rows, sameRun);
 }
-void StoreHourRows(TAHourData& rows)
+void StoreHourRows(TAHourData& rows, const TMetData* sameRun)
 {
-    StoreReadings(TStoreTable::HourData, rows);
+    StoreReadings(TStoreTable::HourData, rows, sameRun);
 }
-void StoreDayRows(TADayData& rows)
+void StoreDayRows(TADayData& rows, const TMetData* sameRun)
 {
-    StoreReadings(TStoreTable::DayData, rows);
+    StoreReadings(TStoreTable::DayData, rows, sameRun);
 }
 void StoreMonthRows(TAMonthData& rows)
 {

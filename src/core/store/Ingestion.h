@@ -22,9 +22,11 @@ void InsertRow(TStoreTable table, const TCollectData& row);
 // that a row replacing one of a period with minute rows stored takes those minutes'
 // average Power and Temperature.
 void StoreSecondRows(const TASecondData& rows);
-void StoreMinuteRows(TAMinuteData& rows);
-void StoreHourRows(TAHourData& rows);
-void StoreDayRows(TADayData& rows);
+// sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
+// a month from before they are stored (PriceRows).
+void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun = nullptr);
+void StoreHourRows(TAHourData& rows, const TMetData* sameRun = nullptr);
+void StoreDayRows(TADayData& rows, const TMetData* sameRun = nullptr);
 void StoreMonthRows(TAMonthData& rows);
 void StoreYearRows(TAYearData& rows);
 
