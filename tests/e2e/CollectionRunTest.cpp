@@ -2,6 +2,8 @@
 #include "core/common/Logging.h"
 #include "core/link/ReplyTable.h"
 #include "core/tariff/TariffRules.h"
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <cmath>
 
@@ -334,6 +336,33 @@ TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNoth
         EXPECT_NEAR(value(YearData, 1, T(year), "Cost"),
                     months.getColumn(2).getDouble() + missing * TieredCost(share, share), 1e-3);
     }
+}
+
+using MigratedFile = E2ETestAt<11>;
+TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigures)
+{
+    // A file the collection of the first layout wrote at this very instant, priced at 0.25.
+    Environment.SimpleRate = 0.25;
+    QDir().mkpath(home.file(T("data")));
+    ASSERT_TRUE(QFile::copy(T(KORVEX_SOURCE_DIR "/tests/core/store/data/KoData_unversioned.db"), dbPath()));
+    QFile(dbPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+
+    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Energy"), 0.0);
+    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Cost"), 0.0);
+    // December adds up its days, each a real day's use.
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    const double days = db.execAndGet("SELECT total(Cost) FROM DayData WHERE ZQ52T_ID = '1'"
+                                      " AND CollectTime >= '2026-12-01'")
+                            .getDouble();
+    const double december = value(MonthData, 1, T("2026-12-01 00:00:00"), "Cost");
+    EXPECT_NEAR(december, days, 1e-3);
+    EXPECT_LT(december, 0.25 * 20 * 30); // 20 days, less than 30 kWh a day
+    EXPECT_GT(december, 0.0);
+    EXPECT_EQ(count(HourData, "Energy < 0"), 0);
+    // The old file also holds seconds rows ahead of this clock.
+    EXPECT_EQ(home.takeExceptionLog().count(T("SecondData holds a row dated 2026-12-20 12:45:00")), 1);
 }
 
 } // namespace

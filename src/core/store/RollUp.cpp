@@ -167,6 +167,26 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString
     run.release();
 }
 
+void RollUpEveryMeter(const QString& gatewayId, const QString& bound)
+{
+    QStringList meters;
+    {
+        const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+        StoreQuery q = store->query("SELECT DISTINCT ZQ52T_ID FROM MinuteData WHERE ZQ52G_ID = ?1");
+        Bind(*q, 1, gatewayId);
+        while (q->executeStep())
+            meters << TextOf(q->getColumn(0));
+    }
+    for (const QString& meter : meters) {
+        try {
+            RollUpPeriods(gatewayId, meter, bound);
+            RollUpWeeks(gatewayId, meter, bound);
+        } catch (const std::exception& e) {
+            WriteExceptionLog(QStringLiteral("RollUpEveryMeter(%1,%2) raise:'%3'").arg(gatewayId, meter, ErrorText(e)));
+        }
+    }
+}
+
 TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);

@@ -20,6 +20,10 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString
 // week (refreshed in place) to the week of the newest seconds sample, none after bound.
 void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
+// RollUpPeriods and RollUpWeeks for every meter with minute rows, as after its last
+// run: a migration mended the rows their periods add up. A meter's failure is logged.
+void RollUpEveryMeter(const QString& gatewayId, const QString& bound);
+
 struct MeasuredAverages {
     double Power = 0.0;
     double Temperature = 0.0;

@@ -1,9 +1,12 @@
 #include "core/store/StoreDatabase.h"
 #include "core/common/AppPaths.h"
+#include "core/common/Calendar.h"
+#include "core/common/Clock.h"
 #include "core/common/Logging.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/FileWatch.h"
+#include "core/store/RollUp.h"
 #include "core/store/StoreMigration.h"
 #include "core/store/TypeSpans.h"
 #include <QFile>
@@ -104,13 +107,18 @@ std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
         connections.erase(kept);
     }
     const QString path = DatabaseConnectionString(fileName);
-    const bool keyed = BringToCurrentLayout(path);
+    bool migrated = false;
+    const bool keyed = BringToCurrentLayout(path, &migrated);
     // Watched from before it is opened, so that nothing in between goes unnoticed.
     Connection opened{std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed), {}, {}};
     opened.wal = IdOf(path + QStringLiteral("-wal"));
     opened.shm = IdOf(path + QStringLiteral("-shm"));
     std::shared_ptr<StoreDb> db = opened.db;
     connections.insert_or_assign(key, std::move(opened));
+    // The current periods of the old file added up rows the migration mended. A row
+    // dated after tomorrow is no measurement to roll up.
+    if (migrated)
+        RollUpEveryMeter(gatewayId, DateTimeToText(Now().addDays(1)));
     return db;
 }
 

@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <cmath>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -92,6 +95,95 @@ void CopyTable(SQLite::Database& db, TStoreTable table)
                 table));
 }
 
+qint64 CountOf(SQLite::Database& db, const std::string& sql)
+{
+    SQLite::Statement q(db, sql);
+    return q.executeStep() ? q.getColumn(0).getInt64() : 0;
+}
+
+// The first layout could hold one identity twice (a coarse reading beside the roll-up of
+// its period), and the copy kept the one written last. Of such rows the copy keeps
+// instead the one consistent with the meter's rows before it: never a negative energy
+// when the other's is not, then the one whose energy is the growth of its reading since
+// the meter's previous row (week rows add up days, so for them this does not count),
+// and of rows alike the one written last.
+void KeepConsistentDuplicates(SQLite::Database& db, TStoreTable table)
+{
+    if (CountOf(db, Sql("SELECT count(*) FROM legacy.%T", table))
+        == CountOf(db, Sql("SELECT count(*) FROM main.%T", table)))
+        return;
+    SQLite::Statement twice(db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM legacy.%T"
+                                    " GROUP BY ZQ52G_ID, ZQ52T_ID, CollectTime HAVING count(*) > 1"
+                                    " ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime",
+                                    table));
+    SQLite::Statement rows(db, Sql("SELECT rowid, ifnull(Energy, 0), ifnull(SumEnergy, 0) FROM legacy.%T"
+                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3 ORDER BY rowid",
+                                   table));
+    SQLite::Statement before(db, Sql("SELECT ifnull(SumEnergy, 0) FROM main.%T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                     " AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 1",
+                                     table));
+    SQLite::Statement keep(db, Sql("INSERT OR REPLACE INTO main.%T SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power,"
+                                   " SumEnergy, Energy, Temperature, Cost, Type FROM legacy.%T WHERE rowid = ?1",
+                                   table));
+    const auto bindIdentity = [&twice](SQLite::Statement& q) {
+        for (int i = 0; i < 3; ++i)
+            q.bind(i + 1, twice.getColumn(i).getText());
+    };
+    while (twice.executeStep()) {
+        std::optional<double> previous;
+        bindIdentity(before);
+        if (table != TStoreTable::WeekData && before.executeStep())
+            previous = before.getColumn(0).getDouble();
+        before.reset();
+        // (negative, distance from the growth, -rowid): the least is kept.
+        std::optional<std::tuple<bool, double, qint64>> best;
+        bindIdentity(rows);
+        while (rows.executeStep()) {
+            const qint64 rowid = rows.getColumn(0).getInt64();
+            const double energy = rows.getColumn(1).getDouble();
+            const double growth = previous ? rows.getColumn(2).getDouble() - *previous : energy;
+            const std::tuple<bool, double, qint64> rank{energy < 0, std::abs(energy - growth), -rowid};
+            if (!best || rank < *best)
+                best = rank;
+        }
+        rows.reset();
+        keep.bind(1, static_cast<int64_t>(-std::get<2>(*best)));
+        keep.exec();
+        keep.reset();
+    }
+}
+
+// Rows written by the first layout's rule counted a meter's first reading from nothing:
+// its whole count as one period's energy. Each meter's oldest row of a reading table is
+// given Energy and Cost 0, as the store writes a first reading now.
+void ClearFirstReadings(SQLite::Database& db, TStoreTable table)
+{
+    // One seek per meter along the key.
+    SQLite::Statement first(db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM main.%T"
+                                    " ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime LIMIT 1",
+                                    table));
+    SQLite::Statement next(
+        db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM main.%T"
+                " WHERE (ZQ52G_ID, ZQ52T_ID) > (?1, ?2) ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime LIMIT 1",
+                table));
+    SQLite::Statement clear(db, Sql("UPDATE main.%T SET Energy = 0, Cost = 0"
+                                    " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
+                                    table));
+    SQLite::Statement* at = &first;
+    while (at->executeStep()) {
+        const std::string gateway = at->getColumn(0).getText(), meter = at->getColumn(1).getText();
+        clear.bind(1, gateway);
+        clear.bind(2, meter);
+        clear.bind(3, at->getColumn(2).getText());
+        clear.exec();
+        clear.reset();
+        at->reset();
+        next.bind(1, gateway);
+        next.bind(2, meter);
+        at = &next;
+    }
+}
+
 // Every stored identity of the old file is one row of the copy, and the copy is sound.
 void CheckCopy(SQLite::Database& db)
 {
@@ -143,8 +235,12 @@ void BuildCopy(const QString& path, const QString& fresh)
     for (const auto& index : indexes)
         db.exec("DROP INDEX main." + index.first);
     db.exec("BEGIN");
-    for (const TStoreTable table : AllStoreTables)
+    for (const TStoreTable table : AllStoreTables) {
         CopyTable(db, table);
+        KeepConsistentDuplicates(db, table);
+        if (table != TStoreTable::WeekData)
+            ClearFirstReadings(db, table);
+    }
     db.exec("INSERT INTO main.Electricity (appliance, consumption, power)"
             " SELECT appliance, consumption, power FROM legacy.Electricity");
     for (const auto& index : indexes)
@@ -193,8 +289,10 @@ void Migrate(const QString& path)
 
 } // namespace
 
-bool BringToCurrentLayout(const QString& path)
+bool BringToCurrentLayout(const QString& path, bool* migrated)
 {
+    if (migrated)
+        *migrated = false;
     const int version = InspectedVersion(path);
     if (version == StoreSchemaVersion)
         return true;
@@ -205,6 +303,8 @@ bool BringToCurrentLayout(const QString& path)
                              .arg(StoreSchemaVersion));
     try {
         Migrate(path);
+        if (migrated)
+            *migrated = true;
         return true;
     } catch (const std::exception& e) {
         WriteExceptionLog(
