@@ -136,6 +136,7 @@ void StoreYearRows(TAYearData& rows)
 
 StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(OpenStore(gatewayId))
 {
+    m_db->requireWritable();
     m_db->exec("SAVEPOINT run");
 }
 

@@ -279,6 +279,7 @@ void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter
 void UpdateWeekRow(const TCollectData& row)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    store->requireWritable();
     StoreQuery q = store->query("UPDATE WeekData SET Power = ?1, Energy = ?2, Temperature = ?3, Cost = ?4"
                                 " WHERE ZQ52G_ID = ?5 AND ZQ52T_ID = ?6 AND CollectTime = ?7");
     q->bind(1, row.Power);
@@ -296,6 +297,7 @@ void DeleteRowAt(const TCollectData& row, TStoreTable table)
     if (row.ZQ52G_ID.isEmpty())
         return;
     const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    store->requireWritable();
     StoreQuery q = store->query("DELETE FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
     BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
     q->exec();

@@ -4,6 +4,7 @@
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/FileAccess.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
 #include <QDir>
@@ -52,7 +53,8 @@ int ReadVersion(SQLite::Database& db)
 int InspectedVersion(const QString& path)
 {
     try {
-        SQLite::Database db(Native(path), SQLite::OPEN_READONLY);
+        const ReadOnlyOpening opening = ReadOnlyOpen(path);
+        SQLite::Database db(opening.name, opening.flags);
         // An empty file is an empty database to SQLite: not ours either.
         SQLite::Statement ours(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'SecondData'");
         if (!ours.executeStep() || ours.getColumn(0).getInt() != 1)
@@ -258,6 +260,8 @@ void Migrate(const QString& path)
     const QString fresh = path + QStringLiteral(".migrating");
     const QString backup = path + QStringLiteral(".bak");
     const QString backupPart = backup + QStringLiteral(".part");
+    if (!StoreFileWritable(path))
+        Fail(QStringLiteral("the file or its folder cannot be written"));
     // What an interrupted attempt left.
     RemoveWithJournals(fresh);
     QFile::remove(backupPart);

@@ -138,6 +138,48 @@ TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)
     EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("holds no measurement tables")), 2);
 }
 
+TEST_F(StoreTest, AFileOrFolderThatCannotBeWrittenIsReadAndEveryWriteFailsClearly)
+{
+    const QString folder = home.file(QStringLiteral("data"));
+    const struct {
+        const char* what;
+        QString path;
+        QFile::Permissions readOnly;
+    } cases[] = {
+        {"a read-only file", dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+        {"a read-only folder", folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup},
+    };
+    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseDatabaseConnections();
+        const QFile::Permissions before = QFile::permissions(c.path);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.readOnly));
+        EXPECT_EQ(LatestRow(TStoreTable::HourData, Gw, QStringLiteral("1")).CollectTime,
+                  QStringLiteral("2011-03-16 10:00:00"));
+        EXPECT_EQ(PeriodRows(TStoreTable::HourData, Gw, QString(), MakeDateTime(2011, 3, 16), MakeDateTime(2011, 3, 17))
+                      .size(),
+                  1);
+        try {
+            InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3));
+            ADD_FAILURE() << "the write went through";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.message(), dbPath()
+                                       + QStringLiteral(" is open for reading only: the file or its folder"
+                                                        " cannot be written"));
+        }
+        EXPECT_THROW(StoreRunScope run(Gw), StoreError);
+        // Writable again, it takes the write.
+        ASSERT_TRUE(QFile::setPermissions(c.path, before));
+        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3));
+        EXPECT_EQ(stored(TStoreTable::HourData).size(), 2);
+        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3)); // the same identity
+        ReleaseDatabaseConnections();
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DELETE FROM HourData WHERE CollectTime = '2011-03-16 11:00:00'");
+    }
+}
+
 TEST_F(StoreTest, CopyFailureIsShown)
 {
     home.write(QStringLiteral("data"), "a file where the folder should be");
