@@ -258,5 +258,27 @@ TEST_F(AnotherDevice, AtTheConfiguredAddressStoresNothingUnderTheSelectedGateway
     EXPECT_EQ(count(SecondData), 120 * Meters);
 }
 
+using RefusedFile = E2ETestAt<42>;
+TEST_F(RefusedFile, IsReportedOnceAndNotByEveryOperationOfEveryRun)
+{
+    home.write(T("data/KoData_00000001.db"), QByteArray("not a database\n").repeated(300));
+    int steps = 0;
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [&steps] { ++steps; });
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const CollectionResult r = rig.run(Id);
+        EXPECT_EQ(r.outcome, Outcome::StoreFailed);
+        EXPECT_TRUE(r.message.endsWith(T("KoData_00000001.db: file is not a database"))) << r.message.toStdString();
+        advance(60);
+    }
+    // One message and the store's line; the first run's end says it too. No step is asked.
+    messages.shown.removeAll(T("Connect to the gateway!(") + address + T(":1024)"));
+    EXPECT_EQ(messages.take(), QStringList{T("The file [KoData_00000001.db] file is not a database")});
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(T("OpenStore(")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(T("\r\n")), 2) << log.toStdString();
+    EXPECT_EQ(steps, 0);
+}
+
 } // namespace
 } // namespace korvex::test

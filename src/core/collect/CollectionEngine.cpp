@@ -4,6 +4,7 @@
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
+#include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
@@ -170,7 +171,6 @@ bool CollectionEngine::onAnotherDevice()
 {
     if (!m_deviceId || m_deviceId->isEmpty() || *m_deviceId == m_buffers.GatewayId)
         return false;
-    m_step = 1; // ends like a run in its steps
     endWithoutStoring(CollectionResult::Outcome::OtherDevice,
                       QStringLiteral("the device at the address of gateway %1 says it is %2: nothing is stored")
                           .arg(m_buffers.GatewayId, *m_deviceId),
@@ -181,6 +181,7 @@ bool CollectionEngine::onAnotherDevice()
 // The counts and the bound of the run, on the gateway's clock when it told it.
 void CollectionEngine::startSteps()
 {
+    m_step = 1; // in its steps from here: an end now is a run's end
     if (onAnotherDevice())
         return;
     const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
@@ -196,7 +197,7 @@ void CollectionEngine::startSteps()
         }
         m_buffers.TemperaturesFrom = since[0].value(0);
         ReadStoredTemperature(m_buffers);
-    } catch (const std::exception& e) {
+    } catch (const ConversionError& e) {
         // Taken as no last update: everything the gateway holds is asked for.
         LogCollectError(e);
         elapsed = {};
@@ -204,9 +205,18 @@ void CollectionEngine::startSteps()
         for (size_t k = 1; k < elapsed.size(); ++k)
             elapsed[k] = QList<std::optional<qint64>>(m_meters);
         m_buffers.TemperaturesFrom.clear();
+    } catch (const std::exception& e) {
+        // A store that cannot be read takes nothing: asking the gateway would only
+        // fail reply by reply. The same failure run after run is logged once.
+        const QString reason = QString::fromUtf8(e.what());
+        if (reason != m_storeFailure)
+            LogCollectError(e);
+        m_storeFailure = reason;
+        endWithoutStoring(CollectionResult::Outcome::StoreFailed, reason, false);
+        return;
     }
+    m_storeFailure.clear();
     m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
-    m_step = 1;
     startStep();
 }
 

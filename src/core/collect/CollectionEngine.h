@@ -16,7 +16,8 @@ namespace korvex {
 struct CollectionResult {
     enum class Outcome {
         Stored,          // every step done and every meter handled (some may have had nothing new)
-        StoreFailed,     // the store raised an error; the meters not stored keep their buffers
+        StoreFailed,     // the store raised an error (or could not be read as the run began);
+                         // the meters not stored keep their buffers
         Aborted,         // AbortCollection: nothing stored
         ConnectionLost,  // the connection failed or ended during the steps: nothing stored
         NoReply,         // no step was answered: nothing stored
@@ -128,6 +129,7 @@ private:
     std::optional<QString> m_clockDate; // the replies of the clock being asked
     std::optional<QString> m_clockTime;
     std::optional<QString> m_deviceId; // what the device on this connection says it is
+    QString m_storeFailure;            // why the last run could not read the store; empty when it could
 };
 
 } // namespace korvex

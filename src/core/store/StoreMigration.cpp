@@ -14,8 +14,10 @@
 #include <SQLiteCpp/Statement.h>
 #include <cmath>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -35,12 +37,63 @@ bool IsNotADatabase(const SQLite::Exception& e)
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+// What tells one state of a file from another: a file refused once is not inspected,
+// shown and logged again on every operation, only once it changed. The time of change
+// may not tell two writes in a row apart; the database header (its layout version
+// among them) does.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // ns
+    QByteArray header;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(100) : QByteArray();
+    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, header};
+}
+
+struct Refusal {
+    FileStamp stamp;
+    QString reason;
+};
+
+std::map<QString, Refusal>& Refusals()
+{
+    thread_local std::map<QString, Refusal> refusals;
+    return refusals;
+}
+
+[[noreturn]] void Refuse(const QString& path, const QString& reason)
+{
+    throw StoreError(QStringLiteral("%1: %2").arg(path, reason));
+}
+
 [[noreturn]] void RefuseFile(const QString& path, const QString& reason)
 {
+    Refusals()[path] = Refusal{StampOf(path), reason};
     const QString name = QFileInfo(path).fileName();
     ShowMessage(MessageTips.DealDataTheFile + QStringLiteral(" [") + name + QStringLiteral("] ") + reason);
     WriteExceptionLog(QStringLiteral("OpenStore(") + path + QStringLiteral(") raise:'") + reason + u'\'');
-    throw StoreError(QStringLiteral("%1: %2").arg(path, reason));
+    Refuse(path, reason);
+}
+
+// Refused again, silently, while the file is as it was when it was refused.
+void RefuseAgainIfUnchanged(const QString& path)
+{
+    const auto refused = Refusals().find(path);
+    if (refused == Refusals().end())
+        return;
+    if (refused->second.stamp == StampOf(path))
+        Refuse(path, refused->second.reason);
+    Refusals().erase(refused);
 }
 
 int ReadVersion(SQLite::Database& db)
@@ -297,6 +350,7 @@ bool BringToCurrentLayout(const QString& path, bool* migrated)
 {
     if (migrated)
         *migrated = false;
+    RefuseAgainIfUnchanged(path);
     const int version = InspectedVersion(path);
     if (version == StoreSchemaVersion)
         return true;

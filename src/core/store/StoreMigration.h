@@ -19,7 +19,7 @@ inline constexpr int StoreSchemaVersion = 1;
 // A process killed at any point leaves a file of one layout or the other, whole.
 // Throws StoreError, after a message and an exception-log line, for a file that is not
 // a database, holds no measurement tables, or was written by a newer program; such a
-// file is not changed.
+// file is not changed. Until it changes, it is refused again without a message or line.
 bool BringToCurrentLayout(const QString& path, bool* migrated = nullptr);
 
 } // namespace korvex

@@ -115,9 +115,9 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
     EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
     EXPECT_EQ(FileBytes(dbPath()), junk.repeated(200));
     const QStringList shown = messages.take();
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 1); // one message for the file, not one per operation
     EXPECT_TRUE(shown.first().startsWith(MessageTips.DealDataTheFile + QStringLiteral(" [KoData_GW1.db]")));
-    EXPECT_TRUE(home.takeExceptionLog().contains(QStringLiteral("KoData_GW1.db")));
+    EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("KoData_GW1.db")), 1);
 }
 
 TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)

@@ -222,17 +222,33 @@ TEST_F(MigrationTest, AFileOfANewerLayoutIsRefusedAndLeftAsItIs)
     const QByteArray bytes = Bytes(path());
     TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
     hour.ZQ52G_ID = Gateway;
-    EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
-    EXPECT_THROW(InsertRow(TStoreTable::HourData, hour), StoreError);
-    const QStringList shown = messages.take();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], MessageTips.DealDataTheFile
-                            + T(" [KoData_00000001.db] has layout version 7, which this program does not know"
-                                " (it reads 0 to 1); it is left as it is"));
-    EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 7")), 2);
+    // Every operation fails; the first says why, once.
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
+        EXPECT_THROW(InsertRow(TStoreTable::HourData, hour), StoreError);
+    }
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DealDataTheFile
+                                           + T(" [KoData_00000001.db] has layout version 7, which this program"
+                                               " does not know (it reads 0 to 1); it is left as it is")});
+    EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 7")), 1);
     EXPECT_EQ(Bytes(path()), bytes);
     EXPECT_FALSE(QFileInfo::exists(backup()));
     EXPECT_TRUE(leftovers().isEmpty());
+
+    // Changed, it is looked at again: refused once more for version 8, taken at version 1.
+    for (const int version : {8, 1}) {
+        {
+            SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("PRAGMA user_version = " + std::to_string(version));
+        }
+        if (version == 8) {
+            EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
+            EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
+            EXPECT_EQ(messages.take().size(), 1);
+            EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 8")), 1);
+        }
+    }
+    EXPECT_NO_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()));
 }
 
 TEST(MigrationWithoutTemplate, AFailedMigrationLeavesTheOldFileInUseAndSaysWhy)
