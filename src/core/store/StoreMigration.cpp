@@ -308,6 +308,21 @@ void BuildCopy(const QString& path, const QString& fresh)
     db.exec("PRAGMA journal_mode=WAL");
 }
 
+// The copy takes the old file's place with its mode, owner and group.
+void KeepModeAndOwner(const QString& path, const QString& copy)
+{
+    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(copy);
+    struct stat old {
+    }, made{};
+    if (::stat(from.constData(), &old) != 0 || ::stat(to.constData(), &made) != 0)
+        Fail(QStringLiteral("cannot read the mode of ") + path);
+    if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid)
+        && ::chown(to.constData(), old.st_uid, old.st_gid) != 0)
+        Fail(QStringLiteral("cannot give the copy the owner and group of ") + path);
+    if (::chmod(to.constData(), old.st_mode & 07777) != 0)
+        Fail(QStringLiteral("cannot give the copy the mode of ") + path);
+}
+
 void Migrate(const QString& path)
 {
     const QString fresh = path + QStringLiteral(".migrating");
@@ -326,6 +341,7 @@ void Migrate(const QString& path)
             old.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         }
         BuildCopy(path, fresh);
+        KeepModeAndOwner(path, fresh);
         Sync(fresh, O_RDONLY);
         if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
             Fail(QStringLiteral("another program writes to it"));

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 
 namespace korvex {
 namespace {
@@ -33,6 +34,27 @@ TEST_F(StoreTest, FirstCallCopiesTheTemplateOnce)
     EXPECT_TRUE(messages.shown.isEmpty());
     // No temporary copy is left beside it.
     EXPECT_EQ(QDir(home.file(QStringLiteral("data"))).entryList(QDir::Files).filter(QStringLiteral(".part")).size(), 0);
+}
+
+TEST_F(StoreTest, ANewFileHasTheModeTheUmaskGivesANewFile)
+{
+    const struct {
+        mode_t umask;
+        QFile::Permissions expected;
+    } cases[] = {
+        {022, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        {007, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup},
+    };
+    const mode_t saved = ::umask(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        ReleaseDatabaseConnections();
+        QFile::remove(dbPath());
+        ::umask(c.umask);
+        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+        EXPECT_EQ(QFile::permissions(dbPath()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), c.expected);
+    }
+    ::umask(saved);
 }
 
 TEST_F(StoreTest, AFileThatVanishesOrIsReplacedIsNoticedAtTheNextOperation)

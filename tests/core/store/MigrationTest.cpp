@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 #include <map>
+#include <sys/stat.h>
 
 namespace korvex {
 namespace {
@@ -192,6 +193,19 @@ TEST_F(MigrationTest, TheMigrationMendsWhatTheFirstLayoutsRulesWrote)
     EXPECT_NEAR(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost,
                 costOf(TStoreTable::MonthData, "2026-01-01 00:00:00", "2026-12-31 23:59:59"), 1e-3);
     EXPECT_LT(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost, 1300.0);
+}
+
+TEST_F(MigrationTest, TheMigratedFileKeepsTheOldFilesMode)
+{
+    placeFixture();
+    const QFile::Permissions shared =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path(), shared));
+    const mode_t saved = ::umask(077);
+    LatestRow(TStoreTable::MinuteData, Gateway, QString());
+    ::umask(saved);
+    EXPECT_EQ(Version(path()), StoreSchemaVersion);
+    EXPECT_EQ(QFile::permissions(path()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
 }
 
 TEST_F(MigrationTest, WhatAKilledMigrationLeftBesideTheFileIsClearedAndTheMigrationRedone)
