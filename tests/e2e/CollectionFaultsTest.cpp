@@ -1,6 +1,7 @@
 // What collection stores when replies are missing, wrong or from elsewhere: only what
 // a gateway reported, under the gateway that reported it.
 #include "E2EFixture.h"
+#include <cmath>
 
 namespace korvex::test {
 namespace {
@@ -104,6 +105,50 @@ TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
     EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1), 60), Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
 }
 
+using StoredFutureRow = E2ETestAt<38>;
+TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndLastUpdateTimeStaysWithTheData)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // A row stored by a program that took future records.
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO MinuteData VALUES ('00000001', '1', '2099-12-31 23:44:00', 1, 99999, 1, 20, 0, 1)");
+    }
+    advance(600);
+    const CollectionResult r = rig.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored);
+    EXPECT_EQ(r.stored.metersStored, Meters);
+    EXPECT_EQ(r.stored.metersSkipped, 0);
+    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1).mid(0, 1450), 60),
+              Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:39:00"));
+    EXPECT_NEAR(value(HourData, 1, T("2026-12-20 10:00:00"), "SumEnergy"), sim.readingAt(1, SimTime(StartText) + 600),
+                1e-3);
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(T("2099-12-31 23:44:00")), 1) << log.toStdString();
+}
+
+using MeterWithoutRows = E2ETestAt<39>;
+TEST_F(MeterWithoutRows, AsksForEverythingOnlyForItselfAndTheOthersFromTheirNewestRows)
+{
+    // Network.ini counts a fourth meter, which the gateway does not read.
+    WriteNetwork(GatewayKeySection(Id), T("MetNums"), T("4"));
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    QMap<int, QList<int>> asked;
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine,
+                     [&asked](int step, const QList<int>& counts) { asked[step] = counts; });
+    advance(60);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // A minute later: the margins for the meters with rows; everything for the fourth only.
+    EXPECT_EQ(asked[1], QList<int>{22});
+    EXPECT_EQ(asked[2], (QList<int>{14, 14, 14, 0}));
+    EXPECT_EQ(asked[3], (QList<int>{12, 12, 12, 0}));
+    EXPECT_EQ(asked[4], (QList<int>{1, 1, 1, 0}));
+    EXPECT_EQ(count(SecondData), (120 + 2) * Meters);
+    EXPECT_EQ(count(MinuteData), (1440 + 1) * Meters);
+    EXPECT_EQ(duplicates(MinuteData), 0);
+}
+
 using ClockAhead = E2ETestAt<33>;
 TEST_F(ClockAhead, AGatewayTenMinutesAheadOfThisComputerLosesNoSample)
 {
@@ -136,6 +181,30 @@ TEST_F(TemperatureMissing, RowsTakeTheNewestStoredTemperatureNotZero)
     EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00' AND Temperature = 0"), 0);
 }
 
+using TemperatureSpan = E2ETestAt<37>;
+TEST_F(TemperatureSpan, RowsBeyondTheRunsSamplesTakeTheNearestKnownTemperatureNotZero)
+{
+    const auto sampleAt = [this](qint64 t) { return std::round(sim.gateway.history().temperatureAt(t) * 10) / 10; };
+    const qint64 now = SimTime(StartText);
+    // The gateway holds an hour of temperatures, a day of minutes and years of readings.
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    for (const TStoreTable table : {MinuteData, HourData, DayData, WeekData, MonthData, YearData})
+        EXPECT_EQ(count(table, "Temperature = 0"), 0) << TableName(table);
+    const qint64 firstSample = sim.gateway.history().stamps(sim::RecordKind::Temperature, 0, now, 10).first();
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-19 10:30:00"), "Temperature"), sampleAt(firstSample));
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 10:29:00"), "Temperature"), sampleAt(now));
+
+    // Three hours later the samples reach back one: the two hours before lie nearer the
+    // newest stored minute or the run's first sample.
+    advance(3 * 3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00'"), 180 * Meters);
+    EXPECT_EQ(count(MinuteData, "Temperature = 0"), 0);
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 10:35:00"), "Temperature"), sampleAt(now));
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 12:00:00"), "Temperature"),
+                     sampleAt(now + 3 * 3600 - 3600 + 10));
+}
+
 using AnotherGateway = E2ETestAt<35>;
 TEST_F(AnotherGateway, ALinkOpenedToItStoresNothingUnderTheSelectedGateway)
 {
@@ -155,7 +224,7 @@ TEST_F(AnotherGateway, ALinkOpenedToItStoresNothingUnderTheSelectedGateway)
 
     // Switched during a run: the run ends without storing.
     rig.connection.CloseSocket();
-    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [&](int step, int) {
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [&](int step, const QList<int>&) {
         if (step == 3)
             rig.connection.OpenSocket(otherAddress, TcpCommunication::kGatewayPort);
     });
@@ -163,6 +232,52 @@ TEST_F(AnotherGateway, ALinkOpenedToItStoresNothingUnderTheSelectedGateway)
     EXPECT_NE(switched.outcome, Outcome::Stored);
     EXPECT_EQ(count(SecondData) + count(MinuteData), 0);
     EXPECT_TRUE(lastUpdateInIni().isEmpty());
+}
+
+using AnotherDevice = E2ETestAt<40>;
+TEST_F(AnotherDevice, AtTheConfiguredAddressStoresNothingUnderTheSelectedGatewaysId)
+{
+    // Gateway 00000001's address now leads to another gateway, 00000002.
+    const QString otherAddress = TestAddress(41);
+    SimGateway other(otherAddress, T("00000002"), Meters, discoveryPort);
+    ASSERT_TRUE(other.started);
+    WriteNetwork(T("MAC-") + sim.mac(), T("ip"), otherAddress);
+    const CollectionResult r = rig.run(Id);
+    EXPECT_EQ(r.outcome, Outcome::OtherDevice);
+    EXPECT_EQ(r.message, T("the device at the address of gateway 00000001 says it is 00000002: nothing is stored"));
+    EXPECT_EQ(rig.connection.PeerText(), otherAddress + T(":1024"));
+    EXPECT_EQ(count(SecondData) + count(MinuteData) + count(HourData) + count(YearData), 0);
+    EXPECT_TRUE(lastUpdateInIni().isEmpty());
+    EXPECT_EQ(home.takeExceptionLog().count(T("says it is 00000002")), 1);
+    messages.shown.removeAll(T("Connect to the gateway!(") + otherAddress + T(":1024)"));
+
+    // Its own gateway back at the address: collected as before.
+    rig.connection.CloseSocket();
+    WriteNetwork(T("MAC-") + sim.mac(), T("ip"), address);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(count(SecondData), 120 * Meters);
+}
+
+using RefusedFile = E2ETestAt<42>;
+TEST_F(RefusedFile, IsReportedOnceAndNotByEveryOperationOfEveryRun)
+{
+    home.write(T("data/KoData_00000001.db"), QByteArray("not a database\n").repeated(300));
+    int steps = 0;
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [&steps] { ++steps; });
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const CollectionResult r = rig.run(Id);
+        EXPECT_EQ(r.outcome, Outcome::StoreFailed);
+        EXPECT_TRUE(r.message.endsWith(T("KoData_00000001.db: file is not a database"))) << r.message.toStdString();
+        advance(60);
+    }
+    // One message and the store's line; the first run's end says it too. No step is asked.
+    messages.shown.removeAll(T("Connect to the gateway!(") + address + T(":1024)"));
+    EXPECT_EQ(messages.take(), QStringList{T("The file [KoData_00000001.db] file is not a database")});
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(T("OpenStore(")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(T("\r\n")), 2) << log.toStdString();
+    EXPECT_EQ(steps, 0);
 }
 
 } // namespace

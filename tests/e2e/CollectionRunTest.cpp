@@ -1,7 +1,11 @@
 #include "E2EFixture.h"
 #include "core/common/Logging.h"
 #include "core/link/ReplyTable.h"
+#include "core/tariff/TariffRules.h"
+#include <QDir>
+#include <QFile>
 #include <QTimer>
+#include <cmath>
 
 namespace korvex::test {
 namespace {
@@ -159,7 +163,7 @@ TEST_F(DisconnectDuringStep3, StoresNothingLeavesLastUpdateTimeAndTheNextRunStor
     Environment.LastUpdateTime = T("2026-12-20 09:00:00");
     WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), Environment.LastUpdateTime);
     sim.gateway.faults().lateMs = 200; // the minute replies are on their way when the user disconnects
-    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [this](int step, int) {
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine, [this](int step, const QList<int>&) {
         if (step == 3)
             QTimer::singleShot(50, &rig.engine, [this] { rig.engine.AbortCollection(); });
     });
@@ -203,7 +207,7 @@ TEST_F(DroppedConnection, IsReportedAndTheNextRunConnectsAgain)
 }
 
 using UnparsableNumber = E2ETestAt<7>;
-TEST_F(UnparsableNumber, KeepsThePreviousValueAndWritesTheExceptionLogLine)
+TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAStoredRow)
 {
     sim.gateway.faults().badNumber = QStringList{T("MINREADING1")};
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
@@ -212,15 +216,153 @@ TEST_F(UnparsableNumber, KeepsThePreviousValueAndWritesTheExceptionLogLine)
     const QList<qint64> stamps =
         sim.gateway.history().stamps(sim::RecordKind::MinuteReading, 0, SimTime(StartText), 60);
     const qint64 bad = stamps[stamps.size() / 2];
-    const QString badMinute = Text(bad - 60);
-    const QString before = Text(bad - 120);
-    EXPECT_EQ(value(MinuteData, 1, badMinute, "SumEnergy"), value(MinuteData, 1, before, "SumEnergy"));
-    EXPECT_EQ(value(MinuteData, 1, badMinute, "Energy"), 0.0);
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, Text(bad - 60), "SumEnergy")));
+    EXPECT_EQ(count(MinuteData, "ZQ52T_ID = '1'"), 1440 - 1);
+    // The next minute counts from the last reading that could be read, as after any gap.
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad), "SumEnergy"), sim.readingAt(1, bad + 60), 1e-3);
     EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad - 60),
                 2e-3);
-    const QString log = home.takeExceptionLog();
+    QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(T("Get minute energy raise:'"))) << log.toStdString();
     EXPECT_TRUE(log.contains(T("' [") + QString::fromLatin1(sim::Gateway::BadNumber) + u']'));
+
+    // An hour later the reading that closes 10:00 cannot be read: the hour rolled up from
+    // its minutes stays as it was, not 0 kWh at 0 kW.
+    sim.gateway.faults().badNumber = QStringList{T("HREADING1")};
+    const QString hour = T("2026-12-20 10:00:00");
+    const double energy = value(HourData, 1, hour, "Energy");
+    const double power = value(HourData, 1, hour, "Power");
+    const double cost = value(HourData, 1, hour, "Cost");
+    ASSERT_GT(power, 0.0);
+    advance(3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(value(HourData, 1, hour, "Energy"), energy);
+    EXPECT_EQ(value(HourData, 1, hour, "Power"), power);
+    EXPECT_EQ(value(HourData, 1, hour, "Cost"), cost);
+    log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(T("Get hour energy raise:'"))) << log.toStdString();
+}
+
+using HistoryPower = E2ETestAt<8>;
+TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatItsMinutesMeasured)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // Meter 1 is a load: it draws power every hour. The oldest row of each table measures nothing.
+    const struct {
+        TStoreTable table;
+        const char* time;
+        const char* end;
+        double hours;
+    } rows[] = {
+        {HourData, "2026-12-19 10:00:00", "2026-12-19 11:00:00", 1},
+        {DayData, "2026-12-18 00:00:00", "2026-12-19 00:00:00", 24},
+        {MonthData, "2026-11-01 00:00:00", "2026-12-01 00:00:00", 30 * 24},
+        {YearData, "2025-01-01 00:00:00", "2026-01-01 00:00:00", 365 * 24},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(TableName(r.table));
+        const double energy = sim.readingAt(1, SimTime(r.end)) - sim.readingAt(1, SimTime(r.time));
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Energy"), energy, 2e-3);
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Power"), energy / r.hours, 1e-6 + 2e-3 / r.hours);
+        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power = 0"), 1);
+    }
+    // The day so far averages its hours: near what the meter drew since midnight.
+    const qint64 now = SimTime(StartText);
+    const double drawn = (sim.readingAt(1, now) - sim.readingAt(1, SimTime("2026-12-20 00:00:00"))) / 10.5;
+    const double today = value(DayData, 1, T("2026-12-20 00:00:00"), "Power");
+    EXPECT_GT(today, 0.8 * drawn);
+    EXPECT_LT(today, 1.25 * drawn);
+
+    // An hour later the gateway's reading closes 10:00: the row takes its energy and
+    // keeps the average power and temperature of the 60 minutes measured.
+    advance(3600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement minutes(db, "SELECT count(*), avg(Power), avg(Temperature) FROM MinuteData WHERE ZQ52T_ID = '1'"
+                                  " AND CollectTime >= '2026-12-20 10:00:00' AND CollectTime < '2026-12-20 11:00:00'");
+    ASSERT_TRUE(minutes.executeStep());
+    EXPECT_EQ(minutes.getColumn(0).getInt(), 60);
+    const QString hour = T("2026-12-20 10:00:00");
+    EXPECT_NEAR(value(HourData, 1, hour, "Power"), minutes.getColumn(1).getDouble(), 1e-9);
+    EXPECT_NEAR(value(HourData, 1, hour, "Temperature"), minutes.getColumn(2).getDouble(), 1e-9);
+    EXPECT_NEAR(value(HourData, 1, hour, "Energy"), sim.readingAt(1, now + 1800) - sim.readingAt(1, now - 1800), 2e-3);
+}
+
+using TieredFirstRun = E2ETestAt<9>;
+TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNothing)
+{
+    // 0.1 a kWh up to 100 kWh in a month, 1.0 above.
+    Environment.TariffMode = Tiered;
+    Environment.TierCount = 2;
+    Environment.TieredThresholds = {100, 0, 0, 0};
+    Environment.TieredRates = {0.1, 1.0, 0, 0};
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+
+    // Meter 1 has drawn well over 100 kWh since 1 December by the 19th.
+    const struct {
+        TStoreTable table;
+        const char* time;
+        const char* monthStart;
+    } rows[] = {
+        {MinuteData, "2026-12-19 10:31:00", "2026-12-01 00:00:00"},
+        {MinuteData, "2026-12-20 10:29:00", "2026-12-01 00:00:00"},
+        {HourData, "2026-12-19 10:00:00", "2026-12-01 00:00:00"},
+        {DayData, "2026-12-10 00:00:00", "2026-12-01 00:00:00"},
+        {DayData, "2026-11-15 00:00:00", "2026-11-01 00:00:00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(TableName(r.table)) + " " + r.time);
+        const double sum = value(r.table, 1, T(r.time), "SumEnergy");
+        const double energy = value(r.table, 1, T(r.time), "Energy");
+        const double total = sum - sim.readingAt(1, SimTime(r.monthStart));
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Cost"), TieredCost(total, energy), 1e-3);
+    }
+    EXPECT_GT(value(MinuteData, 1, T("2026-12-20 10:29:00"), "SumEnergy")
+                  - sim.readingAt(1, SimTime("2026-12-01 00:00:00")),
+              200);
+
+    // The gateway keeps 24 months: 2022 and 2023 have no month rows, 2024 only December.
+    for (const char* year : {"2022-01-01 00:00:00", "2023-01-01 00:00:00", "2024-01-01 00:00:00"}) {
+        SCOPED_TRACE(year);
+        const double energy = value(YearData, 1, T(year), "Energy");
+        ASSERT_GT(energy, 1000);
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement months(db, "SELECT count(*), total(Energy), total(Cost) FROM MonthData"
+                                     " WHERE ZQ52T_ID = '1' AND substr(CollectTime, 1, 4) = ?");
+        months.bind(1, std::string(year, 4));
+        ASSERT_TRUE(months.executeStep());
+        const int missing = 12 - months.getColumn(0).getInt();
+        const double share = (energy - months.getColumn(1).getDouble()) / missing;
+        EXPECT_NEAR(value(YearData, 1, T(year), "Cost"),
+                    months.getColumn(2).getDouble() + missing * TieredCost(share, share), 1e-3);
+    }
+}
+
+using MigratedFile = E2ETestAt<11>;
+TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigures)
+{
+    // A file the collection of the first layout wrote at this very instant, priced at 0.25.
+    Environment.SimpleRate = 0.25;
+    QDir().mkpath(home.file(T("data")));
+    ASSERT_TRUE(QFile::copy(T(KORVEX_SOURCE_DIR "/tests/core/store/data/KoData_unversioned.db"), dbPath()));
+    QFile(dbPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+
+    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Energy"), 0.0);
+    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Cost"), 0.0);
+    // December adds up its days, each a real day's use.
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    const double days = db.execAndGet("SELECT total(Cost) FROM DayData WHERE ZQ52T_ID = '1'"
+                                      " AND CollectTime >= '2026-12-01'")
+                            .getDouble();
+    const double december = value(MonthData, 1, T("2026-12-01 00:00:00"), "Cost");
+    EXPECT_NEAR(december, days, 1e-3);
+    EXPECT_LT(december, 0.25 * 20 * 30); // 20 days, less than 30 kWh a day
+    EXPECT_GT(december, 0.0);
+    EXPECT_EQ(count(HourData, "Energy < 0"), 0);
+    // The old file also holds seconds rows ahead of this clock.
+    EXPECT_EQ(home.takeExceptionLog().count(T("SecondData holds a row dated 2026-12-20 12:45:00")), 1);
 }
 
 } // namespace

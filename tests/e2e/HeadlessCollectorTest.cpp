@@ -76,5 +76,33 @@ TEST_F(SomeStepsTimeOut, TheSummarySaysWhichAndTheRunCountsAsDone)
     EXPECT_TRUE(outText.contains(T("the gateway's clock is 0 s ahead of this computer's")));
 }
 
+using OnlyTemperatures = HeadlessAt<43>;
+TEST_F(OnlyTemperatures, OnceWithStepsTimedOutAndNothingStoredIsAFailureAndNamesTheMetersWithoutReply)
+{
+    // It answers the temperatures (and its clock), nothing of the meters.
+    sim.gateway.faults().dropReply =
+        QStringList{T("GETREADING"),  T("GETDEMAND"),   T("GETMINREADING"), T("GETMINDEMAND"),
+                    T("GETHREADING"), T("GETDREADING"), T("GETMREADING"),   T("GETYREADING")};
+    ASSERT_TRUE(collector.start(Id, true));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
+    EXPECT_TRUE(outText.contains(T("(meters stored 0, with nothing new 0, no reply 3)"))) << outText.toStdString();
+    EXPECT_TRUE(
+        errText.contains(T("gateway 00000001 (") + address + T(":1024) stored nothing: steps that timed out: 2")))
+        << errText.toStdString();
+    EXPECT_EQ(count(TStoreTable::SecondData), 0);
+}
+
+using NothingNew = HeadlessAt<44>;
+TEST_F(NothingNew, OnceAnsweredWithNothingNewIsDone)
+{
+    ASSERT_EQ(rig.run(Id).outcome, CollectionResult::Outcome::Stored);
+    rig.connection.CloseSocket();
+    ASSERT_TRUE(collector.start(Id, true)); // the same instant: no new record
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(*exitCode, HeadlessCollector::kDone) << errText.toStdString();
+    EXPECT_TRUE(outText.contains(T("(meters stored 0, with nothing new 3, no reply 0)"))) << outText.toStdString();
+}
+
 } // namespace
 } // namespace korvex::test

@@ -144,12 +144,12 @@ const ScreenCase kScreens[] = {
      "ArrowDn_green.bmp"},
 };
 
-// The store reports a file it refuses itself, in one line.
-void ExpectOneStoreLine(TempHome& home)
+// The store reports a file it refuses itself, in one line, once for the file.
+void ExpectStoreLines(TempHome& home, int lines)
 {
     const QString log = home.takeExceptionLog();
-    EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
-    EXPECT_EQ(log.count(u"OpenStore("_s), 1) << log.toStdString();
+    EXPECT_EQ(log.count(u'\n'), lines) << log.toStdString();
+    EXPECT_EQ(log.count(u"OpenStore("_s), lines) << log.toStdString();
 }
 
 const char* const kPeriodButtons[] = {"btnToday", "btnWeek", "btnMonth", "btnYear"};
@@ -347,13 +347,17 @@ TEST_F(PeriodScreens, AnUnreadableFileOrFactorShowsTheNoDataStateAndTheProgramGo
 {
     // A garbage data file: every screen reports it once through the store.
     home.write(u"data/"_s + DatabaseFileName(Gw), QByteArray(4096, 'x'));
+    bool first = true;
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(c.form);
         PeriodViewForm* screen = open(c.id);
         const QStringList shown = messages.take();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].contains(u"[KoData_GW1.db]"_s)) << shown[0].toStdString();
-        ExpectOneStoreLine(home);
+        ASSERT_EQ(shown.size(), first ? 1 : 0);
+        if (first) {
+            EXPECT_TRUE(shown[0].contains(u"[KoData_GW1.db]"_s)) << shown[0].toStdString();
+        }
+        ExpectStoreLines(home, first ? 1 : 0);
+        first = false;
         EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[0])), NoFigure);
         EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[1])), NoFigure);
         EXPECT_EQ(Model(screen).SlotCount, 0);
@@ -361,8 +365,8 @@ TEST_F(PeriodScreens, AnUnreadableFileOrFactorShowsTheNoDataStateAndTheProgramGo
             EXPECT_TRUE(Text(screen, u"lblGridNetCost"_s).isEmpty());
         }
         Click(screen, u"btnNextPage"_s);
-        EXPECT_EQ(messages.take().size(), 1);
-        ExpectOneStoreLine(home);
+        EXPECT_TRUE(messages.take().isEmpty());
+        ExpectStoreLines(home, 0);
         EXPECT_TRUE(screen->isVisible());
     }
     ReleaseDatabaseConnections();
@@ -444,12 +448,12 @@ TEST_F(SavingGuide, AnUnreadableFileShowsNoFiguresAndIsReportedOnce)
     home.write(u"data/"_s + DatabaseFileName(Gw), QByteArray(4096, 'x'));
     guide = show(new TfrmSavingGuid(context));
     EXPECT_EQ(messages.take().size(), 1);
-    ExpectOneStoreLine(home);
+    ExpectStoreLines(home, 1);
     EXPECT_EQ(figure("edtHighestEverWeek"), NoFigure);
     EXPECT_TRUE(Text(guide, u"lblHighestDay"_s).isEmpty());
-    picker("dtpStart")->setDate(QDate(2011, 1, 1));
-    EXPECT_EQ(messages.take().size(), 1);
-    ExpectOneStoreLine(home);
+    picker("dtpStart")->setDate(QDate(2011, 1, 1)); // once for the file
+    EXPECT_TRUE(messages.take().isEmpty());
+    ExpectStoreLines(home, 0);
 }
 
 class PeriodShell : public ShellTest {

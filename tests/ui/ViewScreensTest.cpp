@@ -227,12 +227,15 @@ TEST_F(ViewScreens, AGarbageDataFileIsReportedOnceByTheStore)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(kScreens[i]);
         ZoomViewForm* screen = open(i);
+        // Once for the file: the screens after the first say nothing more.
         const QStringList shown = messages.take();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].contains(u"[KoData_GW1.db]"_s)) << shown[0].toStdString();
+        ASSERT_EQ(shown.size(), i == 0 ? 1 : 0);
+        if (i == 0) {
+            EXPECT_TRUE(shown[0].contains(u"[KoData_GW1.db]"_s)) << shown[0].toStdString();
+        }
         const QString log = home.takeExceptionLog();
-        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
-        EXPECT_EQ(log.count(u"OpenStore("_s), 1) << log.toStdString();
+        EXPECT_EQ(log.count(u'\n'), i == 0 ? 1 : 0) << log.toStdString();
+        EXPECT_EQ(log.count(u"OpenStore("_s), i == 0 ? 1 : 0) << log.toStdString();
         EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
         EXPECT_EQ(Model(screen).SlotCount, 0);
         // The file is left as it was.

@@ -78,10 +78,11 @@ private:
                                                 "configured in Network.ini)."),
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
-                              QStringLiteral("Collect once and end: 0 when the run ended as it should (also with "
-                                             "nothing new to store), 2 when it failed (no connection, no step "
-                                             "answered, the store failed). With MQTT publishing on, it then waits "
-                                             "up to %1 s for the broker to take what was stored.")
+                              QStringLiteral("Collect once and end: 0 when the run stored, or was answered and had "
+                                             "nothing new; 2 when it failed (no connection, the store failed, no "
+                                             "step answered, or a step timed out and nothing was stored). With MQTT "
+                                             "publishing on, it then waits up to %1 s for the broker to take what "
+                                             "was stored.")
                                   .arg(std::chrono::seconds(PublishWait).count())};
     QCommandLineOption m_quiet{QStringLiteral("quiet"),
                                QStringLiteral("Print no progress; write one line per run (what it stored, or why "

@@ -7,7 +7,7 @@
 namespace korvex {
 
 // What a run gathers before it is stored. The meter buffers stay from run to run
-// until their meter is stored; the temperatures are replaced by every reply.
+// until their meter is stored; the temperatures are the run's own.
 struct CollectBuffers {
     QString GatewayId;
     QString TemperaturesFrom; // of the run: temperature samples before it are not wanted
@@ -16,9 +16,12 @@ struct CollectBuffers {
     // Minute power by meter (index = meter number - 1), waiting to be joined to the
     // minute reading of the same minute.
     QList<TAMinuteData> MinuteDemand;
-    TASecondData TemperatureData; // in time order
+    TASecondData TemperatureData;   // the run's samples, in time order
+    TCollectData StoredTemperature; // the newest stored one, read as the run starts; no time when none
     quint16 ReplyMask = 0;
-    QSet<int> RefusedKinds; // reply kinds whose refused records this run has logged
+    QSet<int> AnsweredMeters;  // of the run: meters at least one reply came for
+    QSet<int> RefusedKinds;    // reply kinds whose refused records this run has logged
+    QSet<int> LaterRowsLogged; // tables (TStoreTable) whose rows after LatestAllowed this run has logged
 };
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
+#include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
@@ -90,6 +91,9 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
     m_buffers.MetData.resize(meters);
     m_buffers.MinuteDemand.resize(meters);
     m_buffers.RefusedKinds.clear();
+    m_buffers.AnsweredMeters.clear();
+    m_buffers.TemperatureData.clear();
+    m_buffers.StoredTemperature = TCollectData();
     m_meters = meters;
     m_timedOut.clear();
     m_replies = 0;
@@ -109,11 +113,12 @@ void CollectionEngine::askClock()
     m_clockAhead.reset();
     m_clockDate.reset();
     m_clockTime.reset();
+    m_deviceId.reset();
     m_step = kClockStep;
     m_secondsWaited = 0;
     const quint64 generation = ++m_stepGeneration;
-    const bool sent =
-        m_sender.SendFrame(BuildFrame({{QStringLiteral("GETDATE"), {}}, {QStringLiteral("GETTIME"), {}}}));
+    const bool sent = m_sender.SendFrame(BuildFrame(
+        {{QStringLiteral("GETDATE"), {}}, {QStringLiteral("GETTIME"), {}}, {QStringLiteral("GETDEVICEID"), {}}}));
     if (generation != m_stepGeneration)
         return; // the send ended the run
     if (!sent) {
@@ -129,8 +134,12 @@ bool CollectionEngine::handleClockReply(const Message& message)
     if (m_step != kClockStep)
         return false;
     const QString* text = std::get_if<QString>(&message.lParam);
-    (message.id == WM_REPLY_DATE ? m_clockDate : m_clockTime) = text ? *text : QString();
-    if (m_clockDate && m_clockTime) {
+    const QString value = text ? *text : QString();
+    if (message.id == WM_REPLY_DEVICEID)
+        m_deviceId = TrimBlanksAndControls(value);
+    else
+        (message.id == WM_REPLY_DATE ? m_clockDate : m_clockTime) = value;
+    if (m_clockDate && m_clockTime && m_deviceId) {
         const std::optional<QDateTime> clock = GatewayDateTime(*m_clockDate, *m_clockTime);
         const std::optional<qint64> ahead = clock ? std::optional<qint64>(Now().secsTo(*clock)) : std::nullopt;
         const quint64 generation = m_stepGeneration;
@@ -150,29 +159,64 @@ void CollectionEngine::clockDone(std::optional<qint64> aheadSeconds)
     m_second.stop();
     m_clockAhead = aheadSeconds;
     emit clockRead(aheadSeconds);
+    if (m_deviceId && !m_deviceId->isEmpty() && *m_deviceId != m_buffers.GatewayId)
+        WriteExceptionLog(QStringLiteral("CollectNow: the device at the address of gateway ") + m_buffers.GatewayId
+                          + QStringLiteral(" says it is ") + *m_deviceId
+                          + QStringLiteral("; nothing is collected from it on this connection"));
     startSteps();
+}
+
+// The device on this connection said it is another gateway: the run ends, storing nothing.
+bool CollectionEngine::onAnotherDevice()
+{
+    if (!m_deviceId || m_deviceId->isEmpty() || *m_deviceId == m_buffers.GatewayId)
+        return false;
+    endWithoutStoring(CollectionResult::Outcome::OtherDevice,
+                      QStringLiteral("the device at the address of gateway %1 says it is %2: nothing is stored")
+                          .arg(m_buffers.GatewayId, *m_deviceId),
+                      false);
+    return true;
 }
 
 // The counts and the bound of the run, on the gateway's clock when it told it.
 void CollectionEngine::startSteps()
 {
+    m_step = 1; // in its steps from here: an end now is a run's end
+    if (onAnotherDevice())
+        return;
     const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
     const QString& gatewayId = m_buffers.GatewayId;
-    std::array<std::optional<qint64>, 7> elapsed{};
+    m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
+    m_buffers.LaterRowsLogged.clear();
+    std::array<QList<std::optional<qint64>>, 7> elapsed;
     try {
-        const std::array<QString, 7> since = MissingSince(gatewayId, m_meters, LastUpdateTimeOf(gatewayId));
-        for (size_t k = 0; k < since.size(); ++k)
-            elapsed[k] = SecondsSince(since[k], now);
-        m_buffers.TemperaturesFrom = since[0];
-    } catch (const std::exception& e) {
+        const std::array<QStringList, 7> since = MissingSince(m_buffers, m_meters, LastUpdateTimeOf(gatewayId));
+        for (size_t k = 0; k < since.size(); ++k) {
+            for (const QString& time : since[k])
+                elapsed[k].append(SecondsSince(time, now));
+        }
+        m_buffers.TemperaturesFrom = since[0].value(0);
+        ReadStoredTemperature(m_buffers);
+    } catch (const ConversionError& e) {
         // Taken as no last update: everything the gateway holds is asked for.
         LogCollectError(e);
         elapsed = {};
+        elapsed[0].append(std::nullopt);
+        for (size_t k = 1; k < elapsed.size(); ++k)
+            elapsed[k] = QList<std::optional<qint64>>(m_meters);
         m_buffers.TemperaturesFrom.clear();
+    } catch (const std::exception& e) {
+        // A store that cannot be read takes nothing: asking the gateway would only
+        // fail reply by reply. The same failure run after run is logged once.
+        const QString reason = QString::fromUtf8(e.what());
+        if (reason != m_storeFailure)
+            LogCollectError(e);
+        m_storeFailure = reason;
+        endWithoutStoring(CollectionResult::Outcome::StoreFailed, reason, false);
+        return;
     }
-    m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
+    m_storeFailure.clear();
     m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
-    m_step = 1;
     startStep();
 }
 
@@ -184,8 +228,8 @@ void CollectionEngine::startStep()
         return;
     }
     const CollectStep& step = CollectSteps()[size_t(m_step - 1)];
-    const int count = m_counts[size_t(m_step - 1)];
-    const TArrayProtocolData items = StepItems(step, m_meters, count);
+    const QList<int> counts = m_counts[size_t(m_step - 1)];
+    const TArrayProtocolData items = StepItems(step, counts);
     m_expected.clear();
     for (int n = 1; n <= (step.perMeter ? m_meters : 1); ++n) {
         for (const StepRequest& request : step.requests)
@@ -194,7 +238,7 @@ void CollectionEngine::startStep()
     m_buffers.ReplyMask = 0;
     m_secondsWaited = 0;
     const quint64 generation = ++m_stepGeneration;
-    emit stepStarted(m_step, count);
+    emit stepStarted(m_step, counts);
     if (generation != m_stepGeneration)
         return; // a receiver of the signal ended the run
     if (items.isEmpty()) {
@@ -236,20 +280,12 @@ void CollectionEngine::onSecond()
         return;
     m_timedOut.append(m_step);
     emit stepTimedOut(m_step);
-    if (m_step == 1 && !(m_buffers.ReplyMask & TemperatureBit)) {
-        // No temperatures came: the rows take the newest stored one, not 0.
-        try {
-            TakeStoredTemperature(m_buffers);
-        } catch (const std::exception& e) {
-            LogCollectError(e);
-        }
-    }
     nextStep();
 }
 
 bool CollectionEngine::handleMessage(const Message& message)
 {
-    if (message.id == WM_REPLY_DATE || message.id == WM_REPLY_TIME)
+    if (message.id == WM_REPLY_DATE || message.id == WM_REPLY_TIME || message.id == WM_REPLY_DEVICEID)
         return handleClockReply(message);
     if (!IsMeasurementReply(message.id))
         return false;
@@ -360,7 +396,7 @@ void CollectionEngine::post(const Receiver& to, int messageId)
 
 double CollectionEngine::getTemperatureValue(const QString& time) const
 {
-    return korvex::getTemperatureValue(m_buffers.TemperatureData, time);
+    return korvex::getTemperatureValue(m_buffers, time);
 }
 
 } // namespace korvex

@@ -16,11 +16,13 @@ namespace korvex {
 struct CollectionResult {
     enum class Outcome {
         Stored,          // every step done and every meter handled (some may have had nothing new)
-        StoreFailed,     // the store raised an error; the meters not stored keep their buffers
+        StoreFailed,     // the store raised an error (or could not be read as the run began);
+                         // the meters not stored keep their buffers
         Aborted,         // AbortCollection: nothing stored
         ConnectionLost,  // the connection failed or ended during the steps: nothing stored
         NoReply,         // no step was answered: nothing stored
         GatewaySwitched, // the link or the selection moved to another gateway: nothing stored
+        OtherDevice,     // the device at the gateway's address has another id: nothing stored
     };
     Outcome outcome = Outcome::Stored;
     QString gatewayId;
@@ -34,10 +36,12 @@ struct CollectionResult {
 // every reply it asked for is in, or after its 40 or 20 seconds, and then stores.
 // The engine takes the measurement replies as the connection's collection receiver.
 //
-// Once per connection, before its first run, the engine asks the gateway for its date
-// and time (for at most kClockSeconds) and then counts on the gateway's clock; a
-// gateway that does not say is counted on this computer's clock. A record later than
-// that clock plus the tolerance is refused.
+// Once per connection, before its first run, the engine asks the gateway for its date,
+// time and device id (for at most kClockSeconds) and then counts on the gateway's
+// clock; a gateway that does not say is counted on this computer's clock. A record
+// later than that clock plus the tolerance is refused. A device whose id is not the
+// run's gateway's gets no run on that connection (one exception-log line); one that
+// does not tell its id is taken for the gateway configured at its address.
 class CollectionEngine : public QObject, public MessageReceiver {
     Q_OBJECT
 public:
@@ -74,7 +78,8 @@ signals:
     void collectionStarted(const QString& gatewayId);
     // The gateway's clock was asked: how far it is ahead of this computer's, or nothing.
     void clockRead(std::optional<qint64> aheadSeconds);
-    void stepStarted(int step, int count);
+    // The record count asked of each meter (of the gateway, for the temperatures); 0 is all.
+    void stepStarted(int step, const QList<int>& counts);
     void stepTimedOut(int step);
     void storingStarted();
     void collectionEnded(const korvex::CollectionResult& result);
@@ -95,6 +100,7 @@ private:
     void askClock();
     bool handleClockReply(const Message& message);
     void clockDone(std::optional<qint64> aheadSeconds);
+    bool onAnotherDevice();
     void startSteps();
     void startStep();
     void nextStep();
@@ -113,7 +119,7 @@ private:
     int m_secondsWaited = 0;
     quint64 m_stepGeneration = 0;
     int m_meters = 0;
-    std::array<int, 7> m_counts{};
+    std::array<QList<int>, 7> m_counts; // per step and meter
     QSet<ExpectedReply> m_expected;
     QList<int> m_timedOut;
     int m_replies = 0; // measurement replies received during the run
@@ -122,6 +128,8 @@ private:
     std::optional<qint64> m_clockAhead; // the gateway's clock minus this computer's, in seconds
     std::optional<QString> m_clockDate; // the replies of the clock being asked
     std::optional<QString> m_clockTime;
+    std::optional<QString> m_deviceId; // what the device on this connection says it is
+    QString m_storeFailure;            // why the last run could not read the store; empty when it could
 };
 
 } // namespace korvex

@@ -1,10 +1,10 @@
 #include "core/collect/CollectionSteps.h"
+#include "core/collect/StoredNewest.h"
 #include "core/common/Calendar.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Messages.h"
-#include "core/store/PeriodQueries.h"
 #include <algorithm>
 
 namespace korvex {
@@ -60,58 +60,68 @@ std::optional<qint64> SecondsSince(const QString& time, const QDateTime& now)
     return std::max<qint64>(0, TextToDateTime(time).secsTo(now));
 }
 
-std::array<QString, 7> MissingSince(const QString& gatewayId, int meters, const QString& lastUpdateTime)
+std::array<QStringList, 7> MissingSince(CollectBuffers& buffers, int meters, const QString& lastUpdateTime)
 {
-    std::array<QString, 7> since;
+    std::array<QStringList, 7> since;
+    since[0] = QStringList{QString()};
+    for (size_t k = 1; k < since.size(); ++k)
+        since[k] = QStringList(meters);
     if (lastUpdateTime.isEmpty())
         return since;
     TextToDateTime(lastUpdateTime); // a text that is no time is reported, not compared
-    // The oldest of the meters' newest rows, or LastUpdateTime when older; empty when a meter has none.
-    const auto reachBack = [&](TStoreTable table) {
-        QString oldest = lastUpdateTime;
+    // Each meter's newest row, or LastUpdateTime when older; empty for a meter with none.
+    const auto reachBack = [&](size_t step, TStoreTable table) {
         for (int n = 1; n <= meters; ++n) {
-            const QString newest = LatestRow(table, gatewayId, QString::number(n)).CollectTime;
-            if (newest.isEmpty())
-                return QString();
-            oldest = std::min(oldest, newest);
+            const QString newest = NewestStored(buffers, table, QString::number(n)).CollectTime;
+            since[step][n - 1] = newest.isEmpty() ? QString() : std::min(lastUpdateTime, newest);
         }
-        return oldest;
     };
-    since[1] = reachBack(TStoreTable::SecondData);
-    since[2] = reachBack(TStoreTable::MinuteData);
-    since[3] = reachBack(TStoreTable::HourData);
-    since[4] = reachBack(TStoreTable::DayData);
-    if (!since[1].isEmpty() && !since[2].isEmpty())
-        since[0] = std::min(since[1], since[2]);
+    reachBack(1, TStoreTable::SecondData);
+    reachBack(2, TStoreTable::MinuteData);
+    reachBack(3, TStoreTable::HourData);
+    reachBack(4, TStoreTable::DayData);
+    // Temperatures for the meters that have samples and minutes stored: one that has
+    // none yet takes the nearest known temperature for its history.
+    QString temperatures;
+    for (int n = 1; n <= meters; ++n) {
+        for (const QString& time : {since[1][n - 1], since[2][n - 1]}) {
+            if (!time.isEmpty() && (temperatures.isEmpty() || time < temperatures))
+                temperatures = time;
+        }
+    }
+    since[0][0] = temperatures;
     return since;
 }
 
-std::array<int, 7> StepCounts(const std::array<std::optional<qint64>, 7>& elapsedSeconds,
-                              const SampleIntervals& intervals)
+std::array<QList<int>, 7> StepCounts(const std::array<QList<std::optional<qint64>>, 7>& elapsedSeconds,
+                                     const SampleIntervals& intervals)
 {
-    const auto count = [&](size_t step, qint64 perRecord, int margin) {
-        const std::optional<qint64> e = elapsedSeconds[step];
-        return e ? Clamped(CeilDiv(*e, perRecord) + margin) : 0;
-    };
-    return {count(0, intervals.sensor, 10),
-            count(1, intervals.meter, 10),
-            count(2, 60, 10),
-            count(3, 3600, 0),
-            count(4, 86400, 0),
-            0,
-            0};
+    const struct {
+        qint64 perRecord;
+        int margin;
+    } records[] = {{intervals.sensor, 10}, {intervals.meter, 10}, {60, 10}, {3600, 0}, {86400, 0}};
+    std::array<QList<int>, 7> counts;
+    for (size_t k = 0; k < counts.size(); ++k) {
+        for (const std::optional<qint64>& e : elapsedSeconds[k]) {
+            // The month and year steps always ask for everything.
+            const bool counted = e && k < std::size(records);
+            counts[k].append(counted ? Clamped(CeilDiv(*e, records[k].perRecord) + records[k].margin) : 0);
+        }
+    }
+    return counts;
 }
 
-TArrayProtocolData StepItems(const CollectStep& step, int meters, int count)
+TArrayProtocolData StepItems(const CollectStep& step, const QList<int>& counts)
 {
     TArrayProtocolData items;
-    const QStringList value{QString::number(count)};
     if (!step.perMeter) {
+        const QStringList value{QString::number(counts.value(0))};
         for (const StepRequest& request : step.requests)
             items.append({QString::fromLatin1(request.key), value});
         return items;
     }
-    for (int n = 1; n <= meters; ++n) {
+    for (qsizetype n = 1; n <= counts.size(); ++n) {
+        const QStringList value{QString::number(counts[n - 1])};
         for (const StepRequest& request : step.requests)
             items.append({QString::fromLatin1(request.key) + QString::number(n), value});
     }

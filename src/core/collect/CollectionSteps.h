@@ -1,4 +1,5 @@
 #pragma once
+#include "core/collect/CollectBuffers.h"
 #include "core/link/Protocol.h"
 #include <QDateTime>
 #include <QList>
@@ -50,20 +51,24 @@ SampleIntervals ReadSampleIntervals(const QString& gatewayId);
 // empty. Throws ConversionError for a text that is not a time.
 std::optional<qint64> SecondsSince(const QString& time, const QDateTime& now);
 
-// For each step, the time its records are missing from: LastUpdateTime, or the oldest
-// of the meters' newest stored rows of the step's table when that is older, so that a
-// kind a run did not bring is asked for again. Nothing (everything the gateway holds)
-// without a LastUpdateTime or when a meter has no row of the table. The temperatures
-// reach back as far as the samples and the minutes; the month and year steps always
-// ask for everything. Throws ConversionError for a LastUpdateTime that is not a time;
+// For each step and meter (index meter - 1; the temperature step has one entry), the
+// time its records are missing from: LastUpdateTime, or the meter's newest stored row of
+// the step's table (NewestStored: none after the buffers' LatestAllowed) when that is
+// older, so that a kind a run did not bring is asked for again. Empty (everything the
+// gateway holds) without a LastUpdateTime, and for a meter with no row of the table:
+// that meter alone asks for everything. The temperatures reach back as far as the
+// oldest of the meters' sample and minute times; the month and year steps always ask
+// for everything. Throws ConversionError for a LastUpdateTime that is not a time;
 // reads the store, so a broken store raises its error.
-std::array<QString, 7> MissingSince(const QString& gatewayId, int meters, const QString& lastUpdateTime);
+std::array<QStringList, 7> MissingSince(CollectBuffers& buffers, int meters, const QString& lastUpdateTime);
 
-// The record count each step asks for: 0 (everything) where the time since is unknown.
-std::array<int, 7> StepCounts(const std::array<std::optional<qint64>, 7>& elapsedSeconds,
-                              const SampleIntervals& intervals);
+// The record count of each request of each step: 0 (everything) where the time since
+// is unknown, and for the month and year steps.
+std::array<QList<int>, 7> StepCounts(const std::array<QList<std::optional<qint64>>, 7>& elapsedSeconds,
+                                     const SampleIntervals& intervals);
 
-// One frame's items: the step's requests for meters 1 … meters, each with the count.
-TArrayProtocolData StepItems(const CollectStep& step, int meters, int count);
+// One frame's items: the step's requests for meters 1 … counts.size(), each with its
+// meter's count (a step that is not per meter: once, with the first count).
+TArrayProtocolData StepItems(const CollectStep& step, const QList<int>& counts);
 
 } // namespace korvex

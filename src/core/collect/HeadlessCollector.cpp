@@ -3,6 +3,7 @@
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
+#include <algorithm>
 
 namespace korvex {
 
@@ -34,6 +35,19 @@ QString StepKeys(int step)
 
 } // namespace
 
+QString CountsText(const QList<int>& counts)
+{
+    const auto text = [](int count) {
+        return count == 0 ? QStringLiteral("all records") : QStringLiteral("the newest %1 records").arg(count);
+    };
+    if (counts.isEmpty() || std::all_of(counts.begin(), counts.end(), [&](int c) { return c == counts.first(); }))
+        return text(counts.value(0));
+    QStringList parts;
+    for (qsizetype n = 1; n <= counts.size(); ++n)
+        parts << QStringLiteral("meter %1: ").arg(n) + text(counts[n - 1]);
+    return parts.join(QStringLiteral(", "));
+}
+
 QString TimedOutSteps(const QList<int>& steps)
 {
     QStringList parts;
@@ -53,9 +67,10 @@ QString StoredSummary(const CollectionResult& result)
     for (const auto& [table, name] : tables)
         parts << QString::fromLatin1(name) + u' ' + QString::number(result.stored.rowsOf(table));
     QString line = QStringLiteral("stored ") + parts.join(QStringLiteral(", "))
-                   + QStringLiteral(" (meters stored %1, with nothing new %2)")
+                   + QStringLiteral(" (meters stored %1, with nothing new %2, no reply %3)")
                          .arg(result.stored.metersStored)
-                         .arg(result.stored.metersSkipped);
+                         .arg(result.stored.metersSkipped)
+                         .arg(result.stored.metersUnanswered);
     if (!result.stored.lastUpdateTime.isEmpty())
         line += QStringLiteral("; LastUpdateTime ") + result.stored.lastUpdateTime;
     if (!result.timedOutSteps.isEmpty())
@@ -178,11 +193,9 @@ void HeadlessCollector::onClockRead(std::optional<qint64> aheadSeconds)
           << (*aheadSeconds < 0 ? "behind" : "ahead of") << " this computer's; counting on the gateway's" << Qt::endl;
 }
 
-void HeadlessCollector::onStepStarted(int step, int count)
+void HeadlessCollector::onStepStarted(int step, const QList<int>& counts)
 {
-    m_out << "  step " << step << "/7: " << StepKeys(step) << ", "
-          << (count == 0 ? QStringLiteral("all records") : QStringLiteral("the newest %1 records").arg(count))
-          << Qt::endl;
+    m_out << "  step " << step << "/7: " << StepKeys(step) << ", " << CountsText(counts) << Qt::endl;
 }
 
 void HeadlessCollector::onStepTimedOut(int step)
@@ -197,8 +210,16 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     switch (result.outcome) {
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;
-        if (m_once)
-            stop(kDone);
+        if (!m_once)
+            return;
+        // Nothing new is a success; nothing stored because replies did not come is not.
+        if (result.stored.metersStored == 0 && !result.timedOutSteps.isEmpty()) {
+            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
+                  << ") stored nothing: " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+            stop(kRuntimeFailure);
+            return;
+        }
+        stop(kDone);
         return;
     case Outcome::StoreFailed:
         m_out << StoredSummary(result) << Qt::endl;
@@ -221,6 +242,7 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     case Outcome::Aborted:
     case Outcome::ConnectionLost:
     case Outcome::GatewaySwitched:
+    case Outcome::OtherDevice:
         m_err << "korvex-collect: the run ended without storing: " << result.message << Qt::endl;
         if (m_once)
             stop(kRuntimeFailure);

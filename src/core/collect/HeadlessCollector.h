@@ -22,8 +22,9 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 // on the configured interval (or once), and reports each run in one line. A lost
 // connection, or a run that no step answered, is reported and the connection made
 // again after a pause; the next run follows on its interval. Ends with finished():
-// 0 after a run with --once; 2 when it cannot connect, the connection is lost or the
-// store fails, and with --once when no step was answered.
+// 0 after a run with --once that stored, or was answered and had nothing new; 2 when
+// it cannot connect, the connection is lost or the store fails, and with --once when
+// no step was answered or a step timed out and nothing was stored.
 class HeadlessCollector : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +52,7 @@ private:
     void onDisconnected();
     void connectionDown();
     void onClockRead(std::optional<qint64> aheadSeconds);
-    void onStepStarted(int step, int count);
+    void onStepStarted(int step, const QList<int>& counts);
     void onStepTimedOut(int step);
     void onCollectionEnded(const CollectionResult& result);
     void reconnect();
@@ -75,6 +76,8 @@ private:
 
 // One line: the rows a run wrote per table, and the steps that timed out.
 QString StoredSummary(const CollectionResult& result);
+// What a step asks for: "all records", "the newest 131 records", or each meter's when they differ.
+QString CountsText(const QList<int>& counts);
 // "steps that timed out: 4 (GETHREADING), 5 (GETDREADING)"; empty when none did.
 QString TimedOutSteps(const QList<int>& steps);
 

@@ -1,5 +1,6 @@
 #include "core/collect/ReplyHandlers.h"
 #include "core/collect/CollectionSteps.h"
+#include "core/collect/StoredNewest.h"
 #include "core/common/Calendar.h"
 #include "core/common/Logging.h"
 #include "core/common/Settings.h"
@@ -136,7 +137,7 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
 {
     TASecondData& buffer = SampleBuffer(b, n, messageId);
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = LatestRow(kind.table, b.GatewayId, QString::number(n));
+    const TCollectData last = NewestStored(b, kind.table, QString::number(n));
     TCollectData prev = buffer.isEmpty() ? last : buffer.last();
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
@@ -148,13 +149,16 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
         const QString time = kind.minute ? _incMinute(*end, -1) : *end;
         if (time <= newest)
             continue;
-        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        // A number that cannot be read is no measurement: the record is skipped.
         const std::optional<double> value = Number(r.number, kind.prefix);
+        if (!value)
+            continue;
+        TCollectData row = NewRow(b.GatewayId, n, time, type);
         if (kind.power) {
-            row.Power = value.value_or(prev.Power);
+            row.Power = *value;
         } else {
-            row.SumEnergy = value.value_or(prev.SumEnergy);
-            row.Energy = value ? row.SumEnergy - prev.SumEnergy : 0.0;
+            row.SumEnergy = *value;
+            row.Energy = row.SumEnergy - prev.SumEnergy;
         }
         buffer.append(row);
         prev = row;
@@ -168,7 +172,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
 {
     QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
     const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = LatestRow(kind.table, b.GatewayId, QString::number(n));
+    const TCollectData last = NewestStored(b, kind.table, QString::number(n));
     TCollectData prev = buffer.isEmpty() ? last : buffer.last();
 
     for (const QString& record : RecordValues(item.Values)) {
@@ -185,11 +189,14 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         double before = prev.SumEnergy;
         if (time == last.CollectTime)
             before = last.SumEnergy - last.Energy;
-        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        // Skipped when its number cannot be read: it never stands in for the stored row.
         const std::optional<double> value = Number(r.number, kind.prefix);
-        row.SumEnergy = value.value_or(prev.SumEnergy);
-        row.Energy = value ? row.SumEnergy - before : 0.0;
-        row.Temperature = getTemperatureValue(b.TemperatureData, r.time);
+        if (!value)
+            continue;
+        TCollectData row = NewRow(b.GatewayId, n, time, type);
+        row.SumEnergy = *value;
+        row.Energy = row.SumEnergy - before;
+        row.Temperature = getTemperatureValue(b, r.time);
         buffer.append(row);
         prev = row;
     }
@@ -212,36 +219,48 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
             || (!samples.isEmpty() && *time <= samples.last().CollectTime))
             continue;
         const std::optional<double> value = Number(r.number, prefix);
-        if (!value && samples.isEmpty())
+        if (!value)
             continue;
         TCollectData sample;
         sample.ZQ52G_ID = b.GatewayId;
         sample.ZQ52T_ID = QStringLiteral("temperature");
         sample.CollectTime = *time;
-        sample.Temperature = value ? *value : samples.last().Temperature;
+        sample.Temperature = *value;
         samples.append(sample);
-    }
-    if (samples.isEmpty()) {
-        TakeStoredTemperature(b);
-        return;
     }
     b.TemperatureData = samples;
 }
 
+qint64 SecondsApart(const QString& a, const QString& b)
+{
+    return std::abs(TextToDateTime(a).secsTo(TextToDateTime(b)));
+}
+
+// The sample nearest in time (the earlier of two as near); nullptr when there is none.
+const TCollectData* NearestSample(const TASecondData& samples, const QString& time)
+{
+    if (samples.isEmpty())
+        return nullptr;
+    const auto after = std::upper_bound(samples.begin(), samples.end(), time,
+                                        [](const QString& t, const TCollectData& s) { return t < s.CollectTime; });
+    if (after == samples.begin())
+        return &*after;
+    if (after == samples.end())
+        return &samples.last();
+    const auto before = std::prev(after);
+    return SecondsApart(before->CollectTime, time) <= SecondsApart(after->CollectTime, time) ? &*before : &*after;
+}
+
 } // namespace
 
-void TakeStoredTemperature(CollectBuffers& b)
+void ReadStoredTemperature(CollectBuffers& b)
 {
-    const TCollectData latest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString());
-    b.TemperatureData.clear();
-    if (latest.CollectTime.isEmpty())
-        return;
-    TCollectData sample;
-    sample.ZQ52G_ID = b.GatewayId;
-    sample.ZQ52T_ID = QStringLiteral("temperature");
-    sample.CollectTime = latest.CollectTime;
-    sample.Temperature = latest.Temperature;
-    b.TemperatureData.append(sample);
+    const TCollectData latest = NewestStored(b, TStoreTable::MinuteData, QString());
+    b.StoredTemperature = TCollectData();
+    b.StoredTemperature.ZQ52G_ID = b.GatewayId;
+    b.StoredTemperature.ZQ52T_ID = QStringLiteral("temperature");
+    b.StoredTemperature.CollectTime = latest.CollectTime;
+    b.StoredTemperature.Temperature = latest.Temperature;
 }
 
 bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolData& item)
@@ -258,6 +277,7 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     const int n = reply->meter;
     if (n < 1 || n > b.MetData.size())
         return true;
+    b.AnsweredMeters.insert(n);
     b.MinuteDemand.resize(b.MetData.size());
     switch (messageId) {
     case WM_REPLY_DEMAND:
@@ -288,17 +308,21 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     return false;
 }
 
-double getTemperatureValue(const TASecondData& samples, const QString& time)
+double getTemperatureValue(const CollectBuffers& b, const QString& time)
 {
-    if (samples.isEmpty())
+    try {
+        const TCollectData* sample = NearestSample(b.TemperatureData, time);
+        const TCollectData* stored = b.StoredTemperature.CollectTime.isEmpty() ? nullptr : &b.StoredTemperature;
+        if (!sample || !stored) {
+            const TCollectData* only = sample ? sample : stored;
+            return only ? only->Temperature : 0.0;
+        }
+        return SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time) ? stored->Temperature
+                                                                                                 : sample->Temperature;
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("TfrmMain.getTemperatureValue raise:'") + QString::fromUtf8(e.what()) + u'\'');
         return 0.0;
-    if (samples.size() == 1)
-        return samples.first().Temperature;
-    if (time > samples.last().CollectTime)
-        return samples.last().Temperature;
-    const auto after = std::upper_bound(samples.begin(), samples.end(), time,
-                                        [](const QString& t, const TCollectData& s) { return t < s.CollectTime; });
-    return after == samples.begin() ? 0.0 : std::prev(after)->Temperature;
+    }
 }
 
 } // namespace korvex

@@ -12,16 +12,19 @@ namespace korvex {
 // A record is taken only when it is newer than both the newest stored row of its
 // table and the newest row already held for the meter, so buffers kept from an
 // earlier run never take the same record twice. A record dated after the buffers'
-// LatestAllowed is refused. Samples and minute power wait in their buffers until they
-// are joined to the reading of the same instant when stored.
+// LatestAllowed is refused. A record whose number cannot be read is skipped (one
+// exception-log line): it makes no row and never replaces a stored one. Samples and
+// minute power wait in their buffers until they are joined to the reading of the same
+// instant when stored.
 bool HandleMeasurementReply(CollectBuffers& buffers, int messageId, const TProtocolData& item);
 
-// The newest stored minute's average temperature as the run's only sample (none on an
-// empty store): a temperature reply without records, or none at all.
-void TakeStoredTemperature(CollectBuffers& buffers);
+// The newest stored minute's average temperature, beside the run's samples; none on an
+// empty store.
+void ReadStoredTemperature(CollectBuffers& buffers);
 
-// The temperature of the run at a time: the latest sample not later than it (the last
-// one after the last sample, 0 before the first, the only one whatever the time).
-double getTemperatureValue(const TASecondData& samples, const QString& time);
+// The temperature of a row at a time: the sample nearest in time among the run's
+// samples and the newest stored temperature (the earlier of two as near, the only one
+// whatever the time); 0 only when none is known at all.
+double getTemperatureValue(const CollectBuffers& buffers, const QString& time);
 
 } // namespace korvex

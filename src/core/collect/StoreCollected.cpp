@@ -1,5 +1,6 @@
 #include "core/collect/StoreCollected.h"
 #include "core/collect/ReplyHandlers.h"
+#include "core/collect/StoredNewest.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
@@ -77,15 +78,15 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
 
     TMetData met;
     const Joined seconds =
-        Join(held.ReadingSamples, held.DemandSamples, LatestRow(TStoreTable::SecondData, gatewayId, meter).CollectTime);
+        Join(held.ReadingSamples, held.DemandSamples, NewestStored(b, TStoreTable::SecondData, meter).CollectTime);
     for (TCollectData row : seconds.rows) {
-        row.Temperature = getTemperatureValue(b.TemperatureData, row.CollectTime);
+        row.Temperature = getTemperatureValue(b, row.CollectTime);
         row.Cost = 0.0;
         row.Type = type;
         met.SecondRows.append(row);
     }
     const Joined minutes =
-        Join(held.MinuteRows, b.MinuteDemand[n - 1], LatestRow(TStoreTable::MinuteData, gatewayId, meter).CollectTime);
+        Join(held.MinuteRows, b.MinuteDemand[n - 1], NewestStored(b, TStoreTable::MinuteData, meter).CollectTime);
     met.MinuteRows = minutes.rows;
     met.HourRows = held.HourRows;
     met.DayRows = held.DayRows;
@@ -103,13 +104,13 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
 
     StoreAtomicScope meterRows(gatewayId);
     StoreSecondRows(met.SecondRows);
-    StoreMinuteRows(met.MinuteRows);
-    StoreHourRows(met.HourRows);
-    StoreDayRows(met.DayRows);
+    StoreMinuteRows(met.MinuteRows, &met);
+    StoreHourRows(met.HourRows, &met);
+    StoreDayRows(met.DayRows, &met);
     StoreMonthRows(met.MonthRows);
     StoreYearRows(met.YearRows);
-    RollUpPeriods(gatewayId, meter);
-    RollUpWeeks(gatewayId, meter);
+    RollUpPeriods(gatewayId, meter, b.LatestAllowed);
+    RollUpWeeks(gatewayId, meter, b.LatestAllowed);
     meterRows.commit();
 
     rows[size_t(TStoreTable::SecondData)] += int(met.SecondRows.size());
@@ -156,7 +157,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
                 } else {
                     b.MetData[n - 1] = waiting.met;
                     b.MinuteDemand[n - 1] = waiting.minuteDemand;
-                    ++out.metersSkipped;
+                    ++(b.AnsweredMeters.contains(n) ? out.metersSkipped : out.metersUnanswered);
                 }
             }
         } catch (...) {
@@ -167,11 +168,8 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         run.commit();
         committed();
         if (out.metersStored > 0) {
-            QString newest = LatestRow(TStoreTable::MinuteData, b.GatewayId, QString()).CollectTime;
-            // A row dated later than the gateway's clock allows (stored before such rows
-            // were refused) must not hold the next runs back.
-            if (!b.LatestAllowed.isEmpty() && newest > b.LatestAllowed)
-                newest = b.LatestAllowed;
+            // Never ahead of the data, nor taken from a row later than the bound.
+            const QString newest = NewestStored(b, TStoreTable::MinuteData, QString()).CollectTime;
             if (!newest.isEmpty()) {
                 SaveLastUpdateTime(b.GatewayId, newest);
                 out.lastUpdateTime = newest;

@@ -8,9 +8,10 @@ namespace korvex {
 struct StoreOutcome {
     std::array<int, 7> rows{}; // rows written per table, indexed by TStoreTable (roll-ups not counted)
     int metersStored = 0;
-    int metersSkipped = 0;  // nothing new; their buffers stay for the next run
-    QString lastUpdateTime; // the new LastUpdateTime; empty when it did not move
-    QString error;          // why storing stopped; empty when every meter was handled
+    int metersSkipped = 0;    // answered with nothing new; their buffers stay for the next run
+    int metersUnanswered = 0; // no reply came for them; their buffers stay for the next run
+    QString lastUpdateTime;   // the new LastUpdateTime; empty when it did not move
+    QString error;            // why storing stopped; empty when every meter was handled
 
     int rowsOf(TStoreTable table) const { return rows[size_t(table)]; }
 };
@@ -22,7 +23,7 @@ struct StoreOutcome {
 // all: when the store fails, that meter's rows are rolled back, storing stops, and
 // the buffers of that meter and of the meters after it stay for the next run; a
 // failing commit of the run keeps every meter's buffers. After a complete pass
-// LastUpdateTime becomes the newest stored minute, never later than the buffers'
+// LastUpdateTime becomes the newest stored minute not later than the buffers'
 // LatestAllowed, in Environment (for the selected gateway) and in Network.ini, once
 // the rows are committed.
 StoreOutcome StoreCollected(CollectBuffers& buffers);

@@ -54,6 +54,7 @@ QList<TAppliance> ReadAppliances(const QString& gatewayId)
 qint64 InsertAppliance(const QString& gatewayId, const TAppliance& row)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    store->requireWritable();
     StoreQuery q = store->query("INSERT INTO Electricity (appliance, consumption, power) VALUES (?1, ?2, ?3)");
     BindValues(*q, row);
     q->exec();
@@ -63,6 +64,7 @@ qint64 InsertAppliance(const QString& gatewayId, const TAppliance& row)
 bool UpdateAppliance(const QString& gatewayId, const TAppliance& row)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    store->requireWritable();
     StoreQuery q = store->query("UPDATE Electricity SET appliance = ?1, consumption = ?2, power = ?3 WHERE rowid = ?4");
     BindValues(*q, row);
     q->bind(4, static_cast<int64_t>(row.RowId));
@@ -72,6 +74,7 @@ bool UpdateAppliance(const QString& gatewayId, const TAppliance& row)
 bool DeleteAppliance(const QString& gatewayId, qint64 rowId)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    store->requireWritable();
     StoreQuery q = store->query("DELETE FROM Electricity WHERE rowid = ?1");
     q->bind(1, static_cast<int64_t>(rowId));
     return q->exec() == 1;

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace korvex {
@@ -22,20 +24,55 @@ QString Bracketed(const QString& head, const QString& name, const QString& tail)
 
 } // namespace
 
+namespace {
+
+// A new file beside target, for writing, with the mode a new file gets under the umask
+// (a temporary file's own 0600 would be kept by the link); -1 when none can be made.
+int CreatePart(const QString& target, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QFile::encodeName(
+            target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CopyFileWhole(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QTemporaryFile tmp(target + QStringLiteral(".XXXXXX.part"));
-    if (!tmp.open())
-        return false;
     const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError || tmp.write(bytes) != bytes.size() || !tmp.flush()
-        || ::fsync(tmp.handle()) != 0)
+    if (in.error() != QFileDevice::NoError)
         return false;
-    tmp.close();
-    return ::link(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(target).constData()) == 0;
+    QByteArray part;
+    const int fd = CreatePart(target, part);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    const bool linked = written && closed && ::link(part.constData(), QFile::encodeName(target).constData()) == 0;
+    ::unlink(part.constData());
+    return linked;
 }
 
 bool IsSafeGatewayId(const QString& gatewayId)

@@ -30,7 +30,8 @@ bool CreateDatabaseFromTemplate(const QString& templateName, const QString& file
 
 // Writes source's bytes to a temporary file beside target, flushes them to disk and
 // links it under target's name: nothing is overwritten and no half-written file ever
-// carries the name. False when any step fails or target exists.
+// carries the name. The file has the mode a new file gets under the umask. False when
+// any step fails or target exists.
 bool CopyFileWhole(const QString& source, const QString& target);
 
 // Closes the connections the store keeps open between operations (one per file).

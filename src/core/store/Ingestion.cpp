@@ -1,6 +1,8 @@
 #include "core/store/Ingestion.h"
+#include "core/common/Calendar.h"
 #include "core/common/Logging.h"
 #include "core/store/Pricing.h"
+#include "core/store/RollUp.h"
 #include "core/store/StoreDatabase.h"
 
 namespace korvex {
@@ -44,17 +46,61 @@ qsizetype FirstReading(TStoreTable table, const QList<TCollectData>& rows)
     return q->executeStep() ? -1 : earliest;
 }
 
+QDateTime PeriodEnd(TStoreTable table, const QDateTime& start)
+{
+    switch (table) {
+    case TStoreTable::HourData:
+        return start.addSecs(3600);
+    case TStoreTable::DayData:
+        return start.addDays(1);
+    case TStoreTable::MonthData:
+        return start.addMonths(1);
+    default:
+        return start.addYears(1);
+    }
+}
+
+bool Stored(TStoreTable table, const TCollectData& row)
+{
+    const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    StoreQuery q = store->query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
+    BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
+    return q->executeStep();
+}
+
+// The gateway reads hours, days, months and years as energy alone: such a row's power
+// is its energy over the period's hours. Where it replaces the row of a period whose
+// minutes were measured, it keeps what they measured: their average power and temperature.
+void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
+{
+    for (TCollectData& row : rows) {
+        const QDateTime start = TextToDateTime(row.CollectTime);
+        const QDateTime end = PeriodEnd(table, start);
+        if (Stored(table, row)) {
+            if (const auto measured =
+                    MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
+                row.Power = measured->Power;
+                row.Temperature = measured->Temperature;
+                continue;
+            }
+        }
+        row.Power = row.Energy / (start.secsTo(end) / 3600.0);
+    }
+}
+
 // A meter's first reading carries its whole count, not one period's energy: it is
 // stored with Energy and Cost 0.
-void StoreReadings(TStoreTable table, QList<TCollectData>& rows)
+void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData* sameRun = nullptr)
 {
     if (rows.isEmpty())
         return;
     const qsizetype first = FirstReading(table, rows);
     if (first >= 0)
         rows[first].Energy = 0.0;
+    if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData)
+        SetReadingPower(table, rows);
     if (table != TStoreTable::SecondData)
-        PriceRows(table, rows);
+        PriceRows(table, rows, sameRun);
     if (first >= 0)
         rows[first].Cost = 0.0;
     InsertRows(table, rows);
@@ -67,17 +113,17 @@ void StoreSecondRows(const TASecondData& rows)
     TASecondData stored = rows;
     StoreReadings(TStoreTable::SecondData, stored);
 }
-void StoreMinuteRows(TAMinuteData& rows)
+void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun)
 {
-    StoreReadings(TStoreTable::MinuteData, rows);
+    StoreReadings(TStoreTable::MinuteData, rows, sameRun);
 }
-void StoreHourRows(TAHourData& rows)
+void StoreHourRows(TAHourData& rows, const TMetData* sameRun)
 {
-    StoreReadings(TStoreTable::HourData, rows);
+    StoreReadings(TStoreTable::HourData, rows, sameRun);
 }
-void StoreDayRows(TADayData& rows)
+void StoreDayRows(TADayData& rows, const TMetData* sameRun)
 {
-    StoreReadings(TStoreTable::DayData, rows);
+    StoreReadings(TStoreTable::DayData, rows, sameRun);
 }
 void StoreMonthRows(TAMonthData& rows)
 {
@@ -90,6 +136,7 @@ void StoreYearRows(TAYearData& rows)
 
 StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(OpenStore(gatewayId))
 {
+    m_db->requireWritable();
     m_db->exec("SAVEPOINT run");
 }
 

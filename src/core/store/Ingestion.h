@@ -17,11 +17,16 @@ void InsertRow(TStoreTable table, const TCollectData& row);
 // The store's half of a collection run, per meter and in this order: the seconds
 // rows unpriced, then minute … year rows priced (Cost set in place) and written. A
 // meter's first reading in a table (none stored at or before it, none earlier in the
-// batch) measures no period: it is written with Energy and Cost 0.
+// batch) measures no period: it is written with Energy and Cost 0. Hour … year rows are
+// readings of energy alone: their Power becomes Energy ÷ the period's hours, except
+// that a row replacing one of a period with minute rows stored takes those minutes'
+// average Power and Temperature.
 void StoreSecondRows(const TASecondData& rows);
-void StoreMinuteRows(TAMinuteData& rows);
-void StoreHourRows(TAHourData& rows);
-void StoreDayRows(TADayData& rows);
+// sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
+// a month from before they are stored (PriceRows).
+void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun = nullptr);
+void StoreHourRows(TAHourData& rows, const TMetData* sameRun = nullptr);
+void StoreDayRows(TADayData& rows, const TMetData* sameRun = nullptr);
 void StoreMonthRows(TAMonthData& rows);
 void StoreYearRows(TAYearData& rows);
 

@@ -75,6 +75,12 @@ void TakeTotals(TCollectData& rec, const TCollectData& total)
 
 void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec)
 {
+    LatestRowUpTo(table, gatewayId, meter, QString(), rec);
+}
+
+void LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& meter, const QString& bound,
+                   TCollectData& rec)
+{
     rec.ZQ52G_ID = gatewayId;
     rec.ZQ52T_ID = meter;
     rec.CollectTime.clear();
@@ -82,12 +88,18 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
 
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (!meter.isEmpty()) {
-        StoreQuery q = store->query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
-                                    " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                    " ORDER BY CollectTime DESC LIMIT 1",
-                                    table);
+        StoreQuery q = store->query(
+            bound.isEmpty() ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+                              " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                              " ORDER BY CollectTime DESC LIMIT 1"
+                            : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+                              " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3"
+                              " ORDER BY CollectTime DESC LIMIT 1",
+            table);
         Bind(*q, 1, gatewayId);
         Bind(*q, 2, meter);
+        if (!bound.isEmpty())
+            Bind(*q, 3, bound);
         if (!q->executeStep())
             return;
         const TCollectData row = ReadMeterRow(*q, gatewayId, meter);
@@ -102,12 +114,19 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
         rec.Type = row.Type;
         return;
     }
-    StoreQuery q =
-        store->query("SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
-                     " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                     " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1) GROUP BY CollectTime",
-                     table);
+    StoreQuery q = store->query(
+        bound.isEmpty()
+            ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
+              " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1) GROUP BY CollectTime"
+            : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
+              " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+              " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime <= ?2)"
+              " GROUP BY CollectTime",
+        table);
     Bind(*q, 1, gatewayId);
+    if (!bound.isEmpty())
+        Bind(*q, 2, bound);
     if (!q->executeStep())
         return;
     TakeTotals(rec, ReadTotalRow(*q, gatewayId, rec.Type));
@@ -115,8 +134,13 @@ void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter
 
 TCollectData LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter)
 {
+    return LatestRowUpTo(table, gatewayId, meter, QString());
+}
+
+TCollectData LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& meter, const QString& bound)
+{
     TCollectData rec;
-    LatestRow(table, gatewayId, meter, rec);
+    LatestRowUpTo(table, gatewayId, meter, bound, rec);
     return rec;
 }
 

@@ -16,6 +16,10 @@ namespace korvex {
 void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec);
 // The same into a fresh record.
 TCollectData LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter);
+// The same among the rows with CollectTime ≤ bound (every row for an empty bound).
+void LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& meter, const QString& bound,
+                   TCollectData& rec);
+TCollectData LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& meter, const QString& bound);
 // The sums over the rows of one type at the newest CollectTime of that type; rec's
 // meter and Type are left as they were.
 void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type, TCollectData& rec);

@@ -11,62 +11,105 @@ namespace korvex {
 
 namespace {
 
-constexpr TStoreTable ReadingTables[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData};
+// The readings a month's tiers can be measured from, finest first: each row holds the
+// meter's reading at the end of its period.
+constexpr TStoreTable ReadingTables[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
+                                         TStoreTable::MonthData, TStoreTable::YearData};
+
+// A period start moved by n periods of the table.
+QString Periods(TStoreTable table, const QString& start, int n)
+{
+    switch (table) {
+    case TStoreTable::MinuteData:
+        return _incMinute(start, n);
+    case TStoreTable::HourData:
+        return _incHour(start, n);
+    case TStoreTable::DayData:
+        return _incDay(start, n);
+    case TStoreTable::MonthData:
+        return _incMonth(start, n);
+    default:
+        return _incYear(start, n);
+    }
+}
 
 struct Reading {
-    QString CollectTime;
+    QString At; // the end of the row's period: the instant of the reading
     double SumEnergy = 0.0;
 };
 
-// The newest (or oldest) stored reading of the meter in the given bounds, over the
-// minute, hour and day tables; the finer table wins a tie.
-std::optional<Reading> StoredReading(const QString& gatewayId, const QString& meter, const QString& from,
-                                     const QString& to, bool newest)
+// Keeps the later (or earlier) of two readings; the first one found wins a tie.
+void Consider(std::optional<Reading>& best, const Reading& r, bool latest)
+{
+    if (!best || (latest ? r.At > best->At : r.At < best->At))
+        best = r;
+}
+
+// The latest reading of the meter at or before the instant, among the stored rows.
+std::optional<Reading> StoredReadingBefore(const QString& gatewayId, const QString& meter, const QString& instant)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     std::optional<Reading> best;
     for (TStoreTable table : ReadingTables) {
-        StoreQuery q =
-            store->query(newest ? "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                  " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime DESC LIMIT 1"
-                                : "SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                                  " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
-                         table);
-        BindMeterRange(*q, gatewayId, meter, from, to);
-        if (!q->executeStep())
-            continue;
-        Reading r{TextOf(q->getColumn(0)), Round3(q->getColumn(1).getDouble())};
-        if (!best || (newest ? r.CollectTime > best->CollectTime : r.CollectTime < best->CollectTime))
-            best = r;
+        StoreQuery q = store->query("SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                    " AND CollectTime <= ?3 ORDER BY CollectTime DESC LIMIT 1",
+                                    table);
+        BindMeterAt(*q, gatewayId, meter, Periods(table, instant, -1));
+        if (q->executeStep())
+            Consider(best, {Periods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())}, true);
     }
     return best;
 }
 
-// The newest (or oldest) of the rows being priced within the bounds, if it beats best.
-void ConsiderRows(const QList<TCollectData>& rows, const QString& from, const QString& to, bool newest,
-                  std::optional<Reading>& best)
+// The earliest reading of the meter's minute, hour and day rows of the month, stored.
+std::optional<Reading> StoredFirstReadingOf(const QString& gatewayId, const QString& meter, const QString& monthStart)
 {
-    for (const TCollectData& row : rows) {
-        if (row.CollectTime < from || row.CollectTime >= to)
-            continue;
-        if (!best || (newest ? row.CollectTime > best->CollectTime : row.CollectTime < best->CollectTime))
-            best = Reading{row.CollectTime, row.SumEnergy};
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    std::optional<Reading> best;
+    for (TStoreTable table : {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData}) {
+        StoreQuery q = store->query("SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                    " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
+                                    table);
+        BindMeterRange(*q, gatewayId, meter, monthStart, _incMonth(monthStart, 1));
+        if (q->executeStep())
+            Consider(best, {Periods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())}, false);
     }
+    return best;
 }
 
-// The reading the month's tiers are measured from: the newest reading before the month
-// began, stored or among the rows being priced (a batch may span a month's end);
-// failing that, the month's first reading.
-double MonthReference(const QList<TCollectData>& rows, const QString& gatewayId, const QString& meter,
+// The rows of one table at hand (being priced, or held by the same run).
+struct HeldRows {
+    TStoreTable table;
+    const QList<TCollectData>* rows;
+};
+
+// The reading the month's tiers are measured from: the latest reading at or before the
+// month began, stored or among the rows at hand (a first run holds the day and month
+// readings that end there while it prices its minutes); failing that, the month's
+// first reading.
+double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, const QString& meter,
                       const QString& monthStart)
 {
-    std::optional<Reading> before = StoredReading(gatewayId, meter, QString(), monthStart, true);
-    ConsiderRows(rows, QString(), monthStart, true, before);
+    std::optional<Reading> before = StoredReadingBefore(gatewayId, meter, monthStart);
+    for (const HeldRows& h : held) {
+        for (const TCollectData& row : *h.rows) {
+            const QString at = Periods(h.table, row.CollectTime, 1);
+            if (at <= monthStart)
+                Consider(before, {at, row.SumEnergy}, true);
+        }
+    }
     if (before)
         return before->SumEnergy;
     const QString nextMonth = _incMonth(monthStart, 1);
-    std::optional<Reading> first = StoredReading(gatewayId, meter, monthStart, nextMonth, false);
-    ConsiderRows(rows, monthStart, nextMonth, false, first);
+    std::optional<Reading> first = StoredFirstReadingOf(gatewayId, meter, monthStart);
+    for (const HeldRows& h : held) {
+        if (h.table == TStoreTable::MonthData || h.table == TStoreTable::YearData)
+            continue;
+        for (const TCollectData& row : *h.rows) {
+            if (row.CollectTime >= monthStart && row.CollectTime < nextMonth)
+                Consider(first, {Periods(h.table, row.CollectTime, 1), row.SumEnergy}, false);
+        }
+    }
     return first ? first->SumEnergy : 0.0;
 }
 
@@ -78,6 +121,7 @@ double TimeOfUseRate(const QString& collectTime)
 struct FinerRows {
     double Cost = 0.0;
     double Energy = 0.0;
+    int Count = 0;
 };
 
 // Summed Cost (rounded to 4 decimals) and Energy of the meter's rows with from ≤ CollectTime ≤ to.
@@ -86,9 +130,9 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
-        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy) FROM %T INDEXED BY %T_Time"
+        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy), count(*) FROM %T INDEXED BY %T_Time"
                                        " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                                     : "SELECT sum(Cost), sum(Energy) FROM %T"
+                                     : "SELECT sum(Cost), sum(Energy), count(*) FROM %T"
                                        " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3",
                      table);
     Bind(*q, 1, gatewayId);
@@ -100,6 +144,7 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
     if (q->executeStep() && !q->getColumn(0).isNull()) {
         sums.Cost = RoundHalfEven(q->getColumn(0).getDouble(), 4);
         sums.Energy = q->getColumn(1).getDouble();
+        sums.Count = q->getColumn(2).getInt();
     }
     return sums;
 }
@@ -114,9 +159,22 @@ double TimeOfUseCost(const TCollectData& row, TStoreTable finer, const QDateTime
     return RoundHalfEven(sums.Cost + uncovered * Environment.Rates[0].Cost, 4);
 }
 
+// Tiers run by the calendar month, so under a tiered tariff a year costs its months'
+// costs, and the energy they do not cover (the gateway keeps months for fewer years than
+// years) is shared evenly among the months without a row, each priced as a month of its
+// own.
+double TieredYearCost(const TCollectData& row, const QDateTime& from, const QDateTime& to)
+{
+    const FinerRows months = SumBetween(TStoreTable::MonthData, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
+    const double uncovered = std::max(0.0, row.Energy - months.Energy);
+    const int missing = std::max(1, 12 - months.Count);
+    const double share = uncovered / missing;
+    return RoundHalfEven(months.Cost + missing * TieredCost(share, share), 4);
+}
+
 } // namespace
 
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun)
 {
     if (rows.isEmpty())
         return;
@@ -124,6 +182,14 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
     const QString meter = rows.first().ZQ52T_ID;
     const int generation = MeterGenerationType(gatewayId, meter.toInt());
     std::optional<std::pair<QString, double>> reference; // month start, its reading
+    QList<HeldRows> held{{resolution, &rows}};
+    if (sameRun) {
+        held += {{TStoreTable::MinuteData, &sameRun->MinuteRows},
+                 {TStoreTable::HourData, &sameRun->HourRows},
+                 {TStoreTable::DayData, &sameRun->DayRows},
+                 {TStoreTable::MonthData, &sameRun->MonthRows},
+                 {TStoreTable::YearData, &sameRun->YearRows}};
+    }
 
     for (TCollectData& row : rows) {
         if (row.Type != 1) {
@@ -143,7 +209,7 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
             if (mode == Tiered) {
                 const QString monthStart = row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
                 if (!reference || reference->first != monthStart)
-                    reference.emplace(monthStart, MonthReference(rows, gatewayId, meter, monthStart));
+                    reference.emplace(monthStart, MonthReference(held, gatewayId, meter, monthStart));
                 row.Cost = TieredCost(row.SumEnergy - reference->second, row.Energy);
             } else if (resolution == TStoreTable::DayData) {
                 row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at,
@@ -159,8 +225,8 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows)
             break;
         case TStoreTable::YearData: {
             const QDateTime end = TextToDateTime(row.CollectTime.left(4) + QStringLiteral("-12-31 23:59:59"));
-            row.Cost = mode == Tiered ? SumCostBetween(TStoreTable::MonthData, gatewayId, meter, at, end)
-                                      : TimeOfUseCost(row, TStoreTable::MonthData, at, end);
+            row.Cost =
+                mode == Tiered ? TieredYearCost(row, at, end) : TimeOfUseCost(row, TStoreTable::MonthData, at, end);
             break;
         }
         case TStoreTable::SecondData:

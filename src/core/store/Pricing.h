@@ -9,13 +9,15 @@ namespace korvex {
 // (MinuteData … YearData). Rows not of type 1 cost Energy × the meter's generation-type
 // code. Tiered minute, hour and day rows are priced on the meter's consumption since
 // the start of the row's calendar month: the running total is the row's reading minus
-// the newest reading before the month began (the newest by time among the meter's
-// stored minute, hour and day rows and the rows being priced), or, when there is none,
-// minus the month's first reading (from the same places). Under time of use a day,
-// month or year row costs the summed costs of its stored hours, days or months, plus
-// the energy they leave uncovered at the base rate (rate 1), to 4 decimals; tiered
-// year rows cost the sum of their months.
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows);
+// the latest reading at or before the month began (the meter's stored minute … year
+// rows, the rows being priced, and the readings the same run holds, when given: a first
+// run prices its minutes before its day and month rows are stored), or, when there is
+// none, minus the month's first reading. Under time of use a day, month or year row
+// costs the summed costs of its stored hours, days or months, plus the energy they
+// leave uncovered at the base rate (rate 1), to 4 decimals; tiered year rows cost the
+// sum of their months, plus the energy they leave uncovered shared evenly among the
+// months without a row, each priced as a month of its own.
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun = nullptr);
 
 // Sum of Cost of the gateway's rows (of the meter when not empty) with
 // from ≤ CollectTime ≤ to, rounded to 4 decimals; 0 when there are none.

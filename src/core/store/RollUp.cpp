@@ -59,6 +59,20 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
     return a;
 }
 
+} // namespace
+
+std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const QString& meter, const QString& from,
+                                                const QString& to)
+{
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    const Aggregate a = AggregateRows(*store, TStoreTable::MinuteData, gatewayId, meter, from, to, false);
+    if (!a.Any)
+        return std::nullopt;
+    return MeasuredAverages{a.Power, a.Temperature};
+}
+
+namespace {
+
 QString PeriodStart(const Level& level, const TCollectData& src)
 {
     return src.CollectTime.left(level.Keep) + QLatin1StringView(level.StartTail);
@@ -79,11 +93,16 @@ std::optional<TCollectData> PreviousPeriod(StoreDb& db, const Level& level, cons
 
 // A row of a later period (a coarse reading newer than the newest minute) means the
 // period is over: its stored row is the gateway's, not one to rebuild from minutes.
-bool LaterPeriodStored(StoreDb& db, const Level& level, const TCollectData& src)
+bool LaterPeriodStored(StoreDb& db, const Level& level, const TCollectData& src, const QString& bound)
 {
     StoreQuery q =
-        db.query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3 LIMIT 1", level.Target);
+        db.query(bound.isEmpty() ? "SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3 LIMIT 1"
+                                 : "SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3"
+                                   " AND CollectTime <= ?4 LIMIT 1",
+                 level.Target);
     BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
+    if (!bound.isEmpty())
+        Bind(*q, 4, bound);
     return q->executeStep();
 }
 
@@ -112,12 +131,12 @@ void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const
 
 } // namespace
 
-void RollUpPeriods(const QString& gatewayId, const QString& meter)
+void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString& bound)
 {
     if (gatewayId.trimmed().isEmpty() || meter.trimmed().isEmpty())
         return;
     TCollectData src;
-    LatestRow(TStoreTable::MinuteData, gatewayId, meter, src);
+    LatestRowUpTo(TStoreTable::MinuteData, gatewayId, meter, bound, src);
     if (src.CollectTime.isEmpty())
         return;
 
@@ -125,7 +144,7 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter)
     StoreSavepoint run(*store);
     try {
         for (const Level& level : Levels) {
-            if (LaterPeriodStored(*store, level, src))
+            if (LaterPeriodStored(*store, level, src, bound))
                 continue;
             const std::optional<TCollectData> prev = PreviousPeriod(*store, level, src);
             StoreSavepoint step(*store);
@@ -148,31 +167,55 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter)
     run.release();
 }
 
-TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter)
+void RollUpEveryMeter(const QString& gatewayId, const QString& bound)
+{
+    QStringList meters;
+    {
+        const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+        StoreQuery q = store->query("SELECT DISTINCT ZQ52T_ID FROM MinuteData WHERE ZQ52G_ID = ?1");
+        Bind(*q, 1, gatewayId);
+        while (q->executeStep())
+            meters << TextOf(q->getColumn(0));
+    }
+    for (const QString& meter : meters) {
+        try {
+            RollUpPeriods(gatewayId, meter, bound);
+            RollUpWeeks(gatewayId, meter, bound);
+        } catch (const std::exception& e) {
+            WriteExceptionLog(QStringLiteral("RollUpEveryMeter(%1,%2) raise:'%3'").arg(gatewayId, meter, ErrorText(e)));
+        }
+    }
+}
+
+TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    // Up to the bound; without one ?3 lies after every time text.
+    const QString upTo = bound.isEmpty() ? QStringLiteral("\u00FF") : bound;
     const auto boundary = [&](const char* sql) {
         StoreQuery q = store->query(sql);
-        Bind(*q, 1, gatewayId);
-        Bind(*q, 2, meter);
+        BindMeterAt(*q, gatewayId, meter, upTo);
         return q->executeStep() ? TextOf(q->getColumn(0)) : QString();
     };
     TWeekSpan span;
-    const QString latest = boundary("SELECT max(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    const QString latest =
+        boundary("SELECT max(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
     if (latest.isEmpty())
         return span;
-    QString start = boundary("SELECT max(CollectTime) FROM WeekData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    QString start =
+        boundary("SELECT max(CollectTime) FROM WeekData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
     if (start.isEmpty())
-        start = boundary("SELECT min(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+        start = boundary(
+            "SELECT min(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
     span.Start = TextToDateTime(start);
     span.End = TextToDateTime(latest);
     span.Found = true;
     return span;
 }
 
-void RollUpWeeks(const QString& gatewayId, const QString& meter)
+void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& bound)
 {
-    const TWeekSpan span = WeekRollUpSpan(gatewayId, meter);
+    const TWeekSpan span = WeekRollUpSpan(gatewayId, meter, bound);
     if (!span.Found)
         return;
     const int type = MeterElectricType(gatewayId, meter.toInt());
@@ -236,6 +279,7 @@ void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter
 void UpdateWeekRow(const TCollectData& row)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    store->requireWritable();
     StoreQuery q = store->query("UPDATE WeekData SET Power = ?1, Energy = ?2, Temperature = ?3, Cost = ?4"
                                 " WHERE ZQ52G_ID = ?5 AND ZQ52T_ID = ?6 AND CollectTime = ?7");
     q->bind(1, row.Power);
@@ -253,6 +297,7 @@ void DeleteRowAt(const TCollectData& row, TStoreTable table)
     if (row.ZQ52G_ID.isEmpty())
         return;
     const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
+    store->requireWritable();
     StoreQuery q = store->query("DELETE FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
     BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
     q->exec();

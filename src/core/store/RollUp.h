@@ -2,6 +2,7 @@
 #include "core/store/CollectData.h"
 #include "core/store/StoreTables.h"
 #include <QDateTime>
+#include <optional>
 
 namespace korvex {
 
@@ -11,12 +12,26 @@ namespace korvex {
 // cumulative reading since the previous stored period, or, with none before it, the
 // sum of its finer rows' Energy. Each level is replaced whole or not at all: a failing
 // hour, day or month level keeps its old row, is logged and the next level runs; a
-// failing year level propagates.
-void RollUpPeriods(const QString& gatewayId, const QString& meter);
+// failing year level propagates. Rows dated after bound (when given) count for nothing:
+// a row stored with a date far ahead must not take the roll-ups there.
+void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
 // Builds the week rows (Sunday to Saturday) from the day rows, from the newest stored
-// week (refreshed in place) to the week of the newest seconds sample.
-void RollUpWeeks(const QString& gatewayId, const QString& meter);
+// week (refreshed in place) to the week of the newest seconds sample, none after bound.
+void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& bound = QString());
+
+// RollUpPeriods and RollUpWeeks for every meter with minute rows, as after its last
+// run: a migration mended the rows their periods add up. A meter's failure is logged.
+void RollUpEveryMeter(const QString& gatewayId, const QString& bound);
+
+struct MeasuredAverages {
+    double Power = 0.0;
+    double Temperature = 0.0;
+};
+// The average power and temperature of the meter's minute rows with from ≤ CollectTime < to;
+// nothing when there are none.
+std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const QString& meter, const QString& from,
+                                                const QString& to);
 
 struct TWeekSpan {
     bool Found = false;
@@ -24,7 +39,7 @@ struct TWeekSpan {
     QDateTime End;
 };
 // Start: the newest week row, else the first seconds sample; end: the newest seconds sample.
-TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter);
+TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
 // rec := the meter's row at exactly t (Energy left 0), or a fresh record (WeekData, MonthData).
 void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t,

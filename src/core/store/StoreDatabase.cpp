@@ -1,11 +1,16 @@
 #include "core/store/StoreDatabase.h"
 #include "core/common/AppPaths.h"
+#include "core/common/Calendar.h"
+#include "core/common/Clock.h"
 #include "core/common/Logging.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/FileAccess.h"
 #include "core/store/FileWatch.h"
+#include "core/store/RollUp.h"
 #include "core/store/StoreMigration.h"
 #include "core/store/TypeSpans.h"
+#include <QDir>
 #include <QFile>
 #include <cmath>
 #include <map>
@@ -64,15 +69,37 @@ void ReplaceByIdentity(StoreDb& db)
 
 } // namespace
 
-StoreDb::StoreDb(const QString& path, bool keyed)
+namespace {
+
+SQLite::Database Connect(const QString& path, bool writable)
+{
+    if (!writable) {
+        const ReadOnlyOpening opening = ReadOnlyOpen(path);
+        return SQLite::Database(opening.name, opening.flags);
+    }
     // Read-write without create: a file the template copy did not make stays missing.
-    : m_path(path), m_db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE), m_keyed(keyed)
+    return SQLite::Database(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+}
+
+} // namespace
+
+StoreDb::StoreDb(const QString& path, bool keyed, bool writable)
+    : m_path(path), m_db(Connect(path, writable)), m_keyed(keyed), m_writable(writable)
 {
     m_db.setBusyTimeout(5000);
+    if (!writable)
+        return; // the journal mode is the file's; setting it would write
     m_db.exec("PRAGMA journal_mode=WAL");
     m_db.exec("PRAGMA synchronous=FULL");
     if (!keyed)
         ReplaceByIdentity(*this);
+}
+
+void StoreDb::requireWritable() const
+{
+    if (!m_writable)
+        throw StoreError(QStringLiteral("%1 is open for reading only: the file or its folder cannot be written")
+                             .arg(QDir::toNativeSeparators(m_path)));
 }
 
 StoreQuery StoreDb::query(const std::string& sql)
@@ -97,20 +124,31 @@ std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
     ConnectionMap& connections = Connections();
     const auto kept = connections.find(key);
     if (kept != connections.end()) {
-        if (!kept->second.watch->vanished())
+        if (kept->second.watch->vanished()) {
+            // A file removed or replaced behind our back must not live on in a kept connection.
+            Drop(kept->second);
+            connections.erase(kept);
+        } else if (!kept->second.db->writable() && kept->second.db.use_count() == 1
+                   && StoreFileWritable(kept->second.db->path())) {
+            connections.erase(kept); // made writable again: opened again to be written
+        } else {
             return kept->second.db;
-        // A file removed or replaced behind our back must not live on in a kept connection.
-        Drop(kept->second);
-        connections.erase(kept);
+        }
     }
     const QString path = DatabaseConnectionString(fileName);
-    const bool keyed = BringToCurrentLayout(path);
+    bool migrated = false;
+    const bool keyed = BringToCurrentLayout(path, &migrated);
     // Watched from before it is opened, so that nothing in between goes unnoticed.
-    Connection opened{std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed), {}, {}};
+    Connection opened{
+        std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed, StoreFileWritable(path)), {}, {}};
     opened.wal = IdOf(path + QStringLiteral("-wal"));
     opened.shm = IdOf(path + QStringLiteral("-shm"));
     std::shared_ptr<StoreDb> db = opened.db;
     connections.insert_or_assign(key, std::move(opened));
+    // The current periods of the old file added up rows the migration mended. A row
+    // dated after tomorrow is no measurement to roll up.
+    if (migrated)
+        RollUpEveryMeter(gatewayId, DateTimeToText(Now().addDays(1)));
     return db;
 }
 
@@ -121,6 +159,7 @@ void ReleaseDatabaseConnections()
 
 StoreSavepoint::StoreSavepoint(StoreDb& db) : m_db(db)
 {
+    m_db.requireWritable();
     m_db.exec("SAVEPOINT store");
 }
 

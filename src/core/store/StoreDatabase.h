@@ -14,7 +14,8 @@ class StoreDb {
 public:
     // keyed: the file has the current layout; otherwise it kept the unversioned one
     // (its migration failed) and a write of a stored identity still replaces the row.
-    StoreDb(const QString& path, bool keyed);
+    // writable: false opens the file for reading only (ReadOnlyOpen).
+    StoreDb(const QString& path, bool keyed, bool writable);
     StoreDb(const StoreDb&) = delete;
     StoreDb& operator=(const StoreDb&) = delete;
 
@@ -25,6 +26,9 @@ public:
     void exec(const char* sql);
     SQLite::Database& database() { return m_db; }
     bool keyed() const { return m_keyed; }
+    bool writable() const { return m_writable; }
+    // Throws StoreError, naming the file, when it was opened for reading only.
+    void requireWritable() const;
     const QString& path() const { return m_path; }
 
 private:
@@ -32,17 +36,20 @@ private:
     SQLite::Database m_db;
     StatementCache m_statements; // after m_db: finalized before the connection closes
     bool m_keyed;
+    bool m_writable;
 };
 
 // The gateway's database, opened (WAL, synchronous=FULL; an unversioned file migrated
-// first) or taken from the connections kept between operations. Throws StoreError for
+// first; a file that cannot be written for reading only, so that every read works and
+// every write raises StoreError) or taken from the connections kept between operations. Throws StoreError for
 // an unsafe id and for a file that is not a database or comes from a newer program
 // (after a message and an exception-log line), and SQLite::Exception when the file
 // cannot be opened (a missing template). Hold the result for the whole operation.
 std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId);
 
 // A savepoint: the outermost one is a transaction, inner ones nest inside it, so an
-// operation that writes may run inside another's. Rolled back unless released.
+// operation that writes may run inside another's. Rolled back unless released. Throws
+// StoreError on a file open for reading only.
 class StoreSavepoint {
 public:
     explicit StoreSavepoint(StoreDb& db);

@@ -4,6 +4,7 @@
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/FileAccess.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
 #include <QDir>
@@ -11,8 +12,13 @@
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <cmath>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -31,12 +37,63 @@ bool IsNotADatabase(const SQLite::Exception& e)
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+// What tells one state of a file from another: a file refused once is not inspected,
+// shown and logged again on every operation, only once it changed. The time of change
+// may not tell two writes in a row apart; the database header (its layout version
+// among them) does.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // ns
+    QByteArray header;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(100) : QByteArray();
+    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, header};
+}
+
+struct Refusal {
+    FileStamp stamp;
+    QString reason;
+};
+
+std::map<QString, Refusal>& Refusals()
+{
+    thread_local std::map<QString, Refusal> refusals;
+    return refusals;
+}
+
+[[noreturn]] void Refuse(const QString& path, const QString& reason)
+{
+    throw StoreError(QStringLiteral("%1: %2").arg(path, reason));
+}
+
 [[noreturn]] void RefuseFile(const QString& path, const QString& reason)
 {
+    Refusals()[path] = Refusal{StampOf(path), reason};
     const QString name = QFileInfo(path).fileName();
     ShowMessage(MessageTips.DealDataTheFile + QStringLiteral(" [") + name + QStringLiteral("] ") + reason);
     WriteExceptionLog(QStringLiteral("OpenStore(") + path + QStringLiteral(") raise:'") + reason + u'\'');
-    throw StoreError(QStringLiteral("%1: %2").arg(path, reason));
+    Refuse(path, reason);
+}
+
+// Refused again, silently, while the file is as it was when it was refused.
+void RefuseAgainIfUnchanged(const QString& path)
+{
+    const auto refused = Refusals().find(path);
+    if (refused == Refusals().end())
+        return;
+    if (refused->second.stamp == StampOf(path))
+        Refuse(path, refused->second.reason);
+    Refusals().erase(refused);
 }
 
 int ReadVersion(SQLite::Database& db)
@@ -49,7 +106,8 @@ int ReadVersion(SQLite::Database& db)
 int InspectedVersion(const QString& path)
 {
     try {
-        SQLite::Database db(Native(path), SQLite::OPEN_READONLY);
+        const ReadOnlyOpening opening = ReadOnlyOpen(path);
+        SQLite::Database db(opening.name, opening.flags);
         // An empty file is an empty database to SQLite: not ours either.
         SQLite::Statement ours(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'SecondData'");
         if (!ours.executeStep() || ours.getColumn(0).getInt() != 1)
@@ -90,6 +148,95 @@ void CopyTable(SQLite::Database& db, TStoreTable table)
     db.exec(Sql("INSERT OR REPLACE INTO main.%T SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy,"
                 " Temperature, Cost, Type FROM legacy.%T ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime, rowid",
                 table));
+}
+
+qint64 CountOf(SQLite::Database& db, const std::string& sql)
+{
+    SQLite::Statement q(db, sql);
+    return q.executeStep() ? q.getColumn(0).getInt64() : 0;
+}
+
+// The first layout could hold one identity twice (a coarse reading beside the roll-up of
+// its period), and the copy kept the one written last. Of such rows the copy keeps
+// instead the one consistent with the meter's rows before it: never a negative energy
+// when the other's is not, then the one whose energy is the growth of its reading since
+// the meter's previous row (week rows add up days, so for them this does not count),
+// and of rows alike the one written last.
+void KeepConsistentDuplicates(SQLite::Database& db, TStoreTable table)
+{
+    if (CountOf(db, Sql("SELECT count(*) FROM legacy.%T", table))
+        == CountOf(db, Sql("SELECT count(*) FROM main.%T", table)))
+        return;
+    SQLite::Statement twice(db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM legacy.%T"
+                                    " GROUP BY ZQ52G_ID, ZQ52T_ID, CollectTime HAVING count(*) > 1"
+                                    " ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime",
+                                    table));
+    SQLite::Statement rows(db, Sql("SELECT rowid, ifnull(Energy, 0), ifnull(SumEnergy, 0) FROM legacy.%T"
+                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3 ORDER BY rowid",
+                                   table));
+    SQLite::Statement before(db, Sql("SELECT ifnull(SumEnergy, 0) FROM main.%T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                     " AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 1",
+                                     table));
+    SQLite::Statement keep(db, Sql("INSERT OR REPLACE INTO main.%T SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power,"
+                                   " SumEnergy, Energy, Temperature, Cost, Type FROM legacy.%T WHERE rowid = ?1",
+                                   table));
+    const auto bindIdentity = [&twice](SQLite::Statement& q) {
+        for (int i = 0; i < 3; ++i)
+            q.bind(i + 1, twice.getColumn(i).getText());
+    };
+    while (twice.executeStep()) {
+        std::optional<double> previous;
+        bindIdentity(before);
+        if (table != TStoreTable::WeekData && before.executeStep())
+            previous = before.getColumn(0).getDouble();
+        before.reset();
+        // (negative, distance from the growth, -rowid): the least is kept.
+        std::optional<std::tuple<bool, double, qint64>> best;
+        bindIdentity(rows);
+        while (rows.executeStep()) {
+            const qint64 rowid = rows.getColumn(0).getInt64();
+            const double energy = rows.getColumn(1).getDouble();
+            const double growth = previous ? rows.getColumn(2).getDouble() - *previous : energy;
+            const std::tuple<bool, double, qint64> rank{energy < 0, std::abs(energy - growth), -rowid};
+            if (!best || rank < *best)
+                best = rank;
+        }
+        rows.reset();
+        keep.bind(1, static_cast<int64_t>(-std::get<2>(*best)));
+        keep.exec();
+        keep.reset();
+    }
+}
+
+// Rows written by the first layout's rule counted a meter's first reading from nothing:
+// its whole count as one period's energy. Each meter's oldest row of a reading table is
+// given Energy and Cost 0, as the store writes a first reading now.
+void ClearFirstReadings(SQLite::Database& db, TStoreTable table)
+{
+    // One seek per meter along the key.
+    SQLite::Statement first(db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM main.%T"
+                                    " ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime LIMIT 1",
+                                    table));
+    SQLite::Statement next(
+        db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM main.%T"
+                " WHERE (ZQ52G_ID, ZQ52T_ID) > (?1, ?2) ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime LIMIT 1",
+                table));
+    SQLite::Statement clear(db, Sql("UPDATE main.%T SET Energy = 0, Cost = 0"
+                                    " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
+                                    table));
+    SQLite::Statement* at = &first;
+    while (at->executeStep()) {
+        const std::string gateway = at->getColumn(0).getText(), meter = at->getColumn(1).getText();
+        clear.bind(1, gateway);
+        clear.bind(2, meter);
+        clear.bind(3, at->getColumn(2).getText());
+        clear.exec();
+        clear.reset();
+        at->reset();
+        next.bind(1, gateway);
+        next.bind(2, meter);
+        at = &next;
+    }
 }
 
 // Every stored identity of the old file is one row of the copy, and the copy is sound.
@@ -143,8 +290,12 @@ void BuildCopy(const QString& path, const QString& fresh)
     for (const auto& index : indexes)
         db.exec("DROP INDEX main." + index.first);
     db.exec("BEGIN");
-    for (const TStoreTable table : AllStoreTables)
+    for (const TStoreTable table : AllStoreTables) {
         CopyTable(db, table);
+        KeepConsistentDuplicates(db, table);
+        if (table != TStoreTable::WeekData)
+            ClearFirstReadings(db, table);
+    }
     db.exec("INSERT INTO main.Electricity (appliance, consumption, power)"
             " SELECT appliance, consumption, power FROM legacy.Electricity");
     for (const auto& index : indexes)
@@ -157,11 +308,28 @@ void BuildCopy(const QString& path, const QString& fresh)
     db.exec("PRAGMA journal_mode=WAL");
 }
 
+// The copy takes the old file's place with its mode, owner and group.
+void KeepModeAndOwner(const QString& path, const QString& copy)
+{
+    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(copy);
+    struct stat old {
+    }, made{};
+    if (::stat(from.constData(), &old) != 0 || ::stat(to.constData(), &made) != 0)
+        Fail(QStringLiteral("cannot read the mode of ") + path);
+    if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid)
+        && ::chown(to.constData(), old.st_uid, old.st_gid) != 0)
+        Fail(QStringLiteral("cannot give the copy the owner and group of ") + path);
+    if (::chmod(to.constData(), old.st_mode & 07777) != 0)
+        Fail(QStringLiteral("cannot give the copy the mode of ") + path);
+}
+
 void Migrate(const QString& path)
 {
     const QString fresh = path + QStringLiteral(".migrating");
     const QString backup = path + QStringLiteral(".bak");
     const QString backupPart = backup + QStringLiteral(".part");
+    if (!StoreFileWritable(path))
+        Fail(QStringLiteral("the file or its folder cannot be written"));
     // What an interrupted attempt left.
     RemoveWithJournals(fresh);
     QFile::remove(backupPart);
@@ -173,6 +341,7 @@ void Migrate(const QString& path)
             old.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         }
         BuildCopy(path, fresh);
+        KeepModeAndOwner(path, fresh);
         Sync(fresh, O_RDONLY);
         if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
             Fail(QStringLiteral("another program writes to it"));
@@ -193,8 +362,11 @@ void Migrate(const QString& path)
 
 } // namespace
 
-bool BringToCurrentLayout(const QString& path)
+bool BringToCurrentLayout(const QString& path, bool* migrated)
 {
+    if (migrated)
+        *migrated = false;
+    RefuseAgainIfUnchanged(path);
     const int version = InspectedVersion(path);
     if (version == StoreSchemaVersion)
         return true;
@@ -205,6 +377,8 @@ bool BringToCurrentLayout(const QString& path)
                              .arg(StoreSchemaVersion));
     try {
         Migrate(path);
+        if (migrated)
+            *migrated = true;
         return true;
     } catch (const std::exception& e) {
         WriteExceptionLog(

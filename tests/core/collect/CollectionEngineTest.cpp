@@ -85,6 +85,7 @@ protected:
         EnsureApplication();
         CollectTest::SetUp();
         gateway.engine = &engine;
+        gateway.scripted[T("GETDEVICEID")] = TProtocolData{T("DEVICEID"), {Gw}};
         engine.setMainScreen(&mainScreen, &mainScreen);
         engine.setActiveScreen(&activeScreen, &activeScreen);
         engine.setSecondLength(1h); // a step that waits for its time fails the test's limit
@@ -123,9 +124,9 @@ TEST_F(EngineTest, ARunAsksTheSevenStepsInOrderAndMovesOnAsSoonAsTheRepliesAreIn
     EXPECT_FALSE(engine.CollectNow(Gw)); // one run at a time
     ASSERT_TRUE(runToEnd());
 
-    // The gateway's clock first (its answer here is no time), then the seven steps.
+    // The gateway's clock and id first (its time here is none), then the seven steps.
     ASSERT_EQ(gateway.frames.size(), 8);
-    EXPECT_EQ(gateway.keysOf(0), (QStringList{T("GETDATE="), T("GETTIME=")}));
+    EXPECT_EQ(gateway.keysOf(0), (QStringList{T("GETDATE="), T("GETTIME="), T("GETDEVICEID=")}));
     EXPECT_EQ(gateway.keysOf(1), QStringList{T("GETTEMPERATURE=731")});
     EXPECT_EQ(gateway.keysOf(2),
               (QStringList{T("GETREADING1=251"), T("GETDEMAND1=251"), T("GETREADING2=251"), T("GETDEMAND2=251")}));
@@ -159,7 +160,7 @@ TEST_F(EngineTest, AMissingReplyTimesOutItsStepAndALateOneDoesNotHoldUpTheNext)
 {
     engine.setSecondLength(2ms);
     gateway.withheld << T("GETHREADING2");
-    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, int) {
+    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, const QList<int>&) {
         if (step == 5)
             gateway.lateReplies << TProtocolData{T("HREADING2"), {T("0")}};
     });
@@ -176,7 +177,7 @@ TEST_F(EngineTest, AbortingDuringStepThreeStoresNothingAndLeavesLastUpdateTime)
     gateway.scripted[T("GETREADING1")] = Reply("READING1", {"12/20/2026 10:29:30,100", "12/20/2026 10:30:00,101"});
     gateway.scripted[T("GETDEMAND1")] = Reply("DEMAND1", {"12/20/2026 10:29:30,1", "12/20/2026 10:30:00,2"});
     gateway.withheld << T("GETMINREADING1");
-    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, int) {
+    QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [this](int step, const QList<int>&) {
         if (step == 3)
             QTimer::singleShot(0, &engine, [this] { engine.AbortCollection(); });
     });
@@ -302,7 +303,7 @@ TEST_F(EngineTest, CountsOnTheGatewaysClockAndOnThisComputersWhenItDoesNotSay)
         ASSERT_TRUE(engine.CollectNow(Gw));
         ASSERT_TRUE(runToEnd());
         EXPECT_EQ(clocks, QList<std::optional<qint64>>{c.ahead});
-        EXPECT_EQ(gateway.keysOf(0), (QStringList{T("GETDATE="), T("GETTIME=")}));
+        EXPECT_EQ(gateway.keysOf(0), (QStringList{T("GETDATE="), T("GETTIME="), T("GETDEVICEID=")}));
         EXPECT_EQ(gateway.keysOf(1), QStringList{T(c.temperatures)});
         EXPECT_EQ(engine.buffers().LatestAllowed, T(c.latestAllowed));
         EXPECT_TRUE(results[0].timedOutSteps.isEmpty()); // the clock is no step
@@ -319,7 +320,35 @@ TEST_F(EngineTest, TheClockIsAskedOncePerConnection)
     engine.connectionLost(T("closed"));
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(RunUntil([this] { return results.size() == 3; }));
-    EXPECT_EQ(gateway.keysOf(15), (QStringList{T("GETDATE="), T("GETTIME=")}));
+    EXPECT_EQ(gateway.keysOf(15), (QStringList{T("GETDATE="), T("GETTIME="), T("GETDEVICEID=")}));
+}
+
+TEST_F(EngineTest, ADeviceThatSaysItIsAnotherGatewayGetsNoRunOnThatConnection)
+{
+    gateway.scripted[T("GETDEVICEID")] = TProtocolData{T("DEVICEID"), {T("GW2")}};
+    gateway.scripted[T("GETREADING1")] = Reply("READING1", {"12/20/2026 10:30:00,277"});
+    gateway.scripted[T("GETDEMAND1")] = Reply("DEMAND1", {"12/20/2026 10:30:00,1"});
+    engine.setSecondLength(2ms);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        results.clear();
+        ASSERT_TRUE(engine.CollectNow(Gw));
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(results[0].outcome, Outcome::OtherDevice);
+        EXPECT_EQ(results[0].message, T("the device at the address of gateway GW1 says it is GW2: nothing is stored"));
+    }
+    EXPECT_EQ(gateway.frames.size(), 1); // asked once per connection, and no step
+    EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
+    EXPECT_EQ(exceptionLog().count(T("the device at the address of gateway GW1 says it is GW2")), 1);
+
+    // A device that does not tell its id is taken for the gateway at its address.
+    engine.connectionLost(T("a new connection"));
+    gateway.withheld << T("GETDEVICEID");
+    results.clear();
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(results[0].outcome, Outcome::Stored);
+    EXPECT_EQ(stored(TStoreTable::SecondData).size(), 1);
 }
 
 TEST_F(EngineTest, ARunGoesOnlyToTheSelectedGatewayThatTheLinkReaches)
@@ -346,7 +375,7 @@ TEST_F(EngineTest, ARunGoesOnlyToTheSelectedGatewayThatTheLinkReaches)
         gateway.scripted[T("GETREADING1")] = Reply("READING1", {"12/20/2026 10:30:00,100"});
         gateway.scripted[T("GETDEMAND1")] = Reply("DEMAND1", {"12/20/2026 10:30:00,1"});
         const QMetaObject::Connection during =
-            QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [&c](int step, int) {
+            QObject::connect(&engine, &CollectionEngine::stepStarted, &engine, [&c](int step, const QList<int>&) {
                 if (step == 3)
                     c.switchGateway();
             });

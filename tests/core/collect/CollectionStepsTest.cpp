@@ -25,9 +25,12 @@ TEST(StepCounts, FollowTheTimeSinceTheLastUpdate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastUpdate);
         const std::optional<qint64> e = SecondsSince(T(c.lastUpdate), Noon);
-        EXPECT_EQ(StepCounts({e, e, e, e, e, e, e}, {c.ms, c.ts}), c.counts);
+        const std::array<QList<int>, 7> counts = StepCounts({{{e}, {e}, {e}, {e}, {e}, {e}, {e}}}, {c.ms, c.ts});
+        for (size_t k = 0; k < counts.size(); ++k)
+            EXPECT_EQ(counts[k], QList<int>{c.counts[k]}) << "step " << k + 1;
     }
-    EXPECT_EQ(StepCounts({}, {}), (std::array<int, 7>{}));
+    // Each meter's own count; an unknown time asks for everything.
+    EXPECT_EQ(StepCounts({{{}, {3600, std::nullopt}}}, {})[1], (QList<int>{130, 0}));
     EXPECT_EQ(SecondsSince(QString(), Noon), std::nullopt);
     EXPECT_THROW(SecondsSince(T("2026-13-20 09:59:55"), Noon), ConversionError);
 }
@@ -42,16 +45,22 @@ TEST_F(CollectTest, EachKindIsAskedFromTheOldestOfTheMetersNewestRows)
     InsertRow(TStoreTable::HourData, Row("1", "2026-12-20 10:00:00"));
     InsertRow(TStoreTable::HourData, Row("2", "2026-12-20 09:00:00"));
     InsertRow(TStoreTable::DayData, Row("1", "2026-12-20 00:00:00")); // meter 2 has no day row
-    const std::array<QString, 7> since = MissingSince(Gw, 2, T(last));
-    EXPECT_EQ(since[1], T("2026-12-20 09:15:00"));
-    EXPECT_EQ(since[2], T(last)); // newer rows than the last update reach back to it
-    EXPECT_EQ(since[3], T("2026-12-20 09:00:00"));
-    EXPECT_EQ(since[4], QString()); // everything
-    EXPECT_EQ(since[0], T("2026-12-20 09:15:00"));
-    EXPECT_EQ(since[5], QString());
-    EXPECT_EQ(since[6], QString());
+    const std::array<QStringList, 7> since = MissingSince(buffers, 2, T(last));
+    EXPECT_EQ(since[1], (QStringList{T(last), T("2026-12-20 09:15:00")}));
+    EXPECT_EQ(since[2], (QStringList{T(last), T(last)})); // newer rows than the last update reach back to it
+    EXPECT_EQ(since[3], (QStringList{T(last), T("2026-12-20 09:00:00")}));
+    // Meter 2 has no day row: it alone asks for everything.
+    EXPECT_EQ(since[4], (QStringList{T("2026-12-20 00:00:00"), QString()}));
+    EXPECT_EQ(since[0], QStringList{T("2026-12-20 09:15:00")});
+    EXPECT_EQ(since[5], (QStringList{QString(), QString()}));
+    EXPECT_EQ(since[6], (QStringList{QString(), QString()}));
+    // A meter with no row at all does not widen the temperatures.
+    EXPECT_EQ(MissingSince(buffers, 3, T(last))[0], QStringList{T("2026-12-20 09:15:00")});
+    EXPECT_EQ(MissingSince(buffers, 3, T(last))[1].value(2), QString());
     // Without a last update everything is asked for.
-    EXPECT_EQ(MissingSince(Gw, 2, QString()), (std::array<QString, 7>{}));
+    const std::array<QStringList, 7> all = MissingSince(buffers, 2, QString());
+    EXPECT_EQ(all[0], QStringList{QString()});
+    EXPECT_EQ(all[1], (QStringList{QString(), QString()}));
 }
 
 TEST_F(CollectTest, SampleIntervalsThatCannotDivideFallBackToTheDefaults)
@@ -73,15 +82,15 @@ TEST_F(CollectTest, SampleIntervalsThatCannotDivideFallBackToTheDefaults)
     }
 }
 
-TEST(StepItems, ListEachMetersRequestsInTurnWithTheCount)
+TEST(StepItems, ListEachMetersRequestsInTurnWithItsCount)
 {
-    const TArrayProtocolData items = StepItems(CollectSteps()[1], 2, 251);
+    const TArrayProtocolData items = StepItems(CollectSteps()[1], {251, 0});
     const TArrayProtocolData expected = {{T("GETREADING1"), {T("251")}},
                                          {T("GETDEMAND1"), {T("251")}},
-                                         {T("GETREADING2"), {T("251")}},
-                                         {T("GETDEMAND2"), {T("251")}}};
+                                         {T("GETREADING2"), {T("0")}},
+                                         {T("GETDEMAND2"), {T("0")}}};
     EXPECT_EQ(items, expected);
-    EXPECT_EQ(StepItems(CollectSteps()[0], 2, 731), (TArrayProtocolData{{T("GETTEMPERATURE"), {T("731")}}}));
+    EXPECT_EQ(StepItems(CollectSteps()[0], {731}), (TArrayProtocolData{{T("GETTEMPERATURE"), {T("731")}}}));
 }
 
 } // namespace

@@ -98,11 +98,9 @@ TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
         Reply("MINDEMAND1", {"12/20/2026 10:02:00,8.8", "12/20/2026 10:03:00,x", "12/20/2026 10:04:00,2.5"})));
     // Stamped at their minute's end, like the readings; the stored minute is not taken again.
     const TAMinuteData& power = buffers.MinuteDemand[0];
-    ASSERT_EQ(power.size(), 2);
-    EXPECT_EQ(power[0].CollectTime, T("2026-12-20 10:02:00"));
-    EXPECT_EQ(power[0].Power, 1.5); // the unparsable one keeps the stored minute's power
-    EXPECT_EQ(power[1].CollectTime, T("2026-12-20 10:03:00"));
-    EXPECT_EQ(power[1].Power, 2.5);
+    ASSERT_EQ(power.size(), 1); // the unparsable one is skipped
+    EXPECT_EQ(power[0].CollectTime, T("2026-12-20 10:03:00"));
+    EXPECT_EQ(power[0].Power, 2.5);
     EXPECT_EQ(held(MinReading)[0].Power, 0.0); // joined only when stored
     EXPECT_EQ(buffers.ReplyMask, MinReadingBit | MinDemandBit);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
@@ -141,34 +139,41 @@ TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
     EXPECT_DOUBLE_EQ(held(Reading).last().Energy, 1.0);
 }
 
-TEST_F(ReplyHandlers, AnUnparsableNumberKeepsThePreviousValueAndIsLogged)
+TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
 {
     struct Case {
         const Kind& kind;
         const char* good;
         const char* bad;
+        const char* next;
         const char* prefix;
     };
     const Case cases[] = {
-        {Demand, "12/20/2026 10:30:00,1.5", "12/20/2026 10:30:30,12,3x", "Get second power raise:'"},
-        {Reading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:30:30,12,3x", "Get second energy raise:'"},
-        {MinReading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:31:00,12,3x", "Get minute energy raise:'"},
-        {HReading, "12/20/2026 09:00,200.5", "12/20/2026 10:00,12,3x", "Get hour energy raise:'"},
-        {DReading, "12/19/2026,200.5", "12/20/2026,12,3x", "Get day energy raise:'"},
-        {MReading, "11/2026,200.5", "12/2026,12,3x", "Get month energy raise:'"},
-        {YReading, "2025,200.5", "2026,12,3x", "Get year energy raise:'"},
+        {Demand, "12/20/2026 10:30:00,1.5", "12/20/2026 10:30:30,12,3x", "12/20/2026 10:31:00,1.7",
+         "Get second power raise:'"},
+        {Reading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:30:30,12,3x", "12/20/2026 10:31:00,201.5",
+         "Get second energy raise:'"},
+        {MinReading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:31:00,12,3x", "12/20/2026 10:32:00,201.5",
+         "Get minute energy raise:'"},
+        {HReading, "12/20/2026 09:00,200.5", "12/20/2026 10:00,12,3x", "12/20/2026 11:00,201.5",
+         "Get hour energy raise:'"},
+        {DReading, "12/18/2026,200.5", "12/19/2026,12,3x", "12/20/2026,201.5", "Get day energy raise:'"},
+        {MReading, "10/2026,200.5", "11/2026,12,3x", "12/2026,201.5", "Get month energy raise:'"},
+        {YReading, "2024,200.5", "2025,12,3x", "2026,201.5", "Get year energy raise:'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.key);
-        handle(c.kind, {c.good, c.bad});
+        handle(c.kind, {c.good, c.bad, c.next});
+        // No row for the unreadable record; the next reading counts from the last one read.
         ASSERT_EQ(held(c.kind).size(), 2);
         const TCollectData& first = held(c.kind)[0];
-        const TCollectData& second = held(c.kind)[1];
+        const TCollectData& next = held(c.kind)[1];
         if (&c.kind == &Demand) {
-            EXPECT_EQ(second.Power, 1.5);
+            EXPECT_EQ(first.Power, 1.5);
+            EXPECT_EQ(next.Power, 1.7);
         } else {
-            EXPECT_EQ(second.SumEnergy, first.SumEnergy);
-            EXPECT_EQ(second.Energy, 0.0);
+            EXPECT_EQ(next.SumEnergy, 201.5);
+            EXPECT_DOUBLE_EQ(next.Energy, 1.0);
         }
         const QString logged = exceptionLog();
         EXPECT_TRUE(logged.contains(T(c.prefix))) << logged.toStdString();
@@ -177,9 +182,26 @@ TEST_F(ReplyHandlers, AnUnparsableNumberKeepsThePreviousValueAndIsLogged)
 
     const TProtocolData bad = Reply("MINDEMAND1", {"12/20/2026 10:31:00,5.5", "12/20/2026 10:32:00,x"});
     HandleMeasurementReply(buffers, WM_REPLY_MINDEMAND, bad);
-    ASSERT_EQ(buffers.MinuteDemand[0].size(), 2);
-    EXPECT_EQ(buffers.MinuteDemand[0][1].Power, 5.5);
+    ASSERT_EQ(buffers.MinuteDemand[0].size(), 1);
+    EXPECT_EQ(buffers.MinuteDemand[0][0].Power, 5.5);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
+}
+
+TEST_F(ReplyHandlers, AnUnreadableReadingOfTheStoredPeriodLeavesItsRowAlone)
+{
+    for (const Kind* kind : {&HReading, &DReading, &MReading, &YReading}) {
+        SCOPED_TRACE(kind->key);
+        buffers.MetData = TAMetData(2);
+        execSql("DELETE FROM HourData; DELETE FROM DayData; DELETE FROM MonthData; DELETE FROM YearData;");
+        InsertRow(kind->table, Row("1", "2026-01-01 00:00:00", 200.0, 1.0, 0.4));
+        const char* record = kind == &HReading   ? "01/01/2026 01:00,x"
+                             : kind == &DReading ? "01/02/2026,x"
+                             : kind == &MReading ? "02/2026,x"
+                                                 : "2027,x";
+        handle(*kind, {record});
+        EXPECT_TRUE(held(*kind).isEmpty());
+        exceptionLog();
+    }
 }
 
 TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
@@ -188,33 +210,37 @@ TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
     ASSERT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE,
                                        Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,19.5",
                                                              "12/20/2026 10:00:10,bad", "12/20/2026 10:00:20,20.5"})));
-    ASSERT_EQ(buffers.TemperatureData.size(), 3);
+    ASSERT_EQ(buffers.TemperatureData.size(), 2); // the unparsable one is skipped
     EXPECT_EQ(buffers.TemperatureData[0].CollectTime, T("2026-12-20 10:00:00"));
-    EXPECT_EQ(buffers.TemperatureData[1].Temperature, 19.5); // the unparsable one keeps the previous value
-    EXPECT_EQ(buffers.TemperatureData[2].Temperature, 20.5);
+    EXPECT_EQ(buffers.TemperatureData[0].Temperature, 19.5);
+    EXPECT_EQ(buffers.TemperatureData[1].CollectTime, T("2026-12-20 10:00:20"));
+    EXPECT_EQ(buffers.TemperatureData[1].Temperature, 20.5);
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
     EXPECT_TRUE(exceptionLog().contains(T("Get temperature raise:'")));
 
     // No values at all: the samples stay.
     buffers.ReplyMask = 0;
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, TProtocolData{T("TEMPERATURE"), {}});
-    EXPECT_EQ(buffers.TemperatureData.size(), 3);
+    EXPECT_EQ(buffers.TemperatureData.size(), 2);
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
 }
 
-TEST_F(ReplyHandlers, NoTemperatureSamplesFallBackToTheNewestStoredMinute)
+TEST_F(ReplyHandlers, WithoutTemperatureSamplesTheNewestStoredMinuteGivesTheTemperature)
 {
-    // An empty store has no time to give: no sample at all.
+    // An empty store has no temperature to give.
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
+    ReadStoredTemperature(buffers);
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), 0.0);
 
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:29:00", 1, 0, 0, 20.0));
     InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:29:00", 1, 0, 0, 22.0));
+    ReadStoredTemperature(buffers);
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
-    ASSERT_EQ(buffers.TemperatureData.size(), 1);
-    EXPECT_EQ(buffers.TemperatureData[0].CollectTime, T("2026-12-20 10:29:00"));
-    EXPECT_EQ(buffers.TemperatureData[0].Temperature, 21.0);
+    EXPECT_TRUE(buffers.TemperatureData.isEmpty());
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:35:00")), 21.0);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-19 10:35:00")), 21.0);
 }
 
 TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlone)
@@ -225,23 +251,42 @@ TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlo
         EXPECT_TRUE(met.ReadingSamples.isEmpty());
 }
 
-TEST(GetTemperatureValue, IsTheLatestSampleNotLaterThanTheTime)
+TEST(GetTemperatureValue, IsTheNearestSampleOfTheRunOrTheNewestStoredOne)
 {
-    TCollectData a, b;
-    a.CollectTime = T("2026-12-20 10:00:00");
-    a.Temperature = 20.0;
-    b.CollectTime = T("2026-12-20 10:10:00");
-    b.Temperature = 21.0;
-    const TASecondData samples{a, b};
-    const std::pair<const char*, double> cases[] = {{"2026-12-20 09:59:00", 0.0},
-                                                    {"2026-12-20 10:00:00", 20.0},
-                                                    {"2026-12-20 10:05:00", 20.0},
-                                                    {"2026-12-20 10:10:00", 21.0},
-                                                    {"2026-12-20 10:30:00", 21.0}};
-    for (const auto& [time, expected] : cases)
-        EXPECT_EQ(getTemperatureValue(samples, T(time)), expected) << time;
-    EXPECT_EQ(getTemperatureValue({a}, T("2000-01-01 00:00:00")), 20.0);
-    EXPECT_EQ(getTemperatureValue({}, T("2026-12-20 10:05:00")), 0.0);
+    const auto sample = [](const char* time, double temperature) {
+        TCollectData s;
+        s.CollectTime = T(time);
+        s.Temperature = temperature;
+        return s;
+    };
+    CollectBuffers b;
+    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0), sample("2026-12-20 10:10:00", 21.0)};
+    struct Case {
+        const char* stored; // the newest stored temperature's time; "" for none
+        const char* time;
+        double expected;
+    };
+    const Case cases[] = {
+        {"", "2026-12-20 09:59:00", 20.0}, // before the first sample: the first, not 0
+        {"", "2026-12-20 10:00:00", 20.0},
+        {"", "2026-12-20 10:04:59", 20.0},
+        {"", "2026-12-20 10:05:00", 20.0}, // as near to both: the earlier
+        {"", "2026-12-20 10:05:01", 21.0},
+        {"", "2026-12-20 10:30:00", 21.0},
+        // Three hours back the stored minute of 07:00 is nearer than the run's first sample.
+        {"2026-12-20 07:00:00", "2026-12-20 07:10:00", 15.5},
+        {"2026-12-20 07:00:00", "2026-12-20 09:59:00", 20.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " stored at '" + c.stored + "'");
+        b.StoredTemperature = sample(c.stored, 15.5);
+        EXPECT_EQ(getTemperatureValue(b, T(c.time)), c.expected);
+    }
+    b.StoredTemperature = TCollectData();
+    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0)};
+    EXPECT_EQ(getTemperatureValue(b, T("2000-01-01 00:00:00")), 20.0);
+    b.TemperatureData.clear();
+    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:05:00")), 0.0);
 }
 
 } // namespace

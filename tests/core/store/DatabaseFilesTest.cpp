@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 
 namespace korvex {
 namespace {
@@ -33,6 +34,27 @@ TEST_F(StoreTest, FirstCallCopiesTheTemplateOnce)
     EXPECT_TRUE(messages.shown.isEmpty());
     // No temporary copy is left beside it.
     EXPECT_EQ(QDir(home.file(QStringLiteral("data"))).entryList(QDir::Files).filter(QStringLiteral(".part")).size(), 0);
+}
+
+TEST_F(StoreTest, ANewFileHasTheModeTheUmaskGivesANewFile)
+{
+    const struct {
+        mode_t umask;
+        QFile::Permissions expected;
+    } cases[] = {
+        {022, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        {007, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup},
+    };
+    const mode_t saved = ::umask(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        ReleaseDatabaseConnections();
+        QFile::remove(dbPath());
+        ::umask(c.umask);
+        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+        EXPECT_EQ(QFile::permissions(dbPath()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), c.expected);
+    }
+    ::umask(saved);
 }
 
 TEST_F(StoreTest, AFileThatVanishesOrIsReplacedIsNoticedAtTheNextOperation)
@@ -115,9 +137,9 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
     EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
     EXPECT_EQ(FileBytes(dbPath()), junk.repeated(200));
     const QStringList shown = messages.take();
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 1); // one message for the file, not one per operation
     EXPECT_TRUE(shown.first().startsWith(MessageTips.DealDataTheFile + QStringLiteral(" [KoData_GW1.db]")));
-    EXPECT_TRUE(home.takeExceptionLog().contains(QStringLiteral("KoData_GW1.db")));
+    EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("KoData_GW1.db")), 1);
 }
 
 TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)
@@ -136,6 +158,48 @@ TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)
     EXPECT_EQ(FileBytes(dbPath()), before);
     EXPECT_EQ(messages.take().size(), 2);
     EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("holds no measurement tables")), 2);
+}
+
+TEST_F(StoreTest, AFileOrFolderThatCannotBeWrittenIsReadAndEveryWriteFailsClearly)
+{
+    const QString folder = home.file(QStringLiteral("data"));
+    const struct {
+        const char* what;
+        QString path;
+        QFile::Permissions readOnly;
+    } cases[] = {
+        {"a read-only file", dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+        {"a read-only folder", folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup},
+    };
+    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseDatabaseConnections();
+        const QFile::Permissions before = QFile::permissions(c.path);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.readOnly));
+        EXPECT_EQ(LatestRow(TStoreTable::HourData, Gw, QStringLiteral("1")).CollectTime,
+                  QStringLiteral("2011-03-16 10:00:00"));
+        EXPECT_EQ(PeriodRows(TStoreTable::HourData, Gw, QString(), MakeDateTime(2011, 3, 16), MakeDateTime(2011, 3, 17))
+                      .size(),
+                  1);
+        try {
+            InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3));
+            ADD_FAILURE() << "the write went through";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.message(), dbPath()
+                                       + QStringLiteral(" is open for reading only: the file or its folder"
+                                                        " cannot be written"));
+        }
+        EXPECT_THROW(StoreRunScope run(Gw), StoreError);
+        // Writable again, it takes the write.
+        ASSERT_TRUE(QFile::setPermissions(c.path, before));
+        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3));
+        EXPECT_EQ(stored(TStoreTable::HourData).size(), 2);
+        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3)); // the same identity
+        ReleaseDatabaseConnections();
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DELETE FROM HourData WHERE CollectTime = '2011-03-16 11:00:00'");
+    }
 }
 
 TEST_F(StoreTest, CopyFailureIsShown)

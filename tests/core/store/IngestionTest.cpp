@@ -105,6 +105,30 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
     EXPECT_EQ((std::array{days[0].Energy, days[1].Energy}), (std::array{12.0, 0.0}));
 }
 
+TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutesSay)
+{
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
+                                         Row("1", "2011-03-16 10:01:00", 2.0, 100.1, 0.1, 20.0)});
+    // Stored rows of 10:00 (rolled up from its minutes) and of 09:00 (from a reading).
+    InsertRows(TStoreTable::HourData,
+               {Row("1", "2011-03-16 09:00:00", 0, 99, 1), Row("1", "2011-03-16 10:00:00", 1.5, 100.1, 0.1)});
+    TAHourData hours = {Row("1", "2011-03-16 09:00:00", 0, 99, 2, 15.0),
+                        Row("1", "2011-03-16 10:00:00", 0, 101, 2, 15.0),
+                        Row("1", "2011-03-16 11:00:00", 0, 101.5, 0.5, 15.0)};
+    StoreHourRows(hours);
+    TAMonthData months = {Row("1", "2011-02-01 00:00:00", 0, 90, 67.2, 15.0)};
+    StoreMonthRows(months);
+    const auto stored = this->stored(TStoreTable::HourData);
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ((std::array{stored[0].Power, stored[0].Temperature}), (std::array{2.0, 15.0})); // no minutes
+    EXPECT_EQ((std::array{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (std::array{1.5, 19.0, 2.0}));
+    EXPECT_EQ((std::array{stored[2].Power, stored[2].Temperature}), (std::array{0.5, 15.0}));
+    EXPECT_DOUBLE_EQ(this->stored(TStoreTable::MonthData)[0].Power, 0.0); // the first reading measures nothing
+    TAMonthData march = {Row("1", "2011-03-01 00:00:00", 0, 90 + 74.4, 74.4, 15.0)};
+    StoreMonthRows(march);
+    EXPECT_DOUBLE_EQ(this->stored(TStoreTable::MonthData)[1].Power, 0.1); // 31 days
+}
+
 TEST_F(IngestionTest, AWriteOfAStoredIdentityReplacesTheRow)
 {
     for (const TStoreTable table : AllStoreTables) {

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 #include <map>
+#include <sys/stat.h>
 
 namespace korvex {
 namespace {
@@ -61,8 +62,29 @@ qint64 Count(const QString& path, const char* sql)
     return db.execAndGet(sql).getInt64();
 }
 
+// The rows a migration of the fixture leaves as they stood: all but each meter's oldest
+// row of a reading table, the identity stored twice, and the current periods rolled up
+// again from them.
+QStringList Unmended(const QStringList& rows, TStoreTable table)
+{
+    const QStringList current = {T("2026-12-20 00:00:00"), T("2026-12-01 00:00:00"), T("2026-01-01 00:00:00")};
+    QStringList kept;
+    QSet<QString> meters;
+    for (const QString& row : rows) {
+        const QStringList f = row.split(u'|');
+        const bool first = !meters.contains(f[1]);
+        meters.insert(f[1]);
+        if ((first && table != TStoreTable::WeekData) || f[2] == u"2026-12-20 10:00:00" || current.contains(f[2]))
+            continue;
+        kept << row;
+    }
+    return kept;
+}
+
 class MigrationTest : public StoreTest {
 protected:
+    // The fixture's last run was at 10:30 that day.
+    MigrationTest() { clock.set(MakeDateTime(2026, 12, 20, 10, 30)); }
     QString path() const { return dbPath(Gateway); }
     QString backup() const { return path() + T(".bak"); }
     void placeFixture() const
@@ -94,8 +116,12 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
     EXPECT_EQ(Version(path()), StoreSchemaVersion);
     EXPECT_EQ(Bytes(backup()), Bytes(Fixture));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
-    for (const TStoreTable table : AllStoreTables)
-        EXPECT_EQ(Rows(path(), table), before[table]) << TableName(table);
+    // Every identity once; the rows as they stood but for those the migration mends (below).
+    for (const TStoreTable table : AllStoreTables) {
+        const QStringList after = Rows(path(), table);
+        EXPECT_EQ(after.size(), before[table].size()) << TableName(table);
+        EXPECT_EQ(Unmended(after, table), Unmended(before[table], table)) << TableName(table);
+    }
     EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 8);
     SQLite::Database check(path().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
@@ -115,6 +141,71 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
     LatestRow(TStoreTable::MinuteData, Gateway, QString());
     EXPECT_EQ(QFileInfo(backup()).lastModified(), backedUp);
     EXPECT_EQ(Bytes(backup()), Bytes(Fixture));
+}
+
+TEST_F(MigrationTest, TheMigrationMendsWhatTheFirstLayoutsRulesWrote)
+{
+    placeFixture();
+    LatestRow(TStoreTable::MinuteData, Gateway, QString());
+    const auto at = [this](TStoreTable table, const char* meter, const char* time) {
+        for (const TCollectData& row : stored(table, Gateway))
+            if (row.ZQ52T_ID == QLatin1StringView(meter) && row.CollectTime == QLatin1StringView(time))
+                return row;
+        ADD_FAILURE() << TableName(table) << " has no row of meter " << meter << " at " << time;
+        return TCollectData();
+    };
+    // Each meter's oldest reading carried the meter's whole count, and was priced on it.
+    const struct {
+        TStoreTable table;
+        const char* time;
+        double sumEnergy;
+    } oldest[] = {
+        {TStoreTable::SecondData, "2026-12-20 10:20:30", 31290.863},
+        {TStoreTable::MinuteData, "2026-12-20 06:30:00", 31288.722},
+        {TStoreTable::HourData, "2026-12-20 06:00:00", 31289.163},
+        {TStoreTable::DayData, "2026-12-19 00:00:00", 31287.105},
+        {TStoreTable::MonthData, "2024-12-01 00:00:00", 21359.85},
+        {TStoreTable::YearData, "2021-01-01 00:00:00", 6188.146},
+    };
+    for (const auto& o : oldest) {
+        SCOPED_TRACE(TableName(o.table));
+        const TCollectData row = at(o.table, "1", o.time);
+        EXPECT_EQ((std::array{row.Energy, row.Cost, row.SumEnergy}), (std::array{0.0, 0.0, o.sumEnergy}));
+    }
+    // Of the hour stored twice, the row whose energy is the growth since 09:00, not the negative one.
+    const TCollectData hour = at(TStoreTable::HourData, "1", "2026-12-20 10:00:00");
+    EXPECT_NEAR(hour.Energy, 31290.915 - 31290.762, 1e-9);
+    EXPECT_NEAR(at(TStoreTable::HourData, "2", "2026-12-20 10:00:00").Energy, 19035.271 - 19035.237, 1e-9);
+    // The current day, week, month and year add up the mended rows: December is no longer 15,644.69.
+    const auto costOf = [this](TStoreTable table, const char* from, const char* to) {
+        double cost = 0;
+        for (const TCollectData& row : stored(table, Gateway))
+            if (row.ZQ52T_ID == u"1" && row.CollectTime >= QLatin1StringView(from)
+                && row.CollectTime <= QLatin1StringView(to))
+                cost += row.Cost;
+        return cost;
+    };
+    const double today = costOf(TStoreTable::HourData, "2026-12-20 00:00:00", "2026-12-20 23:59:59");
+    EXPECT_LT(today, 1.0);
+    EXPECT_NEAR(at(TStoreTable::DayData, "1", "2026-12-20 00:00:00").Cost, today, 1e-3);
+    EXPECT_NEAR(at(TStoreTable::WeekData, "1", "2026-12-20 00:00:00").Cost, today, 1e-3);
+    EXPECT_NEAR(at(TStoreTable::MonthData, "1", "2026-12-01 00:00:00").Cost, today, 1e-3);
+    EXPECT_NEAR(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost,
+                costOf(TStoreTable::MonthData, "2026-01-01 00:00:00", "2026-12-31 23:59:59"), 1e-3);
+    EXPECT_LT(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost, 1300.0);
+}
+
+TEST_F(MigrationTest, TheMigratedFileKeepsTheOldFilesMode)
+{
+    placeFixture();
+    const QFile::Permissions shared =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path(), shared));
+    const mode_t saved = ::umask(077);
+    LatestRow(TStoreTable::MinuteData, Gateway, QString());
+    ::umask(saved);
+    EXPECT_EQ(Version(path()), StoreSchemaVersion);
+    EXPECT_EQ(QFile::permissions(path()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
 }
 
 TEST_F(MigrationTest, WhatAKilledMigrationLeftBesideTheFileIsClearedAndTheMigrationRedone)
@@ -145,17 +236,33 @@ TEST_F(MigrationTest, AFileOfANewerLayoutIsRefusedAndLeftAsItIs)
     const QByteArray bytes = Bytes(path());
     TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
     hour.ZQ52G_ID = Gateway;
-    EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
-    EXPECT_THROW(InsertRow(TStoreTable::HourData, hour), StoreError);
-    const QStringList shown = messages.take();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], MessageTips.DealDataTheFile
-                            + T(" [KoData_00000001.db] has layout version 7, which this program does not know"
-                                " (it reads 0 to 1); it is left as it is"));
-    EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 7")), 2);
+    // Every operation fails; the first says why, once.
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
+        EXPECT_THROW(InsertRow(TStoreTable::HourData, hour), StoreError);
+    }
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DealDataTheFile
+                                           + T(" [KoData_00000001.db] has layout version 7, which this program"
+                                               " does not know (it reads 0 to 1); it is left as it is")});
+    EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 7")), 1);
     EXPECT_EQ(Bytes(path()), bytes);
     EXPECT_FALSE(QFileInfo::exists(backup()));
     EXPECT_TRUE(leftovers().isEmpty());
+
+    // Changed, it is looked at again: refused once more for version 8, taken at version 1.
+    for (const int version : {8, 1}) {
+        {
+            SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("PRAGMA user_version = " + std::to_string(version));
+        }
+        if (version == 8) {
+            EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
+            EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()), StoreError);
+            EXPECT_EQ(messages.take().size(), 1);
+            EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 8")), 1);
+        }
+    }
+    EXPECT_NO_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()));
 }
 
 TEST(MigrationWithoutTemplate, AFailedMigrationLeavesTheOldFileInUseAndSaysWhy)
