@@ -247,7 +247,8 @@ using HistoryPower = E2ETestAt<8>;
 TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatItsMinutesMeasured)
 {
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
-    // Meter 1 is a load: it draws power every hour. The oldest row of each table measures nothing.
+    // Meter 1 is a load: it draws power every hour. The oldest row of each table measures
+    // nothing: no energy, and so no power either.
     const struct {
         TStoreTable table;
         const char* time;
@@ -264,7 +265,8 @@ TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatI
         const double energy = sim.readingAt(1, SimTime(r.end)) - sim.readingAt(1, SimTime(r.time));
         EXPECT_NEAR(value(r.table, 1, T(r.time), "Energy"), energy, 2e-3);
         EXPECT_NEAR(value(r.table, 1, T(r.time), "Power"), energy / r.hours, 1e-6 + 2e-3 / r.hours);
-        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power = 0"), 1);
+        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power IS NULL"), 1);
+        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power = 0"), 0);
     }
     // The day so far averages its hours: near what the meter drew since midnight.
     const qint64 now = SimTime(StartText);
@@ -321,13 +323,14 @@ TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNoth
                   - sim.readingAt(1, SimTime("2026-12-01 00:00:00")),
               200);
 
-    // The gateway keeps 24 months: 2022 and 2023 have no month rows, 2024 only December.
+    // The gateway keeps 24 months: 2022 and 2023 have no month rows, 2024 only December,
+    // the meter's first month reading, whose energy is unknown and so covers nothing.
     for (const char* year : {"2022-01-01 00:00:00", "2023-01-01 00:00:00", "2024-01-01 00:00:00"}) {
         SCOPED_TRACE(year);
         const double energy = value(YearData, 1, T(year), "Energy");
         ASSERT_GT(energy, 1000);
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement months(db, "SELECT count(*), total(Energy), total(Cost) FROM MonthData"
+        SQLite::Statement months(db, "SELECT count(Energy), total(Energy), total(Cost) FROM MonthData"
                                      " WHERE ZQ52T_ID = '1' AND substr(CollectTime, 1, 4) = ?");
         months.bind(1, std::string(year, 4));
         ASSERT_TRUE(months.executeStep());

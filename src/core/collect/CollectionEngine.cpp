@@ -394,7 +394,7 @@ void CollectionEngine::post(const Receiver& to, int messageId)
     PostMessage(to.context.data(), to.receiver, Message{messageId, 0, {}});
 }
 
-double CollectionEngine::getTemperatureValue(const QString& time) const
+std::optional<double> CollectionEngine::getTemperatureValue(const QString& time) const
 {
     return korvex::getTemperatureValue(m_buffers, time);
 }

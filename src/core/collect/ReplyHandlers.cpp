@@ -185,17 +185,17 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
             continue;
         if (!last.CollectTime.isEmpty() && (kind.coarse ? time < last.CollectTime : time <= last.CollectTime))
             continue;
-        // The stored row of this period is replaced: the energy counts from the reading before it.
-        double before = prev.SumEnergy;
-        if (time == last.CollectTime)
-            before = last.SumEnergy - last.Energy;
         // Skipped when its number cannot be read: it never stands in for the stored row.
         const std::optional<double> value = Number(r.number, kind.prefix);
         if (!value)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
         row.SumEnergy = *value;
-        row.Energy = row.SumEnergy - before;
+        // The stored row of this period is replaced: the energy counts from the reading before it.
+        if (time != last.CollectTime)
+            row.Energy = row.SumEnergy - prev.SumEnergy;
+        else if (last.Energy)
+            row.Energy = row.SumEnergy - (last.SumEnergy - *last.Energy);
         row.Temperature = getTemperatureValue(b, r.time);
         buffer.append(row);
         prev = row;
@@ -308,20 +308,20 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     return false;
 }
 
-double getTemperatureValue(const CollectBuffers& b, const QString& time)
+std::optional<double> getTemperatureValue(const CollectBuffers& b, const QString& time)
 {
     try {
         const TCollectData* sample = NearestSample(b.TemperatureData, time);
         const TCollectData* stored = b.StoredTemperature.CollectTime.isEmpty() ? nullptr : &b.StoredTemperature;
         if (!sample || !stored) {
             const TCollectData* only = sample ? sample : stored;
-            return only ? only->Temperature : 0.0;
+            return only ? only->Temperature : std::nullopt;
         }
         return SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time) ? stored->Temperature
                                                                                                  : sample->Temperature;
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("TfrmMain.getTemperatureValue raise:'") + QString::fromUtf8(e.what()) + u'\'');
-        return 0.0;
+        return std::nullopt;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/collect/CollectBuffers.h"
 #include "core/link/Protocol.h"
+#include <optional>
 
 namespace korvex {
 
@@ -24,7 +25,7 @@ void ReadStoredTemperature(CollectBuffers& buffers);
 
 // The temperature of a row at a time: the sample nearest in time among the run's
 // samples and the newest stored temperature (the earlier of two as near, the only one
-// whatever the time); 0 only when none is known at all.
-double getTemperatureValue(const CollectBuffers& buffers, const QString& time);
+// whatever the time); unknown only when none is known at all.
+std::optional<double> getTemperatureValue(const CollectBuffers& buffers, const QString& time);
 
 } // namespace korvex

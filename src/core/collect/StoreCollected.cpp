@@ -31,7 +31,7 @@ Joined Join(const QList<TCollectData>& readings, const QList<TCollectData>& powe
     const auto isNew = [&storedNewest](const TCollectData& row) {
         return !row.CollectTime.isEmpty() && (storedNewest.isEmpty() || row.CollectTime > storedNewest);
     };
-    QHash<QString, double> power;
+    QHash<QString, std::optional<double>> power;
     for (const TCollectData& p : powers) {
         if (isNew(p))
             power.insert(p.CollectTime, p.Power);

@@ -119,9 +119,9 @@ QString TDataTable::text(int row, int column) const
     return column - 2 < r.values.size() ? DataValueText(r.values[column - 2]) : QString();
 }
 
-QString DataValueText(double value)
+QString DataValueText(const std::optional<double>& value)
 {
-    return std::isfinite(value) ? FormatDecimal(value) : QString();
+    return value && std::isfinite(*value) ? FormatDecimal(*value) : QString();
 }
 
 TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows)

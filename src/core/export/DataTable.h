@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace korvex {
 
@@ -50,13 +51,13 @@ struct TDataColumn {
 };
 
 // A value's cell text, in the grid and the CSV: the shortest general form, and nothing
-// for a stored value that is no number (infinite or NaN), which no reader should take
-// for data.
-QString DataValueText(double value);
+// for a value nobody measured or one that is no number (infinite or NaN), which no
+// reader should take for data.
+QString DataValueText(const std::optional<double>& value);
 
 struct TDataRow {
     QString time; // CollectTime cut to the resolution
-    QList<double> values;
+    QList<std::optional<double>> values;
 };
 
 // The table of the data screen's grid, which the exports write as well. Column 0 is

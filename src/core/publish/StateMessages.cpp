@@ -29,20 +29,24 @@ TCollectData NewestSample(const QString& gatewayId, const QString& meter)
 MqttMessages StateMessages(const QString& prefix, const QString& gatewayId)
 {
     MqttMessages messages;
-    const auto add = [&](int meter, Quantity quantity, double value) {
-        messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(value)});
+    // A figure nobody measured is not published: a 0 would read as a real one (or, for
+    // an energy, as the meter's reset), and the retained value stays the last known.
+    const auto add = [&](int meter, Quantity quantity, const std::optional<double>& value) {
+        if (value)
+            messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(*value)});
     };
+    const auto plus = [](std::optional<double>& sum, double value) { sum = sum.value_or(0.0) + value; };
     const QString today = DateToText(Now()) + QStringLiteral(" 00:00:00");
-    double load = 0.0;
-    double generation = 0.0;
-    bool anyMeter = false;
+    std::optional<double> load;
+    std::optional<double> generation;
     const int meters = MeterCount(gatewayId);
     for (int n = 1; n <= meters; ++n) {
         const QString meter = QString::number(n);
         const TCollectData sample = NewestSample(gatewayId, meter);
         if (sample.CollectTime.isEmpty())
             continue;
-        const double watts = RoundHalfEven(sample.Power * 1000.0, 1);
+        const std::optional<double> watts =
+            sample.Power ? std::optional<double>(RoundHalfEven(*sample.Power * 1000.0, 1)) : std::nullopt;
         add(n, Quantity::Power, watts);
         add(n, Quantity::Energy, sample.SumEnergy);
         add(n, Quantity::Temperature, sample.Temperature);
@@ -51,14 +55,16 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId)
             add(n, Quantity::EnergyToday, day.Energy);
             add(n, Quantity::CostToday, day.Cost);
         }
-        (sample.Type == 1 ? load : generation) += watts;
-        anyMeter = true;
+        if (watts)
+            plus(sample.Type == 1 ? load : generation, *watts);
     }
-    if (anyMeter) {
-        add(0, Quantity::LoadPower, RoundHalfEven(load, 1));
-        add(0, Quantity::GenerationPower, RoundHalfEven(generation, 1));
-        add(0, Quantity::NetPower, RoundHalfEven(load - generation, 1));
-    }
+    const auto rounded = [](const std::optional<double>& w) {
+        return w ? std::optional<double>(RoundHalfEven(*w, 1)) : std::nullopt;
+    };
+    add(0, Quantity::LoadPower, rounded(load));
+    add(0, Quantity::GenerationPower, rounded(generation));
+    if (load || generation)
+        add(0, Quantity::NetPower, RoundHalfEven(load.value_or(0.0) - generation.value_or(0.0), 1));
     return messages;
 }
 

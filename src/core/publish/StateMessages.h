@@ -7,8 +7,10 @@ namespace korvex {
 // from its newest seconds or minute row, whichever is newer: power (W), cumulative
 // energy (kWh, SumEnergy) and temperature (°C); from its row of today in DayData:
 // today's energy (kWh) and cost.
-// For the gateway: the load, generation and net power of those rows (W). A meter
-// without rows, or without a row of today, publishes nothing for what it lacks.
+// For the gateway: the load and generation power of those rows that know it (W), and
+// the net power of what is known. A meter
+// without rows, or without a row of today, publishes nothing for what it lacks, and no
+// figure whose value is unknown is published.
 MqttMessages StateMessages(const QString& prefix, const QString& gatewayId);
 
 } // namespace korvex

@@ -84,25 +84,24 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
                 continue;
             }
         }
-        row.Power = row.Energy / (start.secsTo(end) / 3600.0);
+        // A period whose energy is unknown has no power to tell either.
+        row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
     }
 }
 
-// A meter's first reading carries its whole count, not one period's energy: it is
-// stored with Energy and Cost 0.
+// A meter's first reading carries its whole count, not one period's energy: its
+// energy and cost are unknown.
 void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData* sameRun = nullptr)
 {
     if (rows.isEmpty())
         return;
     const qsizetype first = FirstReading(table, rows);
     if (first >= 0)
-        rows[first].Energy = 0.0;
+        rows[first].Energy.reset();
     if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData)
         SetReadingPower(table, rows);
     if (table != TStoreTable::SecondData)
         PriceRows(table, rows, sameRun);
-    if (first >= 0)
-        rows[first].Cost = 0.0;
     InsertRows(table, rows);
 }
 

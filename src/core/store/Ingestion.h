@@ -17,10 +17,10 @@ void InsertRow(TStoreTable table, const TCollectData& row);
 // The store's half of a collection run, per meter and in this order: the seconds
 // rows unpriced, then minute … year rows priced (Cost set in place) and written. A
 // meter's first reading in a table (none stored at or before it, none earlier in the
-// batch) measures no period: it is written with Energy and Cost 0. Hour … year rows are
-// readings of energy alone: their Power becomes Energy ÷ the period's hours, except
-// that a row replacing one of a period with minute rows stored takes those minutes'
-// average Power and Temperature.
+// batch) measures no period: its Energy and Cost are unknown (NULL). Hour … year rows
+// are readings of energy alone: their Power becomes Energy ÷ the period's hours
+// (unknown with the energy), except that a row replacing one of a period with minute
+// rows stored takes those minutes' average Power and Temperature.
 void StoreSecondRows(const TASecondData& rows);
 // sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
 // a month from before they are stored (PriceRows).

@@ -8,11 +8,13 @@ namespace korvex {
 // The read operations behind the charts. "meter" is a meter number text; empty means
 // all meters, whose rows come as all-meter totals: one row per CollectTime with summed
 // Power and Cost, net Energy (Σ Energy × Type), average Temperature, SumEnergy 0,
-// Type 1. Values are rounded on reading: power and energies to 3 decimals,
+// Type 1. A sum or average skips the rows whose value is unknown, and is unknown when
+// all of them are. Values are rounded on reading: power and energies to 3 decimals,
 // temperature and cost to 2.
 
 // The row at the newest CollectTime (of the meter, or the totals of the gateway).
-// rec keeps its Type and GapMark when nothing is read; an empty table leaves an empty CollectTime.
+// rec keeps its Type and GapMark when nothing is read; an empty table leaves an empty
+// CollectTime and no figures.
 void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec);
 // The same into a fresh record.
 TCollectData LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter);

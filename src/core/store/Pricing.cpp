@@ -121,7 +121,7 @@ double TimeOfUseRate(const QString& collectTime)
 struct FinerRows {
     double Cost = 0.0;
     double Energy = 0.0;
-    int Count = 0;
+    int Count = 0; // rows of a known energy
 };
 
 // Summed Cost (rounded to 4 decimals) and Energy of the meter's rows with from ≤ CollectTime ≤ to.
@@ -130,9 +130,9 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
-        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy), count(*) FROM %T INDEXED BY %T_Time"
+        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy), count(Energy) FROM %T INDEXED BY %T_Time"
                                        " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                                     : "SELECT sum(Cost), sum(Energy), count(*) FROM %T"
+                                     : "SELECT sum(Cost), sum(Energy), count(Energy) FROM %T"
                                        " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3",
                      table);
     Bind(*q, 1, gatewayId);
@@ -140,10 +140,11 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
     Bind(*q, 3, DateTimeToText(to));
     if (!meter.isEmpty())
         Bind(*q, 4, meter);
+    // Rows whose energy is unknown cover nothing: their energy is among the uncovered.
     FinerRows sums;
-    if (q->executeStep() && !q->getColumn(0).isNull()) {
-        sums.Cost = RoundHalfEven(q->getColumn(0).getDouble(), 4);
-        sums.Energy = q->getColumn(1).getDouble();
+    if (q->executeStep()) {
+        sums.Cost = RoundHalfEven(OptionalOf(q->getColumn(0)).value_or(0.0), 4);
+        sums.Energy = OptionalOf(q->getColumn(1)).value_or(0.0);
         sums.Count = q->getColumn(2).getInt();
     }
     return sums;
@@ -155,7 +156,7 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
 double TimeOfUseCost(const TCollectData& row, TStoreTable finer, const QDateTime& from, const QDateTime& to)
 {
     const FinerRows sums = SumBetween(finer, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
-    const double uncovered = std::max(0.0, row.Energy - sums.Energy);
+    const double uncovered = std::max(0.0, *row.Energy - sums.Energy);
     return RoundHalfEven(sums.Cost + uncovered * Environment.Rates[0].Cost, 4);
 }
 
@@ -166,7 +167,7 @@ double TimeOfUseCost(const TCollectData& row, TStoreTable finer, const QDateTime
 double TieredYearCost(const TCollectData& row, const QDateTime& from, const QDateTime& to)
 {
     const FinerRows months = SumBetween(TStoreTable::MonthData, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
-    const double uncovered = std::max(0.0, row.Energy - months.Energy);
+    const double uncovered = std::max(0.0, *row.Energy - months.Energy);
     const int missing = std::max(1, 12 - months.Count);
     const double share = uncovered / missing;
     return RoundHalfEven(months.Cost + missing * TieredCost(share, share), 4);
@@ -192,13 +193,19 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
     }
 
     for (TCollectData& row : rows) {
+        // What nobody measured costs nothing anybody knows.
+        if (!row.Energy) {
+            row.Cost.reset();
+            continue;
+        }
+        const double energy = *row.Energy;
         if (row.Type != 1) {
-            row.Cost = row.Energy * generation;
+            row.Cost = energy * generation;
             continue;
         }
         const quint8 mode = Environment.TariffMode;
         if (mode == Simple) {
-            row.Cost = row.Energy * Environment.SimpleRate;
+            row.Cost = energy * Environment.SimpleRate;
             continue;
         }
         const QDateTime at = TextToDateTime(row.CollectTime);
@@ -210,16 +217,16 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
                 const QString monthStart = row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
                 if (!reference || reference->first != monthStart)
                     reference.emplace(monthStart, MonthReference(held, gatewayId, meter, monthStart));
-                row.Cost = TieredCost(row.SumEnergy - reference->second, row.Energy);
+                row.Cost = TieredCost(row.SumEnergy - reference->second, energy);
             } else if (resolution == TStoreTable::DayData) {
                 row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at,
                                          TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
             } else {
-                row.Cost = row.Energy * TimeOfUseRate(row.CollectTime);
+                row.Cost = energy * TimeOfUseRate(row.CollectTime);
             }
             break;
         case TStoreTable::MonthData:
-            row.Cost = mode == Tiered ? TieredCost(row.Energy, row.Energy)
+            row.Cost = mode == Tiered ? TieredCost(energy, energy)
                                       : TimeOfUseCost(row, TStoreTable::DayData, at,
                                                       at.addMonths(1).addDays(-1).addSecs(23 * 3600));
             break;

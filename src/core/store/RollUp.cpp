@@ -32,29 +32,30 @@ QString ErrorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// Average power, summed energy, average temperature and summed cost of the meter's rows.
+// Average power, summed energy, average temperature and summed cost of the meter's rows;
+// each skips the rows where it is unknown, and is unknown where all of them are.
 struct Aggregate {
     bool Any = false;
-    double Power = 0.0, Energy = 0.0, Temperature = 0.0, Cost = 0.0;
+    std::optional<double> Power, Energy, Temperature, Cost;
 };
 
 Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId, const QString& meter,
                         const QString& from, const QString& to, bool upperInclusive)
 {
     StoreQuery q =
-        db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+        db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
-                                : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
                  table);
     BindMeterRange(*q, gatewayId, meter, from, to);
     Aggregate a;
-    if (q->executeStep() && !q->getColumn(0).isNull()) {
+    if (q->executeStep() && q->getColumn(4).getInt64() > 0) {
         a.Any = true;
-        a.Power = q->getColumn(0).getDouble();
-        a.Energy = q->getColumn(1).getDouble();
-        a.Temperature = q->getColumn(2).getDouble();
-        a.Cost = q->getColumn(3).getDouble();
+        a.Power = OptionalOf(q->getColumn(0));
+        a.Energy = OptionalOf(q->getColumn(1));
+        a.Temperature = OptionalOf(q->getColumn(2));
+        a.Cost = OptionalOf(q->getColumn(3));
     }
     return a;
 }
@@ -121,7 +122,7 @@ void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const
     row.Power = Round3(a.Power);
     // The period's energy is the growth of the reading since the period before; the
     // first period has none to count from and adds up what its finer rows measured.
-    row.Energy = prev ? src.SumEnergy - prev->SumEnergy : a.Energy;
+    row.Energy = prev ? std::optional<double>(src.SumEnergy - prev->SumEnergy) : a.Energy;
     row.SumEnergy = src.SumEnergy;
     row.Temperature = Round2(a.Temperature);
     row.Cost = Round3(a.Cost);
@@ -273,7 +274,7 @@ void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter
     if (!q->executeStep())
         return;
     rec = ReadMeterRow(*q, gatewayId, meter);
-    rec.Energy = 0.0;
+    rec.Energy.reset();
 }
 
 void UpdateWeekRow(const TCollectData& row)
@@ -282,10 +283,10 @@ void UpdateWeekRow(const TCollectData& row)
     store->requireWritable();
     StoreQuery q = store->query("UPDATE WeekData SET Power = ?1, Energy = ?2, Temperature = ?3, Cost = ?4"
                                 " WHERE ZQ52G_ID = ?5 AND ZQ52T_ID = ?6 AND CollectTime = ?7");
-    q->bind(1, row.Power);
-    q->bind(2, row.Energy);
-    q->bind(3, row.Temperature);
-    q->bind(4, row.Cost);
+    BindOptional(*q, 1, row.Power);
+    BindOptional(*q, 2, row.Energy);
+    BindOptional(*q, 3, row.Temperature);
+    BindOptional(*q, 4, row.Cost);
     Bind(*q, 5, row.ZQ52G_ID);
     Bind(*q, 6, row.ZQ52T_ID);
     Bind(*q, 7, row.CollectTime);

@@ -25,8 +25,8 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& 
 void RollUpEveryMeter(const QString& gatewayId, const QString& bound);
 
 struct MeasuredAverages {
-    double Power = 0.0;
-    double Temperature = 0.0;
+    std::optional<double> Power;
+    std::optional<double> Temperature;
 };
 // The average power and temperature of the meter's minute rows with from ≤ CollectTime < to;
 // nothing when there are none.
@@ -41,7 +41,7 @@ struct TWeekSpan {
 // Start: the newest week row, else the first seconds sample; end: the newest seconds sample.
 TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
-// rec := the meter's row at exactly t (Energy left 0), or a fresh record (WeekData, MonthData).
+// rec := the meter's row at exactly t (Energy left unknown), or a fresh record (WeekData, MonthData).
 void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t,
                TCollectData& rec);
 // Sets Power, Energy, Temperature and Cost of the week row with the row's identity.

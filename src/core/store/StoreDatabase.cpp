@@ -244,16 +244,39 @@ double Round2(double value)
     return RoundOnRead(value, 2, 1e2);
 }
 
+std::optional<double> Round3(const std::optional<double>& value)
+{
+    return value ? std::optional<double>(Round3(*value)) : std::nullopt;
+}
+
+std::optional<double> Round2(const std::optional<double>& value)
+{
+    return value ? std::optional<double>(Round2(*value)) : std::nullopt;
+}
+
+std::optional<double> OptionalOf(const SQLite::Column& column)
+{
+    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
+}
+
+void BindOptional(SQLite::Statement& q, int index, const std::optional<double>& value)
+{
+    if (value)
+        q.bind(index, *value);
+    else
+        q.bind(index);
+}
+
 namespace {
 
 void ReadValues(SQLite::Statement& q, TCollectData& r)
 {
     r.CollectTime = TextOf(q.getColumn(2));
-    r.Power = Round3(q.getColumn(3).getDouble());
+    r.Power = Round3(OptionalOf(q.getColumn(3)));
     r.SumEnergy = Round3(q.getColumn(4).getDouble());
-    r.Energy = Round3(q.getColumn(5).getDouble());
-    r.Temperature = Round2(q.getColumn(6).getDouble());
-    r.Cost = Round2(q.getColumn(7).getDouble());
+    r.Energy = Round3(OptionalOf(q.getColumn(5)));
+    r.Temperature = Round2(OptionalOf(q.getColumn(6)));
+    r.Cost = Round2(OptionalOf(q.getColumn(7)));
     r.Type = q.getColumn(8).getInt();
 }
 
@@ -262,11 +285,11 @@ void BindRow(SQLite::Statement& q, const TCollectData& row)
     Bind(q, 1, row.ZQ52G_ID);
     Bind(q, 2, row.ZQ52T_ID);
     Bind(q, 3, row.CollectTime);
-    q.bind(4, row.Power);
+    BindOptional(q, 4, row.Power);
     q.bind(5, row.SumEnergy);
-    q.bind(6, row.Energy);
-    q.bind(7, row.Temperature);
-    q.bind(8, row.Cost);
+    BindOptional(q, 6, row.Energy);
+    BindOptional(q, 7, row.Temperature);
+    BindOptional(q, 8, row.Cost);
     q.bind(9, row.Type);
 }
 
@@ -286,10 +309,11 @@ TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32
     TCollectData r;
     r.ZQ52G_ID = gatewayId;
     r.CollectTime = TextOf(q.getColumn(0));
-    r.Power = Round3(q.getColumn(1).getDouble());
-    r.Energy = Round3(q.getColumn(2).getDouble());
-    r.Temperature = Round2(q.getColumn(3).getDouble());
-    r.Cost = Round2(q.getColumn(4).getDouble());
+    // SQL's sum and avg skip NULLs and are NULL only when every part is.
+    r.Power = Round3(OptionalOf(q.getColumn(1)));
+    r.Energy = Round3(OptionalOf(q.getColumn(2)));
+    r.Temperature = Round2(OptionalOf(q.getColumn(3)));
+    r.Cost = Round2(OptionalOf(q.getColumn(4)));
     r.Type = type;
     return r;
 }

@@ -5,6 +5,7 @@
 #include "core/store/StoreTables.h"
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvex {
@@ -77,6 +78,11 @@ QString TextOf(const SQLite::Column& column);
 // Rounding on reading: power and energies to 3 decimals, temperature and cost to 2.
 double Round3(double value);
 double Round2(double value);
+std::optional<double> Round3(const std::optional<double>& value);
+std::optional<double> Round2(const std::optional<double>& value);
+// A column that may hold NULL, the store's unknown.
+std::optional<double> OptionalOf(const SQLite::Column& column);
+void BindOptional(SQLite::Statement& q, int index, const std::optional<double>& value);
 
 // A stored row of one gateway and meter (their texts are the ones given) from a
 // statement that selected the nine columns in their order, rounded on reading.

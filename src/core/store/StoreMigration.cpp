@@ -210,7 +210,7 @@ void KeepConsistentDuplicates(SQLite::Database& db, TStoreTable table)
 
 // Rows written by the first layout's rule counted a meter's first reading from nothing:
 // its whole count as one period's energy. Each meter's oldest row of a reading table is
-// given Energy and Cost 0, as the store writes a first reading now.
+// given an unknown (NULL) Energy and Cost, as the store writes a first reading now.
 void ClearFirstReadings(SQLite::Database& db, TStoreTable table)
 {
     // One seek per meter along the key.
@@ -221,7 +221,7 @@ void ClearFirstReadings(SQLite::Database& db, TStoreTable table)
         db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM main.%T"
                 " WHERE (ZQ52G_ID, ZQ52T_ID) > (?1, ?2) ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime LIMIT 1",
                 table));
-    SQLite::Statement clear(db, Sql("UPDATE main.%T SET Energy = 0, Cost = 0"
+    SQLite::Statement clear(db, Sql("UPDATE main.%T SET Energy = NULL, Cost = NULL"
                                     " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
                                     table));
     SQLite::Statement* at = &first;

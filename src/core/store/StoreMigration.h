@@ -11,7 +11,7 @@ inline constexpr int StoreSchemaVersion = 1;
 // layout is copied into the current one beside it (KoData_<id>.db.migrating), checked
 // (integrity_check, one row per stored identity) and renamed over it, the old file
 // kept as KoData_<id>.db.bak. The copy mends what the first layout's rules wrote: each
-// meter's oldest row of a reading table (all but WeekData) gets Energy and Cost 0, and
+// meter's oldest row of a reading table (all but WeekData) gets no Energy and Cost (NULL), and
 // of two rows of one identity the one consistent with the meter's rows before it is
 // kept. True when the file has the current layout (*migrated set when it was migrated
 // now); false when its migration failed: the reason is logged and the old file stays

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/shell/ScreenForm.h"
 #include <QTimer>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -58,7 +59,7 @@ private:
     void followBackgroundCollection();
     // Shows the total and, with two meters or more, the first three meters' buttons.
     void layOutPowerButtons(int meters);
-    double latestPower(int meter) const;
+    std::optional<double> latestPower(int meter) const;
 
     TcpCommunication& m_link;
     CollectionEngine& m_engine;

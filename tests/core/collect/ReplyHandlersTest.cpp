@@ -78,15 +78,15 @@ TEST_F(ReplyHandlers, EachReadingsEnergyIsTheGrowthSinceTheReadingBefore)
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 100.0));
     handle(MinReading, {"12/20/2026 10:02:00,101.5", "12/20/2026 10:03:00,103.0"});
     ASSERT_EQ(held(MinReading).size(), 2);
-    EXPECT_DOUBLE_EQ(held(MinReading)[0].Energy, 1.5);
-    EXPECT_DOUBLE_EQ(held(MinReading)[1].Energy, 1.5);
+    EXPECT_DOUBLE_EQ(Value(held(MinReading)[0].Energy), 1.5);
+    EXPECT_DOUBLE_EQ(Value(held(MinReading)[1].Energy), 1.5);
 
     // The reading of the stored day again replaces it: its energy counts from the day before.
     InsertRow(TStoreTable::DayData, Row("1", "2026-12-18 00:00:00", 120.0, 20.0));
     handle(DReading, {"12/19/2026,125", "12/20/2026,130"});
     ASSERT_EQ(held(DReading).size(), 2);
-    EXPECT_DOUBLE_EQ(held(DReading)[0].Energy, 25.0);
-    EXPECT_DOUBLE_EQ(held(DReading)[1].Energy, 5.0);
+    EXPECT_DOUBLE_EQ(Value(held(DReading)[0].Energy), 25.0);
+    EXPECT_DOUBLE_EQ(Value(held(DReading)[1].Energy), 5.0);
 }
 
 TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
@@ -101,7 +101,7 @@ TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
     ASSERT_EQ(power.size(), 1); // the unparsable one is skipped
     EXPECT_EQ(power[0].CollectTime, T("2026-12-20 10:03:00"));
     EXPECT_EQ(power[0].Power, 2.5);
-    EXPECT_EQ(held(MinReading)[0].Power, 0.0); // joined only when stored
+    EXPECT_EQ(held(MinReading)[0].Power, std::nullopt); // joined only when stored
     EXPECT_EQ(buffers.ReplyMask, MinReadingBit | MinDemandBit);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
 }
@@ -136,7 +136,7 @@ TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
     for (const TCollectData& r : held(Reading))
         times << r.CollectTime;
     EXPECT_EQ(times, (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:00:30"), T("2026-12-20 10:01:00")}));
-    EXPECT_DOUBLE_EQ(held(Reading).last().Energy, 1.0);
+    EXPECT_DOUBLE_EQ(Value(held(Reading).last().Energy), 1.0);
 }
 
 TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
@@ -173,7 +173,7 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
             EXPECT_EQ(next.Power, 1.7);
         } else {
             EXPECT_EQ(next.SumEnergy, 201.5);
-            EXPECT_DOUBLE_EQ(next.Energy, 1.0);
+            EXPECT_DOUBLE_EQ(Value(next.Energy), 1.0);
         }
         const QString logged = exceptionLog();
         EXPECT_TRUE(logged.contains(T(c.prefix))) << logged.toStdString();
@@ -232,7 +232,7 @@ TEST_F(ReplyHandlers, WithoutTemperatureSamplesTheNewestStoredMinuteGivesTheTemp
     ReadStoredTemperature(buffers);
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), 0.0);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), std::nullopt);
 
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:29:00", 1, 0, 0, 20.0));
     InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:29:00", 1, 0, 0, 22.0));
@@ -286,7 +286,7 @@ TEST(GetTemperatureValue, IsTheNearestSampleOfTheRunOrTheNewestStoredOne)
     b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0)};
     EXPECT_EQ(getTemperatureValue(b, T("2000-01-01 00:00:00")), 20.0);
     b.TemperatureData.clear();
-    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:05:00")), 0.0);
+    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:05:00")), std::nullopt); // no temperature known at all
 }
 
 } // namespace

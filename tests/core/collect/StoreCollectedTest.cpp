@@ -118,7 +118,7 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
     const QList<TCollectData> samples = stored(TStoreTable::SecondData);
     ASSERT_EQ(samples.size(), 2);
     EXPECT_EQ(samples[1].Power, 1.4);
-    EXPECT_NEAR(samples[1].Energy, 0.1, 1e-9);
+    EXPECT_NEAR(Value(samples[1].Energy), 0.1, 1e-9);
     const QList<TCollectData> minutes = stored(TStoreTable::MinuteData);
     ASSERT_EQ(minutes.size(), 3);
     EXPECT_EQ(minutes[2].ZQ52T_ID, T("2"));
@@ -186,10 +186,10 @@ TEST_F(StoreCollectedTest, AHourReadingForTheStoredHourReplacesItsRow)
     ASSERT_EQ(hours.size(), 2);
     EXPECT_EQ(hours[0].CollectTime, T("2026-12-20 09:00:00"));
     EXPECT_DOUBLE_EQ(hours[0].SumEnergy, 104.0);
-    EXPECT_DOUBLE_EQ(hours[0].Energy, 14.0);
+    EXPECT_DOUBLE_EQ(Value(hours[0].Energy), 14.0);
     // The current hour is the roll-up's, counted from the replaced reading.
     EXPECT_EQ(hours[1].CollectTime, T("2026-12-20 10:00:00"));
-    EXPECT_NEAR(hours[1].Energy, 110.1 - 104.0, 1e-9);
+    EXPECT_NEAR(Value(hours[1].Energy), 110.1 - 104.0, 1e-9);
 }
 
 TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeavesLastUpdateTime)

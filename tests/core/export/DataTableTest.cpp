@@ -139,13 +139,13 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
     ASSERT_EQ(hours.rows.size(), 2);
     EXPECT_EQ(hours.text(0, 1), u"Stunde");
     EXPECT_EQ(hours.rows[0].time, u"2012-02-01 00:00");
-    EXPECT_EQ(hours.rows[0].values, (QList<double>{1.5, 0.75})); // net energy, summed cost
+    EXPECT_EQ(hours.rows[0].values, (QList<std::optional<double>>{1.5, 0.75})); // net energy, summed cost
     EXPECT_EQ(hours.rows[1].time, u"2012-02-29 23:00");
 
     const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
     ASSERT_EQ(minutes.rows.size(), 2);
     EXPECT_EQ(minutes.rows[1].time, u"2012-02-29 23:59");
-    EXPECT_EQ(minutes.rows[1].values, (QList<double>{3, 1, 0}));
+    EXPECT_EQ(minutes.rows[1].values, (QList<std::optional<double>>{3, 1, 0}));
 
     // No gateway selected: the header only, nothing to report.
     EXPECT_TRUE(ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), QString()).rows.isEmpty());

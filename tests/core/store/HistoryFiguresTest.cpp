@@ -9,8 +9,10 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::StoreTest;
+using test::Value;
 
 const QString M1 = QStringLiteral("1");
 const QDateTime ReadingStart = MakeDateTime(2005, 1, 1);
@@ -122,19 +124,20 @@ TEST_F(HistoryFiguresTest, TheOldestRowsOfEveryTableCarryNoEnergyUnderEveryTarif
             const auto rows = stored(t.resolution.table);
             ASSERT_GE(rows.size(), 2);
             EXPECT_EQ(rows[0].CollectTime, QLatin1StringView(t.oldest));
-            EXPECT_DOUBLE_EQ(rows[0].Energy, 0) << TableName(t.resolution.table) << " mode " << int(mode);
-            EXPECT_DOUBLE_EQ(rows[0].Cost, 0) << TableName(t.resolution.table) << " mode " << int(mode);
+            EXPECT_EQ((Figures<2>{rows[0].Energy, rows[0].Cost}), (Figures<2>{}))
+                << TableName(t.resolution.table) << " mode " << int(mode);
             EXPECT_DOUBLE_EQ(rows[0].SumEnergy, ReadingAt(t.resolution.next(TextToDateTime(rows[0].CollectTime))));
             // The next row counts from the first one's reading: a real period's energy.
             const QDateTime second = TextToDateTime(QLatin1StringView(t.second));
             EXPECT_EQ(rows[1].CollectTime, QLatin1StringView(t.second));
-            EXPECT_NEAR(rows[1].Energy, EnergyBetween(second, t.resolution.next(second)), 1e-9)
+            EXPECT_NEAR(Value(rows[1].Energy), EnergyBetween(second, t.resolution.next(second)), 1e-9)
                 << TableName(t.resolution.table);
         }
         // Weeks start with the first seconds sample's and add up their days.
         const TCollectData week = stored(TStoreTable::WeekData).first();
         EXPECT_EQ(week.CollectTime, QStringLiteral("2011-03-13 00:00:00"));
-        EXPECT_NEAR(week.Energy, EnergyBetween(MakeDateTime(2011, 3, 13), MakeDateTime(2011, 3, 16, 10, 30)), 1e-9);
+        EXPECT_NEAR(Value(week.Energy), EnergyBetween(MakeDateTime(2011, 3, 13), MakeDateTime(2011, 3, 16, 10, 30)),
+                    1e-9);
     }
 }
 
@@ -166,7 +169,7 @@ TEST_F(HistoryFiguresTest, TimeOfUseHistoryAddsTheFinerCostsAndPricesTheRestAtTh
     };
     for (const auto& c : cases) {
         const TCollectData row = storedAt(c.table, c.time);
-        EXPECT_NEAR(row.Cost, c.cost, 1e-4) << TableName(c.table) << " " << c.time;
+        EXPECT_NEAR(Value(row.Cost), c.cost, 1e-4) << TableName(c.table) << " " << c.time;
     }
 }
 
@@ -190,7 +193,7 @@ TEST_F(HistoryFiguresTest, ACoarseReadingNewerThanTheNewestMinuteLeavesOneRowOfI
     EXPECT_EQ(rows[1].CollectTime, QStringLiteral("2011-03-16 11:00:00"));
     const auto days = stored(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_NEAR(days[0].Cost, rows[0].Cost + rows[1].Cost, 1e-3); // each hour counted once
+    EXPECT_NEAR(Value(days[0].Cost), Value(rows[0].Cost) + Value(rows[1].Cost), 1e-3); // each hour counted once
 }
 
 } // namespace

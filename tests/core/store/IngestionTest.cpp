@@ -5,9 +5,11 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::Value;
 
 class IngestionTest : public StoreTest {
 protected:
@@ -63,8 +65,8 @@ TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
     EXPECT_EQ(r.ZQ52G_ID, Gw);
     EXPECT_EQ(r.ZQ52T_ID, QStringLiteral("2"));
     EXPECT_EQ(r.CollectTime, QStringLiteral("2011-03-16 10:00:00"));
-    EXPECT_EQ((std::array{r.Power, r.SumEnergy, r.Energy, r.Temperature, r.Cost}),
-              (std::array{1.5, 100.25, 2.5, 21.5, 0.75}));
+    EXPECT_EQ((Figures<5>{r.Power, r.SumEnergy, r.Energy, r.Temperature, r.Cost}),
+              (Figures<5>{1.5, 100.25, 2.5, 21.5, 0.75}));
     EXPECT_EQ(r.Type, -1);
 }
 
@@ -74,9 +76,9 @@ TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
     StoreSecondRows({Row("1", "2011-03-16 09:59:30", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)});
     TAMinuteData minutes = {Row("1", "2011-03-16 09:59:00", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)};
     StoreMinuteRows(minutes);
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::SecondData).last().Cost, 0.0);
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::MinuteData).last().Cost, 1.0);
-    EXPECT_DOUBLE_EQ(minutes.last().Cost, 1.0); // priced in place
+    EXPECT_DOUBLE_EQ(Value(stored(TStoreTable::SecondData).last().Cost), 0.0);
+    EXPECT_DOUBLE_EQ(Value(stored(TStoreTable::MinuteData).last().Cost), 1.0);
+    EXPECT_DOUBLE_EQ(Value(minutes.last().Cost), 1.0); // priced in place
 }
 
 TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
@@ -86,8 +88,9 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
                             Row("1", "2011-03-16 10:01:00", 1, 27372, 1)};
     StoreMinuteRows(minutes);
     auto rows = stored(TStoreTable::MinuteData);
-    EXPECT_EQ((std::array{rows[0].Energy, rows[0].Cost, rows[0].SumEnergy}), (std::array{0.0, 0.0, 27371.0}));
-    EXPECT_EQ((std::array{rows[1].Energy, rows[1].Cost}), (std::array{1.0, 0.5}));
+    EXPECT_EQ((Figures<3>{rows[0].Energy, rows[0].Cost, rows[0].SumEnergy}),
+              (Figures<3>{std::nullopt, std::nullopt, 27371.0}));
+    EXPECT_EQ((Figures<2>{rows[1].Energy, rows[1].Cost}), (Figures<2>{1.0, 0.5}));
     // Later batches have a reading before them; another meter and another table have not.
     TAMinuteData later = {Row("1", "2011-03-16 10:02:00", 1, 27374, 2)};
     StoreMinuteRows(later);
@@ -96,13 +99,13 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
     TAHourData hours = {Row("1", "2011-03-16 09:00:00", 1, 27370, 27370)};
     StoreHourRows(hours);
     rows = stored(TStoreTable::MinuteData);
-    EXPECT_DOUBLE_EQ(rows[2].Energy, 2);
-    EXPECT_DOUBLE_EQ(rows[3].Energy, 0); // meter 2
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::HourData).first().Energy, 0);
+    EXPECT_DOUBLE_EQ(Value(rows[2].Energy), 2);
+    EXPECT_EQ(rows[3].Energy, std::nullopt); // meter 2
+    EXPECT_EQ(stored(TStoreTable::HourData).first().Energy, std::nullopt);
     // A batch whose earliest row comes last: that row is the first reading.
     TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 27371, 12), Row("1", "2011-03-15 00:00:00", 1, 27359, 27359)};
     StoreDayRows(days);
-    EXPECT_EQ((std::array{days[0].Energy, days[1].Energy}), (std::array{12.0, 0.0}));
+    EXPECT_EQ((Figures<2>{days[0].Energy, days[1].Energy}), (Figures<2>{12.0, std::nullopt}));
 }
 
 TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutesSay)
@@ -120,13 +123,14 @@ TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutes
     StoreMonthRows(months);
     const auto stored = this->stored(TStoreTable::HourData);
     ASSERT_EQ(stored.size(), 3);
-    EXPECT_EQ((std::array{stored[0].Power, stored[0].Temperature}), (std::array{2.0, 15.0})); // no minutes
-    EXPECT_EQ((std::array{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (std::array{1.5, 19.0, 2.0}));
-    EXPECT_EQ((std::array{stored[2].Power, stored[2].Temperature}), (std::array{0.5, 15.0}));
-    EXPECT_DOUBLE_EQ(this->stored(TStoreTable::MonthData)[0].Power, 0.0); // the first reading measures nothing
+    EXPECT_EQ((Figures<2>{stored[0].Power, stored[0].Temperature}), (Figures<2>{2.0, 15.0})); // no minutes
+    EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{1.5, 19.0, 2.0}));
+    EXPECT_EQ((Figures<2>{stored[2].Power, stored[2].Temperature}), (Figures<2>{0.5, 15.0}));
+    // The first reading measures nothing, not even a power.
+    EXPECT_EQ(this->stored(TStoreTable::MonthData)[0].Power, std::nullopt);
     TAMonthData march = {Row("1", "2011-03-01 00:00:00", 0, 90 + 74.4, 74.4, 15.0)};
     StoreMonthRows(march);
-    EXPECT_DOUBLE_EQ(this->stored(TStoreTable::MonthData)[1].Power, 0.1); // 31 days
+    EXPECT_DOUBLE_EQ(Value(this->stored(TStoreTable::MonthData)[1].Power), 0.1); // 31 days
 }
 
 TEST_F(IngestionTest, AWriteOfAStoredIdentityReplacesTheRow)
@@ -137,9 +141,9 @@ TEST_F(IngestionTest, AWriteOfAStoredIdentityReplacesTheRow)
                    {Row("1", "2011-03-16 10:00:00", 2, 20, 2), Row("1", "2011-03-16 10:00:00", 3, 30, 3, 20, 0, -1)});
         const auto rows = stored(table);
         ASSERT_EQ(rows.size(), 2) << TableName(table);
-        EXPECT_EQ((std::array{rows[0].Power, rows[0].SumEnergy}), (std::array{3.0, 30.0})) << TableName(table);
+        EXPECT_EQ((Figures<2>{rows[0].Power, rows[0].SumEnergy}), (Figures<2>{3.0, 30.0})) << TableName(table);
         EXPECT_EQ(rows[0].Type, -1);
-        EXPECT_DOUBLE_EQ(rows[1].Power, 1);
+        EXPECT_DOUBLE_EQ(Value(rows[1].Power), 1);
     }
 }
 
@@ -166,8 +170,8 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
         QList<TCollectData> two = {Row("3", c.time, 1, 500, 4, 20, 9, -1)};
         PriceRows(c.table, zero);
         PriceRows(c.table, two);
-        EXPECT_DOUBLE_EQ(zero.first().Cost, 0.0) << c.time;
-        EXPECT_DOUBLE_EQ(two.first().Cost, 8.0) << c.time;
+        EXPECT_DOUBLE_EQ(Value(zero.first().Cost), 0.0) << c.time;
+        EXPECT_DOUBLE_EQ(Value(two.first().Cost), 8.0) << c.time;
     }
 }
 
@@ -195,7 +199,7 @@ TEST_F(IngestionTest, PricesByModeAndResolution)
         Environment.SimpleRate = 0.25;
         QList<TCollectData> rows = {Row("1", c.time, 1, 1000, c.energy)};
         PriceRows(c.table, rows);
-        EXPECT_DOUBLE_EQ(rows.first().Cost, c.cost) << int(c.mode) << " " << c.time;
+        EXPECT_DOUBLE_EQ(Value(rows.first().Cost), c.cost) << int(c.mode) << " " << c.time;
     }
 }
 
@@ -212,19 +216,19 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
     store(TStoreTable::HourData, hours);
     TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 2, 2.2)};
     store(TStoreTable::DayData, days);
-    EXPECT_DOUBLE_EQ(days.first().Cost, 0.7173); // 1.23456 × 0.5 + 0.1, to 4 decimals; the next day left out
+    EXPECT_DOUBLE_EQ(Value(days.first().Cost), 0.7173); // 1.23456 × 0.5 + 0.1, to 4 decimals; the next day left out
 
     InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 0, 0, 20, 5));
     InsertRow(TStoreTable::DayData, Row("1", "2011-03-31 00:00:00", 1, 0, 0, 20, 2));
     InsertRow(TStoreTable::DayData, Row("2", "2011-03-20 00:00:00", 1, 0, 0, 20, 40)); // another meter
     TAMonthData months = {Row("1", "2011-03-01 00:00:00", 1, 0, 0)};
     store(TStoreTable::MonthData, months);
-    EXPECT_DOUBLE_EQ(months.first().Cost, 2.7173);
+    EXPECT_DOUBLE_EQ(Value(months.first().Cost), 2.7173);
 
     TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 0, 0)};
     Environment.TariffMode = Tiered;
     store(TStoreTable::YearData, years);
-    EXPECT_DOUBLE_EQ(years.first().Cost, 2.7173);
+    EXPECT_DOUBLE_EQ(Value(years.first().Cost), 2.7173);
 }
 
 TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
@@ -240,15 +244,15 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
         Row("1", "2011-04-01 00:01:00", 1, 5265, 105), // 115 in April: 15 in band 2, 90 in band 1
     };
     StoreMinuteRows(rows);
-    EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0);
-    EXPECT_DOUBLE_EQ(rows[1].Cost, 10.0);
-    EXPECT_DOUBLE_EQ(rows[2].Cost, 1.0);
-    EXPECT_DOUBLE_EQ(rows[3].Cost, 15 * 1.0 + 90 * 0.1);
+    EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0);
+    EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 10.0);
+    EXPECT_DOUBLE_EQ(Value(rows[2].Cost), 1.0);
+    EXPECT_DOUBLE_EQ(Value(rows[3].Cost), 15 * 1.0 + 90 * 0.1);
 
     // Hour rows of April priced later find the stored March minute as their reference.
     TAHourData hours = {Row("1", "2011-04-01 05:00:00", 1, 5300, 35)};
     StoreHourRows(hours);
-    EXPECT_DOUBLE_EQ(hours[0].Cost, 35.0); // total 150: d = 50 ≥ 35, all in band 2
+    EXPECT_DOUBLE_EQ(Value(hours[0].Cost), 35.0); // total 150: d = 50 ≥ 35, all in band 2
 }
 
 TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
@@ -257,12 +261,12 @@ TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
     TAMinuteData rows = {Row("1", "2011-03-05 10:00:00", 1, 80000, 80000),
                          Row("1", "2011-03-05 10:01:00", 1, 80001, 1)};
     StoreMinuteRows(rows);
-    EXPECT_DOUBLE_EQ(rows[0].Cost, 0.0); // the first reading measures nothing
-    EXPECT_DOUBLE_EQ(rows[1].Cost, 0.1);
+    EXPECT_EQ(rows[0].Cost, std::nullopt); // the first reading measures nothing
+    EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 0.1);
     // A later run in the same month finds the first stored reading.
     TAMinuteData later = {Row("1", "2011-03-20 10:00:00", 1, 80150, 1)};
     StoreMinuteRows(later);
-    EXPECT_DOUBLE_EQ(later[0].Cost, 1.0);
+    EXPECT_DOUBLE_EQ(Value(later[0].Cost), 1.0);
 }
 
 TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
@@ -274,7 +278,7 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
     InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 4995, 1));
     TAMinuteData rows = {Row("1", "2011-03-02 10:00:00", 1, 5090, 10)};
     StoreMinuteRows(rows);
-    EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0); // 100 since the 23:00 hour: still band 1
+    EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0); // 100 since the 23:00 hour: still band 1
 }
 
 TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)

@@ -16,10 +16,12 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
 using test::T;
+using test::Value;
 
 const QString Gateway = QStringLiteral("00000001");
 const QString Fixture = QStringLiteral(KORVEX_SOURCE_DIR "/tests/core/store/data/KoData_unversioned.db");
@@ -127,8 +129,8 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
     EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
 
     // The by-type figures find the migrated rows; meter 2 generates.
-    EXPECT_DOUBLE_EQ(LatestTypedPower(Gateway, -1), LatestMeterPower(Gateway, T("2")));
-    EXPECT_DOUBLE_EQ(LatestTypedPower(Gateway, 1), LatestMeterPower(Gateway, T("1")));
+    EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gateway, -1)), Value(LatestMeterPower(Gateway, T("2"))));
+    EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gateway, 1)), Value(LatestMeterPower(Gateway, T("1"))));
     // The migrated file takes new rows; an identity it holds is replaced.
     TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
     hour.ZQ52G_ID = Gateway;
@@ -170,29 +172,30 @@ TEST_F(MigrationTest, TheMigrationMendsWhatTheFirstLayoutsRulesWrote)
     for (const auto& o : oldest) {
         SCOPED_TRACE(TableName(o.table));
         const TCollectData row = at(o.table, "1", o.time);
-        EXPECT_EQ((std::array{row.Energy, row.Cost, row.SumEnergy}), (std::array{0.0, 0.0, o.sumEnergy}));
+        EXPECT_EQ((Figures<3>{row.Energy, row.Cost, row.SumEnergy}),
+                  (Figures<3>{std::nullopt, std::nullopt, o.sumEnergy}));
     }
     // Of the hour stored twice, the row whose energy is the growth since 09:00, not the negative one.
     const TCollectData hour = at(TStoreTable::HourData, "1", "2026-12-20 10:00:00");
-    EXPECT_NEAR(hour.Energy, 31290.915 - 31290.762, 1e-9);
-    EXPECT_NEAR(at(TStoreTable::HourData, "2", "2026-12-20 10:00:00").Energy, 19035.271 - 19035.237, 1e-9);
+    EXPECT_NEAR(Value(hour.Energy), 31290.915 - 31290.762, 1e-9);
+    EXPECT_NEAR(Value(at(TStoreTable::HourData, "2", "2026-12-20 10:00:00").Energy), 19035.271 - 19035.237, 1e-9);
     // The current day, week, month and year add up the mended rows: December is no longer 15,644.69.
     const auto costOf = [this](TStoreTable table, const char* from, const char* to) {
         double cost = 0;
         for (const TCollectData& row : stored(table, Gateway))
             if (row.ZQ52T_ID == u"1" && row.CollectTime >= QLatin1StringView(from)
                 && row.CollectTime <= QLatin1StringView(to))
-                cost += row.Cost;
+                cost += row.Cost.value_or(0.0);
         return cost;
     };
     const double today = costOf(TStoreTable::HourData, "2026-12-20 00:00:00", "2026-12-20 23:59:59");
     EXPECT_LT(today, 1.0);
-    EXPECT_NEAR(at(TStoreTable::DayData, "1", "2026-12-20 00:00:00").Cost, today, 1e-3);
-    EXPECT_NEAR(at(TStoreTable::WeekData, "1", "2026-12-20 00:00:00").Cost, today, 1e-3);
-    EXPECT_NEAR(at(TStoreTable::MonthData, "1", "2026-12-01 00:00:00").Cost, today, 1e-3);
-    EXPECT_NEAR(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost,
+    EXPECT_NEAR(Value(at(TStoreTable::DayData, "1", "2026-12-20 00:00:00").Cost), today, 1e-3);
+    EXPECT_NEAR(Value(at(TStoreTable::WeekData, "1", "2026-12-20 00:00:00").Cost), today, 1e-3);
+    EXPECT_NEAR(Value(at(TStoreTable::MonthData, "1", "2026-12-01 00:00:00").Cost), today, 1e-3);
+    EXPECT_NEAR(Value(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost),
                 costOf(TStoreTable::MonthData, "2026-01-01 00:00:00", "2026-12-31 23:59:59"), 1e-3);
-    EXPECT_LT(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost, 1300.0);
+    EXPECT_LT(Value(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost), 1300.0);
 }
 
 TEST_F(MigrationTest, TheMigratedFileKeepsTheOldFilesMode)

@@ -9,6 +9,7 @@ namespace {
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::Value;
 
 const QString M1 = QStringLiteral("1");
 
@@ -42,10 +43,10 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
         ASSERT_EQ(rows.size(), 1) << level.start;
         EXPECT_EQ(rows[0].CollectTime, QString::fromLatin1(level.start));
         // No earlier period: what the minutes measured (the first of them nothing), not the whole reading.
-        EXPECT_DOUBLE_EQ(rows[0].Energy, 0.03) << level.start;
+        EXPECT_DOUBLE_EQ(Value(rows[0].Energy), 0.03) << level.start;
         EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 100.05);
-        EXPECT_DOUBLE_EQ(rows[0].Power, 3);
-        EXPECT_DOUBLE_EQ(rows[0].Temperature, 21);
+        EXPECT_DOUBLE_EQ(Value(rows[0].Power), 3);
+        EXPECT_DOUBLE_EQ(Value(rows[0].Temperature), 21);
         EXPECT_EQ(rows[0].Type, 1);
     }
     auto weeks = rolled(TStoreTable::WeekData);
@@ -57,7 +58,7 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     for (const auto& level : levels) {
         const auto rows = rolled(level.table);
         ASSERT_EQ(rows.size(), 1) << level.start;
-        EXPECT_DOUBLE_EQ(rows[0].Energy, 0.53) << level.start;
+        EXPECT_DOUBLE_EQ(Value(rows[0].Energy), 0.53) << level.start;
     }
     EXPECT_EQ(rolled(TStoreTable::WeekData).size(), 1);
 
@@ -65,12 +66,12 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     run({Row("1", "2011-03-16 11:00:00", 2, 101, 0)}, {Row("1", "2011-03-16 11:00:00", 6, 101.05, 0.5)});
     const auto hours = rolled(TStoreTable::HourData);
     ASSERT_EQ(hours.size(), 2);
-    EXPECT_DOUBLE_EQ(hours[0].Energy, 0.53);
-    EXPECT_DOUBLE_EQ(hours[1].Energy, 0.5);
-    EXPECT_DOUBLE_EQ(hours[1].Power, 6);
+    EXPECT_DOUBLE_EQ(Value(hours[0].Energy), 0.53);
+    EXPECT_DOUBLE_EQ(Value(hours[1].Energy), 0.5);
+    EXPECT_DOUBLE_EQ(Value(hours[1].Power), 6);
     const auto days = rolled(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_DOUBLE_EQ(days[0].Energy, 0.53 + 0.5);
+    EXPECT_DOUBLE_EQ(Value(days[0].Energy), 0.53 + 0.5);
 }
 
 TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
@@ -108,7 +109,7 @@ TEST_F(RollUpTest, AResetMeterGivesANegativeEnergy)
 {
     InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 09:00:00", 1, 500, 1));
     run({Row("1", "2011-03-16 10:00:00", 1, 3, 0)}, {Row("1", "2011-03-16 10:00:00", 1, 3, 0.1)});
-    EXPECT_DOUBLE_EQ(rolled(TStoreTable::HourData).last().Energy, -497);
+    EXPECT_DOUBLE_EQ(Value(rolled(TStoreTable::HourData).last().Energy), -497);
 }
 
 TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
@@ -127,7 +128,7 @@ TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
     const auto months = rolled(TStoreTable::MonthData);
     ASSERT_EQ(months.size(), 1);
     EXPECT_EQ(months[0].CollectTime, QStringLiteral("2011-02-01 00:00:00"));
-    EXPECT_DOUBLE_EQ(months[0].Cost, 1 + 2 + 4);
+    EXPECT_DOUBLE_EQ(Value(months[0].Cost), 1 + 2 + 4);
 }
 
 TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
@@ -141,9 +142,9 @@ TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
     auto weeks = rolled(TStoreTable::WeekData);
     ASSERT_EQ(weeks.size(), 2);
     EXPECT_EQ(weeks[0].CollectTime, QStringLiteral("2011-03-06 00:00:00"));
-    EXPECT_DOUBLE_EQ(weeks[0].Energy, 8);
-    EXPECT_DOUBLE_EQ(weeks[0].Power, 3);
-    EXPECT_DOUBLE_EQ(weeks[0].Cost, 3);
+    EXPECT_DOUBLE_EQ(Value(weeks[0].Energy), 8);
+    EXPECT_DOUBLE_EQ(Value(weeks[0].Power), 3);
+    EXPECT_DOUBLE_EQ(Value(weeks[0].Cost), 3);
     EXPECT_EQ(weeks[1].CollectTime, QStringLiteral("2011-03-20 00:00:00"));
 
     // The newest week is refreshed in place: its Type and SumEnergy stay.
@@ -155,8 +156,8 @@ TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
     RollUpWeeks(Gw, M1);
     weeks = rolled(TStoreTable::WeekData);
     ASSERT_EQ(weeks.size(), 2);
-    EXPECT_DOUBLE_EQ(weeks[1].Energy, 8);
-    EXPECT_DOUBLE_EQ(weeks[1].Power, 7);
+    EXPECT_DOUBLE_EQ(Value(weeks[1].Energy), 8);
+    EXPECT_DOUBLE_EQ(Value(weeks[1].Power), 7);
     EXPECT_EQ(weeks[1].Type, 7);
     EXPECT_DOUBLE_EQ(weeks[1].SumEnergy, 42);
 }
@@ -175,11 +176,11 @@ TEST_F(RollUpTest, WeekSpanAndReadRowAt)
     TCollectData rec = Row("9", "x", 1, 1, 1);
     ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 13), rec);
     EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-13 00:00:00"));
-    EXPECT_DOUBLE_EQ(rec.Power, 1.235);
+    EXPECT_DOUBLE_EQ(Value(rec.Power), 1.235);
     EXPECT_DOUBLE_EQ(rec.SumEnergy, 9.877);
-    EXPECT_DOUBLE_EQ(rec.Energy, 0);
-    EXPECT_DOUBLE_EQ(rec.Temperature, 20.12); // half to even on the decimal value
-    EXPECT_DOUBLE_EQ(rec.Cost, 0.56);
+    EXPECT_EQ(rec.Energy, std::nullopt);
+    EXPECT_DOUBLE_EQ(Value(rec.Temperature), 20.12); // half to even on the decimal value
+    EXPECT_DOUBLE_EQ(Value(rec.Cost), 0.56);
     ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 20), rec);
     EXPECT_TRUE(rec.CollectTime.isEmpty());
     EXPECT_EQ(rec.ZQ52G_ID, QString());
