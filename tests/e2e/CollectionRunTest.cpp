@@ -218,10 +218,13 @@ TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAS
     const qint64 bad = stamps[stamps.size() / 2];
     EXPECT_TRUE(std::isnan(value(MinuteData, 1, Text(bad - 60), "SumEnergy")));
     EXPECT_EQ(count(MinuteData, "ZQ52T_ID = '1'"), 1440 - 1);
-    // The next minute counts from the last reading that could be read, as after any gap.
+    // The next minute follows a gap, as after any: nothing read tells where it began, so
+    // its energy is unknown, and the hour that holds it carries that energy.
     EXPECT_NEAR(value(MinuteData, 1, Text(bad), "SumEnergy"), sim.readingAt(1, bad + 60), 1e-3);
-    EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad - 60),
-                2e-3);
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, Text(bad), "Energy")));
+    const qint64 hourStart = bad - bad % 3600;
+    EXPECT_NEAR(value(HourData, 1, Text(hourStart), "Energy"),
+                sim.readingAt(1, hourStart + 3600) - sim.readingAt(1, hourStart), 2e-3);
     QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(T("Get minute energy raise:'"))) << log.toStdString();
     EXPECT_TRUE(log.contains(T("' [") + QString::fromLatin1(sim::Gateway::BadNumber) + u']'));
@@ -352,8 +355,9 @@ TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigu
     advance(600);
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
 
-    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Energy"), 0.0);
-    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Cost"), 0.0);
+    // The meter's first hour measured nothing: its energy and cost are unknown.
+    EXPECT_TRUE(std::isnan(value(HourData, 1, T("2026-12-20 06:00:00"), "Energy")));
+    EXPECT_TRUE(std::isnan(value(HourData, 1, T("2026-12-20 06:00:00"), "Cost")));
     // December adds up its days, each a real day's use.
     SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
     const double days = db.execAndGet("SELECT total(Cost) FROM DayData WHERE ZQ52T_ID = '1'"

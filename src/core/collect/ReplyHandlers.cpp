@@ -138,7 +138,6 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
     TASecondData& buffer = SampleBuffer(b, n, messageId);
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
-    TCollectData prev = buffer.isEmpty() ? last : buffer.last();
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
     for (const QString& record : RecordValues(item.Values)) {
@@ -154,14 +153,11 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
         if (!value)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
-        if (kind.power) {
+        if (kind.power)
             row.Power = *value;
-        } else {
-            row.SumEnergy = *value;
-            row.Energy = row.SumEnergy - prev.SumEnergy;
-        }
+        else
+            row.SumEnergy = *value; // the store measures the energy from the readings
         buffer.append(row);
-        prev = row;
         newest = time;
     }
     b.ReplyMask |= kind.bit;
@@ -173,7 +169,6 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
     QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
-    TCollectData prev = buffer.isEmpty() ? last : buffer.last();
 
     for (const QString& record : RecordValues(item.Values)) {
         const DecodedRecord r = DecodeRecord(kind.layout, record);
@@ -190,15 +185,9 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         if (!value)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
-        row.SumEnergy = *value;
-        // The stored row of this period is replaced: the energy counts from the reading before it.
-        if (time != last.CollectTime)
-            row.Energy = row.SumEnergy - prev.SumEnergy;
-        else if (last.Energy)
-            row.Energy = row.SumEnergy - (last.SumEnergy - *last.Energy);
+        row.SumEnergy = *value; // the store measures the energy from the readings
         row.Temperature = getTemperatureValue(b, r.time);
         buffer.append(row);
-        prev = row;
     }
     b.ReplyMask |= kind.bit;
 }

@@ -81,7 +81,6 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
         Join(held.ReadingSamples, held.DemandSamples, NewestStored(b, TStoreTable::SecondData, meter).CollectTime);
     for (TCollectData row : seconds.rows) {
         row.Temperature = getTemperatureValue(b, row.CollectTime);
-        row.Cost = 0.0;
         row.Type = type;
         met.SecondRows.append(row);
     }

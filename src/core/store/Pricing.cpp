@@ -16,23 +16,6 @@ namespace {
 constexpr TStoreTable ReadingTables[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
                                          TStoreTable::MonthData, TStoreTable::YearData};
 
-// A period start moved by n periods of the table.
-QString Periods(TStoreTable table, const QString& start, int n)
-{
-    switch (table) {
-    case TStoreTable::MinuteData:
-        return _incMinute(start, n);
-    case TStoreTable::HourData:
-        return _incHour(start, n);
-    case TStoreTable::DayData:
-        return _incDay(start, n);
-    case TStoreTable::MonthData:
-        return _incMonth(start, n);
-    default:
-        return _incYear(start, n);
-    }
-}
-
 struct Reading {
     QString At; // the end of the row's period: the instant of the reading
     double SumEnergy = 0.0;
@@ -54,9 +37,10 @@ std::optional<Reading> StoredReadingBefore(const QString& gatewayId, const QStri
         StoreQuery q = store->query("SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
                                     " AND CollectTime <= ?3 ORDER BY CollectTime DESC LIMIT 1",
                                     table);
-        BindMeterAt(*q, gatewayId, meter, Periods(table, instant, -1));
+        BindMeterAt(*q, gatewayId, meter, ShiftPeriods(table, instant, -1));
         if (q->executeStep())
-            Consider(best, {Periods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())}, true);
+            Consider(best, {ShiftPeriods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())},
+                     true);
     }
     return best;
 }
@@ -72,7 +56,8 @@ std::optional<Reading> StoredFirstReadingOf(const QString& gatewayId, const QStr
                                     table);
         BindMeterRange(*q, gatewayId, meter, monthStart, _incMonth(monthStart, 1));
         if (q->executeStep())
-            Consider(best, {Periods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())}, false);
+            Consider(best, {ShiftPeriods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())},
+                     false);
     }
     return best;
 }
@@ -93,7 +78,7 @@ double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, con
     std::optional<Reading> before = StoredReadingBefore(gatewayId, meter, monthStart);
     for (const HeldRows& h : held) {
         for (const TCollectData& row : *h.rows) {
-            const QString at = Periods(h.table, row.CollectTime, 1);
+            const QString at = ShiftPeriods(h.table, row.CollectTime, 1);
             if (at <= monthStart)
                 Consider(before, {at, row.SumEnergy}, true);
         }
@@ -107,7 +92,7 @@ double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, con
             continue;
         for (const TCollectData& row : *h.rows) {
             if (row.CollectTime >= monthStart && row.CollectTime < nextMonth)
-                Consider(first, {Periods(h.table, row.CollectTime, 1), row.SumEnergy}, false);
+                Consider(first, {ShiftPeriods(h.table, row.CollectTime, 1), row.SumEnergy}, false);
         }
     }
     return first ? first->SumEnergy : 0.0;

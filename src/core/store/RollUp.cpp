@@ -33,19 +33,23 @@ QString ErrorText(const std::exception& e)
 }
 
 // Average power, summed energy, average temperature and summed cost of the meter's rows;
-// each skips the rows where it is unknown, and is unknown where all of them are.
+// each skips the rows where it is unknown, and is unknown where all of them are. Lowest:
+// the lowest reading among them.
 struct Aggregate {
     bool Any = false;
     std::optional<double> Power, Energy, Temperature, Cost;
+    double Lowest = 0.0;
 };
 
 Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId, const QString& meter,
                         const QString& from, const QString& to, bool upperInclusive)
 {
     StoreQuery q =
-        db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*) FROM %T"
+        db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
+                                  " min(SumEnergy) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
-                                : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*) FROM %T"
+                                : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
+                                  " min(SumEnergy) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
                  table);
     BindMeterRange(*q, gatewayId, meter, from, to);
@@ -56,6 +60,7 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
         a.Energy = OptionalOf(q->getColumn(1));
         a.Temperature = OptionalOf(q->getColumn(2));
         a.Cost = OptionalOf(q->getColumn(3));
+        a.Lowest = q->getColumn(5).getDouble();
     }
     return a;
 }
@@ -79,17 +84,23 @@ QString PeriodStart(const Level& level, const TCollectData& src)
     return src.CollectTime.left(level.Keep) + QLatin1StringView(level.StartTail);
 }
 
-// The meter's newest row of the target table before the period, if there is one.
-std::optional<TCollectData> PreviousPeriod(StoreDb& db, const Level& level, const TCollectData& src)
+// The meter's reading at the period's start: held by the row of the period just before it
+// in the target table, or by the row that ends there in a finer one. Nothing when no
+// stored row ends there (a first period, or one after a break).
+std::optional<double> StartReading(StoreDb& db, const Level& level, const TCollectData& src)
 {
-    StoreQuery q = db.query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
-                            " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
-                            " ORDER BY CollectTime DESC LIMIT 1",
-                            level.Target);
-    BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
-    if (!q->executeStep())
-        return std::nullopt;
-    return ReadMeterRow(*q, src.ZQ52G_ID, src.ZQ52T_ID);
+    const QString start = PeriodStart(level, src);
+    for (const TStoreTable table :
+         {level.Target, TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData, TStoreTable::MonthData}) {
+        if (table > level.Target)
+            break;
+        StoreQuery q =
+            db.query("SELECT SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
+        BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, ShiftPeriods(table, start, -1));
+        if (q->executeStep())
+            return q->getColumn(0).getDouble();
+    }
+    return std::nullopt;
 }
 
 // A row of a later period (a coarse reading newer than the newest minute) means the
@@ -107,7 +118,7 @@ bool LaterPeriodStored(StoreDb& db, const Level& level, const TCollectData& src,
     return q->executeStep();
 }
 
-void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const std::optional<TCollectData>& prev)
+void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src)
 {
     const QString start = PeriodStart(level, src);
     const QString end = src.CollectTime.left(level.Keep) + QLatin1StringView(level.EndTail);
@@ -120,9 +131,15 @@ void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const
     row.ZQ52T_ID = src.ZQ52T_ID;
     row.CollectTime = start;
     row.Power = Round3(a.Power);
-    // The period's energy is the growth of the reading since the period before; the
-    // first period has none to count from and adds up what its finer rows measured.
-    row.Energy = prev ? std::optional<double>(src.SumEnergy - prev->SumEnergy) : a.Energy;
+    // The period's energy is the growth of the reading since its start. Without a reading
+    // there, or with a new count inside it (a reset or replaced meter), it adds up what
+    // its finer rows measured.
+    row.Energy = a.Energy;
+    if (const std::optional<double> from = StartReading(db, level, src)) {
+        const double growth = src.SumEnergy - *from;
+        if (growth >= NewCountBelow && a.Lowest - *from >= NewCountBelow)
+            row.Energy = std::max(0.0, growth);
+    }
     row.SumEnergy = src.SumEnergy;
     row.Temperature = Round2(a.Temperature);
     row.Cost = Round3(a.Cost);
@@ -147,10 +164,9 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString
         for (const Level& level : Levels) {
             if (LaterPeriodStored(*store, level, src, bound))
                 continue;
-            const std::optional<TCollectData> prev = PreviousPeriod(*store, level, src);
             StoreSavepoint step(*store);
             try {
-                WritePeriod(*store, level, src, prev);
+                WritePeriod(*store, level, src);
             } catch (const std::exception& e) {
                 if (level.Target == TStoreTable::YearData)
                     throw;

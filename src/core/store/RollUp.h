@@ -9,8 +9,10 @@ namespace korvex {
 // Rebuilds the meter's rows of the current hour, day, month and year (the periods of
 // its newest minute row) from the next finer table; a period the table already holds
 // a later row after is over and left as stored. A period's Energy is the growth of the
-// cumulative reading since the previous stored period, or, with none before it, the
-// sum of its finer rows' Energy. Each level is replaced whole or not at all: a failing
+// cumulative reading since the period's start (the reading of the period just before,
+// or of a finer row that ends there), never below 0; without such a reading, or with a
+// new count inside the period (a reading below the start's), it is the sum of its finer
+// rows' known Energy, unknown when none is known. Each level is replaced whole or not at all: a failing
 // hour, day or month level keeps its old row, is logged and the next level runs; a
 // failing year level propagates. Rows dated after bound (when given) count for nothing:
 // a row stored with a date far ahead must not take the roll-ups there.

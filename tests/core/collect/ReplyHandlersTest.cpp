@@ -73,20 +73,20 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
     }
 }
 
-TEST_F(ReplyHandlers, EachReadingsEnergyIsTheGrowthSinceTheReadingBefore)
+TEST_F(ReplyHandlers, ReadingsAreHeldAsTheGatewaySaysTheyAreForTheStoreToMeasure)
 {
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 100.0));
     handle(MinReading, {"12/20/2026 10:02:00,101.5", "12/20/2026 10:03:00,103.0"});
     ASSERT_EQ(held(MinReading).size(), 2);
-    EXPECT_DOUBLE_EQ(Value(held(MinReading)[0].Energy), 1.5);
-    EXPECT_DOUBLE_EQ(Value(held(MinReading)[1].Energy), 1.5);
+    EXPECT_EQ((Figures<2>{held(MinReading)[0].SumEnergy, held(MinReading)[1].SumEnergy}), (Figures<2>{101.5, 103.0}));
+    EXPECT_EQ((Figures<2>{held(MinReading)[0].Energy, held(MinReading)[1].Energy}), (Figures<2>{}));
 
-    // The reading of the stored day again replaces it: its energy counts from the day before.
+    // The reading of the stored day is taken again: its row replaces the stored one.
     InsertRow(TStoreTable::DayData, Row("1", "2026-12-18 00:00:00", 120.0, 20.0));
     handle(DReading, {"12/19/2026,125", "12/20/2026,130"});
     ASSERT_EQ(held(DReading).size(), 2);
-    EXPECT_DOUBLE_EQ(Value(held(DReading)[0].Energy), 25.0);
-    EXPECT_DOUBLE_EQ(Value(held(DReading)[1].Energy), 5.0);
+    EXPECT_EQ(held(DReading)[0].CollectTime, T("2026-12-18 00:00:00"));
+    EXPECT_EQ(held(DReading)[0].SumEnergy, 125.0);
 }
 
 TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
@@ -136,7 +136,7 @@ TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
     for (const TCollectData& r : held(Reading))
         times << r.CollectTime;
     EXPECT_EQ(times, (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:00:30"), T("2026-12-20 10:01:00")}));
-    EXPECT_DOUBLE_EQ(Value(held(Reading).last().Energy), 1.0);
+    EXPECT_EQ(held(Reading).last().SumEnergy, 102.0);
 }
 
 TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
@@ -164,7 +164,8 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.key);
         handle(c.kind, {c.good, c.bad, c.next});
-        // No row for the unreadable record; the next reading counts from the last one read.
+        // No row for the unreadable record: the next reading follows a gap, whose energy
+        // the store leaves to the coarser rows.
         ASSERT_EQ(held(c.kind).size(), 2);
         const TCollectData& first = held(c.kind)[0];
         const TCollectData& next = held(c.kind)[1];
@@ -173,7 +174,6 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
             EXPECT_EQ(next.Power, 1.7);
         } else {
             EXPECT_EQ(next.SumEnergy, 201.5);
-            EXPECT_DOUBLE_EQ(Value(next.Energy), 1.0);
         }
         const QString logged = exceptionLog();
         EXPECT_TRUE(logged.contains(T(c.prefix))) << logged.toStdString();

@@ -177,19 +177,20 @@ TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
 
 TEST_F(StoreCollectedTest, AHourReadingForTheStoredHourReplacesItsRow)
 {
-    InsertRow(TStoreTable::HourData, Row("1", "2026-12-20 09:00:00", 100.0, 10.0));
+    InsertRows(TStoreTable::HourData,
+               {Row("1", "2026-12-20 08:00:00", 90.0, 10.0), Row("1", "2026-12-20 09:00:00", 100.0, 10.0)});
     reply(WM_REPLY_HREADING, "HREADING1", {"12/20/2026 10:00,104"});
     collectMeter(1, 110.0);
     const StoreOutcome out = StoreCollected(buffers);
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     const QList<TCollectData> hours = stored(TStoreTable::HourData);
-    ASSERT_EQ(hours.size(), 2);
-    EXPECT_EQ(hours[0].CollectTime, T("2026-12-20 09:00:00"));
-    EXPECT_DOUBLE_EQ(hours[0].SumEnergy, 104.0);
-    EXPECT_DOUBLE_EQ(Value(hours[0].Energy), 14.0);
+    ASSERT_EQ(hours.size(), 3);
+    EXPECT_EQ(hours[1].CollectTime, T("2026-12-20 09:00:00"));
+    EXPECT_DOUBLE_EQ(hours[1].SumEnergy, 104.0);
+    EXPECT_DOUBLE_EQ(Value(hours[1].Energy), 14.0); // from the 08:00 hour's reading
     // The current hour is the roll-up's, counted from the replaced reading.
-    EXPECT_EQ(hours[1].CollectTime, T("2026-12-20 10:00:00"));
-    EXPECT_NEAR(Value(hours[1].Energy), 110.1 - 104.0, 1e-9);
+    EXPECT_EQ(hours[2].CollectTime, T("2026-12-20 10:00:00"));
+    EXPECT_NEAR(Value(hours[2].Energy), 110.1 - 104.0, 1e-9);
 }
 
 TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeavesLastUpdateTime)

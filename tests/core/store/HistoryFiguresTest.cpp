@@ -179,21 +179,22 @@ TEST_F(HistoryFiguresTest, ACoarseReadingNewerThanTheNewestMinuteLeavesOneRowOfI
     auto minutes = Replies(Minutes, MakeDateTime(2011, 3, 16, 10, 0), 30);
     StoreMinuteRows(minutes);
     RollUpPeriods(Gw, M1);
-    // The next run brings no minutes, but the hours 10:00 and 11:00.
-    auto hours = Replies(Hours, MakeDateTime(2011, 3, 16, 10), 2);
-    hours[0].Energy = EnergyBetween(MakeDateTime(2011, 3, 16, 10), MakeDateTime(2011, 3, 16, 11));
+    // The next run brings no minutes, but the hours 09:00 (the first hour reading), 10:00 and 11:00.
+    auto hours = Replies(Hours, MakeDateTime(2011, 3, 16, 9), 3);
     StoreHourRows(hours);
     RollUpPeriods(Gw, M1);
 
     const auto rows = stored(TStoreTable::HourData);
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].CollectTime, QStringLiteral("2011-03-16 10:00:00"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].CollectTime, QStringLiteral("2011-03-16 10:00:00"));
     // The gateway's reading of the whole hour stays; the half hour of minutes does not replace it.
-    EXPECT_DOUBLE_EQ(rows[0].SumEnergy, ReadingAt(MakeDateTime(2011, 3, 16, 11)));
-    EXPECT_EQ(rows[1].CollectTime, QStringLiteral("2011-03-16 11:00:00"));
+    EXPECT_DOUBLE_EQ(rows[1].SumEnergy, ReadingAt(MakeDateTime(2011, 3, 16, 11)));
+    EXPECT_NEAR(Value(rows[1].Energy), 0.5, 1e-9);
+    EXPECT_EQ(rows[2].CollectTime, QStringLiteral("2011-03-16 11:00:00"));
     const auto days = stored(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_NEAR(Value(days[0].Cost), Value(rows[0].Cost) + Value(rows[1].Cost), 1e-3); // each hour counted once
+    EXPECT_EQ(rows[0].Cost, std::nullopt);
+    EXPECT_NEAR(Value(days[0].Cost), Value(rows[1].Cost) + Value(rows[2].Cost), 1e-3); // each hour counted once
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
     StoreSecondRows({Row("1", "2011-03-16 09:59:30", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)});
     TAMinuteData minutes = {Row("1", "2011-03-16 09:59:00", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)};
     StoreMinuteRows(minutes);
-    EXPECT_DOUBLE_EQ(Value(stored(TStoreTable::SecondData).last().Cost), 0.0);
+    EXPECT_EQ(stored(TStoreTable::SecondData).last().Cost, std::nullopt); // never priced
     EXPECT_DOUBLE_EQ(Value(stored(TStoreTable::MinuteData).last().Cost), 1.0);
     EXPECT_DOUBLE_EQ(Value(minutes.last().Cost), 1.0); // priced in place
 }
@@ -108,20 +108,124 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
     EXPECT_EQ((Figures<2>{days[0].Energy, days[1].Energy}), (Figures<2>{12.0, std::nullopt}));
 }
 
+// A reading row's energy is the growth of the meter's reading over its period, from the
+// reading of the period just before it; where no reading tells where its period began
+// it is unknown, never the break's or the whole count's energy, and never negative.
+TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
+{
+    using Reading = std::pair<const char*, double>; // time, reading
+    const std::optional<double> unknown;
+    const struct {
+        const char* what;
+        TStoreTable table;
+        QList<Reading> stored;
+        QList<Reading> batch;
+        QList<std::optional<double>> energies;
+    } cases[] = {
+        {"minutes one after the other",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:01:00", 101.5}, {"2011-03-16 10:02:00", 103}},
+         {1.5, 1.5}},
+        {"minutes after a break: the first counts nothing",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:05:00", 106}, {"2011-03-16 10:06:00", 106.5}},
+         {unknown, 0.5}},
+        {"hours 13 days after the last",
+         TStoreTable::HourData,
+         {{"2011-03-03 10:00:00", 100}},
+         {{"2011-03-16 09:00:00", 189.7}, {"2011-03-16 10:00:00", 190.4}},
+         {unknown, 0.7}},
+        {"the stored day read again counts from the day before",
+         TStoreTable::DayData,
+         {{"2011-03-14 00:00:00", 100}, {"2011-03-15 00:00:00", 120}},
+         {{"2011-03-15 00:00:00", 125}, {"2011-03-16 00:00:00", 130}},
+         {25.0, 5.0}},
+        {"a month left out",
+         TStoreTable::MonthData,
+         {{"2011-01-01 00:00:00", 100}},
+         {{"2011-02-01 00:00:00", 150}, {"2011-04-01 00:00:00", 200}},
+         {50.0, unknown}},
+        {"a meter's first years",
+         TStoreTable::YearData,
+         {},
+         {{"2009-01-01 00:00:00", 10}, {"2010-01-01 00:00:00", 20}},
+         {unknown, 10.0}},
+        {"a reset meter starts a new count",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 500}},
+         {{"2011-03-16 10:01:00", 0.2}, {"2011-03-16 10:02:00", 0.5}},
+         {unknown, 0.3}},
+        {"a reading 3 Wh lower is rounding: 0; 10 Wh lower, a new count",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 100.003}},
+         {{"2011-03-16 10:01:00", 100}, {"2011-03-16 10:02:00", 99.99}},
+         {0.0, unknown}},
+        {"samples 30 s apart, one left out, then two",
+         TStoreTable::SecondData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:00:30", 100.1}, {"2011-03-16 10:01:30", 100.3}, {"2011-03-16 10:03:00", 100.5}},
+         {0.1, 0.2, unknown}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseDatabaseConnections();
+        QFile::remove(dbPath());
+        QList<TCollectData> stored, batch;
+        for (const auto& [time, reading] : c.stored)
+            stored << Row("1", time, 1, reading, 0);
+        for (const auto& [time, reading] : c.batch)
+            batch << Row("1", time, 1, reading, 999); // whatever energy it came with
+        if (!stored.isEmpty())
+            InsertRows(c.table, stored);
+        switch (c.table) {
+        case TStoreTable::SecondData:
+            StoreSecondRows(batch);
+            batch = this->stored(c.table).mid(1);
+            break;
+        case TStoreTable::MinuteData:
+            StoreMinuteRows(batch);
+            break;
+        case TStoreTable::HourData:
+            StoreHourRows(batch);
+            break;
+        case TStoreTable::DayData:
+            StoreDayRows(batch);
+            break;
+        case TStoreTable::MonthData:
+            StoreMonthRows(batch);
+            break;
+        default:
+            StoreYearRows(batch);
+            break;
+        }
+        ASSERT_EQ(batch.size(), c.energies.size());
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            SCOPED_TRACE(batch[i].CollectTime.toStdString());
+            if (c.energies[i])
+                EXPECT_NEAR(Value(batch[i].Energy), *c.energies[i], 1e-9);
+            else
+                EXPECT_EQ((Figures<2>{batch[i].Energy, batch[i].Cost}), (Figures<2>{}));
+        }
+    }
+}
+
 TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutesSay)
 {
     InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
                                          Row("1", "2011-03-16 10:01:00", 2.0, 100.1, 0.1, 20.0)});
-    // Stored rows of 10:00 (rolled up from its minutes) and of 09:00 (from a reading).
+    // Stored rows of 10:00 (rolled up from its minutes), of 09:00 and 08:00 (from readings).
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2011-03-16 09:00:00", 0, 99, 1), Row("1", "2011-03-16 10:00:00", 1.5, 100.1, 0.1)});
+               {Row("1", "2011-03-16 08:00:00", 0, 97, 1), Row("1", "2011-03-16 09:00:00", 0, 99, 1),
+                Row("1", "2011-03-16 10:00:00", 1.5, 100.1, 0.1)});
     TAHourData hours = {Row("1", "2011-03-16 09:00:00", 0, 99, 2, 15.0),
                         Row("1", "2011-03-16 10:00:00", 0, 101, 2, 15.0),
                         Row("1", "2011-03-16 11:00:00", 0, 101.5, 0.5, 15.0)};
     StoreHourRows(hours);
     TAMonthData months = {Row("1", "2011-02-01 00:00:00", 0, 90, 67.2, 15.0)};
     StoreMonthRows(months);
-    const auto stored = this->stored(TStoreTable::HourData);
+    const auto stored = this->stored(TStoreTable::HourData).mid(1);
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ((Figures<2>{stored[0].Power, stored[0].Temperature}), (Figures<2>{2.0, 15.0})); // no minutes
     EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{1.5, 19.0, 2.0}));
@@ -243,7 +347,8 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
         Row("1", "2011-04-01 00:00:00", 1, 5160, 10),  // April counts from March's last reading
         Row("1", "2011-04-01 00:01:00", 1, 5265, 105), // 115 in April: 15 in band 2, 90 in band 1
     };
-    StoreMinuteRows(rows);
+    PriceRows(TStoreTable::MinuteData, rows);
+    InsertRows(TStoreTable::MinuteData, rows);
     EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0);
     EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 10.0);
     EXPECT_DOUBLE_EQ(Value(rows[2].Cost), 1.0);
@@ -251,7 +356,7 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
 
     // Hour rows of April priced later find the stored March minute as their reference.
     TAHourData hours = {Row("1", "2011-04-01 05:00:00", 1, 5300, 35)};
-    StoreHourRows(hours);
+    PriceRows(TStoreTable::HourData, hours);
     EXPECT_DOUBLE_EQ(Value(hours[0].Cost), 35.0); // total 150: d = 50 ≥ 35, all in band 2
 }
 
@@ -265,7 +370,7 @@ TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
     EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 0.1);
     // A later run in the same month finds the first stored reading.
     TAMinuteData later = {Row("1", "2011-03-20 10:00:00", 1, 80150, 1)};
-    StoreMinuteRows(later);
+    PriceRows(TStoreTable::MinuteData, later);
     EXPECT_DOUBLE_EQ(Value(later[0].Cost), 1.0);
 }
 
@@ -277,7 +382,7 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
     InsertRow(TStoreTable::HourData, Row("1", "2011-02-28 23:00:00", 1, 4990, 1));
     InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 4995, 1));
     TAMinuteData rows = {Row("1", "2011-03-02 10:00:00", 1, 5090, 10)};
-    StoreMinuteRows(rows);
+    PriceRows(TStoreTable::MinuteData, rows);
     EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0); // 100 since the 23:00 hour: still band 1
 }
 

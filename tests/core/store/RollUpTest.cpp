@@ -43,7 +43,7 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
         ASSERT_EQ(rows.size(), 1) << level.start;
         EXPECT_EQ(rows[0].CollectTime, QString::fromLatin1(level.start));
         // No earlier period: what the minutes measured (the first of them nothing), not the whole reading.
-        EXPECT_DOUBLE_EQ(Value(rows[0].Energy), 0.03) << level.start;
+        EXPECT_NEAR(Value(rows[0].Energy), 0.03, 1e-9) << level.start;
         EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 100.05);
         EXPECT_DOUBLE_EQ(Value(rows[0].Power), 3);
         EXPECT_DOUBLE_EQ(Value(rows[0].Temperature), 21);
@@ -58,20 +58,23 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     for (const auto& level : levels) {
         const auto rows = rolled(level.table);
         ASSERT_EQ(rows.size(), 1) << level.start;
-        EXPECT_DOUBLE_EQ(Value(rows[0].Energy), 0.53) << level.start;
+        EXPECT_NEAR(Value(rows[0].Energy), 0.53, 1e-9) << level.start;
     }
     EXPECT_EQ(rolled(TStoreTable::WeekData).size(), 1);
 
-    // A new hour: the last hour stays as written, the new one counts from its reading.
+    // A new hour: the last hour stays as written, the new one counts from its reading,
+    // though the minutes between went missing (the 11:00 minute's own energy is unknown).
     run({Row("1", "2011-03-16 11:00:00", 2, 101, 0)}, {Row("1", "2011-03-16 11:00:00", 6, 101.05, 0.5)});
+    EXPECT_EQ(rolled(TStoreTable::MinuteData).last().Energy, std::nullopt);
     const auto hours = rolled(TStoreTable::HourData);
     ASSERT_EQ(hours.size(), 2);
-    EXPECT_DOUBLE_EQ(Value(hours[0].Energy), 0.53);
-    EXPECT_DOUBLE_EQ(Value(hours[1].Energy), 0.5);
+    EXPECT_NEAR(Value(hours[0].Energy), 0.53, 1e-9);
+    EXPECT_NEAR(Value(hours[1].Energy), 101.05 - 100.55, 1e-9);
     EXPECT_DOUBLE_EQ(Value(hours[1].Power), 6);
+    // The day has no reading at its start: what its hours measured.
     const auto days = rolled(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_DOUBLE_EQ(Value(days[0].Energy), 0.53 + 0.5);
+    EXPECT_NEAR(Value(days[0].Energy), 0.53 + 0.5, 1e-9);
 }
 
 TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
@@ -105,11 +108,32 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);
 }
 
-TEST_F(RollUpTest, AResetMeterGivesANegativeEnergy)
+// The meter reads 500.0 at 10:00, 500.2 at 10:01, then starts again from 0: its hour
+// adds up what the minutes measured, and no row is negative.
+TEST_F(RollUpTest, AResetMeterStartsANewCountAndNoPeriodIsNegative)
 {
-    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 09:00:00", 1, 500, 1));
-    run({Row("1", "2011-03-16 10:00:00", 1, 3, 0)}, {Row("1", "2011-03-16 10:00:00", 1, 3, 0.1)});
-    EXPECT_DOUBLE_EQ(Value(rolled(TStoreTable::HourData).last().Energy), -497);
+    InsertRows(TStoreTable::HourData, {Row("1", "2011-03-16 09:00:00", 1, 500, 1)});
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 09:59:00", 1, 500, 0.01)});
+    run({Row("1", "2011-03-16 10:02:00", 1, 0.1, 0)},
+        {Row("1", "2011-03-16 10:00:00", 1, 500.2, 0), Row("1", "2011-03-16 10:01:00", 1, 0.1, 0),
+         Row("1", "2011-03-16 10:02:00", 1, 0.3, 0)});
+    const auto minutes = rolled(TStoreTable::MinuteData);
+    ASSERT_EQ(minutes.size(), 4);
+    EXPECT_NEAR(Value(minutes[1].Energy), 0.2, 1e-9);
+    EXPECT_EQ(minutes[2].Energy, std::nullopt); // the new count: nothing tells its first minute
+    EXPECT_NEAR(Value(minutes[3].Energy), 0.2, 1e-9);
+    // The hour: 0.2 + 0.2; its day and month add the 09:00 hour's 1 kWh to it.
+    const std::pair<TStoreTable, double> periods[] = {
+        {TStoreTable::HourData, 0.4}, {TStoreTable::DayData, 1.4}, {TStoreTable::MonthData, 1.4}};
+    for (const auto& [table, energy] : periods) {
+        SCOPED_TRACE(TableName(table));
+        const TCollectData period = rolled(table).last();
+        EXPECT_NEAR(Value(period.Energy), energy, 1e-9);
+        EXPECT_DOUBLE_EQ(period.SumEnergy, 0.3);
+    }
+    const auto seconds = rolled(TStoreTable::SecondData);
+    ASSERT_EQ(seconds.size(), 1);
+    EXPECT_EQ(seconds[0].Energy, std::nullopt); // a first sample
 }
 
 TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
