@@ -139,6 +139,15 @@ TEST_P(ThirteenDayBreak, EachRowHoldsWhatItsPeriodMeasuredAndEachCostIsCountedOn
             }
         }
 
+        // The temperature samples of a run reach back an hour: older hours, and the years,
+        // hold none and so have no temperature, not the nearest sample's.
+        EXPECT_TRUE(rows(YearData, meter, "CollectTime < '2026-01-01' AND Temperature IS NOT NULL").isEmpty());
+        EXPECT_TRUE(rows(HourData, meter,
+                         "CollectTime > '2026-12-20 10:00:00' AND CollectTime < '2027-01-02 09:00:00'"
+                         " AND Temperature IS NOT NULL")
+                        .isEmpty());
+        EXPECT_TRUE(rows(HourData, meter, "CollectTime >= '2027-01-02 09:00:00' AND Temperature IS NULL").isEmpty());
+
         // A day's known hours and its unknown share add up to the day: the share is the
         // energy of the hours no known row holds. 26 December: 00:00 to 10:00 are gone
         // from the gateway, 10:00 follows the break.

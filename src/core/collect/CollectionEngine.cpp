@@ -216,7 +216,9 @@ void CollectionEngine::startSteps()
         return;
     }
     m_storeFailure.clear();
-    m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
+    const SampleIntervals intervals = ReadSampleIntervals(gatewayId);
+    m_buffers.TemperatureInterval = intervals.sensor;
+    m_counts = StepCounts(elapsed, intervals);
     startStep();
 }
 

@@ -186,7 +186,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
         row.SumEnergy = *value; // the store measures the energy from the readings
-        row.Temperature = getTemperatureValue(b, r.time);
+        row.Temperature = kind.coarse ? AverageTemperature(b, time, *end) : getTemperatureValue(b, r.time);
         buffer.append(row);
     }
     b.ReplyMask |= kind.bit;
@@ -301,17 +301,35 @@ std::optional<double> getTemperatureValue(const CollectBuffers& b, const QString
 {
     try {
         const TCollectData* sample = NearestSample(b.TemperatureData, time);
+        if (sample && sample->CollectTime.isEmpty())
+            sample = nullptr; // a sample of no time is near no time
         const TCollectData* stored = b.StoredTemperature.CollectTime.isEmpty() ? nullptr : &b.StoredTemperature;
-        if (!sample || !stored) {
-            const TCollectData* only = sample ? sample : stored;
-            return only ? only->Temperature : std::nullopt;
-        }
-        return SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time) ? stored->Temperature
-                                                                                                 : sample->Temperature;
+        const TCollectData* nearest = sample ? sample : stored;
+        if (sample && stored && SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time))
+            nearest = stored;
+        // A sample farther off tells nothing of the temperature then.
+        if (!nearest || SecondsApart(nearest->CollectTime, time) > 2 * b.TemperatureInterval)
+            return std::nullopt;
+        return nearest->Temperature;
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("TfrmMain.getTemperatureValue raise:'") + QString::fromUtf8(e.what()) + u'\'');
         return std::nullopt;
     }
+}
+
+std::optional<double> AverageTemperature(const CollectBuffers& b, const QString& from, const QString& to)
+{
+    double sum = 0.0;
+    int count = 0;
+    const auto first = std::lower_bound(b.TemperatureData.begin(), b.TemperatureData.end(), from,
+                                        [](const TCollectData& s, const QString& t) { return s.CollectTime < t; });
+    for (auto it = first; it != b.TemperatureData.end() && it->CollectTime < to; ++it) {
+        if (it->Temperature) {
+            sum += *it->Temperature;
+            ++count;
+        }
+    }
+    return count > 0 ? std::optional<double>(sum / count) : std::nullopt;
 }
 
 } // namespace korvex

@@ -239,8 +239,34 @@ TEST_F(ReplyHandlers, WithoutTemperatureSamplesTheNewestStoredMinuteGivesTheTemp
     ReadStoredTemperature(buffers);
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:35:00")), 21.0);
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-19 10:35:00")), 21.0);
+    // Samples 10 s apart: the stored minute tells of up to 20 s around it, nothing farther.
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:20")), 21.0);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:35:00")), std::nullopt);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-19 10:35:00")), std::nullopt);
+}
+
+// An hour, day, month or year reading takes the average of the run's samples inside its
+// period; one that no sample lies in has no temperature (not the nearest sample's, days
+// or years away).
+TEST_F(ReplyHandlers, ACoarseReadingTakesTheAverageOfTheSamplesInsideItsPeriod)
+{
+    ASSERT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE,
+                                       Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,20.0",
+                                                             "12/20/2026 10:30:00,22.0", "12/20/2026 11:10:00,30.0"})));
+    handle(HReading, {"12/20/2026 09:00,100", "12/20/2026 10:00,101", "12/20/2026 11:00,102"});
+    handle(DReading, {"12/20/2026,110", "12/21/2026,120"});
+    handle(YReading, {"2007,50"});
+    const auto temperatures = [this](const Kind& kind) {
+        QList<std::optional<double>> t;
+        for (const TCollectData& row : held(kind))
+            t << row.Temperature;
+        return t;
+    };
+    // 08:00 has no sample; 09:00 holds 09:59:50; 10:00 holds 10:00 and 10:30.
+    EXPECT_EQ(temperatures(HReading), (QList<std::optional<double>>{std::nullopt, 18.0, 21.0}));
+    // 19 December holds none; 20 December all four: (18 + 20 + 22 + 30) / 4.
+    EXPECT_EQ(temperatures(DReading), (QList<std::optional<double>>{std::nullopt, 22.5}));
+    EXPECT_EQ(temperatures(YReading), (QList<std::optional<double>>{std::nullopt})); // 2006
 }
 
 TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlone)
@@ -251,7 +277,7 @@ TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlo
         EXPECT_TRUE(met.ReadingSamples.isEmpty());
 }
 
-TEST(GetTemperatureValue, IsTheNearestSampleOfTheRunOrTheNewestStoredOne)
+TEST(GetTemperatureValue, IsTheNearestSampleWithinTwoSampleIntervalsOrNone)
 {
     const auto sample = [](const char* time, double temperature) {
         TCollectData s;
@@ -260,33 +286,35 @@ TEST(GetTemperatureValue, IsTheNearestSampleOfTheRunOrTheNewestStoredOne)
         return s;
     };
     CollectBuffers b;
-    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0), sample("2026-12-20 10:10:00", 21.0)};
+    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0), sample("2026-12-20 10:00:30", 21.0)};
     struct Case {
+        int interval;       // seconds between temperature samples
         const char* stored; // the newest stored temperature's time; "" for none
         const char* time;
-        double expected;
+        std::optional<double> expected;
     };
     const Case cases[] = {
-        {"", "2026-12-20 09:59:00", 20.0}, // before the first sample: the first, not 0
-        {"", "2026-12-20 10:00:00", 20.0},
-        {"", "2026-12-20 10:04:59", 20.0},
-        {"", "2026-12-20 10:05:00", 20.0}, // as near to both: the earlier
-        {"", "2026-12-20 10:05:01", 21.0},
-        {"", "2026-12-20 10:30:00", 21.0},
-        // Three hours back the stored minute of 07:00 is nearer than the run's first sample.
-        {"2026-12-20 07:00:00", "2026-12-20 07:10:00", 15.5},
-        {"2026-12-20 07:00:00", "2026-12-20 09:59:00", 20.0},
+        {10, "", "2026-12-20 09:59:40", 20.0}, // 20 s before the first sample
+        {10, "", "2026-12-20 09:59:39", std::nullopt},
+        {10, "", "2026-12-20 10:00:15", 20.0}, // as near to both: the earlier
+        {10, "", "2026-12-20 10:00:16", 21.0},
+        {10, "", "2026-12-20 10:00:50", 21.0},
+        {10, "", "2026-12-20 10:00:51", std::nullopt},
+        {60, "", "2026-12-20 10:02:30", 21.0}, // 120 s after, samples a minute apart
+        {60, "", "2026-12-20 10:02:31", std::nullopt},
+        // The stored minute of 09:59:50 is nearer than the run's first sample.
+        {10, "2026-12-20 09:59:50", "2026-12-20 09:59:44", 15.5},
+        {10, "2026-12-20 09:59:50", "2026-12-20 09:59:56", 20.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.time) + " stored at '" + c.stored + "'");
+        SCOPED_TRACE(std::string(c.time) + " stored at '" + c.stored + "', every " + std::to_string(c.interval) + " s");
+        b.TemperatureInterval = c.interval;
         b.StoredTemperature = sample(c.stored, 15.5);
         EXPECT_EQ(getTemperatureValue(b, T(c.time)), c.expected);
     }
     b.StoredTemperature = TCollectData();
-    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0)};
-    EXPECT_EQ(getTemperatureValue(b, T("2000-01-01 00:00:00")), 20.0);
     b.TemperatureData.clear();
-    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:05:00")), std::nullopt); // no temperature known at all
+    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:00:00")), std::nullopt); // no temperature known at all
 }
 
 } // namespace
