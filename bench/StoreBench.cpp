@@ -538,7 +538,7 @@ void BM_MigrateAMonthOf3Meters(benchmark::State& state)
         RemoveDatabase(FirstLayoutGateway);
         QFile::copy(legacy, path);
         state.ResumeTiming();
-        if (!BringToCurrentLayout(path))
+        if (!BringToCurrentLayout(path).migratedFrom)
             state.SkipWithError("the migration failed");
         rows += 3 * 44640 * 3; // seconds, minutes
     }

@@ -136,18 +136,19 @@ std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
         }
     }
     const QString path = DatabaseConnectionString(fileName);
-    bool migrated = false;
-    const bool keyed = BringToCurrentLayout(path, &migrated);
+    const LayoutCheck layout = BringToCurrentLayout(path);
     // Watched from before it is opened, so that nothing in between goes unnoticed.
-    Connection opened{
-        std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed, StoreFileWritable(path)), {}, {}};
+    Connection opened{std::make_unique<FileWatch>(path),
+                      std::make_shared<StoreDb>(path, layout.keyed, StoreFileWritable(path)),
+                      {},
+                      {}};
     opened.wal = IdOf(path + QStringLiteral("-wal"));
     opened.shm = IdOf(path + QStringLiteral("-shm"));
     std::shared_ptr<StoreDb> db = opened.db;
     connections.insert_or_assign(key, std::move(opened));
-    // The current periods of the old file added up rows the migration mended. A row
-    // dated after tomorrow is no measurement to roll up.
-    if (migrated)
+    // The current periods of a file of the first layout added up rows the migration
+    // mended. A row dated after tomorrow is no measurement to roll up.
+    if (layout.migratedFrom == 0)
         RollUpEveryMeter(gatewayId, DateTimeToText(Now().addDays(1)));
     return db;
 }

@@ -1,6 +1,7 @@
 #include "core/export/DataTable.h"
 #include "../store/StoreFixture.h"
 #include "core/store/Ingestion.h"
+#include "core/store/StoreMigration.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -158,7 +159,8 @@ TEST_F(StoreTest, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE SecondData (ZQ52G_ID TEXT)");
-        db.exec("PRAGMA user_version = 1"); // of the current layout: nothing to migrate
+        // Of the current layout: nothing to migrate.
+        db.exec("PRAGMA user_version = " + std::to_string(StoreSchemaVersion));
     }
     const TDataTable table = ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), Gw);
     EXPECT_TRUE(table.rows.isEmpty());
