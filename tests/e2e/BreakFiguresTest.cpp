@@ -139,6 +139,28 @@ TEST_P(ThirteenDayBreak, EachRowHoldsWhatItsPeriodMeasuredAndEachCostIsCountedOn
             }
         }
 
+        // Every week that has day rows has its week row, the weeks of the break too, adding
+        // up its days.
+        {
+            SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement weeks(
+                db, "SELECT w.CollectTime, w.Energy, (SELECT total(d.Energy) FROM DayData d WHERE d.ZQ52T_ID ="
+                    " w.ZQ52T_ID AND d.CollectTime >= w.CollectTime AND d.CollectTime < datetime(w.CollectTime,"
+                    " '+7 days')) FROM WeekData w WHERE w.ZQ52T_ID = ? ORDER BY w.CollectTime");
+            weeks.bind(1, std::to_string(meter));
+            QStringList times;
+            while (weeks.executeStep()) {
+                times << QString::fromUtf8(weeks.getColumn(0).getText());
+                EXPECT_NEAR(weeks.getColumn(1).getDouble(), weeks.getColumn(2).getDouble(), 1e-6)
+                    << times.last().toStdString();
+            }
+            // The 63 days before the first run and the 13 days to the second: the weeks
+            // from Sunday 18 October 2026 to the one of Saturday 2 January, 11 weeks.
+            EXPECT_EQ(times.size(), 11);
+            EXPECT_EQ(times.value(0), T("2026-10-18 00:00:00"));
+            EXPECT_EQ(times.value(10), T("2026-12-27 00:00:00"));
+        }
+
         // The temperature samples of a run reach back an hour: older hours, and the years,
         // hold none and so have no temperature, not the nearest sample's.
         EXPECT_TRUE(rows(YearData, meter, "CollectTime < '2026-01-01' AND Temperature IS NOT NULL").isEmpty());

@@ -21,13 +21,14 @@ QString Text(qint64 simSeconds)
 // The rows a first run at 10:30:00 stores per meter, from what the gateway holds:
 // an hour of 30-second samples, a day of minutes, a week of hours, 62 days, 24 months
 // and 5 years of readings, each coarse table with one more row for its current
-// period, and the week of the first sample.
+// period, and a row for every week of the 63 days: 19 October 2026, a Monday, to
+// Sunday 20 December are 10 weeks from Sunday 18 October.
 struct Expected {
     TStoreTable table;
     int perMeter;
 };
 const Expected FirstRunRows[] = {{SecondData, 120}, {MinuteData, 1440}, {HourData, 169}, {DayData, 63},
-                                 {WeekData, 1},     {MonthData, 25},    {YearData, 6}};
+                                 {WeekData, 10},    {MonthData, 25},    {YearData, 6}};
 
 using FirstRun = E2ETestAt<1>;
 TEST_F(FirstRun, FillsAllSevenTablesWithTheGatewaysHistoryAndAdvancesLastUpdateTime)
@@ -74,7 +75,7 @@ TEST_F(SecondRun, AnHourLaterAddsOnlyTheNewRowsAndUpdatesTheCurrentPeriods)
 
     // 11:29 − 10:29 plus the margins: 376 temperatures, 132 samples, 71 minutes, 2 hours, 1 day.
     const Expected rows[] = {{SecondData, 120 + 120}, {MinuteData, 1440 + 60}, {HourData, 169 + 1}, {DayData, 63},
-                             {WeekData, 1},           {MonthData, 25},         {YearData, 6}};
+                             {WeekData, 10},          {MonthData, 25},         {YearData, 6}};
     for (const Expected& e : rows) {
         SCOPED_TRACE(TableName(e.table));
         EXPECT_EQ(count(e.table), e.perMeter * Meters);

@@ -6,6 +6,7 @@
 #include "core/store/DatabaseFiles.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/StoreDatabase.h"
+#include <map>
 #include <optional>
 
 namespace korvex {
@@ -204,93 +205,93 @@ void RollUpEveryMeter(const QString& gatewayId, const QString& bound)
     }
 }
 
-TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound)
+namespace {
+
+struct WeekFigures {
+    std::optional<double> Power, Energy, Temperature, Cost;
+    double SumEnergy = 0.0; // the reading of its newest day
+    bool operator==(const WeekFigures& o) const
+    {
+        return Power == o.Power && Energy == o.Energy && Temperature == o.Temperature && Cost == o.Cost;
+    }
+};
+
+// The week (Sunday 00:00:00 to Saturday) of every day row of the meter, what its days add
+// up to; of a row no later than bound, when one is given.
+std::map<QString, WeekFigures> WeeksOfDays(StoreDb& db, const QString& gatewayId, const QString& meter,
+                                           const QString& bound)
 {
-    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    // Up to the bound; without one ?3 lies after every time text.
-    const QString upTo = bound.isEmpty() ? QStringLiteral("\u00FF") : bound;
-    const auto boundary = [&](const char* sql) {
-        StoreQuery q = store->query(sql);
-        BindMeterAt(*q, gatewayId, meter, upTo);
-        return q->executeStep() ? TextOf(q->getColumn(0)) : QString();
-    };
-    TWeekSpan span;
-    const QString latest =
-        boundary("SELECT max(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
-    if (latest.isEmpty())
-        return span;
-    QString start =
-        boundary("SELECT max(CollectTime) FROM WeekData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
-    if (start.isEmpty())
-        start = boundary(
-            "SELECT min(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
-    span.Start = TextToDateTime(start);
-    span.End = TextToDateTime(latest);
-    span.Found = true;
-    return span;
+    // SQLite's %w: 0 on Sunday. A bare SumEnergy comes from the row of max(CollectTime).
+    StoreQuery q = db.query("SELECT date(CollectTime, '-' || strftime('%w', CollectTime) || ' days') || ' 00:00:00'"
+                            " AS Week, avg(Power), sum(Energy), avg(Temperature), sum(Cost), max(CollectTime),"
+                            " SumEnergy FROM DayData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3"
+                            " GROUP BY Week");
+    BindMeterAt(*q, gatewayId, meter, bound.isEmpty() ? QStringLiteral("\u00FF") : bound);
+    std::map<QString, WeekFigures> weeks;
+    while (q->executeStep()) {
+        const QString week = TextOf(q->getColumn(0));
+        if (week.size() != 19)
+            continue; // a day whose time is not one
+        weeks[week] = {OptionalOf(q->getColumn(1)), OptionalOf(q->getColumn(2)), OptionalOf(q->getColumn(3)),
+                       OptionalOf(q->getColumn(4)), q->getColumn(6).getDouble()};
+    }
+    return weeks;
 }
+
+std::map<QString, WeekFigures> StoredWeeks(StoreDb& db, const QString& gatewayId, const QString& meter)
+{
+    StoreQuery q = db.query("SELECT CollectTime, Power, Energy, Temperature, Cost, SumEnergy FROM WeekData"
+                            " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, meter);
+    std::map<QString, WeekFigures> weeks;
+    while (q->executeStep())
+        weeks[TextOf(q->getColumn(0))] = {OptionalOf(q->getColumn(1)), OptionalOf(q->getColumn(2)),
+                                          OptionalOf(q->getColumn(3)), OptionalOf(q->getColumn(4)),
+                                          q->getColumn(5).getDouble()};
+    return weeks;
+}
+
+} // namespace
 
 void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& bound)
 {
-    const TWeekSpan span = WeekRollUpSpan(gatewayId, meter, bound);
-    if (!span.Found)
-        return;
-    const int type = MeterElectricType(gatewayId, meter.toInt());
-    const QDateTime end = span.End.addSecs(60);
-    QDateTime week = WeekStart(span.Start);
-    week.setTime(QTime(0, 0));
-    const qint64 weeks = week.secsTo(end) / (7 * 86400);
-
-    TCollectData rec;
-    ReadRowAt(TStoreTable::WeekData, gatewayId, meter, week, rec);
-    const bool refreshFirst = !rec.CollectTime.isEmpty();
-
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    const std::map<QString, WeekFigures> weeks = WeeksOfDays(*store, gatewayId, meter, bound);
+    if (weeks.empty())
+        return;
+    const std::map<QString, WeekFigures> stored = StoredWeeks(*store, gatewayId, meter);
+    const int type = MeterElectricType(gatewayId, meter.toInt());
     StoreSavepoint walk(*store);
-    for (qint64 i = 0; i <= weeks; ++i, week = week.addDays(7)) {
-        const QString from = DateTimeToText(week);
+    for (const auto& [week, figures] : weeks) {
+        const auto kept = stored.find(week);
+        if (kept != stored.end() && kept->second == figures)
+            continue;
         try {
             StoreSavepoint step(*store);
-            const Aggregate a = AggregateRows(*store, TStoreTable::DayData, gatewayId, meter, from,
-                                              DateTimeToText(week.addDays(7)), false);
-            // A week without day rows gets no row.
-            if (!a.Any)
-                continue;
-            rec.Power = a.Power;
-            rec.Energy = a.Energy;
-            rec.Temperature = a.Temperature;
-            rec.Cost = a.Cost;
-            if (i == 0 && refreshFirst) {
-                UpdateWeekRow(rec);
+            TCollectData row;
+            row.ZQ52G_ID = gatewayId;
+            row.ZQ52T_ID = meter;
+            row.CollectTime = week;
+            row.Power = figures.Power;
+            row.Energy = figures.Energy;
+            row.Temperature = figures.Temperature;
+            row.Cost = figures.Cost;
+            // A stored week keeps its Type and SumEnergy.
+            if (kept != stored.end()) {
+                UpdateWeekRow(row);
             } else {
-                rec.ZQ52G_ID = gatewayId;
-                rec.ZQ52T_ID = meter;
-                rec.Type = type;
-                rec.CollectTime = week.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-                WriteRow(*store, TStoreTable::WeekData, rec);
+                row.Type = type;
+                row.SumEnergy = figures.SumEnergy;
+                WriteRow(*store, TStoreTable::WeekData, row);
             }
             step.release();
         } catch (const std::exception& e) {
             WriteExceptionLog(
-                QStringLiteral("RollUpWeeks(%1,%2) %3 raise:'%4'").arg(gatewayId, meter, from, ErrorText(e)));
+                QStringLiteral("RollUpWeeks(%1,%2) %3 raise:'%4'").arg(gatewayId, meter, week, ErrorText(e)));
         }
     }
     walk.release();
-}
-
-void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t, TCollectData& rec)
-{
-    rec = TCollectData();
-    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    StoreQuery q =
-        store->query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
-                     " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
-                     table);
-    BindMeterAt(*q, gatewayId, meter, DateTimeToText(t));
-    if (!q->executeStep())
-        return;
-    rec = ReadMeterRow(*q, gatewayId, meter);
-    rec.Energy.reset();
 }
 
 void UpdateWeekRow(const TCollectData& row)

@@ -1,7 +1,6 @@
 #pragma once
 #include "core/store/CollectData.h"
 #include "core/store/StoreTables.h"
-#include <QDateTime>
 #include <optional>
 
 namespace korvex {
@@ -12,14 +11,18 @@ namespace korvex {
 // cumulative reading since the period's start (the reading of the period just before,
 // or of a finer row that ends there), never below 0; without such a reading, or with a
 // new count inside the period (a reading below the start's), it is the sum of its finer
-// rows' known Energy, unknown when none is known. Each level is replaced whole or not at all: a failing
-// hour, day or month level keeps its old row, is logged and the next level runs; a
-// failing year level propagates. Rows dated after bound (when given) count for nothing:
+// rows' known Energy, unknown when none is known. Each level is replaced whole or not at
+// all: a failing hour, day or month level keeps its old row, is logged and the next
+// level runs; a failing year level propagates. Rows dated after bound (when given) count for nothing:
 // a row stored with a date far ahead must not take the roll-ups there.
 void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
-// Builds the week rows (Sunday to Saturday) from the day rows, from the newest stored
-// week (refreshed in place) to the week of the newest seconds sample, none after bound.
+// Makes every week (Sunday to Saturday) that holds a day row of the meter (none after
+// bound) have its week row, adding up its days: average Power and Temperature, summed
+// Energy and Cost, each of the days that know it. A missing week is written (the
+// meter's electric type, the reading of its newest day); a stored one whose figures
+// differ is refreshed in place, keeping its Type and SumEnergy. A failing week is
+// logged and the others are still written.
 void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
 // RollUpPeriods and RollUpWeeks for every meter with minute rows, as after its last
@@ -35,17 +38,6 @@ struct MeasuredAverages {
 std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const QString& meter, const QString& from,
                                                 const QString& to);
 
-struct TWeekSpan {
-    bool Found = false;
-    QDateTime Start;
-    QDateTime End;
-};
-// Start: the newest week row, else the first seconds sample; end: the newest seconds sample.
-TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound = QString());
-
-// rec := the meter's row at exactly t (Energy left unknown), or a fresh record (WeekData, MonthData).
-void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t,
-               TCollectData& rec);
 // Sets Power, Energy, Temperature and Cost of the week row with the row's identity.
 void UpdateWeekRow(const TCollectData& row);
 // Deletes the rows with the row's gateway, meter and CollectTime; nothing for an empty gateway.

@@ -133,11 +133,16 @@ TEST_F(HistoryFiguresTest, TheOldestRowsOfEveryTableCarryNoEnergyUnderEveryTarif
             EXPECT_NEAR(Value(rows[1].Energy), EnergyBetween(second, t.resolution.next(second)), 1e-9)
                 << TableName(t.resolution.table);
         }
-        // Weeks start with the first seconds sample's and add up their days.
-        const TCollectData week = stored(TStoreTable::WeekData).first();
-        EXPECT_EQ(week.CollectTime, QStringLiteral("2011-03-13 00:00:00"));
-        EXPECT_NEAR(Value(week.Energy), EnergyBetween(MakeDateTime(2011, 3, 13), MakeDateTime(2011, 3, 16, 10, 30)),
+        // Every week of the 63 days has its row, adding up its days: from the week of 13
+        // January, whose first reading measured nothing, to that of 16 March.
+        const auto weeks = stored(TStoreTable::WeekData);
+        ASSERT_EQ(weeks.size(), 10);
+        EXPECT_EQ(weeks.first().CollectTime, QStringLiteral("2011-01-09 00:00:00"));
+        EXPECT_NEAR(Value(weeks.first().Energy), EnergyBetween(MakeDateTime(2011, 1, 14), MakeDateTime(2011, 1, 16)),
                     1e-9);
+        EXPECT_EQ(weeks.last().CollectTime, QStringLiteral("2011-03-13 00:00:00"));
+        EXPECT_NEAR(Value(weeks.last().Energy),
+                    EnergyBetween(MakeDateTime(2011, 3, 13), MakeDateTime(2011, 3, 16, 10, 30)), 1e-9);
     }
 }
 

@@ -6,10 +6,20 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::T;
 using test::Value;
+
+QStringList Times(const QList<TCollectData>& rows)
+{
+    QStringList times;
+    for (const TCollectData& r : rows)
+        times << r.CollectTime;
+    return times;
+}
 
 const QString M1 = QStringLiteral("1");
 
@@ -186,28 +196,43 @@ TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
     EXPECT_DOUBLE_EQ(weeks[1].SumEnergy, 42);
 }
 
-TEST_F(RollUpTest, WeekSpanAndReadRowAt)
+// The day rows of a first run reach back 63 days, from Thursday 2011-01-13 to Wednesday
+// 2011-03-16, and this meter's samples never came: every week holding one of its days
+// has its row, Sunday to Saturday, adding up what its days measured.
+TEST_F(RollUpTest, EveryWeekThatHasDayRowsHasItsWeekRowWithoutAnySample)
 {
-    EXPECT_FALSE(WeekRollUpSpan(Gw, M1).Found);
-    StoreSecondRows({Row("1", "2011-03-06 08:00:00", 1, 0, 0), Row("1", "2011-03-23 08:00:00", 1, 0, 0)});
-    TWeekSpan span = WeekRollUpSpan(Gw, M1);
-    EXPECT_TRUE(span.Found);
-    EXPECT_EQ(span.Start, MakeDateTime(2011, 3, 6, 8));
-    EXPECT_EQ(span.End, MakeDateTime(2011, 3, 23, 8));
-    InsertRow(TStoreTable::WeekData, Row("1", "2011-03-13 00:00:00", 1.23456, 9.87654, 3, 20.125, 0.555));
-    EXPECT_EQ(WeekRollUpSpan(Gw, M1).Start, MakeDateTime(2011, 3, 13));
+    TADayData days;
+    for (QDateTime day = MakeDateTime(2011, 1, 13); day <= MakeDateTime(2011, 3, 16); day = day.addDays(1))
+        days << Row("2", DateTimeToText(day).toLatin1().constData(), 0.5, 100, 1, 20, 0.25);
+    days[20].Energy = days[20].Cost = std::nullopt; // 2 February: nothing measured it
+    InsertRows(TStoreTable::DayData, days);
+    RollUpWeeks(Gw, QStringLiteral("2"));
+    const auto weeks = rolled(TStoreTable::WeekData);
+    const QStringList sundays = {T("2011-01-09 00:00:00"), T("2011-01-16 00:00:00"), T("2011-01-23 00:00:00"),
+                                 T("2011-01-30 00:00:00"), T("2011-02-06 00:00:00"), T("2011-02-13 00:00:00"),
+                                 T("2011-02-20 00:00:00"), T("2011-02-27 00:00:00"), T("2011-03-06 00:00:00"),
+                                 T("2011-03-13 00:00:00")};
+    ASSERT_EQ(Times(weeks), sundays);
+    const QList<double> energies = {3, 7, 7, 6, 7, 7, 7, 7, 7, 4}; // 13-15 Jan, ..., 13-16 Mar
+    for (qsizetype i = 0; i < weeks.size(); ++i) {
+        SCOPED_TRACE(weeks[i].CollectTime.toStdString());
+        EXPECT_DOUBLE_EQ(Value(weeks[i].Energy), energies[i]);
+        EXPECT_DOUBLE_EQ(Value(weeks[i].Cost), energies[i] * 0.25);
+        EXPECT_DOUBLE_EQ(Value(weeks[i].Power), 0.5);
+        EXPECT_EQ(weeks[i].Type, 1);
+    }
 
-    TCollectData rec = Row("9", "x", 1, 1, 1);
-    ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 13), rec);
-    EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-13 00:00:00"));
-    EXPECT_DOUBLE_EQ(Value(rec.Power), 1.235);
-    EXPECT_DOUBLE_EQ(rec.SumEnergy, 9.877);
-    EXPECT_EQ(rec.Energy, std::nullopt);
-    EXPECT_DOUBLE_EQ(Value(rec.Temperature), 20.12); // half to even on the decimal value
-    EXPECT_DOUBLE_EQ(Value(rec.Cost), 0.56);
-    ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 20), rec);
-    EXPECT_TRUE(rec.CollectTime.isEmpty());
-    EXPECT_EQ(rec.ZQ52G_ID, QString());
+    // Days of a week nothing measured give it an unknown energy, not 0; an older day
+    // stored later refreshes its week.
+    TCollectData unknown = Row("2", "2011-01-04 00:00:00", 0.5, 100, 0, 20, 0);
+    unknown.Energy = unknown.Cost = std::nullopt;
+    InsertRows(TStoreTable::DayData, {unknown, Row("2", "2011-01-12 00:00:00", 0.5, 100, 2, 20, 0.5)});
+    RollUpWeeks(Gw, QStringLiteral("2"));
+    const auto again = rolled(TStoreTable::WeekData);
+    ASSERT_EQ(again.size(), 11);
+    EXPECT_EQ(again[0].CollectTime, T("2011-01-02 00:00:00"));
+    EXPECT_EQ((Figures<2>{again[0].Energy, again[0].Cost}), (Figures<2>{}));
+    EXPECT_DOUBLE_EQ(Value(again[1].Energy), 3 + 2);
 }
 
 TEST_F(RollUpTest, RangeDeletes)
