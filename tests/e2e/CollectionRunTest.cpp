@@ -247,6 +247,37 @@ TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAS
     EXPECT_TRUE(log.contains(T("Get hour energy raise:'"))) << log.toStdString();
 }
 
+// The middle record of the minute power reply cannot be read: its minute is stored all
+// the same, with its energy over the minute as its power, and its hour's minutes add up
+// to the hour, in energy and in cost.
+using UnparsablePower = E2ETestAt<12>;
+TEST_F(UnparsablePower, KeepsTheMinuteWithItsEnergyOverTheMinuteAsItsPower)
+{
+    Environment.SimpleRate = 0.25;
+    sim.gateway.faults().badNumber = QStringList{T("MINDEMAND1")};
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("Get minute power raise:'")));
+
+    const QList<qint64> stamps = sim.gateway.history().stamps(sim::RecordKind::MinuteDemand, 0, SimTime(StartText), 60);
+    const qint64 bad = stamps[stamps.size() / 2];
+    EXPECT_EQ(count(MinuteData, "ZQ52T_ID = '1'"), 1440);
+    const double energy = sim.readingAt(1, bad) - sim.readingAt(1, bad - 60);
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad - 60), "Energy"), energy, 2e-3);
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad - 60), "Power"), value(MinuteData, 1, Text(bad - 60), "Energy") * 60,
+                1e-9);
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad), 2e-3);
+    const qint64 hour = (bad - 60) - (bad - 60) % 3600;
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement minutes(db, "SELECT count(Energy), total(Energy), total(Cost) FROM MinuteData"
+                                  " WHERE ZQ52T_ID = '1' AND CollectTime >= ? AND CollectTime < ?");
+    minutes.bind(1, Text(hour).toStdString());
+    minutes.bind(2, Text(hour + 3600).toStdString());
+    ASSERT_TRUE(minutes.executeStep());
+    EXPECT_EQ(minutes.getColumn(0).getInt(), 60);
+    EXPECT_NEAR(minutes.getColumn(1).getDouble(), value(HourData, 1, Text(hour), "Energy"), 2e-3);
+    EXPECT_NEAR(minutes.getColumn(2).getDouble(), value(HourData, 1, Text(hour), "Energy") * 0.25, 1e-3);
+}
+
 using HistoryPower = E2ETestAt<8>;
 TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatItsMinutesMeasured)
 {

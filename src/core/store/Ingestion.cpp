@@ -93,6 +93,8 @@ void MeasureEnergy(TStoreTable table, QList<TCollectData>& rows)
 QDateTime PeriodEnd(TStoreTable table, const QDateTime& start)
 {
     switch (table) {
+    case TStoreTable::MinuteData:
+        return start.addSecs(60);
     case TStoreTable::HourData:
         return start.addSecs(3600);
     case TStoreTable::DayData:
@@ -114,13 +116,17 @@ bool Stored(TStoreTable table, const TCollectData& row)
 
 // The gateway reads hours, days, months and years as energy alone: such a row's power
 // is its energy over the period's hours. Where it replaces the row of a period whose
-// minutes were measured, it keeps what they measured: their average power and temperature.
+// minutes were measured, it keeps what they measured: their average power and
+// temperature. A minute reading whose power could not be read takes its energy over
+// the minute too.
 void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 {
     for (TCollectData& row : rows) {
+        if (table == TStoreTable::MinuteData && row.Power)
+            continue;
         const QDateTime start = TextToDateTime(row.CollectTime);
         const QDateTime end = PeriodEnd(table, start);
-        if (Stored(table, row)) {
+        if (table != TStoreTable::MinuteData && Stored(table, row)) {
             if (const auto measured =
                     MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
                 row.Power = measured->Power;
@@ -138,7 +144,7 @@ void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData*
     if (rows.isEmpty())
         return;
     MeasureEnergy(table, rows);
-    if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData)
+    if (table != TStoreTable::SecondData)
         SetReadingPower(table, rows);
     if (table != TStoreTable::SecondData)
         PriceRows(table, rows, sameRun);

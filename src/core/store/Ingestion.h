@@ -25,7 +25,8 @@ void InsertRow(TStoreTable table, const TCollectData& row);
 // reset or replaced meter): the coarser rows carry that energy. Hour … year rows are
 // readings of energy alone: their Power becomes Energy ÷ the period's hours (unknown
 // with the energy), except that a row replacing one of a period with minute rows
-// stored takes those minutes' average Power and Temperature.
+// stored takes those minutes' average Power and Temperature. A minute row without a
+// Power (its power could not be read) takes its Energy over the minute.
 void StoreSecondRows(const TASecondData& rows);
 // sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
 // a month from before they are stored (PriceRows).

@@ -79,8 +79,8 @@ protected:
         if (!QFileInfo::exists(dbPath()))
             return {};
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement q(db, std::string("SELECT ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature"
-                                            " FROM ")
+        SQLite::Statement q(db, std::string("SELECT ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+                                            " Cost, Type FROM ")
                                     + TableName(table) + " ORDER BY ZQ52T_ID, CollectTime");
         QList<TCollectData> rows;
         while (q.executeStep()) {
@@ -96,6 +96,8 @@ protected:
             r.SumEnergy = q.getColumn(3).getDouble();
             r.Energy = figure(4);
             r.Temperature = figure(5);
+            r.Cost = figure(6);
+            r.Type = q.getColumn(7).getInt();
             rows.append(r);
         }
         return rows;
