@@ -280,6 +280,37 @@ TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKil
     EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "offline"; }, 10000));
 }
 
+// The simulator stops while the collector waits for its next run: the collector goes on
+// (it tries the gateway again), and the gateway's devices become unavailable at once,
+// rather than showing the last figures as live.
+using GatewayStops = CollectProgram<46>;
+TEST_F(GatewayStops, MakesTheDevicesUnavailableWhileTheCollectorGoesOn)
+{
+    startSimulator();
+    QDir().mkpath(home.file(T("broker")));
+    TestBroker broker(home.file(T("broker")));
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    TestSubscriber subscriber(broker.port());
+    WriteSystemBasicSection(T("Mqtt"), MqttOn(broker.port()));
+    const QString availability = T("korvex/00000001/availability");
+
+    QProcess collector;
+    collector.start(Program("korvex-collect"), {T("--home"), home.path()});
+    ASSERT_TRUE(collector.waitForStarted(5000));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return subscriber.value(availability) == "online"
+                   && !subscriber.value(T("korvex/00000001/1/power")).isEmpty();
+        },
+        15000));
+
+    sim.stop();
+    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "offline"; }, 10000));
+    EXPECT_EQ(collector.state(), QProcess::Running);
+    collector.terminate();
+    EXPECT_TRUE(collector.waitForFinished(5000));
+}
+
 // korvex-collect --once after its commit: the broker's session may not be up yet.
 // It waits a little for it, and says on stderr, for the journal, what MQTT did.
 using OncePublishing = CollectProgram<28>;

@@ -305,6 +305,140 @@ TEST_F(RestartedEmpty, ABrokerGetsTheCommittedStateOnConnectBeforeThisProgramSto
     EXPECT_EQ(subscriber.value(Prefix + T("availability")), "online");
 }
 
+// Availability says whether the gateway answered the last run: a run it does not answer,
+// and a link lost between runs, make its devices unavailable until it answers again.
+using GatewayAway = PublishTest<36>;
+TEST_F(GatewayAway, MakesItsDevicesUnavailableUntilItAnswersARunAgain)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    ASSERT_TRUE(attach());
+    rig.engine.setSecondLength(10ms); // a run nobody answers ends soon
+    const QString availability = Prefix + T("availability");
+    const auto becomes = [&](const char* state) {
+        return RunUntil([&] { return subscriber.value(availability) == state; }, 10000);
+    };
+
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_TRUE(becomes("online"));
+
+    sim.gateway.faults().dropReply = {T("GET")};
+    advance(600);
+    EXPECT_EQ(rig.run(Id).outcome, Outcome::NoReply);
+    EXPECT_TRUE(becomes("offline"));
+
+    sim.gateway.faults().dropReply.clear();
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_TRUE(becomes("online"));
+
+    rig.connection.CloseSocket();
+    EXPECT_TRUE(becomes("offline"));
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored); // connects on the spot
+    EXPECT_TRUE(becomes("online"));
+
+    // Each change said once, from the first run answered on.
+    const QList<QByteArray> said = subscriber.history(availability);
+    EXPECT_EQ(said.mid(said.indexOf("online")),
+              (QList<QByteArray>{"online", "offline", "online", "offline", "online"}));
+}
+
+// A meter that is gone (MetNums lowered), and a sensor an earlier version published
+// (a temperature on each meter), lose what the broker kept for them: their configs,
+// so that Home Assistant removes them, and their states. In the program that saw the
+// change, and in one started afterwards.
+using MetersRemoved = PublishTest<41>;
+TEST_F(MetersRemoved, LoseEveryConfigAndStateTheBrokerKeptForThem)
+{
+    startBroker();
+    const QString discovery = T("homeassistant/sensor/korvex_00000001/");
+    const auto aboutGone = [&](const QString& topic) {
+        return topic.startsWith(Prefix + T("3/")) || topic.startsWith(discovery + T("meter3_"))
+               || topic.endsWith(T("/1/temperature")) || topic.endsWith(T("meter1_temperature/config"));
+    };
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "a program started afterwards" : "the program that saw the change");
+        WriteNetwork(GatewayKeySection(Id), T("MetNums"), T("3"));
+        TestSubscriber subscriber(broker->port());
+        ASSERT_TRUE(RunUntil([&] { return subscriber.subscribed(); }, 10000));
+        // What an earlier version left.
+        ASSERT_TRUE(subscriber.publishRetained(Prefix + T("1/temperature"), "20.5"));
+        ASSERT_TRUE(subscriber.publishRetained(discovery + T("meter1_temperature/config"), R"({"name":"Temperature"})"));
+        MqttPublisher* publisher = attach();
+        ASSERT_TRUE(publisher);
+        ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+        ASSERT_TRUE(RunUntil([&] { return !subscriber.value(Prefix + T("3/energy")).isEmpty(); }));
+        ASSERT_TRUE(RunUntil([&] { return !subscriber.value(discovery + T("meter3_power/config")).isEmpty(); }));
+
+        WriteNetwork(GatewayKeySection(Id), T("MetNums"), T("2"));
+        advance(600);
+        if (restart) {
+            delete publisher;
+            publisher = attach();
+            ASSERT_TRUE(publisher);
+            publisher->prepare(Id);
+        } else {
+            ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+        }
+        // Every one of them is emptied ...
+        const auto emptied = [&] {
+            QStringList left;
+            const QHash<QString, QByteArray> all = subscriber.messages();
+            for (auto it = all.cbegin(); it != all.cend(); ++it) {
+                if (aboutGone(it.key()) && !it.value().isEmpty())
+                    left << it.key();
+            }
+            return left;
+        };
+        EXPECT_TRUE(RunUntil([&] { return emptied().isEmpty(); }, 10000)) << emptied().join(u' ').toStdString();
+        EXPECT_FALSE(subscriber.value(Prefix + T("2/energy")).isEmpty());
+        EXPECT_FALSE(subscriber.value(discovery + T("meter2_energy/config")).isEmpty());
+
+        // ... so that the broker tells a newcomer nothing of them.
+        TestSubscriber newcomer(broker->port());
+        ASSERT_TRUE(RunUntil([&] { return !newcomer.value(Prefix + T("2/energy")).isEmpty(); }));
+        RunUntil([] { return false; }, 300);
+        const QStringList kept = newcomer.messages().keys();
+        EXPECT_TRUE(std::none_of(kept.cbegin(), kept.cend(), aboutGone)) << kept.join(u' ').toStdString();
+        delete publisher;
+    }
+}
+
+// Across midnight no sensor that Home Assistant sums as a growing total (state class
+// total, without a reset time) goes down.
+using Midnight = PublishTest<43>;
+TEST_F(Midnight, NoTotalWithoutAResetTimeGoesDown)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    ASSERT_TRUE(attach());
+    advance(13 * 3600 + 20 * 60); // 2026-12-20 23:50
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_TRUE(RunUntil([&] { return !subscriber.value(Prefix + T("1/energy")).isEmpty(); }));
+    advance(20 * 60); // 2026-12-21 00:10
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_TRUE(RunUntil([&] { return subscriber.history(Prefix + T("1/energy")).size() >= 2; }));
+    RunUntil([] { return false; }, 300);
+
+    QStringList totals;
+    const QHash<QString, QByteArray> all = subscriber.messages();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QJsonObject c = QJsonDocument::fromJson(it.value()).object();
+        if (!it.key().endsWith(T("/config")) || c[T("state_class")] != T("total")
+            || c.contains(T("last_reset_value_template")))
+            continue;
+        const QString topic = c[T("state_topic")].toString();
+        totals << topic;
+        const QList<QByteArray> values = subscriber.history(topic);
+        EXPECT_GE(values.size(), 2) << topic.toStdString();
+        for (qsizetype i = 1; i < values.size(); ++i)
+            EXPECT_GE(values[i].toDouble(), values[i - 1].toDouble())
+                << topic.toStdString() << ": " << values[i - 1].toStdString() << " then " << values[i].toStdString();
+    }
+    EXPECT_EQ(totals.size(), Meters) << totals.join(u' ').toStdString(); // the cost of each meter
+}
+
 // Ids the store refuses never become topics; a plain one next to them is published.
 using RefusedIds = PublishTest<35>;
 TEST_F(RefusedIds, GetNoSessionAndOneLogLineEach)
