@@ -80,6 +80,20 @@ double TieredCost(double runningTotal, double amount)
     return split(th[2], p[3], p[2]);
 }
 
+double TieredRateAt(double runningTotal)
+{
+    const auto& p = Environment.TieredRates;
+    const auto& th = Environment.TieredThresholds;
+    const int n = TiersInUse();
+    if (runningTotal < th[0])
+        return p[0];
+    if (n == 2 || runningTotal < th[1])
+        return p[1];
+    if (n == 3 || runningTotal < th[2])
+        return p[2];
+    return p[3];
+}
+
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)
 {
     const int s1 = MinuteOfDay(start1), e1 = MinuteOfDay(end1);
