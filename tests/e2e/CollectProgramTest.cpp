@@ -309,6 +309,7 @@ TEST_F(GatewayStops, MakesTheDevicesUnavailableWhileTheCollectorGoesOn)
     EXPECT_EQ(collector.state(), QProcess::Running);
     collector.terminate();
     EXPECT_TRUE(collector.waitForFinished(5000));
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
 }
 
 // korvex-collect --once after its commit: the broker's session may not be up yet.
@@ -358,7 +359,7 @@ TEST_F(OncePublishing, WaitsForTheSessionAfterTheCommitAndSaysWhatCouldNotBeSent
     EXPECT_TRUE(err.contains(T(": stored SecondData 360, MinuteData 180"))) << err.toStdString();
     EXPECT_FALSE(err.contains(T("was not published"))) << err.toStdString();
     // The newest figures of the run, retained for whoever asks later.
-    for (const char* topic : {"1/energy", "2/power", "3/temperature", "gateway/net_power"})
+    for (const char* topic : {"1/energy", "2/power", "gateway/temperature", "gateway/net_power"})
         EXPECT_TRUE(RunUntil([&] { return !subscriber.value(T("korvex/00000001/") + T(topic)).isEmpty(); })) << topic;
     EXPECT_TRUE(RunUntil([&] { return subscriber.value(T("korvex/00000001/availability")) == "offline"; }));
 }
