@@ -1,5 +1,6 @@
 #include "core/tariff/TariffRules.h"
 #include <algorithm>
+#include <limits>
 
 namespace korvex {
 
@@ -63,21 +64,26 @@ int TariffRateIndexAt(const QDateTime& t)
 
 double TieredCost(double runningTotal, double amount)
 {
-    const auto& p = Environment.TieredRates;
-    const auto& th = Environment.TieredThresholds;
-    const int n = TiersInUse();
-    // Only the nearest boundary below the running total splits the amount.
-    const auto split = [&](double boundary, double upper, double lower) {
-        const double d = runningTotal - boundary;
-        return d >= amount ? amount * upper : d * upper + (amount - d) * lower;
-    };
-    if (runningTotal <= th[0])
-        return amount * p[0];
-    if (n == 2 || runningTotal <= th[1])
-        return split(th[0], p[1], p[0]);
-    if (n == 3 || runningTotal <= th[2])
-        return split(th[1], p[2], p[1]);
-    return split(th[2], p[3], p[2]);
+    if (amount < 0.0) // a total that went back: the price of the part taken back, negative
+        return -TieredCost(runningTotal - amount, -amount);
+    const auto& price = Environment.TieredRates;
+    const auto& threshold = Environment.TieredThresholds;
+    const int bands = TiersInUse();
+    // The amount runs from runningTotal − amount to runningTotal, and every band it
+    // crosses prices its own part. A part below 0 is band 1's; a threshold below the
+    // one before it (a hand-edited file) leaves its band empty.
+    const double from = runningTotal - amount;
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    double low = -unbounded;
+    double cost = 0.0;
+    for (int k = 0; k < bands; ++k) {
+        const double high = k == bands - 1 ? unbounded : std::max(low, threshold[size_t(k)]);
+        const double part = std::min(runningTotal, high) - std::max(from, low);
+        if (part > 0.0)
+            cost += part * price[size_t(k)];
+        low = high;
+    }
+    return cost;
 }
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)

@@ -277,6 +277,45 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
     EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0); // 100 since the 23:00 hour: still band 1
 }
 
+// 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4: a month costs what its days cost, a
+// year what its months cost.
+TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
+{
+    Environment.TariffMode = Tiered;
+    Environment.TierCount = 4;
+    Environment.TieredThresholds = {100, 200, 300, 0};
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    // The readings before: the meter read 10000 kWh as February began.
+    InsertRow(TStoreTable::DayData, Row("1", "2011-01-31 00:00:00", 1, 10000, 12));
+    InsertRow(TStoreTable::MonthData, Row("1", "2010-12-01 00:00:00", 1, 9510.653, 400));
+    InsertRow(TStoreTable::YearData, Row("1", "2010-01-01 00:00:00", 1, 9510.653, 4000));
+
+    TADayData days = {
+        Row("1", "2011-02-01 00:00:00", 1, 10050, 50),         // 0 → 50: 5
+        Row("1", "2011-02-02 00:00:00", 1, 10250, 200),        // 50 → 250, three bands: 5 + 20 + 15
+        Row("1", "2011-02-03 00:00:00", 1, 10350, 100),        // 250 → 350, two bands: 15 + 20
+        Row("1", "2011-02-04 00:00:00", 1, 10393.578, 43.578), // 350 → 393.578: 17.4312
+    };
+    StoreDayRows(days);
+    const std::array<double, 4> dayCosts = {5, 40, 35, 17.4312};
+    for (size_t i = 0; i < dayCosts.size(); ++i)
+        EXPECT_NEAR(days[qsizetype(i)].Cost, dayCosts[i], 1e-9) << days[qsizetype(i)].CollectTime.toStdString();
+
+    TAMonthData months = {
+        Row("1", "2011-01-01 00:00:00", 1, 10000, 489.347),     // 60 + 189.347 × 0.4
+        Row("1", "2011-02-01 00:00:00", 1, 10393.578, 393.578), // was 127.43: the days' 97.4312
+        Row("1", "2011-03-01 00:00:00", 1, 10448.578, 55),
+    };
+    StoreMonthRows(months);
+    EXPECT_NEAR(months[0].Cost, 135.7388, 1e-9);
+    EXPECT_NEAR(months[1].Cost, 97.4312, 1e-9);
+    EXPECT_NEAR(months[2].Cost, 5.5, 1e-9);
+
+    TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 10448.578, 937.925)};
+    StoreYearRows(years);
+    EXPECT_DOUBLE_EQ(years[0].Cost, 238.67); // was 298.67
+}
+
 TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)
 {
     for (const char* time :
