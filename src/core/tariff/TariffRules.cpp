@@ -10,10 +10,16 @@ int MinuteOfDay(const QDateTime& t)
     return time.hour() * 60 + time.minute();
 }
 
+int SliceEndMinute(const QDateTime& start, const QDateTime& end)
+{
+    const int minute = MinuteOfDay(end);
+    return minute == 0 && MinuteOfDay(start) > 0 ? 24 * 60 : minute;
+}
+
 bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& end)
 {
     const int m = MinuteOfDay(t);
-    return MinuteOfDay(start) <= m && m < MinuteOfDay(end);
+    return MinuteOfDay(start) <= m && m < SliceEndMinute(start, end);
 }
 
 int RatesInUse()
@@ -88,8 +94,8 @@ double TieredCost(double runningTotal, double amount)
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)
 {
-    const int s1 = MinuteOfDay(start1), e1 = MinuteOfDay(end1);
-    const int s2 = MinuteOfDay(start2), e2 = MinuteOfDay(end2);
+    const int s1 = MinuteOfDay(start1), e1 = SliceEndMinute(start1, end1);
+    const int s2 = MinuteOfDay(start2), e2 = SliceEndMinute(start2, end2);
     return (s2 <= s1 && s1 < e2) || (s2 < e1 && e1 <= e2) || (s1 <= s2 && s2 < e1) || (s1 < e2 && e2 <= e1);
 }
 

@@ -7,6 +7,9 @@ namespace korvex {
 
 // hour × 60 + minute; seconds are ignored.
 int MinuteOfDay(const QDateTime& t);
+// The minute of the day a slice ends: an end of 00:00 after a later start is the
+// midnight that ends the day, 1440 (24:00); 00:00 – 00:00 is the empty slice.
+int SliceEndMinute(const QDateTime& start, const QDateTime& end);
 // start ≤ t < end on the minute of the day; a slice whose end is not after its start covers nothing.
 bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& end);
 // The time-of-use rate (1 … RateCount of Environment) in force at t; 1 when no other rate matches.

@@ -61,12 +61,13 @@ constexpr std::array<bool TTariffRateInput::*, 7> kInputDays = {
     &TTariffRateInput::Sun, &TTariffRateInput::Mon, &TTariffRateInput::Tue, &TTariffRateInput::Wed,
     &TTariffRateInput::Thu, &TTariffRateInput::Fri, &TTariffRateInput::Sat};
 
-int MinutesOf(const QTime& t)
-{
-    return t.hour() * 60 + t.minute();
-}
+constexpr int kMinutesPerDay = 24 * 60;
 
-constexpr int kLastMinute = 23 * 60 + 59;
+// An end of 00:00 after a later start is the midnight that ends the day: it reads 24:00.
+void ShowSliceEnd(QTimeEdit* end, const QTime& start)
+{
+    end->setSpecialValueText(start.hour() * 60 + start.minute() > 0 ? QStringLiteral("24:00") : QString());
+}
 
 QDateTime TimeOfDay(const QTime& t)
 {
@@ -333,8 +334,8 @@ void TfrmTariff::LoadTariffScreen()
         row.name->setText(rate.Name);
         row.cost->setText(FormatDecimal(rate.Cost));
         row.start->setTime(rate.StartTime.time());
-        row.acceptedStart = MinutesOf(row.start->time()) < kLastMinute ? row.start->time() : QTime(23, 0);
         row.end->setTime(rate.EndTime.time());
+        ShowSliceEnd(row.end, row.start->time());
         for (size_t d = 0; d < 7; ++d)
             setDayCell(row.days[d], rate.*kRecordDays[d]);
     }
@@ -420,23 +421,16 @@ void TfrmTariff::DayCellClick(int row, int day)
 
 void TfrmTariff::RateTimeChange(int row)
 {
-    // A slice ends after it starts, on the same day: an hour after its start, or at
-    // 23:59 when that would pass midnight. A start of 23:59 leaves no minute for the
-    // slice and is refused.
+    // A slice ends after it starts, on the same day: an hour after its start, or at the
+    // midnight that ends the day when that would pass it.
     RateRow& rate = m_rates[size_t(row)];
-    if (MinutesOf(rate.start->time()) >= kLastMinute) {
-        {
-            const QSignalBlocker quiet(rate.start);
-            rate.start->setTime(rate.acceptedStart);
-        }
-        context().messages.showMessage(MessageTips.TraiffOverlap);
+    const QDateTime start = TimeOfDay(rate.start->time());
+    const int from = MinuteOfDay(start);
+    if (SliceEndMinute(start, TimeOfDay(rate.end->time())) <= from) {
+        const int to = std::min(from + 60, kMinutesPerDay) % kMinutesPerDay;
+        rate.end->setTime(QTime(to / 60, to % 60));
     }
-    rate.acceptedStart = rate.start->time();
-    const int from = MinutesOf(rate.start->time());
-    if (MinutesOf(rate.end->time()) > from)
-        return;
-    const int to = std::min(from + 60, kLastMinute);
-    rate.end->setTime(QTime(to / 60, to % 60));
+    ShowSliceEnd(rate.end, rate.start->time());
 }
 
 void TfrmTariff::imgTurntableMouseDown(QPoint at)

@@ -55,7 +55,6 @@ private:
         QLineEdit* cost = nullptr;
         QTimeEdit* start = nullptr;
         QTimeEdit* end = nullptr;
-        QTime acceptedStart;                   // the start before the change, for a start that is refused
         std::array<ClickableLabel*, 7> days{}; // Sun … Sat, as the columns stand
     };
 

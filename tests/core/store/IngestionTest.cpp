@@ -227,6 +227,24 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
     EXPECT_DOUBLE_EQ(years.first().Cost, 2.7173);
 }
 
+TEST_F(IngestionTest, ASliceEndingAtMidnightPricesTheDaysLastMinuteAndHour)
+{
+    timeOfUse();
+    Environment.RateCount = 3;
+    Environment.Rates[2].Cost = 0.9;
+    Environment.Rates[2].StartTime = MakeDateTime(2011, 4, 23, 22, 0);
+    Environment.Rates[2].EndTime = MakeDateTime(2011, 4, 23, 0, 0); // 24:00
+    QList<TCollectData> minutes = {Row("1", "2011-03-16 21:59:00", 1, 0, 2), Row("1", "2011-03-16 23:59:00", 1, 0, 2),
+                                   Row("1", "2011-03-17 00:00:00", 1, 0, 2)};
+    PriceRows(TStoreTable::MinuteData, minutes);
+    EXPECT_NEAR(minutes[0].Cost, 0.2, 1e-12);
+    EXPECT_NEAR(minutes[1].Cost, 1.8, 1e-12); // was 0.2, at the base rate
+    EXPECT_NEAR(minutes[2].Cost, 0.2, 1e-12);
+    QList<TCollectData> hours = {Row("1", "2011-03-16 23:00:00", 1, 0, 3)};
+    PriceRows(TStoreTable::HourData, hours);
+    EXPECT_NEAR(hours[0].Cost, 2.7, 1e-12);
+}
+
 TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
 {
     tiered();

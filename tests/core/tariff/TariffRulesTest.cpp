@@ -67,6 +67,25 @@ TEST_F(TariffRulesTest, RateIndexEdgeCases)
     EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 9, 30)), 3);
 }
 
+TEST_F(TariffRulesTest, ASliceEndingAtMidnightHoldsTheDaysLastMinute)
+{
+    Environment.RateCount = 3;
+    SetRate(2, QTime(22, 0), QTime(0, 0), true, true, true); // 22:00 – 24:00
+    const struct {
+        QDateTime t;
+        int rate;
+    } cases[] = {
+        {MakeDateTime(2011, 3, 14, 21, 59), 1}, {MakeDateTime(2011, 3, 14, 22, 0), 2},
+        {MakeDateTime(2011, 3, 14, 23, 59), 2}, {MakeDateTime(2011, 3, 14, 23, 59, 59), 2},
+        {MakeDateTime(2011, 3, 15, 0, 0), 1}, // the next day begins at the base rate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TariffRateIndexAt(c.t), c.rate) << c.t.toString(Qt::ISODate).toStdString();
+    // 00:00 – 00:00 is still the empty slice it always was.
+    EXPECT_FALSE(TimeInSlice(At(0, 0), At(0, 0), At(0, 0)));
+    EXPECT_FALSE(TimeInSlice(At(12, 0), At(0, 0), At(0, 0)));
+}
+
 TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
 {
     Environment.TierCount = 2;
@@ -120,6 +139,12 @@ TEST_F(TariffRulesTest, SlicesOverlap)
         {QTime(8, 0), QTime(8, 0), QTime(7, 0), QTime(9, 0), true},  // empty inside a slice
         {QTime(9, 0), QTime(9, 0), QTime(7, 0), QTime(9, 0), true},  // ... even at its end
         {QTime(10, 0), QTime(10, 0), QTime(7, 0), QTime(9, 0), false},
+        // An end of 00:00 after a later start is the midnight that ends the day.
+        {QTime(22, 0), QTime(0, 0), QTime(23, 0), QTime(0, 0), true},
+        {QTime(23, 0), QTime(0, 0), QTime(22, 0), QTime(23, 30), true},
+        {QTime(20, 0), QTime(22, 0), QTime(22, 0), QTime(0, 0), false}, // touching
+        {QTime(22, 0), QTime(0, 0), QTime(7, 0), QTime(9, 0), false},
+        {QTime(0, 0), QTime(0, 0), QTime(22, 0), QTime(0, 0), false}, // the empty default slice
     };
     for (const auto& c : cases)
         EXPECT_EQ(SlicesOverlap(At(c.s1.hour(), c.s1.minute()), At(c.e1.hour(), c.e1.minute()),
