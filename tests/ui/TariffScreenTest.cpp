@@ -191,6 +191,23 @@ TEST_F(TariffScreen, ASliceSavedToMidnightIsStoredAsMidnightAndPricesTheLastMinu
     EXPECT_EQ(picker(u"RateEndTime3"_s)->text(), u"24:00"_s);
 }
 
+TEST_F(TariffScreen, SaysWhatTheFeedInEarnsAsPricingUsesIt)
+{
+    WriteSystemBasicSection(u"Gateway"_s, {{u"SolarFeedbackFee"_s, u"0.15"_s}});
+    Environment.CurrencySign = u"\uFFE1"_s;
+    open();
+    EXPECT_EQ(control<QLabel>(u"lblFeedInEarned"_s)->text(), u"Feed-in earned per KWH"_s);
+    EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.15 \uFFE1"_s);
+    EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 1 \uFFE1"_s);
+    // A fee saved on the basic settings since shows at the next show; without a wind fee
+    // in the file, the wind type's code is what a wind meter earns.
+    home.write(u"inifiles/SystemBasic.ini"_s, "[Gateway]\nCurrencyUnit=POUND\nSolarFeedbackFee=0.2\n");
+    WriteNetwork(u"const"_s, u"Wind"_s, u"0"_s);
+    screen->enter();
+    EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.2 \uFFE1"_s);
+    EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 0 \uFFE1"_s);
+}
+
 TEST_F(TariffScreen, ColourBoxesTakeAChosenColourButNotBlackAndDayCellsToggle)
 {
     open();

@@ -309,6 +309,12 @@ void TfrmTariff::buildDial()
     };
     for (int i = 0; i < int(std::size(lines)); ++i)
         AddLabel(this, kSection, lines[i], QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
+
+    // Generation is not priced by the tariff: it earns its feed-in fee (basic settings).
+    AddLabel(this, kSection, {u"lblFeedInEarned", u"FeedInEarned", u"Feed-in earned per KWH"},
+             QRect(748, 478, 220, 22));
+    m_lblSolarEarned = AddLabel(this, QStringLiteral("lblSolarEarned"), QString(), QRect(748, 508, 220, 22));
+    m_lblWindEarned = AddLabel(this, QStringLiteral("lblWindEarned"), QString(), QRect(748, 532, 220, 22));
 }
 
 void TfrmTariff::LoadTariffScreen()
@@ -374,6 +380,7 @@ void TfrmTariff::FormShow()
     spinThresoldNumsChange();
     DrawDial();
     showCurrencyPictures();
+    showFeedInFees();
 }
 
 void TfrmTariff::rdoClick(int mode)
@@ -528,6 +535,17 @@ void TfrmTariff::showCurrencyPictures()
             money->setPixmap(picture);
         }
     }
+}
+
+void TfrmTariff::showFeedInFees()
+{
+    const auto earned = [](const char16_t* kind) {
+        const QString name = QString::fromUtf16(kind);
+        return TariffText(name, name) + QStringLiteral(": ") + FormatDecimal(FeedInFee(name)) + u' '
+               + Environment.CurrencySign;
+    };
+    m_lblSolarEarned->setText(earned(u"Solar"));
+    m_lblWindEarned->setText(earned(u"Wind"));
 }
 
 void TfrmTariff::setRateColor(int row, quint32 color)

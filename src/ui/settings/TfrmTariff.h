@@ -67,6 +67,7 @@ private:
     void wire();
     void DrawDial();
     void showCurrencyPictures();
+    void showFeedInFees();
     bool checkPrices();
     void revealField(QWidget* field);
     void setRateColor(int row, quint32 color);
@@ -85,6 +86,8 @@ private:
     std::array<RateRow, 6> m_rates{};
     std::array<QLabel*, 5> m_imgMoney{}; // imgMoney, imgMoney1 … imgMoney4
     PressableLabel* m_imgTurntable = nullptr;
+    QLabel* m_lblSolarEarned = nullptr;
+    QLabel* m_lblWindEarned = nullptr;
 };
 
 } // namespace korvex

@@ -8,6 +8,7 @@ namespace {
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::T;
 
 class IngestionTest : public StoreTest {
 protected:
@@ -168,6 +169,45 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
         PriceRows(c.table, two);
         EXPECT_DOUBLE_EQ(zero.first().Cost, 0.0) << c.time;
         EXPECT_DOUBLE_EQ(two.first().Cost, 8.0) << c.time;
+    }
+}
+
+// A generation meter's kWh earns the basic settings' fee of its kind; without a fee in the
+// file, its generation type's code.
+TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
+{
+    const QString section = GatewayKeySection(Gw);
+    const auto kind = [&](int meter, const char* name) {
+        WriteNetwork(section, QStringLiteral("Met%1_LoadOrGenerationType").arg(meter), T(name));
+    };
+    kind(2, "Solar");
+    kind(3, "Wind");
+    kind(4, "Hydro");
+    WriteNetwork(QStringLiteral("const"), QStringLiteral("Solar"), QStringLiteral("2"));
+    WriteNetwork(QStringLiteral("const"), QStringLiteral("Wind"), QStringLiteral("3"));
+    WriteNetwork(QStringLiteral("const"), QStringLiteral("Hydro"), QStringLiteral("4"));
+    const auto earned = [](const char* meter, TStoreTable table, const char* time) {
+        QList<TCollectData> rows = {Row(meter, time, 0.252, 900, 6.04, 20, 0, -1)};
+        PriceRows(table, rows);
+        return rows[0].Cost;
+    };
+    Environment.SimpleRate = 0.3; // never applies to generation
+
+    // A settings file that holds no fee (one of the Windows program's): the codes.
+    home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Gateway]\r\nCurrencyUnit=USD\r\n");
+    EXPECT_NEAR(earned("2", TStoreTable::MinuteData, "2011-03-10 12:00:00"), 12.08, 1e-12);
+    EXPECT_NEAR(earned("3", TStoreTable::MinuteData, "2011-03-10 12:00:00"), 18.12, 1e-12);
+
+    WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("SolarFeedbackFee"), QStringLiteral("0.15"));
+    WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("WindFeedbackFee"), QStringLiteral("0.1"));
+    for (const quint8 mode : {Simple, Tiered, TimeOfUse}) {
+        Environment.TariffMode = mode;
+        for (const TStoreTable table : {TStoreTable::MinuteData, TStoreTable::DayData, TStoreTable::YearData}) {
+            SCOPED_TRACE(std::string(TableName(table)) + " mode " + std::to_string(mode));
+            EXPECT_NEAR(earned("2", table, "2011-01-01 00:00:00"), 0.906, 1e-12); // 6.04 × 0.15
+            EXPECT_NEAR(earned("3", table, "2011-01-01 00:00:00"), 0.604, 1e-12);
+            EXPECT_NEAR(earned("4", table, "2011-01-01 00:00:00"), 24.16, 1e-12); // no fee for its kind
+        }
     }
 }
 
