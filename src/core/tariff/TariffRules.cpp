@@ -1,5 +1,6 @@
 #include "core/tariff/TariffRules.h"
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace korvex {
@@ -70,6 +71,8 @@ int TariffRateIndexAt(const QDateTime& t)
 
 double TieredCost(double runningTotal, double amount)
 {
+    if (!std::isfinite(runningTotal) || !std::isfinite(amount))
+        return std::numeric_limits<double>::quiet_NaN(); // no figure to price, no price
     if (amount < 0.0) // a total that went back: the price of the part taken back, negative
         return -TieredCost(runningTotal - amount, -amount);
     const auto& price = Environment.TieredRates;

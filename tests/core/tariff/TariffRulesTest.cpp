@@ -1,6 +1,7 @@
 #include "core/tariff/TariffRules.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -111,9 +112,13 @@ TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
         {350, 300, 5 + 20 + 30 + 20}, // 50 → 350, four bands: was 95
         {393.578, 393.578, 97.4312},  // a whole month of 393.578 kWh: was 127.4312
         {350, 160, 2 + 30 + 20},      // 190 → 350: was 20 + 33
+        {100, -10, -2.0},             // back from 110 to 100: band 2's 10 kWh taken back
     };
     for (const auto& c : cases)
         EXPECT_NEAR(TieredCost(c.total, c.amount), c.cost, 1e-9) << c.total << " " << c.amount;
+
+    EXPECT_TRUE(std::isnan(TieredCost(std::nan(""), 10)));
+    EXPECT_TRUE(std::isnan(TieredCost(150, std::nan(""))));
 
     Environment.TierCount = 3; // the third band has no upper bound
     EXPECT_DOUBLE_EQ(TieredCost(1000, 10), 3.0);
