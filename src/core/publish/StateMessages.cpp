@@ -9,6 +9,7 @@
 #include "core/store/Pricing.h"
 #include "core/store/RunningTotals.h"
 #include "core/tariff/TariffRules.h"
+#include <cmath>
 
 namespace korvex {
 
@@ -61,7 +62,10 @@ std::optional<double> CurrentPrice(const QString& gatewayId)
             const TCollectData newest = NewestSample(gatewayId, meter);
             if (newest.CollectTime.isEmpty())
                 return std::nullopt;
-            return TieredRateAt(MonthConsumption(gatewayId, meter, newest.CollectTime, newest.SumEnergy));
+            const double month = MonthConsumption(gatewayId, meter, newest.CollectTime, newest.SumEnergy);
+            if (!std::isfinite(month))
+                return std::nullopt;
+            return TieredRateAt(month);
         }
         return std::nullopt;
     }

@@ -97,16 +97,18 @@ double TieredCost(double runningTotal, double amount)
 
 double TieredRateAt(double runningTotal)
 {
-    const auto& p = Environment.TieredRates;
-    const auto& th = Environment.TieredThresholds;
-    const int n = TiersInUse();
-    if (runningTotal < th[0])
-        return p[0];
-    if (n == 2 || runningTotal < th[1])
-        return p[1];
-    if (n == 3 || runningTotal < th[2])
-        return p[2];
-    return p[3];
+    const auto& price = Environment.TieredRates;
+    const auto& threshold = Environment.TieredThresholds;
+    const int bands = TiersInUse();
+    // The bands as TieredCost draws them.
+    double low = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k < bands - 1; ++k) {
+        const double high = std::max(low, threshold[size_t(k)]);
+        if (runningTotal < high)
+            return price[size_t(k)];
+        low = high;
+    }
+    return price[size_t(bands - 1)];
 }
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)
