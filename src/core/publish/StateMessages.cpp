@@ -77,8 +77,10 @@ std::optional<double> CurrentPrice(const QString& gatewayId)
 MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, PublishedFigures& published)
 {
     MqttMessages messages;
-    const auto add = [&](int meter, Quantity quantity, double value) {
-        messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(value)});
+    // A figure nobody measured is not published: a 0 would read as a real one.
+    const auto add = [&](int meter, Quantity quantity, const std::optional<double>& value) {
+        if (value)
+            messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(*value)});
     };
     const QString today = DateToText(Now()) + QStringLiteral(" 00:00:00");
     double load = 0.0;
@@ -101,8 +103,7 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
             if (sample.CollectTime > newestOfAll.CollectTime)
                 newestOfAll = sample;
         }
-        if (const std::optional<double> cost = MeterCostToDate(gatewayId, meter))
-            add(n, Quantity::Cost, *cost);
+        add(n, Quantity::Cost, MeterCostToDate(gatewayId, meter));
         const TCollectData day = LatestRow(TStoreTable::DayData, gatewayId, meter);
         if (day.CollectTime == today) {
             add(n, Quantity::EnergyToday, day.Energy);
@@ -136,8 +137,7 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
         addDay(day, *complete);
         published.gridDay = day;
     }
-    if (const std::optional<double> price = CurrentPrice(gatewayId))
-        add(0, Quantity::Price, *price);
+    add(0, Quantity::Price, CurrentPrice(gatewayId));
     return messages;
 }
 
