@@ -505,7 +505,10 @@ TEST_F(RefusedIds, GetNoSessionAndOneLogLineEach)
     const QString refused[] = {T("ab/cd"), T("$abc"), T("+"), T("#"), T("a b"), T(".hidden"), T("")};
     for (const QString& id : refused) {
         publisher->prepare(id);
-        publisher->publishCommitted(id);
+        CollectionResult stored;
+        stored.gatewayId = id;
+        stored.stored.metersStored = 1;
+        publisher->runEnded(stored);
         publisher->prepare(id);
     }
     RunUntil([] { return false; }, 1000);

@@ -162,19 +162,6 @@ MqttMessages MqttPublisher::answeredChanged(bool answered)
     return availability(answered ? "online" : "offline");
 }
 
-void MqttPublisher::publishCommitted(const QString& gatewayId)
-{
-    if (!acceptsGateway(gatewayId))
-        return;
-    if (gatewayId != m_gatewayId)
-        openSession(gatewayId);
-    try {
-        sendState(configUpdate(false) + stateUpdate());
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("MqttPublisher raise:'") + QString::fromUtf8(e.what()) + u'\'');
-    }
-}
-
 void MqttPublisher::runEnded(const CollectionResult& result)
 {
     if (!acceptsGateway(result.gatewayId))

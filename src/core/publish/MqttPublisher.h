@@ -45,8 +45,6 @@ public:
     void runEnded(const CollectionResult& result);
     // The link to the gateway is lost: its devices are unavailable until a run is answered.
     void linkLost();
-    // Publishes the gateway's state as its database holds it now.
-    void publishCommitted(const QString& gatewayId);
     // Gives the broker a limited time to take the state committed so far (the session
     // may still be coming up: a session waiting to try again tries at once), then says
     // finished(); what it did not take is logged as dropped. At once when no session
