@@ -22,6 +22,7 @@ namespace korvex::test {
 namespace {
 
 const QString DeleteTip = u"Data can't be recovery!  Are you sure to delete?"_s;
+const QString ComesBack = u"What the gateway still holds of this range comes back at the next collection."_s;
 
 // Every "meter time" of a table, straight from the gateway's database file.
 QStringList StoredTimes(const TempHome& home, TStoreTable table, const QString& gatewayId = Gw)
@@ -186,7 +187,9 @@ TEST_F(DataScreen, AListClosedWithoutAChoiceKeepsTheItemItsLabelShows)
         EXPECT_EQ(grid()[0][1], u"Day");
         messages.answers = {true};
         click(u"btnApply"_s);
-        EXPECT_EQ(messages.asked.takeFirst(), DeleteTip);
+        EXPECT_EQ(messages.asked.takeFirst(),
+                  u"Delete 1 row of day data for 2011-02-01 to 2011-03-02 of gateway GW1?\n"_s + ComesBack + u"\n\n"_s
+                      + DeleteTip);
         EXPECT_TRUE(StoredTimes(home, TStoreTable::DayData).isEmpty());
         EXPECT_EQ(StoredTimes(home, TStoreTable::MonthData), QStringList{u"1 2011-03-01 00:00:00"_s});
     }
@@ -307,43 +310,57 @@ TEST_F(DataScreen, ADeleteAskedForRemovesTheRangeFromTheFileAndTheGridAndItsExpo
         return;
     for (const char* meter : {"1", "2"})
         for (const char* time :
-             {"2011-03-01 00:00:00", "2011-03-01 00:01:00", "2011-03-02 00:00:00", "2011-03-02 00:01:00"})
+             {"2011-03-01 00:00:00", "2011-03-01 23:59:00", "2011-03-02 00:00:00", "2011-03-02 00:01:00"})
             InsertRow(TStoreTable::MinuteData, Row(meter, time, 1, 0, 1));
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-02 00:00:00", 1, 0, 4));
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-01 00:00:00", 1, 0, 4));
+    settings::LastUpdateTime(Gw).write(u"2011-03-02 00:01:00"_s);
     now = MakeDateTime(2011, 3, 2, 12, 0, 0);
     open();
     choose(1, 0); // the minutes of 2 March
     ASSERT_EQ(grid().size(), 3);
     choose(2, 0);
     picker("dtpFromTime")->setDate(QDate(2011, 3, 1));
-    picker("dtpToTime")->setDate(QDate(2011, 3, 2));
+    picker("dtpToTime")->setDate(QDate(2011, 3, 1));
+    const QString question =
+        u"Delete 4 rows of minute data for 2011-03-01 00:00 to 2011-03-01 23:59 of gateway GW1?\n\n"_s + DeleteTip;
 
     // No: nothing happens.
     messages.answers = {false};
     click(u"btnApply"_s);
-    EXPECT_EQ(messages.asked, QStringList{DeleteTip});
+    EXPECT_EQ(messages.asked, QStringList{question});
     EXPECT_EQ(StoredTimes(home, TStoreTable::MinuteData).size(), 8);
-    EXPECT_EQ(grid().size(), 3);
 
-    // Yes: after 03-01 00:00 up to and including 03-02 00:00; the other tables stay.
+    // Yes: From = To is that one day, all of it; the other tables stay.
     click(u"btnApply"_s);
-    EXPECT_EQ(messages.asked.size(), 2);
+    EXPECT_EQ(messages.asked, (QStringList{question, question}));
     EXPECT_EQ(StoredTimes(home, TStoreTable::MinuteData),
-              (QStringList{u"1 2011-03-01 00:00:00"_s, u"1 2011-03-02 00:01:00"_s, u"2 2011-03-01 00:00:00"_s,
+              (QStringList{u"1 2011-03-02 00:00:00"_s, u"1 2011-03-02 00:01:00"_s, u"2 2011-03-02 00:00:00"_s,
                            u"2 2011-03-02 00:01:00"_s}));
-    EXPECT_EQ(StoredTimes(home, TStoreTable::DayData), QStringList{u"1 2011-03-02 00:00:00"_s});
-    EXPECT_EQ(grid(), (QList<QStringList>{{u"NO."_s, u"Minute"_s, u"kW"_s, u"kWh"_s, u"Cost"_s},
-                                          {u"1"_s, u"2011-03-02 00:01"_s, u"2"_s, u"2"_s, u"0"_s}}));
+    EXPECT_EQ(StoredTimes(home, TStoreTable::DayData), QStringList{u"1 2011-03-01 00:00:00"_s});
 
-    // What the exports write is what the grid shows now.
+    // The rows of the second day go too, and the grid and the exports follow.
+    picker("dtpToTime")->setDate(QDate(2011, 3, 2));
+    click(u"btnApply"_s);
+    EXPECT_EQ(messages.asked.last(),
+              u"Delete 4 rows of minute data for 2011-03-01 00:00 to 2011-03-02 23:59 of gateway GW1?\n"_s + ComesBack
+                  + u"\n\n"_s + DeleteTip);
+    EXPECT_TRUE(StoredTimes(home, TStoreTable::MinuteData).isEmpty());
+    EXPECT_EQ(grid(), (QList<QStringList>{{u"NO."_s, u"Minute"_s, u"kW"_s, u"kWh"_s, u"Cost"_s}}));
     click(u"btnSaveToCsv"_s);
-    EXPECT_EQ(home.read(u"data/Temp.csv"_s), "Minute,kW,kWh,Cost\r\n2011-03-02 00:01,2,2,0\r\n");
+    EXPECT_EQ(home.read(u"data/Temp.csv"_s), "Minute,kW,kWh,Cost\r\n");
     click(u"btnSaveToExcel"_s);
     const QJsonArray rows =
         QJsonDocument::fromJson(RunPythonScript("read_workbook.py", {WorkbookPath()})).object()[u"rows"].toArray();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].toArray()[0].toObject()[u"value"].toString(), u"2011-03-02 00:01");
+    EXPECT_EQ(rows.size(), 1);
     EXPECT_EQ(opened, (QList<QUrl>{written(CsvPath()), written(WorkbookPath())}));
+
+    // A range with no rows says so and asks nothing.
+    messages.asked.clear();
+    click(u"btnApply"_s);
+    EXPECT_TRUE(messages.asked.isEmpty());
+    EXPECT_EQ(messages.take(),
+              QStringList{u"Gateway GW1 holds no minute data for 2011-03-01 00:00 to 2011-03-02 23:59: "
+                          u"nothing is deleted."_s});
 }
 
 TEST_F(DataScreen, ADeleteThatCannotBeDoneSaysSo)
@@ -354,12 +371,12 @@ TEST_F(DataScreen, ADeleteThatCannotBeDoneSaysSo)
     EXPECT_EQ(messages.take(), QStringList{MessageTips.MainConfigDevice});
     EXPECT_TRUE(messages.asked.isEmpty());
 
-    Environment.GatewayId = u"../GW1"_s; // a store that refuses
+    Environment.GatewayId = u"../GW1"_s; // a store that refuses: nothing to ask about
     click(u"btnApply"_s);
-    EXPECT_EQ(messages.asked, QStringList{DeleteTip});
+    EXPECT_TRUE(messages.asked.isEmpty());
     EXPECT_EQ(messages.take(), QStringList{u"Delete failure!"_s});
     const QString log = home.takeExceptionLog();
-    EXPECT_TRUE(log.contains(u"DeleteRange(2)")) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"CountRange(2)")) << log.toStdString();
     EXPECT_EQ(grid().size(), 1);
 }
 

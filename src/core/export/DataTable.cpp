@@ -4,7 +4,6 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/store/PeriodQueries.h"
-#include "core/store/RangeDeletes.h"
 #include <cmath>
 #include <exception>
 
@@ -119,6 +118,11 @@ QString TDataTable::text(int row, int column) const
     return column - 2 < r.values.size() ? DataValueText(r.values[column - 2]) : QString();
 }
 
+QString DataTimeText(TDataResolution resolution, const QString& collectTime)
+{
+    return collectTime.left(LayoutOf(resolution).timeCut);
+}
+
 QString DataValueText(double value)
 {
     return std::isfinite(value) ? FormatDecimal(value) : QString();
@@ -138,7 +142,7 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
         table.columns << TDataColumn{captions.EnergyUnit, 140} << TDataColumn{captions.Cost, 141};
     table.rows.reserve(rows.size());
     for (const TCollectData& r : rows) {
-        TDataRow row{r.CollectTime.left(layout.timeCut), {}};
+        TDataRow row{DataTimeText(resolution, r.CollectTime), {}};
         if (minutes)
             row.values << r.Power;
         row.values << r.Energy << r.Cost;
@@ -160,18 +164,6 @@ TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QS
         WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
                           + u')' + ErrorText(e));
         return BuildDataTable(resolution, captions, {});
-    }
-}
-
-bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to)
-{
-    try {
-        DeleteRange(static_cast<int>(resolution), AtMidnight(to), AtMidnight(from));
-        return true;
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("DeleteRange(") + QString::number(static_cast<int>(resolution)) + u')'
-                          + ErrorText(e));
-        return false;
     }
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+#include "core/export/DataTable.h"
+#include <QDate>
+#include <optional>
+
+namespace korvex {
+
+// The data screen's delete: the resolution's rows of the selected gateway
+// (Environment.GatewayId) whose period lies from the one of `from` to the one of `to`,
+// both included, for every meter. The dates are read as the screen shows them: minutes
+// and hours from the start of the first day to the end of the last, weeks (from Sunday),
+// months and years whole. Nothing when to is before from.
+
+// What such a delete would remove.
+struct TDataDeletion {
+    int rows = 0;
+    // The first and the last period, as the grid's time column shows them.
+    QString first;
+    QString last;
+    // The next collection asks the gateway again for part of the range, so what it still
+    // holds of it comes back: months and years are asked for whole at every run; minutes,
+    // hours and days back to the older of the meter's newest row and the last update,
+    // so a range that holds a meter's newest row or reaches past the last update; weeks
+    // are made again from the newest week row on.
+    bool comesBack = false;
+};
+
+// Nothing, with one exception-log line, when the store fails.
+std::optional<TDataDeletion> PlanDataDeletion(TDataResolution resolution, const QDate& from, const QDate& to);
+
+// False, with one exception-log line, when the store fails.
+bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to);
+
+} // namespace korvex
