@@ -12,6 +12,7 @@
 #include "ui/store/DataTableModel.h"
 #include "ui/store/DataTypeSelector.h"
 #include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -320,14 +321,24 @@ void TfrmSystemData::btnSaveToExcelClick()
 {
     hideLists();
     if (ExportToExcel(m_table->table()))
-        OpenWrittenFile(WorkbookPath());
+        openExport(WorkbookPath());
 }
 
 void TfrmSystemData::btnSaveToCsvClick()
 {
     hideLists();
     if (ExportToCsv(m_table->table()))
-        OpenWrittenFile(CsvPath());
+        openExport(CsvPath());
+}
+
+void TfrmSystemData::openExport(const QString& path)
+{
+    // The export worked: without a program to show it, the user learns where it is.
+    if (!OpenWrittenFile(path))
+        context().messages.showMessage(
+            DataText(QStringLiteral("SavedNotOpened"), QStringLiteral("Saved to %1; no program on this computer is set "
+                                                                      "to open it."))
+                .arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmSystemData::btnSendToEmailClick()

@@ -45,6 +45,7 @@ private:
     void btnApplyClick();
     void btnSaveToExcelClick();
     void btnSaveToCsvClick();
+    void openExport(const QString& path);
     void btnSendToEmailClick();
     void hideLists();
 
