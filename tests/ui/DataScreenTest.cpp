@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,6 +35,30 @@ QStringList StoredTimes(const TempHome& home, TStoreTable table, const QString& 
     while (q.executeStep())
         rows << QString::fromUtf8(q.getColumn(0).getText()) + u' ' + QString::fromUtf8(q.getColumn(1).getText());
     return rows;
+}
+
+// The account and the mail settings for a test server at the port.
+void ConfigureMail(quint16 port)
+{
+    SettingsWrite()
+        .set(settings::SmtpServer(), u"127.0.0.1"_s)
+        .set(settings::SmtpPort(), QString::number(port))
+        .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
+        .set(settings::SmtpFrom(), u"korvex@localhost"_s)
+        .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())
+        .set(settings::SmtpPassword(), QString::fromLatin1(SmtpTestServer::Password))
+        .set(settings::Email(), u"owner@home.lan"_s)
+        .save();
+}
+
+// The mails a test server took.
+QList<QJsonObject> Mails(const SmtpTestServer& server)
+{
+    QList<QJsonObject> mails;
+    for (const QJsonObject& event : server.events())
+        if (event.contains(u"mail"))
+            mails << event;
+    return mails;
 }
 
 // The cell texts of a grid, row 0 the header, as a user reads them.
@@ -457,18 +482,9 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
         return;
     SmtpTestServer server;
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 1.5)); // the server thinks over each mail
-    SettingsWrite()
-        .set(settings::SmtpServer(), u"127.0.0.1"_s)
-        .set(settings::SmtpPort(), QString::number(server.port()))
-        .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
-        .set(settings::SmtpFrom(), u"korvex@localhost"_s)
-        .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())
-        .set(settings::SmtpPassword(), QString::fromLatin1(SmtpTestServer::Password))
-        .set(settings::Email(), u"owner@home.lan"_s)
-        .save();
+    ConfigureMail(server.port());
     InsertRows(TStoreTable::DayData, {Row("1", "2026-03-01 00:00:00", 1, 0, 20.5)});
     open();
-    click(u"btnSaveToExcel"_s);
     auto* send = control<QPushButton>(u"btnSendToEmail"_s);
 
     int ticksWhileSending = 0;
@@ -484,11 +500,9 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
     EXPECT_FALSE(send->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return send->isEnabled(); }, 120000));
     EXPECT_GE(ticksWhileSending, 10);
-    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess});
-    int mails = 0;
-    for (const QJsonObject& event : server.events())
-        mails += event.contains(u"mail");
-    EXPECT_EQ(mails, 1);
+    // The days on screen when the button was pressed went, and the message names them.
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess + u" [Korvex_GW1_day_2026-03.xlsx]"_s});
+    EXPECT_EQ(Mails(server).size(), 1);
 
     // A send refused before anything connects gives the button back as well.
     settings::Email().write(QString());
@@ -497,8 +511,98 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
     EXPECT_TRUE(messages.take().isEmpty());
 }
 
+// A mail that fails says so, and only so.
+TEST_F(DataScreen, AMailThatFailsShowsItsFailureAndNoSuccess)
+{
+    if (!PythonModulesPresent())
+        return;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+    ConfigureMail(server.port());
+    settings::SmtpPassword().write(u"wrong-one"_s);
+    open();
+    click(u"btnSendToEmail"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QPushButton>(u"btnSendToEmail"_s)->isEnabled(); }, 120000));
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendFailure});
+    EXPECT_TRUE(Mails(server).isEmpty());
+    EXPECT_EQ(home.takeExceptionLog().count(u"SendToEmail(127.0.0.1:"_s), 1);
+}
+
 // Choosing another gateway from the SYSTEM menu lists that gateway's rows.
 class DataScreenInTheWindow : public ShellTest {};
+
+// The mail is the grid on screen made into a workbook when Send is pressed, never the
+// last export: with gateway 2's days shown, an older export of gateway 1's years in
+// data/ stays where it is and out of the mail.
+TEST_F(DataScreenInTheWindow, TheMailCarriesTheGridOnScreenNamedByItsGatewayResolutionAndPeriod)
+{
+    if (!PythonModulesPresent())
+        return;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+    const QDate today = Now().date();
+    const QString month = today.toString(u"yyyy-MM"_s);
+    const QString first = u"00000001"_s, second = u"00000002"_s;
+    ConfigureGateway(first, TestAddress(1), 1);
+    ConfigureGateway(second, TestAddress(2), 1);
+    for (const auto& [id, energy] : {std::pair{first, 11.0}, std::pair{second, 22.0}}) {
+        TCollectData day = Row("1", "", 1, 0, energy, 20, energy / 10);
+        day.ZQ52G_ID = id;
+        day.CollectTime = DateTimeToText(MakeDateTime(today.year(), today.month(), 1));
+        InsertRow(TStoreTable::DayData, day);
+        TCollectData year = Row("1", "", 1, 0, energy * 100);
+        year.ZQ52G_ID = id;
+        year.CollectTime = DateTimeToText(MakeDateTime(today.year(), 1, 1));
+        InsertRow(TStoreTable::YearData, year);
+    }
+    start();
+    ConfigureMail(server.port());
+    SwitchScreen(ScreenId::SystemData);
+    auto* data = Screen(ScreenId::SystemData);
+    // Gateway 1's years, exported.
+    data->findChild<QToolButton*>(u"btnDataType1"_s)->click();
+    auto* list = data->findChild<QListWidget*>(u"lstDataType1"_s);
+    emit list->itemClicked(list->item(5));
+    click(u"btnSaveToExcel"_s, ScreenId::SystemData);
+    const QByteArray export1 = home.read(u"data/Temp.xlsx"_s);
+    ASSERT_FALSE(export1.isEmpty());
+    // Gateway 2's days on screen.
+    data->findChild<QToolButton*>(u"btnDataType1"_s)->click();
+    emit list->itemClicked(list->item(2));
+    SelectGatewayByCaption(u"Gateway_"_s + second, main().popMenuSystem());
+    auto* grid = Find<QTableView>(u"dataGrid"_s, ScreenId::SystemData);
+    ASSERT_EQ(GridTexts(grid).size(), 2);
+    ASSERT_EQ(GridTexts(grid)[1][2], u"22");
+
+    click(u"btnSendToEmail"_s, ScreenId::SystemData);
+    auto* send = Find<QPushButton>(u"btnSendToEmail"_s, ScreenId::SystemData);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return send->isEnabled(); }, 120000));
+    const QString file = u"Korvex_00000002_day_"_s + month + u".xlsx"_s;
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess + u" ["_s + file + u']'});
+
+    const QList<QJsonObject> mails = Mails(server);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(
+        mails[0][u"subject"].toString().startsWith(u"Korvex energy data: gateway 00000002, day, "_s + month + u" ["_s))
+        << mails[0][u"subject"].toString().toStdString();
+    const QJsonArray attachments = mails[0][u"attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0][u"filename"], file);
+    home.write(u"received.xlsx"_s, server.savedFile(attachments[0][u"file"].toString()));
+    const QJsonArray rows =
+        QJsonDocument::fromJson(RunPythonScript("read_workbook.py", {home.file(u"received.xlsx"_s)}))
+            .object()[u"rows"]
+            .toArray();
+    const auto cell = [&rows](int r, int c) { return rows[r].toArray()[c].toObject()[u"value"].toVariant(); };
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(cell(0, 0).toString(), u"Day");
+    EXPECT_EQ(cell(1, 0).toString(), DateTimeToText(MakeDateTime(today.year(), today.month(), 1)).left(10));
+    EXPECT_DOUBLE_EQ(cell(1, 1).toDouble(), 22);
+    EXPECT_DOUBLE_EQ(cell(1, 2).toDouble(), 2.2);
+    EXPECT_EQ(home.read(u"data/Temp.xlsx"_s), export1); // the export is the user's, untouched
+    shell.reset();
+    ReleaseDatabaseConnections();
+}
 
 TEST_F(DataScreenInTheWindow, AnotherGatewayReloadsTheGrid)
 {

@@ -43,6 +43,26 @@ TLayout LayoutOf(TDataResolution resolution)
     return {149, 10};
 }
 
+QString PeriodText(const TDataTable& table, const QDate& date)
+{
+    switch (table.resolution) {
+    case TDataResolution::Minute:
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    case TDataResolution::Hour:
+    case TDataResolution::Day:
+        return date.toString(QStringLiteral("yyyy-MM"));
+    case TDataResolution::Week:
+    case TDataResolution::Month:
+        return date.toString(QStringLiteral("yyyy"));
+    case TDataResolution::Year:
+        break;
+    }
+    if (table.rows.isEmpty())
+        return QString();
+    const QString first = table.rows.first().time, last = table.rows.last().time;
+    return first == last ? first : first + u'-' + last;
+}
+
 QString ErrorText(const std::exception& e)
 {
     return QStringLiteral(" raise:'") + QString::fromUtf8(e.what()) + u'\'';
@@ -133,6 +153,7 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
     const bool minutes = resolution == TDataResolution::Minute;
     const TLayout layout = LayoutOf(resolution);
     TDataTable table;
+    table.resolution = resolution;
     table.columns << TDataColumn{captions.SortNo, 52}
                   << TDataColumn{captions.Time[static_cast<int>(resolution)], layout.timeWidth};
     if (minutes)
@@ -154,17 +175,20 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
 TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QString& gatewayId)
 {
     const TDataCaptions captions = LoadDataCaptions();
-    if (gatewayId.isEmpty())
-        return BuildDataTable(resolution, captions, {});
-    const TDataRange range = DataRange(resolution, date);
-    try {
-        return BuildDataTable(resolution, captions,
-                              PeriodRows(range.table, gatewayId, QString(), range.from, range.to));
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
-                          + u')' + ErrorText(e));
-        return BuildDataTable(resolution, captions, {});
+    TDataTable table = BuildDataTable(resolution, captions, {});
+    if (!gatewayId.isEmpty()) {
+        const TDataRange range = DataRange(resolution, date);
+        try {
+            table = BuildDataTable(resolution, captions,
+                                   PeriodRows(range.table, gatewayId, QString(), range.from, range.to));
+        } catch (const std::exception& e) {
+            WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
+                              + u')' + ErrorText(e));
+        }
     }
+    table.gatewayId = gatewayId;
+    table.period = PeriodText(table, date);
+    return table;
 }
 
 } // namespace korvex

@@ -66,6 +66,12 @@ struct TDataRow {
 // the row number, column 1 the time, then the values (power, energy and cost for
 // minutes; energy and cost otherwise).
 struct TDataTable {
+    TDataResolution resolution = TDataResolution::Day;
+    QString gatewayId; // whose rows (ReadDataTable)
+    // What it lists (ReadDataTable): the day of minutes ("2011-03-16"), the month of
+    // hours and days ("2011-03"), the year of weeks and months ("2011"), the years of
+    // the first and the last year row ("2009-2011"; empty without rows).
+    QString period;
     QList<TDataColumn> columns;
     QList<TDataRow> rows;
 

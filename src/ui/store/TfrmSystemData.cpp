@@ -5,6 +5,7 @@
 #include "core/common/Settings.h"
 #include "core/export/CsvExport.h"
 #include "core/export/DataDeletion.h"
+#include "core/export/DataMail.h"
 #include "core/export/DataTable.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/WorkbookExport.h"
@@ -179,7 +180,7 @@ void TfrmSystemData::buildExportButtons()
     on(m_btnSendToEmail, &QPushButton::clicked, QStringLiteral("btnSendToEmailClick"),
        [this] { btnSendToEmailClick(); });
     on(&m_mail, &MailSender::finished, QStringLiteral("SendToEmailFinished"),
-       [this] { m_btnSendToEmail->setEnabled(true); });
+       [this](const TMailResult& result) { mailSent(result); });
 }
 
 DataTypeSelector* TfrmSystemData::selector(int number, const QRect& area, void (TfrmSystemData::*chosen)(int))
@@ -344,9 +345,26 @@ void TfrmSystemData::openExport(const QString& path)
 void TfrmSystemData::btnSendToEmailClick()
 {
     hideLists();
+    // What is mailed is the grid shown now, made into a workbook now, whatever an
+    // export left in data/ before.
+    const std::optional<TMailMessage> mail = DataTableMail(m_table->table());
+    if (!mail)
+        return;
     // The window and the gateway link stay live while it sends; one send at a time.
-    if (m_mail.start())
+    if (m_mail.start(ReadMailSettings(), *mail)) {
         m_btnSendToEmail->setEnabled(false);
+        m_mailing = mail->attachmentName;
+    }
+}
+
+void TfrmSystemData::mailSent(const TMailResult& result)
+{
+    m_btnSendToEmail->setEnabled(true);
+    QString text = MailOutcomeText(result.outcome);
+    if (result.outcome == TMailOutcome::Sent)
+        text += QStringLiteral(" [") + m_mailing + u']'; // what went, named as in the mail
+    if (!text.isEmpty())
+        context().messages.showMessage(text);
 }
 
 void TfrmSystemData::hideLists()

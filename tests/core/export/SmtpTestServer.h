@@ -1,7 +1,8 @@
 #pragma once
 // smtp_server.py as a fixture: a mail server on 127.0.0.1 at a port of this test
-// process, with STARTTLS and AUTH required (or, in Plain mode, neither TLS nor the
-// refusal of a plain login), recording every login attempt and every mail it takes.
+// process, with STARTTLS and AUTH required (in ImplicitTls mode TLS from the first
+// byte instead; in Plain mode neither TLS nor the refusal of a plain login), recording
+// every login attempt and every mail it takes.
 #include "PythonTools.h"
 #include "TestNet.h"
 #include <QDir>
@@ -15,7 +16,7 @@ namespace korvex::test {
 
 class SmtpTestServer {
 public:
-    enum class Mode { StartTls, Plain };
+    enum class Mode { StartTls, ImplicitTls, Plain };
     static constexpr const char* User = "korvex";
     static constexpr const char* Password = "s3cret-Pass";
 
@@ -57,6 +58,8 @@ public:
                              QString::number(delaySeconds)};
             if (mode == Mode::Plain)
                 args << QStringLiteral("--plain");
+            if (mode == Mode::ImplicitTls)
+                args << QStringLiteral("--implicit-tls");
             m_process.start(TestPython(), args);
             QByteArray said;
             while (!said.contains('\n') && m_process.waitForReadyRead(30000))
@@ -77,7 +80,7 @@ public:
     quint16 port() const { return m_port; }
 
     // What the server recorded: {"auth": …, "tls": …, "success": …} per login attempt,
-    // {"mail": n, "from", "to", "subject", "tls", "attachments": [{"file", "filename", "type"}]} per mail.
+    // {"mail": n, "from", "to", "subject", "tls", "body", "attachments": [{"file", "filename", "type"}]} per mail.
     QList<QJsonObject> events() const
     {
         QList<QJsonObject> all;
