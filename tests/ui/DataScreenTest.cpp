@@ -212,9 +212,8 @@ TEST_F(DataScreen, AListClosedWithoutAChoiceKeepsTheItemItsLabelShows)
         EXPECT_EQ(grid()[0][1], u"Day");
         messages.answers = {true};
         click(u"btnApply"_s);
-        EXPECT_EQ(messages.asked.takeFirst(),
-                  u"Delete 1 row of day data for 2011-02-01 to 2011-03-02 of gateway GW1?\n"_s + ComesBack + u"\n\n"_s
-                      + DeleteTip);
+        EXPECT_EQ(messages.asked.takeFirst(), u"Delete 1 row of day data, 2011-02-01 to 2011-03-02, of gateway GW1?\n"_s
+                                                  + ComesBack + u"\n\n"_s + DeleteTip);
         EXPECT_TRUE(StoredTimes(home, TStoreTable::DayData).isEmpty());
         EXPECT_EQ(StoredTimes(home, TStoreTable::MonthData), QStringList{u"1 2011-03-01 00:00:00"_s});
     }
@@ -347,7 +346,7 @@ TEST_F(DataScreen, ADeleteAskedForRemovesTheRangeFromTheFileAndTheGridAndItsExpo
     picker("dtpFromTime")->setDate(QDate(2011, 3, 1));
     picker("dtpToTime")->setDate(QDate(2011, 3, 1));
     const QString question =
-        u"Delete 4 rows of minute data for 2011-03-01 00:00 to 2011-03-01 23:59 of gateway GW1?\n\n"_s + DeleteTip;
+        u"Delete 4 rows of minute data, 2011-03-01 00:00 to 2011-03-01 23:59, of gateway GW1?\n\n"_s + DeleteTip;
 
     // No: nothing happens.
     messages.answers = {false};
@@ -367,7 +366,7 @@ TEST_F(DataScreen, ADeleteAskedForRemovesTheRangeFromTheFileAndTheGridAndItsExpo
     picker("dtpToTime")->setDate(QDate(2011, 3, 2));
     click(u"btnApply"_s);
     EXPECT_EQ(messages.asked.last(),
-              u"Delete 4 rows of minute data for 2011-03-01 00:00 to 2011-03-02 23:59 of gateway GW1?\n"_s + ComesBack
+              u"Delete 4 rows of minute data, 2011-03-01 00:00 to 2011-03-02 23:59, of gateway GW1?\n"_s + ComesBack
                   + u"\n\n"_s + DeleteTip);
     EXPECT_TRUE(StoredTimes(home, TStoreTable::MinuteData).isEmpty());
     EXPECT_EQ(grid(), (QList<QStringList>{{u"NO."_s, u"Minute"_s, u"kW"_s, u"kWh"_s, u"Cost"_s}}));

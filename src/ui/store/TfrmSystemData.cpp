@@ -80,7 +80,7 @@ QString DeletionQuestion(const TDataDeletion& plan, const QString& kind, const Q
                              ? DataText(QStringLiteral("DeleteOneRow"), QStringLiteral("1 row"))
                              : DataText(QStringLiteral("DeleteRows"), QStringLiteral("%1 rows")).arg(plan.rows);
     QString question =
-        DataText(QStringLiteral("DeleteQuestion"), QStringLiteral("Delete %1 of %2 data for %3 of gateway %4?"))
+        DataText(QStringLiteral("DeleteQuestion"), QStringLiteral("Delete %1 of %2 data, %3, of gateway %4?"))
             .arg(rows, kind, DeletionRange(plan), gatewayId);
     if (plan.comesBack)
         question += u'\n'
