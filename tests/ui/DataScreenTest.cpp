@@ -37,20 +37,6 @@ QStringList StoredTimes(const TempHome& home, TStoreTable table, const QString& 
     return rows;
 }
 
-// The account and the mail settings for a test server at the port.
-void ConfigureMail(quint16 port)
-{
-    SettingsWrite()
-        .set(settings::SmtpServer(), u"127.0.0.1"_s)
-        .set(settings::SmtpPort(), QString::number(port))
-        .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
-        .set(settings::SmtpFrom(), u"korvex@localhost"_s)
-        .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())
-        .set(settings::SmtpPassword(), QString::fromLatin1(SmtpTestServer::Password))
-        .set(settings::Email(), u"owner@home.lan"_s)
-        .save();
-}
-
 // The mails a test server took.
 QList<QJsonObject> Mails(const SmtpTestServer& server)
 {
@@ -481,7 +467,7 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
         return;
     SmtpTestServer server;
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 1.5)); // the server thinks over each mail
-    ConfigureMail(server.port());
+    WriteMailSettings(server.port());
     InsertRows(TStoreTable::DayData, {Row("1", "2026-03-01 00:00:00", 1, 0, 20.5)});
     open();
     auto* send = control<QPushButton>(u"btnSendToEmail"_s);
@@ -517,7 +503,7 @@ TEST_F(DataScreen, AMailThatFailsShowsItsFailureAndNoSuccess)
         return;
     SmtpTestServer server;
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
-    ConfigureMail(server.port());
+    WriteMailSettings(server.port());
     settings::SmtpPassword().write(u"wrong-one"_s);
     open();
     click(u"btnSendToEmail"_s);
@@ -555,7 +541,7 @@ TEST_F(DataScreenInTheWindow, TheMailCarriesTheGridOnScreenNamedByItsGatewayReso
         InsertRow(TStoreTable::YearData, year);
     }
     start();
-    ConfigureMail(server.port());
+    WriteMailSettings(server.port());
     SwitchScreen(ScreenId::SystemData);
     auto* data = Screen(ScreenId::SystemData);
     // Gateway 1's years, exported.

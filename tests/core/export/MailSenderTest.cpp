@@ -91,20 +91,7 @@ class MailTest : public ::testing::Test {
 protected:
     MailTest() : clock(MakeDateTime(2011, 3, 16, 10, 30, 5)) { test::EnsureApplication(); }
 
-    // The account and the mail settings for a server at the port.
-    void configure(quint16 port, const QString& security = u"STARTTLS"_s)
-    {
-        SettingsWrite()
-            .set(settings::SmtpServer(), u"127.0.0.1"_s)
-            .set(settings::SmtpPort(), QString::number(port))
-            .set(settings::SmtpSecurity(), security)
-            .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
-            .set(settings::SmtpFrom(), u"korvex@localhost"_s)
-            .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())
-            .set(settings::SmtpPassword(), QString::fromLatin1(SmtpTestServer::Password))
-            .set(settings::Email(), u"owner@home.lan"_s)
-            .save();
-    }
+    void configure(quint16 port, const QString& security = u"STARTTLS"_s) { test::WriteMailSettings(port, security); }
 
     TMailResult send(const TMailMessage& message = {u"Korvex energy data: gateway 1"_s, QString(),
                                                     u"Korvex_1_day_2011-03.xlsx"_s, Attachment})

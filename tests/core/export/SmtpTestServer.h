@@ -5,6 +5,8 @@
 // every login attempt and every mail it takes.
 #include "PythonTools.h"
 #include "TestNet.h"
+#include "core/common/SettingKeys.h"
+#include "core/common/Settings.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -110,5 +112,21 @@ private:
     QTemporaryDir m_out;
     quint16 m_port = 0;
 };
+
+// SystemBasic.ini's mail settings for a test server at the port, and the account's
+// e-mail owner@home.lan.
+inline void WriteMailSettings(quint16 port, const QString& security = QStringLiteral("STARTTLS"))
+{
+    SettingsWrite()
+        .set(settings::SmtpServer(), QStringLiteral("127.0.0.1"))
+        .set(settings::SmtpPort(), QString::number(port))
+        .set(settings::SmtpSecurity(), security)
+        .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
+        .set(settings::SmtpFrom(), QStringLiteral("korvex@localhost"))
+        .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())
+        .set(settings::SmtpPassword(), QString::fromLatin1(SmtpTestServer::Password))
+        .set(settings::Email(), QStringLiteral("owner@home.lan"))
+        .save();
+}
 
 } // namespace korvex::test
