@@ -1,9 +1,7 @@
 #include "core/export/DataDeletion.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include "core/common/Logging.h"
-#include "core/common/SettingKeys.h"
 #include "core/store/RangeDeletes.h"
 #include <exception>
 
@@ -40,25 +38,7 @@ std::optional<TDataDeletion> PlanDataDeletion(TDataResolution resolution, const 
     plan.last = DataTimeText(resolution, RangePeriodStart(kind, range.to));
     try {
         plan.rows = CountRange(kind, range.to, range.from);
-        if (plan.rows == 0)
-            return plan;
-        switch (resolution) {
-        case TDataResolution::Month:
-        case TDataResolution::Year:
-            plan.comesBack = true;
-            break;
-        case TDataResolution::Week:
-            plan.comesBack = RangeHoldsNewestRow(kind, range.to, range.from);
-            break;
-        case TDataResolution::Minute:
-        case TDataResolution::Hour:
-        case TDataResolution::Day: {
-            const QString lastUpdate = settings::LastUpdateTime(Environment.GatewayId).read();
-            plan.comesBack = RangeHoldsNewestRow(kind, range.to, range.from) || lastUpdate.isEmpty()
-                             || DateTimeToText(range.to) > lastUpdate;
-            break;
-        }
-        }
+        plan.comesBack = plan.rows > 0 && RangeHoldsNewestRow(kind, range.to, range.from);
     } catch (const std::exception& e) {
         LogFailure("CountRange", resolution, e);
         return std::nullopt;

@@ -17,11 +17,10 @@ struct TDataDeletion {
     // The first and the last period, as the grid's time column shows them.
     QString first;
     QString last;
-    // The next collection asks the gateway again for part of the range, so what it still
-    // holds of it comes back: months and years are asked for whole at every run; minutes,
-    // hours and days back to the older of the meter's newest row and the last update,
-    // so a range that holds a meter's newest row or reaches past the last update; weeks
-    // are made again from the newest week row on.
+    // What the gateway still holds of the range comes back at the next collection: a
+    // run stores, of each meter and kind, the records from its newest stored row on
+    // (all it is sent, for a meter with none), and the week roll-up starts at the newest
+    // week row, so a range that holds some meter's newest row is filled in again.
     bool comesBack = false;
 };
 
