@@ -505,7 +505,13 @@ TEST_F(DataScreen, AMailThatFailsShowsItsFailureAndNoSuccess)
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
     WriteMailSettings(server.port());
     settings::SmtpPassword().write(u"wrong-one"_s);
+    // Without a gateway there is no table of one to mail.
+    Environment.GatewayId.clear();
     open();
+    click(u"btnSendToEmail"_s);
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.MainConfigDevice});
+    Environment.GatewayId = Gw;
+    window.switchTo(ScreenId::SystemData);
     click(u"btnSendToEmail"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return control<QPushButton>(u"btnSendToEmail"_s)->isEnabled(); }, 120000));
     EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendFailure});

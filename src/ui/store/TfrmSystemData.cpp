@@ -345,6 +345,10 @@ void TfrmSystemData::openExport(const QString& path)
 void TfrmSystemData::btnSendToEmailClick()
 {
     hideLists();
+    if (m_table->table().gatewayId.isEmpty()) {
+        context().messages.showMessage(MessageTips.MainConfigDevice);
+        return;
+    }
     // What is mailed is the grid shown now, made into a workbook now, whatever an
     // export left in data/ before.
     const std::optional<TMailMessage> mail = DataTableMail(m_table->table());
