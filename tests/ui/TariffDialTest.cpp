@@ -114,6 +114,19 @@ TEST(TariffDial, OnlyRatesInUseWithASliceThatCoversTimeAreDrawn)
     }
 }
 
+TEST(TariffDial, ASliceEndingAtMidnightReachesTheTop)
+{
+    TEnvironment e = TwoRates();
+    e.Rates[2].StartTime = At("22:00");
+    e.Rates[2].EndTime = At("00:00"); // 24:00
+    const QImage dial = Dial(e);
+    // 22:00 is −150°, midnight ±180°.
+    for (const double angle : {-152.5, -172.5, -178.0})
+        EXPECT_EQ(Pixel(dial, angle, Ring), QColor(0, 0, 255)) << angle;
+    for (const double angle : {-147.5, 177.0, 127.5})
+        EXPECT_EQ(Pixel(dial, angle, Ring), QColor(0, 255, 0)) << angle;
+}
+
 TEST(TariffDial, APressNamesTheMinuteOfTheDayUnderIt)
 {
     const QSize size(200, 200);
@@ -138,17 +151,20 @@ TEST(TariffDial, APressNamesTheMinuteOfTheDayUnderIt)
 
 TEST(TariffDial, TheRateAtAMinuteIsTheFirstWhoseSliceHoldsIt)
 {
-    TEnvironment e = TwoRates();
-    e.RateCount = 4;
+    TEnvironment e = TwoRates(); // rate 2 from 07:00 to 09:00
+    e.RateCount = 5;
     e.Rates[2].StartTime = At("17:30");
     e.Rates[2].EndTime = At("21:00");
     e.Rates[3].StartTime = At("08:00"); // overlaps rate 2 (a hand-edited file): rate 2 wins, as in pricing
     e.Rates[3].EndTime = At("10:00");
-    e.Rates[4].StartTime = At("12:00"); // beyond the count
-    e.Rates[4].EndTime = At("13:00");
-    const std::pair<int, int> cases[] = {{6 * 60 + 59, 1},  {7 * 60, 2},       {8 * 60 + 30, 2},  {9 * 60, 4},
-                                         {9 * 60 + 59, 4},  {10 * 60, 1},      {12 * 60 + 30, 1}, {17 * 60 + 29, 1},
-                                         {17 * 60 + 30, 3}, {20 * 60 + 59, 3}, {21 * 60, 1}};
+    e.Rates[4].StartTime = At("22:00"); // to the midnight that ends the day
+    e.Rates[4].EndTime = At("00:00");
+    e.Rates[5].StartTime = At("12:00"); // beyond the count
+    e.Rates[5].EndTime = At("13:00");
+    const std::pair<int, int> cases[] = {
+        {6 * 60 + 59, 1}, {7 * 60, 2},       {8 * 60 + 30, 2},  {9 * 60, 4},       {9 * 60 + 59, 4},
+        {10 * 60, 1},     {12 * 60 + 30, 1}, {17 * 60 + 29, 1}, {17 * 60 + 30, 3}, {20 * 60 + 59, 3},
+        {21 * 60, 1},     {21 * 60 + 59, 1}, {22 * 60, 5},      {23 * 60 + 59, 5}, {0, 1}};
     for (const auto& [minute, rate] : cases)
         EXPECT_EQ(DialRateAt(e, minute), rate) << minute;
 }
