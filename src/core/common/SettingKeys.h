@@ -190,6 +190,12 @@ inline Setting<QString> SmtpPort()
 {
     return detail::Basic<QString>(u"Email", u"SMTPPort", QStringLiteral("25"), TextForm);
 }
+// "STARTTLS", or "TLS" for TLS from the first byte; empty (a file older than the
+// key): TLS from the start on port 465, STARTTLS on any other.
+inline Setting<QString> SmtpSecurity()
+{
+    return detail::Basic<QString>(u"Email", u"Security", QString(), TextForm);
+}
 inline Setting<QString> SmtpUsername()
 {
     return detail::Basic<QString>(u"Email", u"Username", QString(), TextForm);
