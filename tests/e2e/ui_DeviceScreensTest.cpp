@@ -71,8 +71,8 @@ struct ScreenCase {
     bool announces;
     QString dropped; // a request whose reply never comes
     QString droppedName;
-    QString asked;   // the fields an upload asks for, by name
-    QString sent;    // the fields a download sends, by name
+    QString asked; // the fields an upload asks for, by name
+    QString sent;  // the fields a download sends, by name
     // Puts a line break into a value; nothing when the screen has no free text.
     std::function<void(QWidget*)> paste;
     QString pasteMessage;
@@ -480,7 +480,8 @@ TEST_F(ScreenAgainstTheSimulator, TheStatusOfAGatewayWithBrokenLinksAndErrorCode
     ASSERT_TRUE(finished(status));
     // The connection made on the way is said on the status line, not in a box.
     EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
-    EXPECT_EQ(Child<QLabel>(status, u"lblStatusLine"_s)->text(), u"Connect to the gateway!("_s + TestAddress(32) + u":1024)"_s);
+    EXPECT_EQ(Child<QLabel>(status, u"lblStatusLine"_s)->text(),
+              u"Connect to the gateway!("_s + TestAddress(32) + u":1024)"_s);
     QStringList rows;
     for (int row = 0; row < 4; ++row)
         rows << Cell(status, u"gridStatus"_s, row, 0) + u'=' + Cell(status, u"gridStatus"_s, row, 1);
@@ -529,7 +530,8 @@ TEST_F(ScreenAgainstTheSimulator, ALateReplyOfOneGatewayNeverFillsTheScreenOfThe
 
     const auto before = SettingsKeys(NetworkIniPath());
     Child<QAbstractButton>(screen, u"btnSave"_s)->click();
-    EXPECT_EQ(ChangedKeys(before, SettingsKeys(NetworkIniPath())), QStringList{u"gateway_00000001/sensorssampleinterval=10"_s});
+    EXPECT_EQ(ChangedKeys(before, SettingsKeys(NetworkIniPath())),
+              QStringList{u"gateway_00000001/sensorssampleinterval=10"_s});
     EXPECT_EQ(settings::MetNums(Id).read(), 3);
     EXPECT_EQ(settings::MetNums(u"00000002"_s).read(), 2);
 }

@@ -152,7 +152,8 @@ QList<DeviceField> TfrmLan::fields()
                            })
                            .sets(u"SETDHCP"_s)
                            .sends([this] { return QStringList{m_chkDhcp->isChecked() ? u"TRUE"_s : u"FALSE"_s}; });
-    DeviceField router = addressField(m_edtNetworkGateway, u"lblNetworkGateway"_s, u"GETNWGATEWAY"_s, u"SETNWGATEWAY"_s);
+    DeviceField router =
+        addressField(m_edtNetworkGateway, u"lblNetworkGateway"_s, u"GETNWGATEWAY"_s, u"SETNWGATEWAY"_s);
     DeviceField dns = addressField(m_edtDomainNameServer, u"lblDomainNameServer"_s, u"GETDOMAIN"_s, u"SETDOMAIN"_s);
     if (row) {
         std::move(mask).stored(settings::GatewayMask(section));

@@ -213,9 +213,8 @@ QList<DeviceField> TfrmMET::fields()
     };
     return {
         TextField(m_edtMetID, captionOf(u"lblMetID"_s))
-            .stores([this, setting = settings::MetId(id, n)](FormSave& write) {
-                write.set(setting, m_edtMetID->text());
-            })
+            .stores(
+                [this, setting = settings::MetId(id, n)](FormSave& write) { write.set(setting, m_edtMetID->text()); })
             .asks(u"GETTXHNUMBER%1"_s.arg(n))
             .fills([this, n](const Message& reply) {
                 keepShown();

@@ -64,7 +64,10 @@ QList<DeviceField> TfrmWebsite::fields()
     // The password is sealed as it is set: when that fails, nothing is written.
     return {
         FlagField(m_chkActiveWebServer, m_chkActiveWebServer->text()).stored(settings::ActiveWebServer(id)),
-        TextField(m_edtUrl, captionOf(u"lblUrl"_s)).stored(settings::WebsiteUrl(id)).asks(u"GETURL"_s).sets(u"SETURL"_s),
+        TextField(m_edtUrl, captionOf(u"lblUrl"_s))
+            .stored(settings::WebsiteUrl(id))
+            .asks(u"GETURL"_s)
+            .sets(u"SETURL"_s),
         TextField(m_edtWebTransmissionInterval, captionOf(u"lblWebTransmissionInterval"_s))
             .stored(settings::WebTransmissionInterval(id))
             .asks(u"GETWEBINTERVAL"_s)

@@ -32,10 +32,10 @@ QString ReplyValue(const Message& message);
 // Every value a download sends must be a frame value; Save refuses what Download
 // would, so a value that is saved can also be sent.
 struct DeviceField {
-    QString name;               // the field as a refusal or a result names it
-    QWidget* control = nullptr; // takes the focus when its value is refused
-    QString getKey;             // the request of an upload ("GETURL"); empty: not asked for
-    QString setKey;             // the item of a download ("SETURL"); empty: not sent
+    QString name;                                    // the field as a refusal or a result names it
+    QWidget* control = nullptr;                      // takes the focus when its value is refused
+    QString getKey;                                  // the request of an upload ("GETURL"); empty: not asked for
+    QString setKey;                                  // the item of a download ("SETURL"); empty: not sent
     std::function<void()> load;                      // from Network.ini: every show, another gateway
     std::function<void(FormSave&)> store;            // into Network.ini, at Save
     std::function<void(const Message&)> fill;        // the upload's reply into the field

@@ -11,7 +11,6 @@
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormNote.h"
 #include "ui/kit/FormSave.h"
-#include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -123,8 +122,7 @@ QPushButton* DeviceForm::button(Button which) const
 
 QString DeviceForm::captionOf(const QString& labelName) const
 {
-    const auto* label = findChild<QLabel*>(labelName);
-    return label ? FieldName(label->text()) : labelName;
+    return FieldNameOf(this, labelName);
 }
 
 bool DeviceForm::gatewayConfigured() const

@@ -3,6 +3,7 @@
 #include "core/common/MessageService.h"
 #include "core/common/TextUtils.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <stdexcept>
 
@@ -108,6 +109,12 @@ QString FieldName(const QString& caption)
     while (name.endsWith(u':'))
         name.chop(1);
     return name.trimmed();
+}
+
+QString FieldNameOf(const QWidget* form, const QString& labelName)
+{
+    const auto* label = form->findChild<QLabel*>(labelName);
+    return label ? FieldName(label->text()) : labelName;
 }
 
 void ClearFieldText(QWidget* field)

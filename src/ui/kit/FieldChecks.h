@@ -74,6 +74,8 @@ private:
 QString Refusal(const QString& name, const QString& why);
 // A field's name as its caption shows it, without the ":" that ends the caption.
 QString FieldName(const QString& caption);
+// The name of the field that a form's label (by its objectName) captions.
+QString FieldNameOf(const QWidget* form, const QString& labelName);
 
 // Empties an edit box or an editable list's text, or takes a choice list's selection.
 void ClearFieldText(QWidget* field);

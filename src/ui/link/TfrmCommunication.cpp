@@ -120,20 +120,20 @@ QList<DeviceField> TfrmCommunication::fields()
                              reached();
                              setStatus(WebServerRow + n, statusText(ReplyText(reply).section(u':', 1)));
                          }));
-    table.append(PlainField(captionOf(u"lblErrorCodeList"_s))
-                     .loads([this, id] { m_memoErrorCode->setPlainText(settings::ErrorCodeList(id).read().join(u'\n')); })
-                     .stores([this, id](FormSave& write) {
-                         write.set(settings::ErrorCodeList(id),
-                                   m_memoErrorCode->toPlainText().split(u'\n', Qt::SkipEmptyParts));
-                     })
-                     .asks(u"GETERRORCODE"_s)
-                     .fills([this, reached](const Message& reply) {
-                         // The first line is the gateway's own (a count); the codes follow.
-                         reached();
-                         QStringList lines = TrimBlanksAndControls(ReplyText(reply)).split(u"\r\n"_s);
-                         lines.removeFirst();
-                         m_memoErrorCode->setPlainText(lines.join(u'\n'));
-                     }));
+    table.append(
+        PlainField(captionOf(u"lblErrorCodeList"_s))
+            .loads([this, id] { m_memoErrorCode->setPlainText(settings::ErrorCodeList(id).read().join(u'\n')); })
+            .stores([this, id](FormSave& write) {
+                write.set(settings::ErrorCodeList(id), m_memoErrorCode->toPlainText().split(u'\n', Qt::SkipEmptyParts));
+            })
+            .asks(u"GETERRORCODE"_s)
+            .fills([this, reached](const Message& reply) {
+                // The first line is the gateway's own (a count); the codes follow.
+                reached();
+                QStringList lines = TrimBlanksAndControls(ReplyText(reply)).split(u"\r\n"_s);
+                lines.removeFirst();
+                m_memoErrorCode->setPlainText(lines.join(u'\n'));
+            }));
     return table;
 }
 
