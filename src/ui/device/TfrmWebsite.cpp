@@ -6,6 +6,7 @@
 #include "ui/kit/FormControls.h"
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,9 +56,10 @@ QList<DeviceField> TfrmWebsite::fields()
         const QString text = m_edtWebTransmissionInterval->text().trimmed();
         if (text.isEmpty())
             return std::nullopt;
-        bool whole = false;
-        const int minutes = text.toInt(&whole);
-        if (whole && minutes >= kMinInterval && minutes <= kMaxInterval && text == QString::number(minutes))
+        const bool digits =
+            text.size() <= 4 && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const int minutes = digits ? text.toInt() : 0;
+        if (digits && minutes >= kMinInterval && minutes <= kMaxInterval)
             return std::nullopt;
         return u"'%1' is not a whole number of minutes from %2 to %3"_s.arg(text).arg(kMinInterval).arg(kMaxInterval);
     };
