@@ -114,6 +114,19 @@ TEST(TariffDial, OnlyRatesInUseWithASliceThatCoversTimeAreDrawn)
     }
 }
 
+TEST(TariffDial, ASliceEndingAtMidnightReachesTheTop)
+{
+    TEnvironment e = TwoRates();
+    e.Rates[2].StartTime = At("22:00");
+    e.Rates[2].EndTime = At("00:00"); // 24:00
+    const QImage dial = Dial(e);
+    // 22:00 is −150°, midnight ±180°.
+    for (const double angle : {-152.5, -172.5, -178.0})
+        EXPECT_EQ(Pixel(dial, angle, Ring), QColor(0, 0, 255)) << angle;
+    for (const double angle : {-147.5, 177.0, 127.5})
+        EXPECT_EQ(Pixel(dial, angle, Ring), QColor(0, 255, 0)) << angle;
+}
+
 TEST(TariffDial, APressNamesTheHourWhoseSectorHoldsIt)
 {
     const QSize size(200, 200);

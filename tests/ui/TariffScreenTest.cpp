@@ -1,4 +1,5 @@
 #include "SettingsScreenSupport.h"
+#include "core/tariff/TariffRules.h"
 #include "ui/settings/TariffDial.h"
 #include "ui/settings/TfrmTariff.h"
 #include <QRadioButton>
@@ -127,17 +128,22 @@ TEST_F(TariffScreen, BandAndRateCountsSetThePanelHeightsAndTheRowsBelowAreKept)
     EXPECT_EQ(edit(u"RateCost3"_s)->text(), u"0.03"_s);
 }
 
-TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStarts)
+TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStartsAtMidnightTheLatest)
 {
     open();
     const struct {
         QTime start, end;
         bool setEndLast; // the change that runs the rule
         QTime expectedEnd;
+        const char16_t* endText;
     } cases[] = {
-        {QTime(23, 0), QTime(0, 0), false, QTime(23, 59)}, // an hour later would pass midnight
-        {QTime(7, 0), QTime(7, 0), false, QTime(8, 0)},    {QTime(10, 0), QTime(9, 0), true, QTime(11, 0)},
-        {QTime(7, 0), QTime(9, 0), true, QTime(9, 0)},     {QTime(23, 30), QTime(1, 0), true, QTime(23, 59)},
+        {QTime(23, 0), QTime(0, 0), false, QTime(0, 0), u"24:00"}, // was moved to 23:59
+        {QTime(7, 0), QTime(7, 0), false, QTime(8, 0), u"08:00"},
+        {QTime(10, 0), QTime(9, 0), true, QTime(11, 0), u"11:00"},
+        {QTime(7, 0), QTime(9, 0), true, QTime(9, 0), u"09:00"},
+        {QTime(23, 30), QTime(1, 0), true, QTime(0, 0), u"24:00"},
+        {QTime(23, 59), QTime(1, 0), false, QTime(0, 0), u"24:00"}, // the day's last minute
+        {QTime(0, 0), QTime(0, 0), false, QTime(1, 0), u"01:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toString().toStdString() + " " + c.end.toString().toStdString());
@@ -150,20 +156,57 @@ TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStarts)
         (c.setEndLast ? end : start)->setTime(c.setEndLast ? c.end : c.start);
         EXPECT_EQ(start->time(), c.start);
         EXPECT_EQ(end->time(), c.expectedEnd);
+        EXPECT_EQ(end->text(), QString::fromUtf16(c.endText));
     }
-    // After 23:59 no minute of the day is left for a slice: that start is refused.
-    QTimeEdit* start = picker(u"RateStartTime3"_s);
+    EXPECT_TRUE(messages.take().isEmpty());
+    // The arrows step the hour through the day's end and back.
     QTimeEdit* end = picker(u"RateEndTime3"_s);
-    start->setTime(QTime(22, 0));
-    const QTime endBefore = end->time();
-    start->setTime(QTime(23, 59));
-    EXPECT_EQ(messages.take(), QStringList{u"Timeslice isoverlap!"_s});
-    EXPECT_EQ(start->time(), QTime(22, 0));
-    EXPECT_EQ(end->time(), endBefore);
+    picker(u"RateStartTime3"_s)->setTime(QTime(21, 0));
+    end->setTime(QTime(0, 0));
+    ASSERT_EQ(end->text(), u"24:00"_s);
+    end->stepBy(-1);
+    EXPECT_EQ(end->text(), u"23:00"_s);
+    end->stepBy(1);
+    EXPECT_EQ(end->text(), u"24:00"_s);
+    // The empty slice of a fresh rate reads 00:00 – 00:00, not a whole day.
+    EXPECT_EQ(picker(u"RateEndTime4"_s)->text(), u"00:00"_s);
     // The base rate has neither slice nor days to set.
     EXPECT_FALSE(picker(u"RateStartTime1"_s)->isEnabled());
     EXPECT_FALSE(picker(u"RateEndTime1"_s)->isEnabled());
     EXPECT_FALSE(cell(u"imgMon1"_s)->isEnabled());
+}
+
+TEST_F(TariffScreen, ASliceSavedToMidnightIsStoredAsMidnightAndPricesTheLastMinute)
+{
+    open();
+    picker(u"RateStartTime3"_s)->setTime(QTime(22, 0));
+    picker(u"RateEndTime3"_s)->setTime(QTime(0, 0));
+    setText(u"RateCost3"_s, u"0.9"_s);
+    press(u"btnTariffSave"_s);
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(stored(u"RateStartTime3"_s), u"22:00:00"_s);
+    EXPECT_EQ(stored(u"RateEndTime3"_s), u"00:00:00"_s);
+    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 23, 59)), 3);
+    // Shown again as it was saved.
+    reopen();
+    EXPECT_EQ(picker(u"RateEndTime3"_s)->text(), u"24:00"_s);
+}
+
+TEST_F(TariffScreen, SaysWhatTheFeedInEarnsAsPricingUsesIt)
+{
+    WriteSystemBasicSection(u"Gateway"_s, {{u"SolarFeedbackFee"_s, u"0.15"_s}});
+    Environment.CurrencySign = u"\uFFE1"_s;
+    open();
+    EXPECT_EQ(control<QLabel>(u"lblFeedInEarned"_s)->text(), u"Feed-in earned per KWH"_s);
+    EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.15 \uFFE1"_s);
+    EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 1 \uFFE1"_s);
+    // A fee saved on the basic settings since shows at the next show; without a wind fee
+    // in the file, the wind type's code is what a wind meter earns.
+    home.write(u"inifiles/SystemBasic.ini"_s, "[Gateway]\nCurrencyUnit=POUND\nSolarFeedbackFee=0.2\n");
+    WriteNetwork(u"const"_s, u"Wind"_s, u"0"_s);
+    screen->enter();
+    EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.2 \uFFE1"_s);
+    EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 0 \uFFE1"_s);
 }
 
 TEST_F(TariffScreen, ColourBoxesTakeAChosenColourButNotBlackAndDayCellsToggle)

@@ -63,6 +63,7 @@ void SeedSettings()
     for (int month = 1; month <= 12; ++month)
         account.set(settings::MonthConsumption(month), 280 + 15 * std::abs(month - 7));
     account.set(settings::SimpleRate(), 0.12).set(settings::TierCount(), 3);
+    account.set(settings::SolarFeedbackFee(), 0.08); // what the solar meter's feed-in earns
     const double tiers[] = {0.10, 0.15, 0.21};
     for (int k = 1; k <= 3; ++k)
         account.set(settings::TieredRate(k), tiers[k - 1]).set(settings::TieredThreshold(k), 100.0 * k);
@@ -76,7 +77,7 @@ void SeedSettings()
     const Rate rates[] = {{u"Standard", 0.14, 0x7FBF4F, u"00:00:00", u"00:00:00"},
                           {u"Morning peak", 0.28, 0x5F70E0, u"07:00:00", u"09:00:00"},
                           {u"Evening peak", 0.32, 0x3090F0, u"17:00:00", u"21:00:00"},
-                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"23:59:00"}};
+                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"00:00:00"}}; // to midnight
     account.set(settings::RateCount(), 4);
     for (int n = 1; n <= 4; ++n) {
         const Rate& r = rates[n - 1];

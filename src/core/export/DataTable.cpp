@@ -154,8 +154,7 @@ TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QS
         return BuildDataTable(resolution, captions, {});
     const TDataRange range = DataRange(resolution, date);
     try {
-        return BuildDataTable(resolution, captions,
-                              PeriodRows(range.table, gatewayId, QString(), range.from, range.to));
+        return BuildDataTable(resolution, captions, NetTotals(range.table, gatewayId, range.from, range.to));
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
                           + u')' + ErrorText(e));

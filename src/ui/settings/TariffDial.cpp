@@ -38,9 +38,18 @@ quint32 RateColorValue(const QColor& color)
     return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
 }
 
+namespace {
+
+double AngleOfMinute(int minuteOfDay)
+{
+    return 180.0 - minuteOfDay / 4.0;
+}
+
+} // namespace
+
 double DialAngle(const QDateTime& t)
 {
-    return 180.0 - MinuteOfDay(t) / 4.0;
+    return AngleOfMinute(MinuteOfDay(t));
 }
 
 void DrawDial(QImage& surface, const TEnvironment& tariff)
@@ -59,7 +68,7 @@ void DrawDial(QImage& surface, const TEnvironment& tariff)
     for (int k = 1; k < rates; ++k) {
         const TTariffRateRecord& rate = tariff.Rates[size_t(k)];
         const double from = DialAngle(rate.StartTime);
-        const double to = DialAngle(rate.EndTime);
+        const double to = AngleOfMinute(SliceEndMinute(rate.StartTime, rate.EndTime)); // −180° at 24:00
         if (to >= from)
             continue; // covers nothing
         painter.setBrush(RateQColor(rate.Color));

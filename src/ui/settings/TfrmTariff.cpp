@@ -62,12 +62,13 @@ constexpr std::array<bool TTariffRateInput::*, 7> kInputDays = {
     &TTariffRateInput::Sun, &TTariffRateInput::Mon, &TTariffRateInput::Tue, &TTariffRateInput::Wed,
     &TTariffRateInput::Thu, &TTariffRateInput::Fri, &TTariffRateInput::Sat};
 
-int MinutesOf(const QTime& t)
-{
-    return t.hour() * 60 + t.minute();
-}
+constexpr int kMinutesPerDay = 24 * 60;
 
-constexpr int kLastMinute = 23 * 60 + 59;
+// An end of 00:00 after a later start is the midnight that ends the day: it reads 24:00.
+void ShowSliceEnd(QTimeEdit* end, const QTime& start)
+{
+    end->setSpecialValueText(start.hour() * 60 + start.minute() > 0 ? QStringLiteral("24:00") : QString());
+}
 
 QDateTime TimeOfDay(const QTime& t)
 {
@@ -309,6 +310,12 @@ void TfrmTariff::buildDial()
     };
     for (int i = 0; i < int(std::size(lines)); ++i)
         AddLabel(this, kSection, lines[i], QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
+
+    // Generation is not priced by the tariff: it earns its feed-in fee (basic settings).
+    AddLabel(this, kSection, {u"lblFeedInEarned", u"FeedInEarned", u"Feed-in earned per KWH"},
+             QRect(748, 478, 220, 22));
+    m_lblSolarEarned = AddLabel(this, QStringLiteral("lblSolarEarned"), QString(), QRect(748, 508, 220, 22));
+    m_lblWindEarned = AddLabel(this, QStringLiteral("lblWindEarned"), QString(), QRect(748, 532, 220, 22));
 }
 
 void TfrmTariff::LoadTariffScreen()
@@ -334,8 +341,8 @@ void TfrmTariff::LoadTariffScreen()
         row.name->setText(rate.Name);
         row.cost->setText(FormatDecimal(rate.Cost));
         row.start->setTime(rate.StartTime.time());
-        row.acceptedStart = MinutesOf(row.start->time()) < kLastMinute ? row.start->time() : QTime(23, 0);
         row.end->setTime(rate.EndTime.time());
+        ShowSliceEnd(row.end, row.start->time());
         for (size_t d = 0; d < 7; ++d)
             setDayCell(row.days[d], rate.*kRecordDays[d]);
     }
@@ -374,6 +381,7 @@ void TfrmTariff::FormShow()
     spinThresoldNumsChange();
     DrawDial();
     showCurrencyPictures();
+    showFeedInFees();
 }
 
 void TfrmTariff::rdoClick(int mode)
@@ -421,23 +429,16 @@ void TfrmTariff::DayCellClick(int row, int day)
 
 void TfrmTariff::RateTimeChange(int row)
 {
-    // A slice ends after it starts, on the same day: an hour after its start, or at
-    // 23:59 when that would pass midnight. A start of 23:59 leaves no minute for the
-    // slice and is refused.
+    // A slice ends after it starts, on the same day: an hour after its start, or at the
+    // midnight that ends the day when that would pass it.
     RateRow& rate = m_rates[size_t(row)];
-    if (MinutesOf(rate.start->time()) >= kLastMinute) {
-        {
-            const QSignalBlocker quiet(rate.start);
-            rate.start->setTime(rate.acceptedStart);
-        }
-        context().messages.showMessage(MessageTips.TraiffOverlap);
+    const QDateTime start = TimeOfDay(rate.start->time());
+    const int from = MinuteOfDay(start);
+    if (SliceEndMinute(start, TimeOfDay(rate.end->time())) <= from) {
+        const int to = std::min(from + 60, kMinutesPerDay) % kMinutesPerDay;
+        rate.end->setTime(QTime(to / 60, to % 60));
     }
-    rate.acceptedStart = rate.start->time();
-    const int from = MinutesOf(rate.start->time());
-    if (MinutesOf(rate.end->time()) > from)
-        return;
-    const int to = std::min(from + 60, kLastMinute);
-    rate.end->setTime(QTime(to / 60, to % 60));
+    ShowSliceEnd(rate.end, rate.start->time());
 }
 
 void TfrmTariff::imgTurntableMouseDown(QPoint at)
@@ -540,6 +541,17 @@ void TfrmTariff::showCurrencyPictures()
             money->setPixmap(picture);
         }
     }
+}
+
+void TfrmTariff::showFeedInFees()
+{
+    const auto earned = [](const char16_t* kind) {
+        const QString name = QString::fromUtf16(kind);
+        return TariffText(name, name) + QStringLiteral(": ") + FormatDecimal(FeedInFee(name)) + u' '
+               + Environment.CurrencySign;
+    };
+    m_lblSolarEarned->setText(earned(u"Solar"));
+    m_lblWindEarned->setText(earned(u"Wind"));
 }
 
 void TfrmTariff::setRateColor(int row, quint32 color)

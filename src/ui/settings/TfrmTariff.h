@@ -55,7 +55,6 @@ private:
         QLineEdit* cost = nullptr;
         QTimeEdit* start = nullptr;
         QTimeEdit* end = nullptr;
-        QTime acceptedStart;                   // the start before the change, for a start that is refused
         std::array<ClickableLabel*, 7> days{}; // Sun … Sat, as the columns stand
     };
 
@@ -68,6 +67,7 @@ private:
     void wire();
     void DrawDial();
     void showCurrencyPictures();
+    void showFeedInFees();
     bool checkPrices();
     void revealField(QWidget* field);
     void setRateColor(int row, quint32 color);
@@ -86,6 +86,8 @@ private:
     std::array<RateRow, 6> m_rates{};
     std::array<QLabel*, 5> m_imgMoney{}; // imgMoney, imgMoney1 … imgMoney4
     PressableLabel* m_imgTurntable = nullptr;
+    QLabel* m_lblSolarEarned = nullptr;
+    QLabel* m_lblWindEarned = nullptr;
 };
 
 } // namespace korvex

@@ -139,7 +139,7 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
     ASSERT_EQ(hours.rows.size(), 2);
     EXPECT_EQ(hours.text(0, 1), u"Stunde");
     EXPECT_EQ(hours.rows[0].time, u"2012-02-01 00:00");
-    EXPECT_EQ(hours.rows[0].values, (QList<double>{1.5, 0.75})); // net energy, summed cost
+    EXPECT_EQ(hours.rows[0].values, (QList<double>{1.5, 0.25})); // net energy and cost: was 0.75, the feed-in added
     EXPECT_EQ(hours.rows[1].time, u"2012-02-29 23:00");
 
     const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
