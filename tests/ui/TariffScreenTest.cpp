@@ -84,6 +84,7 @@ TEST_F(TariffScreen, ModesAndPagesStayInStepAndTheShownPagesModeIsSaved)
     for (int k = 1; k <= 3; ++k)
         setText(u"edtThreshold%1"_s.arg(k), QString::number(100 * k)); // rising, as tiers must
     press(u"btnTieredSave"_s);
+    EXPECT_EQ(savedNote(), u"Saved"_s); // beside the button, without a box
     EXPECT_EQ(Environment.TariffMode, Tiered);
     EXPECT_EQ(stored(u"tariffMode"_s), u"1"_s);
     EXPECT_EQ(stored(u"simpleRate"_s), u"0.17"_s);

@@ -6,6 +6,7 @@
 #include "core/common/TextUtils.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
+#include "ui/kit/FormNote.h"
 #include "ui/kit/FormSave.h"
 #include "ui/settings/MailSettingsPage.h"
 #include <QButtonGroup>
@@ -113,16 +114,24 @@ void TfrmAccount::btnApplyClick()
     int interval = 0;
     std::array<double, 12> months{};
 
-    // An interval below one minute would start a run at every tick.
+    // Each refusal names its field and says why. An interval below one minute would
+    // start a run at every tick.
     FieldChecks checks(context().messages);
     checks
-        .check(
-            m_edtEmail, [&] { return IsValidEmail(email); }, MessageTips.AccountEmailIsIllegal, FieldChecks::ClearField)
-        .integer(m_edtInterval, m_edtInterval->text(), interval, MessageTips.AccountInputIsIllegal,
-                 FieldChecks::ClearField, 1);
+        .refuse(
+            m_edtEmail, FieldNameOf(this, QStringLiteral("lblEmail")),
+            [&]() -> std::optional<QString> {
+                if (IsValidEmail(email))
+                    return std::nullopt;
+                return email.isEmpty() ? QStringLiteral("an address is needed")
+                                       : QStringLiteral("'%1' is not a valid e-mail address").arg(email);
+            },
+            FieldChecks::ClearField)
+        .namedInteger(m_edtInterval, FieldNameOf(this, QStringLiteral("lblCollectDataInterval")), m_edtInterval->text(),
+                      interval, 1, FieldChecks::ClearField);
     for (size_t m = 0; m < months.size(); ++m)
-        checks.decimal(m_edtMonth[m], m_edtMonth[m]->text(), months[m], MessageTips.AccountInputIsIllegal,
-                       FieldChecks::ClearField);
+        checks.namedDecimal(m_edtMonth[m], FieldNameOf(this, QStringLiteral("lbl") + QString::fromUtf16(kMonths[m])),
+                            m_edtMonth[m]->text(), months[m], FieldChecks::ClearField);
     if (!checks.passed())
         return;
 
@@ -135,6 +144,7 @@ void TfrmAccount::btnApplyClick()
     for (int m = 1; m <= 12; ++m)
         save.set(settings::MonthConsumption(m), months[size_t(m - 1)]);
     save.save();
+    ShowSaved(findChild<QPushButton*>(QStringLiteral("btnApply")));
 }
 
 } // namespace korvex

@@ -8,6 +8,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
+#include "ui/kit/FormNote.h"
 #include "ui/settings/TariffDial.h"
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -490,8 +491,13 @@ TTariffInputs TfrmTariff::inputs() const
 
 void TfrmTariff::btnSaveClick()
 {
-    if (checkPrices() && checkThresholds() && SaveTariffSettings(inputs()))
-        DrawDial();
+    if (!checkPrices() || !checkThresholds() || !SaveTariffSettings(inputs()))
+        return;
+    DrawDial();
+    // Beside the Save button of the page shown.
+    for (QPushButton* button : m_pageRate->currentWidget()->findChildren<QPushButton*>())
+        if (button->objectName().endsWith(u"Save"))
+            ShowSaved(button);
 }
 
 bool TfrmTariff::checkThresholds()
