@@ -94,7 +94,7 @@ TCostTotals CostTotals(const std::optional<double>& loadCost, const std::optiona
     if (loadCost || generationCost)
         net = loadCost.value_or(0.0) - generationCost.value_or(0.0);
     return {Total(texts.Load, RoundedFigure(loadCost, 2), currencySign),
-            Total(texts.Generation, RoundedFigure(generationCost, 2), currencySign),
+            Total(texts.Generation + u' ' + texts.Earned, RoundedFigure(generationCost, 2), currencySign),
             Total(texts.GridNet, RoundedFigure(net, 2), currencySign)};
 }
 

@@ -15,8 +15,8 @@ struct TCostTotals {
 };
 
 // Load and generation costs of the shown period, each rounded to 0.01 (ties to even),
-// and the grid net cost between them; an unknown cost shows NoFigure, and the net of
-// one known side is that side's.
+// and the grid net cost between them; the generation's reads "Generation earned = 0.91 $".
+// An unknown cost shows NoFigure, and the net of one known side is that side's.
 TCostTotals CostTotals(const std::optional<double>& loadCost, const std::optional<double>& generationCost,
                        const TPeriodTexts& texts, const QString& currencySign);
 

@@ -12,6 +12,7 @@ using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::T;
 using test::Value;
 
 QStringList Times(const QList<TCollectData>& rows)
@@ -83,9 +84,10 @@ TEST_F(StoreTest, TotalsSkipUnknownFiguresAndAreUnknownWhenAllAre)
     const auto rows =
         PeriodRows(TStoreTable::DayData, Gw, QString(), MakeDateTime(2011, 3, 15), MakeDateTime(2011, 3, 17));
     ASSERT_EQ(rows.size(), 3);
-    // The 15th: meter 1 unknown, meter 2 generated 2 kWh: the net is -2, not -2 + 0.
+    // The 15th: meter 1 unknown, meter 2 generated 2 kWh at 1 kW, earning 0.5: the net is
+    // what meter 2 says, not that plus a 0 for meter 1.
     EXPECT_EQ((Figures<4>{rows[0].Power, rows[0].Energy, rows[0].Temperature, rows[0].Cost}),
-              (Figures<4>{1.0, -2.0, 21.0, 0.5}));
+              (Figures<4>{-1.0, -2.0, 21.0, -0.5}));
     EXPECT_EQ((Figures<4>{rows[1].Power, rows[1].Energy, rows[1].Temperature, rows[1].Cost}),
               (Figures<4>{1.0, 4.0, 20.0, 1.0}));
     // The 17th: nothing known of either meter.
@@ -105,6 +107,39 @@ TEST_F(StoreTest, TotalsSkipUnknownFiguresAndAreUnknownWhenAllAre)
     EXPECT_EQ(AverageDailyEnergy(Gw, 1), 4.0);
 }
 
+// A load meter and a solar meter on 2011-03-10: the all-meter figures are net in every
+// column, load positive and generation negative; the load figures hold the load alone.
+TEST_F(StoreTest, AllMeterTotalsAreNetInEveryColumnAndLoadTotalsHoldTheLoad)
+{
+    const struct {
+        TStoreTable table;
+        const char* time;
+    } tables[] = {
+        {TStoreTable::MinuteData, "2011-03-10 12:00:00"}, {TStoreTable::HourData, "2011-03-10 12:00:00"},
+        {TStoreTable::DayData, "2011-03-10 00:00:00"},    {TStoreTable::WeekData, "2011-03-06 00:00:00"},
+        {TStoreTable::MonthData, "2011-03-01 00:00:00"},  {TStoreTable::YearData, "2011-01-01 00:00:00"},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(TableName(t.table));
+        // The bill 3.49, the feed-in earned 6.04.
+        InsertRows(t.table, {Row("1", t.time, 0.581, 5000, 13.943, 20, 3.49),
+                             Row("2", t.time, 0.252, 900, 6.040, 22, 6.04, -1)});
+        const QDateTime at = TextToDateTime(T(t.time));
+        const QList<TCollectData> period = PeriodRows(t.table, Gw, QString(), at, at);
+        ASSERT_EQ(period.size(), 1);
+        const TCollectData latest = LatestNetTotals(t.table, Gw);
+        for (const TCollectData& net : {period[0], latest, NetTotals(t.table, Gw, at, at).value(0)}) {
+            EXPECT_EQ(net.CollectTime, T(t.time));
+            EXPECT_DOUBLE_EQ(Value(net.Energy), 7.903); // 13.943 − 6.040
+            EXPECT_DOUBLE_EQ(Value(net.Power), 0.329);  // was 0.833: 0.581 + 0.252
+            EXPECT_DOUBLE_EQ(Value(net.Cost), -2.55);   // was 9.53: 3.49 + 6.04
+            EXPECT_DOUBLE_EQ(Value(net.Temperature), 21);
+        }
+        const TCollectData load = LatestLoadTotals(t.table, Gw);
+        EXPECT_EQ((Figures<3>{load.Power, load.Energy, load.Cost}), (Figures<3>{0.581, 13.943, 3.49}));
+    }
+}
+
 TEST_F(StoreTest, PeriodRowsByTable)
 {
     InsertRows(TStoreTable::DayData,
@@ -118,7 +153,7 @@ TEST_F(StoreTest, PeriodRowsByTable)
     EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 0);
     rows = PeriodRows(TStoreTable::DayData, Gw, QString(), from, to);
     ASSERT_EQ(Times(rows), (QStringList{QStringLiteral("2011-03-15 00:00:00"), QStringLiteral("2011-03-16 00:00:00")}));
-    EXPECT_DOUBLE_EQ(Value(rows[0].Power), 2.234); // rounded on reading, half to even
+    EXPECT_DOUBLE_EQ(Value(rows[0].Power), 0.234); // net 1.2345 − 1, rounded on reading, half to even
     EXPECT_DOUBLE_EQ(Value(rows[0].Energy), 2.0);  // 2.0005: a tie, to even
     EXPECT_DOUBLE_EQ(Value(rows[0].Temperature), 20.56);
     EXPECT_TRUE(rows[0].ZQ52T_ID.isEmpty());
@@ -152,10 +187,10 @@ TEST_F(StoreTest, MinuteSumsAndHourOfMinutesCoverTheWholeHour)
     EXPECT_DOUBLE_EQ(Value(meter[0].Energy), -1);
     EXPECT_DOUBLE_EQ(meter[0].SumEnergy, 0);
     EXPECT_DOUBLE_EQ(Value(HourOfMinutes(Gw, QString(), t)[0].Energy), 0); // net of the two meters
-    EXPECT_DOUBLE_EQ(Value(HourOfMinutes(Gw, QString(), t)[0].Power), 3);
+    EXPECT_DOUBLE_EQ(Value(HourOfMinutes(Gw, QString(), t)[0].Power), -1);
 
     EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gw, -1)), 2);
-    EXPECT_DOUBLE_EQ(Value(LatestMeterPower(Gw, QString())), 3);
+    EXPECT_DOUBLE_EQ(Value(LatestMeterPower(Gw, QString())), -1); // net: 1 − 2
     EXPECT_DOUBLE_EQ(Value(LatestMeterPower(Gw, QStringLiteral("1"))), 1);
 }
 
@@ -168,7 +203,7 @@ TEST_F(StoreTest, SecondsPages)
     const QDateTime t = MakeDateTime(2011, 3, 16, 10, 14, 59);
     auto page = SecondsPage(Gw, QString(), t, TPageDirection::After);
     ASSERT_EQ(page.size(), 60);
-    EXPECT_DOUBLE_EQ(Value(page[0].Power), 3);
+    EXPECT_DOUBLE_EQ(Value(page[0].Power), -1); // net: 1 − 2
     EXPECT_DOUBLE_EQ(Value(page[0].Energy), 0.25);
     EXPECT_EQ(page[1].CollectTime, QStringLiteral("2011-03-16 10:15:07"));
     EXPECT_EQ(page[1].GapMark, 0);
