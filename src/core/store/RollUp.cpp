@@ -91,10 +91,13 @@ QString PeriodStart(const Level& level, const TCollectData& src)
 std::optional<double> StartReading(StoreDb& db, const Level& level, const TCollectData& src)
 {
     const QString start = PeriodStart(level, src);
-    for (const TStoreTable table :
-         {level.Target, TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData, TStoreTable::MonthData}) {
-        if (table > level.Target)
-            break;
+    // The target's own row first, then the finer tables' from the finest.
+    QList<TStoreTable> tables{level.Target};
+    for (const TStoreTable finer :
+         {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData, TStoreTable::MonthData})
+        if (finer < level.Target)
+            tables << finer;
+    for (const TStoreTable table : tables) {
         StoreQuery q =
             db.query("SELECT SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
         BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, ShiftPeriods(table, start, -1));

@@ -13,15 +13,8 @@ using test::Gw;
 using test::Row;
 using test::StoreTest;
 using test::T;
+using test::Times;
 using test::Value;
-
-QStringList Times(const QList<TCollectData>& rows)
-{
-    QStringList times;
-    for (const TCollectData& r : rows)
-        times << r.CollectTime;
-    return times;
-}
 
 TEST_F(StoreTest, LatestRowOnAnEmptyTableAndLatestHourFallBackToNow)
 {

@@ -10,15 +10,8 @@ using test::Gw;
 using test::Row;
 using test::StoreTest;
 using test::T;
+using test::Times;
 using test::Value;
-
-QStringList Times(const QList<TCollectData>& rows)
-{
-    QStringList times;
-    for (const TCollectData& r : rows)
-        times << r.CollectTime;
-    return times;
-}
 
 const QString M1 = QStringLiteral("1");
 

@@ -38,6 +38,15 @@ inline TCollectData Row(const char* meter, const char* time, double power, doubl
     return r;
 }
 
+// The CollectTime of each row, in order.
+inline QStringList Times(const QList<TCollectData>& rows)
+{
+    QStringList times;
+    for (const TCollectData& r : rows)
+        times << r.CollectTime;
+    return times;
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest() : clock(MakeDateTime(2011, 3, 16, 10, 30)) {}
