@@ -611,11 +611,11 @@ TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
         const char* button;
         const char* first;
     } steps[] = {
-        {nullptr, "10:0:0s"},                                     // from the sample on the hour
-        {"btnNextPage", "10:10:0s"},                              // the next 60
-        {"btnPrePage", "10:0:0s"},                                // back to the page seen before
-        {"btnPrePage", "10:0:0s"},                                // nothing before the first sample: the page stays
-        {"btnNextPage", "10:10:0s"}, {"btnNextPage", "10:10:0s"}, // nothing after the last one either
+        {nullptr, "10:00:00"},                                    // from the sample on the hour
+        {"btnNextPage", "10:10:00"},                              // the next 60
+        {"btnPrePage", "10:00:00"},                               // back to the page seen before
+        {"btnPrePage", "10:00:00"},                               // nothing before the first sample: the page stays
+        {"btnNextPage", "10:10:00"}, {"btnNextPage", "10:10:00"}, // nothing after the last one either
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button ? step.button : "zoom in");
@@ -629,7 +629,7 @@ TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
     Click(screen, u"btnPrePage"_s);
     Click(screen, u"btnTotal"_s);
     Pick(List(screen, u"lstChannel"_s), 1);
-    EXPECT_EQ(firstLabel(), u"10:0:0s"_s);
+    EXPECT_EQ(firstLabel(), u"10:00:00"_s);
     // A zoom out and in starts from the anchor again, without a direction.
     Click(screen, u"btnZoomOut"_s);
     Click(screen, u"btnZoomIn"_s);

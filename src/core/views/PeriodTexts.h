@@ -10,7 +10,7 @@ enum class TMeasure { Cost, Carbon };
 // The texts of one cost or carbon screen (resource.ini, section DayCostForm or
 // DayCarbonForm; the arrow's words from EnergyNowForm).
 struct TPeriodTexts {
-    QString Callout;       // "Cost" or "Carbon", before CapitalizeFirst
+    QString Measure;       // "Cost" or "Carbon": the value axis' title, before its unit
     QString PeriodCaption; // "SO FAR TODAY", "This week", "THIS MONTH", …: both captions of the panel
     QString Today = QStringLiteral("Today");
     QString Week = QStringLiteral("Week");

@@ -16,7 +16,7 @@ QString Text(const char* key, const QString& defaultValue)
     return ReadResourceText(kSection, QString::fromLatin1(key), defaultValue);
 }
 
-constexpr QRect kChart(300, 150, 660, 405);
+constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
 
 bool Fahrenheit()
@@ -66,9 +66,6 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     m_energy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(this, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), QRect(214, 428, 60, 20), 14);
 
-    ViewLabel(this, QStringLiteral("lblEnergyAndTemperature"),
-              Text("EnergyAndTemperature", QStringLiteral("kWh/Temperature")), QRect(310, 130, 240, 18), 12,
-              kViewCaption);
     addChart(kChart);
     AddUsedLabels(m_footer);
 }
