@@ -247,7 +247,7 @@ double Round2(double value)
 
 double RoundFigure(double value, int decimals)
 {
-    constexpr int MostDecimals = 6;
+    constexpr int MostDecimals = 9;
     const double magnitude = std::fabs(value);
     if (magnitude < 1 && magnitude > 0)
         decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(magnitude))), decimals, MostDecimals);

@@ -78,7 +78,7 @@ QString TextOf(const SQLite::Column& column);
 double Round3(double value);
 double Round2(double value);
 // The energy and cost of a row: to the decimals from 1 up, and below 1 to three
-// significant digits (at most 6 decimals), so that a minute's 0.0062 kWh or 0.0008 $
+// significant digits (at most 9 decimals, below which a sum's leftover is 0), so that a minute's 0.0062 kWh or 0.0008 $
 // is not read as 0.006 or 0.
 double RoundFigure(double value, int decimals);
 

@@ -1,33 +1,8 @@
 #include "core/views/SlotText.h"
-#include "core/common/TextUtils.h"
 #include <QDateTime>
 #include <QLocale>
-#include <algorithm>
-#include <cmath>
 
 namespace korvex {
-
-QString SlotFigure(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return QString();
-    constexpr int MostDecimals = 12;
-    const double magnitude = std::abs(value);
-    if (magnitude > 0 && magnitude < 1)
-        decimals = std::max(decimals, 2 - static_cast<int>(std::floor(std::log10(magnitude))));
-    decimals = std::clamp(decimals, 0, MostDecimals);
-    double rounded = RoundHalfEven(value, decimals);
-    if (rounded == 0)
-        rounded = 0.0; // no "-0"
-    QString text = QString::number(rounded, 'f', decimals);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text;
-}
 
 TUnit PowerUnit()
 {

@@ -1,15 +1,10 @@
 #pragma once
+#include "core/common/TextUtils.h"
 #include <QString>
 
 namespace korvex {
 
-// What a chart says about one slot: its figure with the unit, and when it was.
-
-// A figure of one slot: rounded to its decimals from 1 up, and below 1 to three
-// significant digits, so that a minute's 0.00612 kWh is not 0.01 and its cost not 0
-// ("0.00612", "0.0812", "0.123", "1.267"); in plain decimals, no trailing zeros, never
-// "-0". Empty for a value that is not a number.
-QString SlotFigure(double value, int decimals);
+// What a chart says about one slot: its figure (SlotFigure) with the unit, and when it was.
 
 // The unit of a measure and the decimals its figures keep from 1 up.
 struct TUnit {

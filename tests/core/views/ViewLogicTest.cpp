@@ -229,35 +229,8 @@ TEST(SlotLabelsTest, LabelsOfEachLevel)
     EXPECT_EQ(DatePart(T("2011-01-25 00:00:00")), T("01-25 "));
 }
 
-TEST(SlotTextTest, FiguresBelowOneKeepThreeSignificantDigits)
+TEST(SlotTextTest, FiguresCarryTheirUnits)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        double value;
-        int decimals;
-        const char* text;
-    } cases[] = {
-        {0.006, 3, "0.006"},
-        {0.0061234, 3, "0.00612"},
-        {0.0812, 2, "0.0812"},
-        {0.12345, 2, "0.123"},
-        {0.125, 2, "0.125"},
-        {1.2675, 3, "1.268"},
-        {1.267, 3, "1.267"},
-        {12.5, 3, "12.5"},
-        {2, 2, "2"},
-        {0, 3, "0"},
-        {-0.0123, 2, "-0.0123"},
-        {-0.0000001, 3, "-0.0000001"},
-        {0.99951, 3, "1"},
-        {1e-14, 3, "0"},
-        {-1e-14, 3, "0"},
-        {1234567.891, 2, "1234567.89"},
-        {-0.0004, 0, "-0.0004"},
-        {nan, 3, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SlotFigure(c.value, c.decimals), T(c.text)) << c.value;
     EXPECT_EQ(FigureWithUnit(1.267, PowerUnit()), T("1.267 kW"));
     EXPECT_EQ(FigureWithUnit(0.0061234, EnergyUnit()), T("0.00612 kWh"));
     EXPECT_EQ(FigureWithUnit(0.0008, CostUnit(T("$"))), T("0.0008 $"));
