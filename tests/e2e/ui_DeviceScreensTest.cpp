@@ -133,7 +133,7 @@ std::vector<ScreenCase> Cases()
              ChooseKind(s, {u"Electric"_s, u"Generation"_s, u"Wind"_s});
          },
          u"A-1|Electric|Generation|Wind"_s, 2, true, u"GETTXHTYPE"_s,
-         [pasted](QWidget* s) { Edit(s, u"edtMetID"_s)->setText(pasted); }, u"Input in is illegal!"_s},
+         [pasted](QWidget* s) { Edit(s, u"edtMetID"_s)->setText(pasted); }, u"Input is illegal!"_s},
         {"Hourfactor", Make<TfrmHourfactor>(),
          [](QWidget* s) {
              return QStringList{Cell(s, u"gridHourfactor"_s, 0, 2), Cell(s, u"gridHourfactor"_s, 23, 3),
@@ -150,7 +150,7 @@ std::vector<ScreenCase> Cases()
          },
          u"0.5|2|1.25"_s, 3, true, u"GETSUNHF"_s,
          [pasted](QWidget* s) { Child<QTableWidget>(s, u"gridHourfactor"_s)->item(5, 1)->setText(pasted); },
-         u"Input in is illegal!"_s},
+         u"Input is illegal!"_s},
         {"Website", Make<TfrmWebsite>(),
          [](QWidget* s) {
              return QStringList{Edit(s, u"edtUrl"_s)->text(), Edit(s, u"edtWebTransmissionInterval"_s)->text(),
@@ -170,7 +170,7 @@ std::vector<ScreenCase> Cases()
              Child<QCheckBox>(s, u"chkActiveWebServer"_s)->setChecked(true);
              Edit(s, u"edtUserName"_s)->setText(pasted);
          },
-         u"Input in is illegal!"_s},
+         u"Input is illegal!"_s},
         {"PowerMeter",
          Make<TfrmGooglePowerMeter>(),
          [](QWidget* s) {
@@ -242,7 +242,7 @@ protected:
     void press(const QString& button) const { Child<QAbstractButton>(screen, button)->click(); }
     QStringList uploadMessages() const
     {
-        return GetParam().announces ? QStringList{u"Upload successfully!"_s} : QStringList{};
+        return GetParam().announces ? QStringList{u"Uploaded successfully!"_s} : QStringList{};
     }
     // The simulator's address stands for "@" in the expected texts.
     QString expected(const QString& text) const { return QString(text).replace(u'@', address); }
@@ -276,7 +276,7 @@ TEST_P(DownloadingScreen, ADownloadThenAnUploadReadsBackWhatWasSent)
     ASSERT_EQ(upload(), expected(c.uploaded));
     messages.take();
     c.change(screen);
-    EXPECT_EQ(download(), QStringList(c.items, u"Download successfully!"_s));
+    EXPECT_EQ(download(), QStringList(c.items, u"Downloaded successfully!"_s));
     // Emptied, so that the upload has to fill them again.
     window.switchTo(screen->id());
     EXPECT_EQ(upload(), expected(c.changed));
@@ -290,7 +290,7 @@ TEST_P(DownloadingScreen, EveryRefusedItemHasItsMessage)
     ASSERT_EQ(upload(), expected(c.uploaded));
     messages.take();
     c.change(screen);
-    EXPECT_EQ(download(), QStringList(c.items, u"Download unsuccessfully!"_s));
+    EXPECT_EQ(download(), QStringList(c.items, u"Download failed!"_s));
     window.switchTo(screen->id());
     EXPECT_EQ(upload(), expected(c.uploaded));
     EXPECT_EQ(messages.take(), uploadMessages());
@@ -301,7 +301,7 @@ TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyGivesOneFailureMessage)
     sim.gateway.faults().dropReply = {GetParam().dropped};
     screen->setReplyTimeout(400);
     upload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload failed!"_s});
     EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to "_s + GetParam().dropped));
 
     // Late replies come after the wait is over: they fill their fields and claim nothing.
@@ -309,7 +309,7 @@ TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyGivesOneFailureMessage)
     sim.gateway.faults().lateMs = 800;
     const qsizetype readsBefore = home.commLog().count(u" Read: "_s);
     upload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload failed!"_s});
     home.takeExceptionLog();
     EXPECT_TRUE(RunUntil([&] { return home.commLog().count(u" Read: "_s) > readsBefore; }, 5000));
     EXPECT_TRUE(RunUntil([&] { return GetParam().shown(screen) == expected(GetParam().uploaded); }, 2000));
@@ -424,8 +424,8 @@ TEST_F(ScreenAgainstTheSimulator, TheStatusOfAGatewayWithBrokenLinksAndErrorCode
     auto* status = open<TfrmCommunication>();
     Child<QAbstractButton>(status, u"btnUpload"_s)->click();
     ASSERT_TRUE(finished(status));
-    EXPECT_EQ(messages.take(),
-              (QStringList{u"Connect to the gateway!("_s + TestAddress(32) + u":1024)"_s, u"Upload successfully!"_s}));
+    EXPECT_EQ(messages.take(), (QStringList{u"Connect to the gateway!("_s + TestAddress(32) + u":1024)"_s,
+                                            u"Uploaded successfully!"_s}));
     QStringList rows;
     for (int row = 0; row < 4; ++row)
         rows << Cell(status, u"gridStatus"_s, row, 0) + u'=' + Cell(status, u"gridStatus"_s, row, 1);

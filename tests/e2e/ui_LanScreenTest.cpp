@@ -163,7 +163,7 @@ TEST_F(LanScreen, AnUploadFromTheSecondAddressReadsTheSecondGatewayAndTheFirstSt
     ASSERT_TRUE(finished());
     EXPECT_EQ(messages.take(),
               (QStringList{u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s,
-                           u"Upload successfully!"_s}));
+                           u"Uploaded successfully!"_s}));
     EXPECT_EQ(edit(u"edtMaskAddress"_s)->text(), u"255.255.0.0"_s);
     EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), second.gateway.config().address);
     EXPECT_EQ(rig.connection.PeerText(), second.gateway.config().address + u":1024"_s);
@@ -197,8 +197,8 @@ TEST_F(LanScreen, TheDownloadGoesToTheChosenRowsGatewayNotToTheConnectedOne)
     ASSERT_TRUE(finished());
     EXPECT_EQ(messages.take(),
               (QStringList{u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s,
-                           u"Download successfully!"_s, u"Download successfully!"_s, u"Download unsuccessfully!"_s,
-                           u"Download successfully!"_s, u"Download successfully!"_s}));
+                           u"Downloaded successfully!"_s, u"Downloaded successfully!"_s, u"Download failed!"_s,
+                           u"Downloaded successfully!"_s, u"Downloaded successfully!"_s}));
     EXPECT_EQ(second.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.255.0.0"_s});
     EXPECT_EQ(second.gateway.answer({u"GETDHCP"_s, {}})->Values, QStringList{u"FALSE"_s});
     EXPECT_EQ(sim.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.0.0.0"_s});

@@ -44,12 +44,12 @@ TEST_F(AccountSettings, TheFirstBadValueIsClearedTakesTheFocusAndNothingIsWritte
     } cases[] = {
         {"an address the rule refuses", u"edtEmail", u"ann@abc", u"Email is illegal!"_s},
         {"no address at all", u"edtEmail", u"", u"Email is illegal!"_s},
-        {"an interval that is no integer", u"edtInterval", u"2.5", u"Input in is illegal!"_s},
+        {"an interval that is no integer", u"edtInterval", u"2.5", u"Input is illegal!"_s},
         // At 0 the collection would start a run at every tick.
-        {"an interval of no minutes", u"edtInterval", u"0", u"Input in is illegal!"_s},
-        {"a negative interval", u"edtInterval", u"-5", u"Input in is illegal!"_s},
-        {"a month that is no number", u"edtMonth7", u"a lot", u"Input in is illegal!"_s},
-        {"the last month", u"edtMonth12", u"1,5", u"Input in is illegal!"_s},
+        {"an interval of no minutes", u"edtInterval", u"0", u"Input is illegal!"_s},
+        {"a negative interval", u"edtInterval", u"-5", u"Input is illegal!"_s},
+        {"a month that is no number", u"edtMonth7", u"a lot", u"Input is illegal!"_s},
+        {"the last month", u"edtMonth12", u"1,5", u"Input is illegal!"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -231,7 +231,7 @@ TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)
         ScreenId target;
         const char16_t* hint;
     } cases[] = {
-        {ScreenId::Energy, u"btnPower", ScreenId::PowerNow, u"Energy"},
+        {ScreenId::Energy, u"btnPower", ScreenId::PowerNow, u"power now"},
         {ScreenId::PowerNow, u"btnTemp", ScreenId::Temperature, u"temperature"},
         {ScreenId::Temperature, u"btnCost", ScreenId::DayCost, u"cost"},
         {ScreenId::WeekCost, u"btnCarbon", ScreenId::DayCarbon, u"carbon"},
@@ -290,6 +290,10 @@ TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
     EXPECT_EQ(about->pos(), window().pos() + QPoint(283, 170)); // round((981 - 415) / 2), round((611 - 272) / 2)
     EXPECT_EQ(about->findChild<QLabel*>(u"lblConserveEnergy"_s)->text(),
               u"Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy"_s);
+    // The version the window says.
+    EXPECT_EQ(about->windowTitle(), u"Korvex V2.0.1"_s);
+    EXPECT_EQ(about->windowTitle(), window().windowTitle());
+    EXPECT_EQ(about->findChild<QLabel*>(u"lblVersion"_s)->text(), u"Korvex version 2.0.1"_s);
     // Messages still reach the screen shown behind it.
     EXPECT_EQ(ActiveForm(), energy);
     QTest::mouseClick(about->findChild<QWidget*>(u"btnOK"_s), Qt::LeftButton);
@@ -358,7 +362,7 @@ TEST(HelpPage, AMissingPageIsReported)
     main->findChild<QAction*>(u"menuKorvexHelp"_s)->trigger();
     SetUrlOpener({});
     const QString page = home.file(u"no-resources/help/KorvexHelp.html"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"The file ["_s + page + u"] is not exist!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"The file ["_s + page + u"] does not exist!"_s});
     EXPECT_TRUE(home.takeExceptionLog().contains(u"TfrmMain.menuKorvexHelpClick raise:'The file ["_s));
 }
 

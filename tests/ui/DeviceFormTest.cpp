@@ -56,7 +56,7 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     answerGatewayUpload({u"TIME"_s, u"SAMPLETEMP"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"SAMPLETEMP"_s, {u"10"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_FALSE(device()->isWaiting());
     EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
 
@@ -70,7 +70,7 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     answerGatewayUpload({u"DATE"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"DATE"_s, {u"03/14/2026"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
 }
 
 TEST_F(DeviceForms, AReplyThatNeverComesShowsTheFailureOnceAndALateOneNoSuccess)
@@ -79,7 +79,7 @@ TEST_F(DeviceForms, AReplyThatNeverComesShowsTheFailureOnceAndALateOneNoSuccess)
     press(u"btnUpload"_s);
     answerGatewayUpload({u"DATE"_s});
     ASSERT_TRUE(messageShown());
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload failed!"_s});
     EXPECT_FALSE(device()->isWaiting());
     const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(u"TfrmGateway: no answer to GETDATE within 150 ms"_s)) << log.toStdString();
@@ -123,15 +123,15 @@ TEST_F(DeviceForms, EveryAnswerOfADownloadHasItsMessageAndAMissingOneTheFailure)
     reply(u"NACK"_s);
     ack(3);
     EXPECT_EQ(messages.take(),
-              (QStringList{u"Download successfully!"_s, u"Download unsuccessfully!"_s, u"Download successfully!"_s,
-                           u"Download successfully!"_s, u"Download successfully!"_s}));
+              (QStringList{u"Downloaded successfully!"_s, u"Download failed!"_s, u"Downloaded successfully!"_s,
+                           u"Downloaded successfully!"_s, u"Downloaded successfully!"_s}));
     EXPECT_FALSE(device()->isWaiting());
 
     press(u"btnDownload"_s);
     ack(4);
     messages.take();
     ASSERT_TRUE(messageShown());
-    EXPECT_EQ(messages.take(), QStringList{u"Download unsuccessfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Download failed!"_s});
     EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to SETTIME within"_s));
 }
 
@@ -147,7 +147,7 @@ TEST_F(DeviceForms, AFrameThatCannotGoOutWaitsForNothing)
     gateway.targets = false;
     gateway.reachable = false;
     press(u"btnUpload"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s});
     EXPECT_EQ(gateway.frames.size(), 1);
 
     // Moved to the selected gateway first.
@@ -182,7 +182,7 @@ TEST_F(DeviceForms, AValueThatWouldBreakAFrameIsRefusedAndNothingIsSent)
             setText(QString::fromUtf16(field), u"ok"_s);
         setText(QString::fromUtf16(c.field), c.text);
         press(u"btnDownload"_s);
-        EXPECT_EQ(messages.take(), QStringList{u"Input in is illegal!"_s});
+        EXPECT_EQ(messages.take(), QStringList{u"Input is illegal!"_s});
         EXPECT_TRUE(focused(QString::fromUtf16(c.field)));
         EXPECT_TRUE(gateway.frames.isEmpty());
         EXPECT_FALSE(website->isWaiting());
@@ -218,8 +218,7 @@ TEST_F(DeviceForms, WithoutAGatewayEveryButtonButTheLanSaveAsksForOne)
         c.make();
         for (const QString& button : c.buttons) {
             press(button);
-            EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s})
-                << button.toStdString();
+            EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s}) << button.toStdString();
         }
         EXPECT_TRUE(gateway.frames.isEmpty());
         EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);

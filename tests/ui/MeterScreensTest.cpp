@@ -129,7 +129,7 @@ TEST_F(MeterScreen, ATypedKindOutsideItsListIsRefused)
         EXPECT_FALSE(screen->typeCode());
         for (const char16_t* button : {u"btnDownload", u"btnSave"}) {
             press(QString::fromUtf16(button));
-            EXPECT_EQ(messages.take(), QStringList{u"Input in is illegal!"_s});
+            EXPECT_EQ(messages.take(), QStringList{u"Input is illegal!"_s});
             EXPECT_TRUE(focused(QString::fromUtf16(c.field)));
         }
         EXPECT_TRUE(gateway.frames.isEmpty());
@@ -167,7 +167,7 @@ TEST_F(MeterScreen, AReplyFillsTheTabOfTheMeterItIsFor)
 
     reply(u"TXHNUMBER1"_s, {u"A-1"_s});
     reply(u"TXHTYPE1"_s, {u"3"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(edit(u"edtMetID"_s)->text(), u"A-1"_s);
     EXPECT_EQ(kind(), u"Gas/-/-"_s);
 
@@ -238,7 +238,7 @@ TEST_F(HourFactorScreen, TheDownloadSendsEachDayKindWithItsTwentyFourValuesSatur
     // A cell that would break the frame is refused, and chosen.
     grid()->item(7, TfrmHourfactor::SundayColumn)->setText(u"1\r\n2"_s);
     press(u"btnDownload"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"Input in is illegal!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Input is illegal!"_s});
     EXPECT_EQ(grid()->currentRow(), 7);
     EXPECT_EQ(grid()->currentColumn(), int(TfrmHourfactor::SundayColumn));
     EXPECT_EQ(gateway.frames.size(), 1);
@@ -254,7 +254,7 @@ TEST_F(HourFactorScreen, AReplyFillsTheMeterItIsForAndSkipsMalformedLines)
     reply(u"SUNHF1"_s, {u"23:0.8"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"LDAYTHF1"_s, {u"12:1.1"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(cell(0, TfrmHourfactor::SaturdayColumn), u"1.2"_s);
     EXPECT_EQ(cell(5, TfrmHourfactor::SaturdayColumn), u"3"_s);
     for (int h : {1, 6, 7, 8, 23})

@@ -156,7 +156,7 @@ TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStarts)
     start->setTime(QTime(22, 0));
     const QTime endBefore = end->time();
     start->setTime(QTime(23, 59));
-    EXPECT_EQ(messages.take(), QStringList{u"Timeslice isoverlap!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Time slices overlap!"_s});
     EXPECT_EQ(start->time(), QTime(22, 0));
     EXPECT_EQ(end->time(), endBefore);
     // The base rate has neither slice nor days to set.
@@ -210,7 +210,7 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
              t.picker(u"RateStartTime3"_s)->setTime(QTime(8, 0));
              t.picker(u"RateEndTime3"_s)->setTime(QTime(10, 0));
          },
-         u"Timeslice isoverlap!"_s},
+         u"Time slices overlap!"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,13 +18,13 @@ struct TPeriodTexts {
     QString Year = QStringLiteral("Year");
     // Cost
     QString HouseCost = QStringLiteral("HOUSE COST");
-    QString PowerKwh = QStringLiteral("Power KWN");
+    QString PowerKwh = QStringLiteral("ENERGY");
     QString Load = QStringLiteral("Load");
     QString Generation = QStringLiteral("Generation");
     QString GridNet = QStringLiteral("Grid Net");
     // Carbon
-    QString Average = QStringLiteral("AVERAGEG");
-    QString FirstTip = QStringLiteral("HIGER THAN AVERAGE"); // the tip until the panel is first filled
+    QString Average = QStringLiteral("AVERAGE");
+    QString FirstTip = QStringLiteral("HIGHER THAN AVERAGE"); // the tip until the panel is first filled
     QString HigherThanAverage = QStringLiteral("HIGHER THAN AVERAGE");
     QString LowerThanAverage = QStringLiteral("LOWER THAN AVERAGE");
 };

@@ -16,7 +16,7 @@ class GatewayLink;
 // Whether a text can travel as one value line of a frame: one line of single-byte
 // text, without ";" and without the endings that a frame's structure uses.
 bool IsFrameValue(const QString& text);
-// The check of one field's value before a download: "Input in is illegal!" and the
+// The check of one field's value before a download: "Input is illegal!" and the
 // focus on the field when it is no frame value.
 FieldChecks& CheckFrameValue(FieldChecks& checks, QWidget* field, const QString& text);
 
@@ -29,9 +29,9 @@ QString ReplyValue(const Message& message);
 // the captions of resource.ini [NetWork]) and the exchange with the gateway:
 //
 // - Upload sends one frame of requests and waits for a reply to each; the screen's
-//   reply handler calls replied(mark), and the last mark shows "Upload successfully!".
-// - Download sends one frame of settings; every ACK shows "Download successfully!" and
-//   every NACK "Download unsuccessfully!", and the screen hears which item each
+//   reply handler calls replied(mark), and the last mark shows "Uploaded successfully!".
+// - Download sends one frame of settings; every ACK shows "Downloaded successfully!" and
+//   every NACK "Download failed!", and the screen hears which item each
 //   answered (answers come in the order of the items).
 // - A reply that has not come when the reply timeout ends shows the upload (or
 //   download) failure message once. Hiding the screen, another gateway or the link

@@ -1,5 +1,6 @@
 #include "ui/shell/Chrome.h"
 #include "core/common/AppPaths.h"
+#include "core/process/ProgramInfo.h"
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFileInfo>
@@ -14,6 +15,11 @@
 #include <cmath>
 
 namespace korvex {
+
+QString ProgramTitle()
+{
+    return QStringLiteral("Korvex V") + QString::fromLatin1(ProgramVersion);
+}
 
 void ApplyRoundedWindow(QWidget* window)
 {

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace korvex {
 
+// The program window's title, "Korvex V2.0.1", from the one version of the build; About says the same.
+QString ProgramTitle();
+
 // Every full screen has the same size and shape.
 inline constexpr int kScreenWidth = 981;
 inline constexpr int kScreenHeight = 611;

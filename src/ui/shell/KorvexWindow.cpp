@@ -13,7 +13,7 @@ namespace korvex {
 KorvexWindow::KorvexWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("wndKorvex"));
-    setWindowTitle(QStringLiteral("Korvex V2.0.1"));
+    setWindowTitle(ProgramTitle());
     setWindowIcon(QIcon(LoadPicture(QStringLiteral("AppIcon.png"))));
     QApplication::setWindowIcon(windowIcon());
     setFixedSize(kScreenWidth, kScreenHeight);

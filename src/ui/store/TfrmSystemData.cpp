@@ -262,14 +262,15 @@ void TfrmSystemData::btnApplyClick()
         return;
     }
     if (!context().messages.confirm(
-            DataText(QStringLiteral("DeleteTip"), QStringLiteral("Data can't be recovery!  Are you sure to delete?"))))
+            DataText(QStringLiteral("DeleteTip"),
+                     QStringLiteral("Deleted data can't be recovered! Are you sure you want to delete it?"))))
         return;
     const bool deleted =
         DeleteDataRange(DataResolutionAt(m_deleteType->index()), m_dtpFromTime->date(), m_dtpToTime->date());
     // The grid never lists a row the file no longer holds, so no later export writes one.
     ShowData();
     if (!deleted)
-        context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Delete failure!")));
+        context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Deleting failed!")));
 }
 
 void TfrmSystemData::btnSaveToExcelClick()

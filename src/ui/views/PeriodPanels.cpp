@@ -137,7 +137,7 @@ public:
     CarbonSummary(QWidget* screen, TPeriod period, const TPeriodTexts& texts) : m_period(period), m_texts(texts)
     {
         const TCarbonNames names = CarbonNames(period);
-        const QString kgCo2 = QStringLiteral("kg  co2");
+        const QString kgCo2 = QStringLiteral("kg CO\u2082");
         Caption(screen, QStringLiteral("lblrPeriod1"), texts.PeriodCaption, 104);
         m_footprint = Value(screen, QString::fromLatin1(names.footprint), 124);
         Unit(screen, QStringLiteral("lblCarbonUnit"), kgCo2, 124);

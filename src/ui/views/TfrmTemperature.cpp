@@ -57,9 +57,8 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     m_units = {lowestUnit, highestUnit, averageUnit};
     m_arrow = ViewLabel(this, QStringLiteral("imgArrow"), QString(), QRect(40, 330, 32, 32), 12);
     m_arrow->setScaledContents(true);
-    // The caption before the first refresh has an ideographic blank, as the shipped texts do.
     m_tip = ViewLabel(this, QStringLiteral("lblTemperatureTip"),
-                      Text("LowerThanAverage", QStringLiteral("LOWER\u3000THAN AVERAGE")), QRect(80, 336, 210, 20), 13);
+                      Text("LowerThanAverage", QStringLiteral("LOWER THAN AVERAGE")), QRect(80, 336, 210, 20), 13);
     ViewLabel(this, QStringLiteral("lblSoFarToday"), Text("SoFarToday", QStringLiteral("SO FAR TODAY")),
               QRect(40, 390, 240, 20), 14, kViewCaption);
     m_energy = ViewLabel(this, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, 412, 170, 40), 32);
