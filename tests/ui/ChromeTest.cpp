@@ -302,7 +302,9 @@ TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
     EXPECT_EQ(ActiveForm(), energy);
 }
 
-TEST_F(Chrome, TipsPageTakesTheWindowsLeftAndWidthAndMovesByItsTopBandOnly)
+// The tips page lies over the window between its menu strip and its button bar, and
+// keeps that place: a drag by its title band moves the window, and the page goes with it.
+TEST_F(Chrome, TipsPageKeepsItsPlaceOverTheWindow)
 {
     SwitchScreen(ScreenId::SavingGuide);
     window().move(30, 20);
@@ -311,17 +313,23 @@ TEST_F(Chrome, TipsPageTakesTheWindowsLeftAndWidthAndMovesByItsTopBandOnly)
     ASSERT_TRUE(tips->isVisible());
     EXPECT_TRUE(screen(ScreenId::SavingGuide)->isVisible());
     EXPECT_EQ(tips->parentWidget(), &window());
-    EXPECT_EQ(tips->x(), 30);
-    EXPECT_EQ(tips->width(), 981);
+    EXPECT_EQ(tips->geometry(), QRect(30, 61, 981, 517)); // 20 + 41 down, 611 - 41 - 53 high
+    // Away from the strip (10 to 32) and the bar (from 563).
+    EXPECT_GT(tips->y() - window().y(), 32);
+    EXPECT_LT(tips->geometry().bottom() - window().y(), 563);
     const struct {
         QPoint at;
         bool moves;
-    } presses[] = {{{8, 8}, true}, {{500, 105}, true}, {{7, 50}, false}, {{500, 106}, false}, {{933, 50}, false}};
+    } presses[] = {{{8, 8}, true}, {{500, 55}, true}, {{7, 30}, false}, {{500, 56}, false}, {{973, 30}, false}};
     for (const auto& p : presses) {
-        const QPoint before = tips->pos();
+        const QPoint before = window().pos();
         DragBy(tips, p.at, QPoint(10, 5));
-        EXPECT_EQ(tips->pos(), before + (p.moves ? QPoint(10, 5) : QPoint())) << p.at.x() << "," << p.at.y();
+        EXPECT_EQ(window().pos(), before + (p.moves ? QPoint(10, 5) : QPoint())) << p.at.x() << "," << p.at.y();
+        EXPECT_EQ(tips->pos(), window().pos() + QPoint(0, 41)) << p.at.x() << "," << p.at.y();
     }
+    // The window moved by other means: the page follows too.
+    window().move(100, 80);
+    EXPECT_EQ(tips->pos(), QPoint(100, 121));
     click(u"btnOk"_s, ScreenId::EnergySavingTips);
     EXPECT_FALSE(tips->isVisible());
     EXPECT_EQ(ActiveForm(), screen(ScreenId::SavingGuide));

@@ -209,10 +209,14 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsNoFiguresAndLabelledSlotsAtEveryLevel)
     EXPECT_DOUBLE_EQ(p->chart()->valueAxis().Max, 0.5);
     EXPECT_TRUE(Text(p, u"lblPowerTip"_s).isEmpty());
     EXPECT_TRUE(Label(p, u"imgArrow"_s)->pixmap().isNull());
-    // No minute sample: the temperature's current figures stay blank.
+    // No minute sample: the temperature's figures stay blank, and no degree or unit stands beside them.
     TfrmTemperature* t = temperature();
-    for (const QString& name : {u"lblTemperatureNow"_s, u"lblTempUnit"_s, u"lblLowest"_s, u"lblHighest"_s})
+    for (const QString& name : {u"lblTemperatureNow"_s, u"lblTempUnit"_s, u"lblLowest"_s, u"lblHighest"_s,
+                                u"lblTempUnit1"_s, u"lblTempUnit2"_s, u"lblTemperatureUnit"_s})
         EXPECT_TRUE(Text(t, name).isEmpty()) << name.toStdString();
+    EXPECT_EQ(Text(t, u"lblAverageTemperature"_s), NoFigure);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_FALSE(Label(t, u"lblDegree%1"_s.arg(n))->isVisible()) << n;
     EXPECT_TRUE(Label(t, u"imgArrow"_s)->pixmap().isNull());
 }
 
@@ -877,6 +881,8 @@ TEST_F(ViewScreens, TemperatureFollowsTheUnitSetting)
         TfrmTemperature* screen = temperature();
         for (const QString& name : {u"lblTempUnit"_s, u"lblTempUnit1"_s, u"lblTempUnit2"_s, u"lblTemperatureUnit"_s})
             EXPECT_EQ(Text(screen, name), QString::fromLatin1(c.unit)) << name.toStdString();
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_TRUE(Label(screen, u"lblDegree%1"_s.arg(n))->isVisible()) << n;
         EXPECT_EQ(Text(screen, u"lblTemperatureNow"_s), QString::fromLatin1(c.now));
         EXPECT_EQ(Text(screen, u"lblLowest"_s), QString::fromLatin1(c.lowest));
         EXPECT_EQ(Text(screen, u"lblAverageTemperature"_s), QString::fromLatin1(c.average));

@@ -30,31 +30,15 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     : ZoomViewForm(ScreenId::Temperature, context, TemperatureZoom(), {u"btnScrollLeft", u"btnScrollRight"}, parent),
       m_texts(LoadTemperatureTexts()), m_footer(this, kChart, kFooterPercent)
 {
-    // A figure with the small "o" that stands for the degree sign and its unit beside it.
-    int degrees = 0;
-    const auto figure = [&](const char* name, const char* unitName, const QRect& place, int pixels) {
-        QLabel* value = ViewLabel(this, QString::fromLatin1(name), QString(), place, pixels);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int left = place.right() + 4, top = place.top() + (place.height() - 20) / 2;
-        ViewLabel(this, QStringLiteral("lblDegree%1").arg(++degrees), QStringLiteral("o"), QRect(left, top - 6, 10, 14),
-                  10);
-        QLabel* unit =
-            ViewLabel(this, QString::fromLatin1(unitName), QStringLiteral("C"), QRect(left + 10, top, 24, 20), 16);
-        return std::pair{value, unit};
-    };
     ViewLabel(this, QStringLiteral("lblHomeNow"), Text("HomeNow", QStringLiteral("Home Now")), QRect(40, 100, 240, 20),
               14, kViewCaption);
-    std::tie(m_now, m_nowUnit) = figure("lblTemperatureNow", "lblTempUnit", QRect(40, 122, 150, 50), 40);
-    QLabel* lowestUnit;
-    QLabel* highestUnit;
-    QLabel* averageUnit;
-    std::tie(m_lowest, lowestUnit) = figure("lblLowest", "lblTempUnit1", QRect(40, 180, 150, 24), 16);
-    std::tie(m_highest, highestUnit) = figure("lblHighest", "lblTempUnit2", QRect(40, 208, 150, 24), 16);
+    m_now = addDegrees(QStringLiteral("lblTemperatureNow"), QStringLiteral("lblTempUnit"), QRect(40, 122, 150, 50), 40);
+    m_lowest = addDegrees(QStringLiteral("lblLowest"), QStringLiteral("lblTempUnit1"), QRect(40, 180, 150, 24), 16);
+    m_highest = addDegrees(QStringLiteral("lblHighest"), QStringLiteral("lblTempUnit2"), QRect(40, 208, 150, 24), 16);
     ViewLabel(this, QStringLiteral("lblAverage"), Text("Average", QStringLiteral("AVERAGE")), QRect(40, 250, 240, 20),
               14, kViewCaption);
-    std::tie(m_average, averageUnit) =
-        figure("lblAverageTemperature", "lblTemperatureUnit", QRect(40, 272, 150, 40), 32);
-    m_units = {lowestUnit, highestUnit, averageUnit};
+    m_average = addDegrees(QStringLiteral("lblAverageTemperature"), QStringLiteral("lblTemperatureUnit"),
+                           QRect(40, 272, 150, 40), 32);
     m_arrow = ViewLabel(this, QStringLiteral("imgArrow"), QString(), QRect(40, 330, 32, 32), 12);
     m_arrow->setScaledContents(true);
     m_tip = ViewLabel(this, QStringLiteral("lblTemperatureTip"),
@@ -67,6 +51,27 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
 
     addChart(kChart);
     AddUsedLabels(m_footer);
+}
+
+TfrmTemperature::Degrees TfrmTemperature::addDegrees(const QString& name, const QString& unitName, const QRect& place,
+                                                     int pixels)
+{
+    QLabel* value = ViewLabel(this, name, QString(), place, pixels);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int left = place.right() + 4, top = place.top() + (place.height() - 20) / 2;
+    QLabel* degree = ViewLabel(this, QStringLiteral("lblDegree%1").arg(++m_degreeLabels), QStringLiteral("o"),
+                               QRect(left, top - 6, 10, 14), 10);
+    QLabel* unit = ViewLabel(this, unitName, QString(), QRect(left + 10, top, 24, 20), 16);
+    degree->hide();
+    return {value, degree, unit};
+}
+
+void TfrmTemperature::showDegrees(const Degrees& labels, const QString& figure, const QString& unit)
+{
+    SetFittedText(labels.value, figure);
+    const bool shown = !figure.isEmpty() && figure != NoFigure;
+    labels.degree->setVisible(shown);
+    labels.unit->setText(shown ? unit : QString());
 }
 
 void TfrmTemperature::startView()
@@ -82,13 +87,10 @@ void TfrmTemperature::showPanel()
 void TfrmTemperature::showFigures(const TTemperaturePanel& panel)
 {
     SetFittedText(m_energy, panel.EnergySoFarToday);
-    SetFittedText(m_average, panel.Average);
-    for (QLabel* unit : std::as_const(m_units))
-        unit->setText(panel.Unit);
-    SetFittedText(m_now, panel.Now);
-    m_nowUnit->setText(panel.HasSample ? panel.Unit : QString());
-    SetFittedText(m_lowest, panel.Lowest);
-    SetFittedText(m_highest, panel.Highest);
+    showDegrees(m_average, panel.Average, panel.Unit);
+    showDegrees(m_now, panel.Now, panel.Unit);
+    showDegrees(m_lowest, panel.Lowest, panel.Unit);
+    showDegrees(m_highest, panel.Highest, panel.Unit);
     // Nothing to compare (no sample, or none today): no arrow.
     ShowComparison(m_arrow, m_tip, panel.HigherThanAverage,
                    Text("HigherThanAverage", QStringLiteral("HIGHER THAN AVERAGE")),
