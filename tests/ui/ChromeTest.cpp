@@ -138,7 +138,7 @@ TEST(Pictures, EachHasATwinAtTwiceTheSizeThatHiDpiScreensShow)
             << twin.toStdString();
     }
     // As the program names them, whatever their case.
-    for (const QString& name : {u"Connect.bmp"_s, u"MainBackground.png"_s, u"TariffIcon1.jpg"_s}) {
+    for (const QString& name : {u"Connect.bmp"_s, u"Logo.png"_s, u"TariffIcon1.jpg"_s}) {
         const QPixmap plain = LoadPicture(name, 1.0);
         const QPixmap sharp = LoadPicture(name, 2.0);
         ASSERT_FALSE(plain.isNull()) << name.toStdString();

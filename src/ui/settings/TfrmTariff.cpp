@@ -291,12 +291,11 @@ void TfrmTariff::buildDial()
 {
     m_imgTurntable = new PressableLabel(this);
     m_imgTurntable->setObjectName(QStringLiteral("imgTurntable"));
-    m_imgTurntable->setGeometry(748, 100, kDialSize, kDialSize);
-    auto* face = new QLabel(this);
-    face->setObjectName(QStringLiteral("imgClockFace"));
-    face->setGeometry(m_imgTurntable->geometry());
-    face->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
-    face->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
+    m_imgClockFace = new QLabel(this);
+    m_imgClockFace->setObjectName(QStringLiteral("imgClockFace"));
+    m_imgClockFace->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
+    m_imgClockFace->setScaledContents(true);
+    m_imgClockFace->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
 
     static constexpr Caption lines[] = {
         {u"lblHowToSetTariff", u"HowToSetTariff", u"How to set tariff?"},
@@ -306,8 +305,31 @@ void TfrmTariff::buildDial()
         {u"lblSelectTimeForTariff", u"SelectTimeForTariff", u"4.Select time for tariff"},
         {u"lblSelectDateForTariff", u"SelectDateForTariff", u"5.Select date for tariff"},
     };
-    for (int i = 0; i < int(std::size(lines)); ++i)
-        AddLabel(this, kSection, lines[i], QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
+    for (const Caption& line : lines)
+        m_dialSteps << AddLabel(this, kSection, line, QRect(0, 0, 220, 22));
+    layOutDial();
+}
+
+void TfrmTariff::layOutDial()
+{
+    constexpr int kRightMargin = kScreenWidth - 748 - kDialSize;
+    const int grown = std::max(0, std::min(width() - kScreenWidth, height() - kScreenHeight));
+    const int size = kDialSize + grown;
+    const int left = width() - kRightMargin - size;
+    m_imgTurntable->setGeometry(left, 100, size, size);
+    m_imgClockFace->setGeometry(m_imgTurntable->geometry());
+    m_imgClockFace->raise();
+    for (int i = 0; i < m_dialSteps.size(); ++i)
+        m_dialSteps[i]->move(left, 100 + size + 18 + i * 24 + (i > 0 ? 6 : 0));
+}
+
+void TfrmTariff::resizeEvent(QResizeEvent* event)
+{
+    ScreenForm::resizeEvent(event);
+    const QSize before = m_imgTurntable->size();
+    layOutDial();
+    if (m_imgTurntable->size() != before)
+        DrawDial();
 }
 
 void TfrmTariff::LoadTariffScreen()

@@ -47,6 +47,7 @@ public:
 
 protected:
     void FormShow() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct RateRow {
@@ -64,6 +65,9 @@ private:
     void buildTieredPage(QWidget* page);
     void buildTariffPage(QWidget* page);
     void buildDial();
+    // The dial at the right, square, growing with the smaller of the window's growths,
+    // the steps under it.
+    void layOutDial();
     void LoadTariffScreen();
     void wire();
     void DrawDial();
@@ -73,6 +77,8 @@ private:
     void setRateColor(int row, quint32 color);
     void setDayCell(ClickableLabel* cell, bool checked);
 
+    QLabel* m_imgClockFace = nullptr;
+    QList<QLabel*> m_dialSteps;
     std::array<QRadioButton*, 3> m_rdo{};
     QTabWidget* m_pageRate = nullptr;
     QLineEdit* m_edtSimpleRate = nullptr;

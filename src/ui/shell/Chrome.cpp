@@ -24,7 +24,7 @@ QString ProgramTitle()
 void ApplyRoundedWindow(QWidget* window)
 {
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, 980, 610), 8, 8);
+    path.addRoundedRect(QRectF(0, 0, window->width() - 1, window->height() - 1), 8, 8);
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 

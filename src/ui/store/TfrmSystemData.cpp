@@ -58,6 +58,7 @@ QString ButtonStyle(const QString& colour, const QString& hover, const QString& 
 constexpr int kDayItem = 2; // both lists start at the day
 constexpr int kLeft = 28;
 constexpr int kRight = 580;
+constexpr int kExportsTop = 478;
 constexpr int kFieldLeft = 700;
 constexpr int kRowHeight = 24;
 
@@ -69,6 +70,12 @@ TfrmSystemData::TfrmSystemData(const ScreenContext& context, QWidget* parent)
     buildViewSection();
     buildDeleteSection();
     buildExportButtons();
+    // A larger window shows more of the grid; the delete section stays at its right,
+    // the exports at its bottom right.
+    SetAnchors(m_dataGrid, anchors::Fill);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->x() >= kRight)
+            SetAnchors(control, control->y() >= kExportsTop ? anchors::BottomRight : anchors::Right);
 }
 
 void TfrmSystemData::buildViewSection()
@@ -134,11 +141,11 @@ void TfrmSystemData::buildDeleteSection()
 void TfrmSystemData::buildExportButtons()
 {
     QPushButton* excel = button(QStringLiteral("btnSaveToExcel"), QStringLiteral("SaveToExcel"),
-                                QStringLiteral("Save To Excel"), {kRight, 478, 170, 32});
+                                QStringLiteral("Save To Excel"), {kRight, kExportsTop, 170, 32});
     QPushButton* csv = button(QStringLiteral("btnSaveToCsv"), QStringLiteral("SaveToCsv"),
-                              QStringLiteral("Save To CSV"), {kRight + 190, 478, 170, 32});
+                              QStringLiteral("Save To CSV"), {kRight + 190, kExportsTop, 170, 32});
     m_btnSendToEmail = button(QStringLiteral("btnSendToEmail"), QStringLiteral("SendToEmail"),
-                              QStringLiteral("Send To Email"), {kRight, 520, 360, 32});
+                              QStringLiteral("Send To Email"), {kRight, kExportsTop + 42, 360, 32});
     on(excel, &QPushButton::clicked, QStringLiteral("btnSaveToExcelClick"), [this] { btnSaveToExcelClick(); });
     on(csv, &QPushButton::clicked, QStringLiteral("btnSaveToCsvClick"), [this] { btnSaveToCsvClick(); });
     on(m_btnSendToEmail, &QPushButton::clicked, QStringLiteral("btnSendToEmailClick"),

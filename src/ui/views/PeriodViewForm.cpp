@@ -64,6 +64,7 @@ PeriodViewForm::PeriodViewForm(ScreenId id, TPeriod period, TMeasure measure, co
 {
     addPeriodButtons();
     m_lblShowDay = addShowDay(QRect(600, kRowTop + 3, 270, 22), ShowDayText(m_anchor));
+    SetAnchors(m_lblShowDay, anchors::Right);
     addPageButtons();
     addChart(kChart);
     m_summary = MakePeriodSummary(this, period, measure, m_texts, kTotals);
@@ -96,6 +97,7 @@ void PeriodViewForm::addPageButtons()
 {
     const auto add = [this](const QString& name, const QString& glyph, int left, void (PeriodViewForm::*click)()) {
         QToolButton* button = ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
+        SetAnchors(button, anchors::Right);
         onView(button, &QToolButton::clicked, name + QStringLiteral("Click"), TViewPart::Chart,
                [this, click] { (this->*click)(); });
     };

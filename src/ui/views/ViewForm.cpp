@@ -117,6 +117,7 @@ ChartView* ViewForm::addChart(const QRect& geometry)
     m_chart = new ChartView(this);
     m_chart->setObjectName(QStringLiteral("Chart"));
     m_chart->setGeometry(geometry);
+    SetAnchors(m_chart, anchors::Fill); // a larger window, a larger chart
     on(m_chart, &ChartView::pressed, QStringLiteral("ChartMouseDown"), [this] { closeDropDowns(); });
     onView(m_chart, &ChartView::seriesClicked, QStringLiteral("ChartClickSeries"), TViewPart::Chart,
            [this](int series, int slot, double) { chartClicked(series, slot); });

@@ -57,6 +57,7 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
     : ViewForm(id, context, parent), m_zoom(zoom)
 {
     m_lblShowDay = addShowDay(QRect(580, kRowTop + 3, 200, 22), ShowDayText(context.now()));
+    SetAnchors(m_lblShowDay, anchors::Right);
     // Each moves the state and redraws; a page past the calendar's end does nothing.
     const auto wire = [this](QToolButton* button, auto move) {
         onView(button, &QToolButton::clicked, button->objectName() + QStringLiteral("Click"), TViewPart::Chart,
@@ -81,7 +82,9 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
 
 QToolButton* ZoomViewForm::addButton(const QString& name, const QString& glyph, int left)
 {
-    return ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
+    QToolButton* button = ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
+    SetAnchors(button, anchors::Right); // at the chart's right end
+    return button;
 }
 
 void ZoomViewForm::startAt(int zoom, int channel)
