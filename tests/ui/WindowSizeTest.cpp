@@ -146,6 +146,7 @@ TEST_F(WindowSize, TheSizeIsKeptBetweenStarts)
     EXPECT_FALSE(settings::WindowWidth().storedText().has_value());
 
     start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window())); // the platform's own sizing done
     window().resize(1100, 700);
     window().close();
     EXPECT_EQ(settings::WindowWidth().read(), 1100);
@@ -153,6 +154,7 @@ TEST_F(WindowSize, TheSizeIsKeptBetweenStarts)
     EXPECT_FALSE(settings::WindowMaximized().read());
 
     start(); // this test's screen is smaller: it starts within it
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     window().resize(1100, 700);
     window().showMaximized();
     window().close();

@@ -110,7 +110,7 @@ TfrmTariff::TfrmTariff(const ScreenContext& context, QWidget* parent) : ScreenFo
 
 void TfrmTariff::buildModes()
 {
-    auto* group = new QGroupBox(TariffText(u"ChooseRate", u"ChooseRate"), this);
+    auto* group = new QGroupBox(TariffText(u"ChooseRate", u"Choose rate"), this);
     group->setObjectName(QStringLiteral("grpboxChooseRate"));
     group->setGeometry(28, 92, 690, 54);
     group->setFont(ArialBold(13));
@@ -207,7 +207,7 @@ void TfrmTariff::buildSimplePage(QWidget* page)
 {
     m_imgMoney[0] = MoneyPicture(page, QStringLiteral("imgMoney"), QRect(30, 40, 26, 26));
     m_edtSimpleRate = AddEdit(page, QStringLiteral("edtSimpleRate"), QRect(62, 40, 120, 26));
-    PageLabel(page, QStringLiteral("lblSimpleRateUnit"), TariffText(u"SimpleRateUnit", u"\uFFE1per KWH"),
+    PageLabel(page, QStringLiteral("lblSimpleRateUnit"), TariffText(u"SimpleRateUnit", u"\uFFE1 per kWh"),
               QRect(190, 40, 200, 26));
     SaveButton(page, QStringLiteral("btnSimpleSave"), QRect(62, 100, 100, 30));
 }
@@ -224,7 +224,7 @@ void TfrmTariff::buildTieredPage(QWidget* page)
     PageLabel(m_pnlTiered, QStringLiteral("lblRate"), TariffText(u"Rate", u"Rate"), QRect(42, 6, 110, 24));
     PageLabel(m_pnlTiered, QStringLiteral("lblThreshold"), TariffText(u"Threshold", u"THRESHOLD"),
               QRect(300, 6, 110, 24));
-    const QString rateUnit = TariffText(u"TieredRateUnit", u"\uFFE1/KWH");
+    const QString rateUnit = TariffText(u"TieredRateUnit", u"\uFFE1/kWh");
     const QString energyUnit = TariffText(u"EnergyUnit", u"KWH");
     for (int k = 1; k <= 4; ++k) {
         const int top = kBandRowTop + (k - 1) * kBandRowStep;
@@ -301,7 +301,7 @@ void TfrmTariff::buildDial()
         {u"lblHowToSetTariff", u"HowToSetTariff", u"How to set tariff?"},
         {u"lblSelectColourTariffBox", u"SelectColourTariffBox", u"1.Select colour tariff box"},
         {u"lblEnterTariffName", u"EnterTariffName", u"2.Enter tariff name"},
-        {u"lblEnterCostPerKwh", u"EnterCostPerKwh", u"3.Enter cost per KWH"},
+        {u"lblEnterCostPerKwh", u"EnterCostPerKwh", u"3.Enter cost per kWh"},
         {u"lblSelectTimeForTariff", u"SelectTimeForTariff", u"4.Select time for tariff"},
         {u"lblSelectDateForTariff", u"SelectDateForTariff", u"5.Select date for tariff"},
     };
