@@ -53,6 +53,7 @@ ChartPlot::ChartPlot(QWidget* parent) : QChartView(parent)
     m_titleFont.setBold(true);
     // A callout follows the pointer over the points and bars.
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);
