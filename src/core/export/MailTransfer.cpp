@@ -120,8 +120,11 @@ struct Handles {
                   && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket) == CURLE_OK
                   && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &cancel) == CURLE_OK
                   && text(CURLOPT_MAIL_FROM, u'<' + job.from + u'>');
-        if (!job.caFile.isEmpty())
-            ok = ok && text(CURLOPT_CAINFO, job.caFile);
+        if (!job.caCertificates.isEmpty()) {
+            curl_blob authority{const_cast<char*>(job.caCertificates.constData()),
+                                static_cast<size_t>(job.caCertificates.size()), CURL_BLOB_COPY};
+            ok = ok && curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authority) == CURLE_OK;
+        }
         if (!job.username.isEmpty())
             ok = ok && text(CURLOPT_USERNAME, job.username) && text(CURLOPT_PASSWORD, job.password);
 

@@ -19,8 +19,8 @@ struct TMailMessage {
 // Everything one send needs, prepared on the caller's thread, so that the transfer
 // touches nothing but libcurl.
 struct TMailJob {
-    QString url; // from PlanMail
-    QString caFile;
+    QString url;               // from PlanMail
+    QByteArray caCertificates; // PEM; empty: the system's authorities
     QString username;
     QString password;
     QString from;

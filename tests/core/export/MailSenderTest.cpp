@@ -6,10 +6,15 @@
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QTimer>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -226,6 +231,52 @@ TEST_F(MailTest, APortThatIsNoNumberIsRefusedBeforeAnythingConnects)
     EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(u"SendToEmail(127.0.0.1:25x) raise:'Email/SMTPPort is not a port number'"_s))
         << log.toStdString();
+}
+
+// The authority file is read before the transfer starts: a named pipe nobody writes
+// would hold the transfer (and the program's end, which waits for it) for ever.
+TEST_F(MailTest, AnAuthorityFileThatIsNoFileToReadIsRefusedAtOnce)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    SmtpTestServer server; // the file is read as TLS begins, so a server must be there
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+    configure(server.port());
+    const QString pipe = home.file(u"data/authority.pem"_s);
+    QDir().mkpath(home.file(u"data"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString caFile;
+    } cases[] = {
+        {"a named pipe", pipe},
+        {"a folder, named relative to the application folder", u"data"_s},
+        {"a file that is not there", home.file(u"missing.pem"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSystemBasic(u"Email"_s, u"CAFile"_s, c.caFile);
+        std::optional<TMailResult> result;
+        QObject::connect(&sender, &MailSender::finished, &sender, [&result](const TMailResult& r) { result = r; });
+        ASSERT_TRUE(sender.start(ReadMailSettings(), {u"Korvex test mail"_s, u"text"_s, QString(), QByteArray()}));
+        const bool atOnce = test::RunUntil([&result] { return result.has_value(); }, 10000);
+        // A transfer that waits on the pipe is let go by a writer, so that the test ends.
+        for (int i = 0; i < 100 && !result; ++i) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            test::RunUntil([&result] { return result.has_value(); }, 200);
+        }
+        QObject::disconnect(&sender, &MailSender::finished, &sender, nullptr);
+        EXPECT_TRUE(atOnce);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->outcome, TMailOutcome::CannotConnect);
+        EXPECT_TRUE(result->error.contains(u"Email/CAFile"_s)) << result->error.toStdString();
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(u"raise:'Email/CAFile"_s)) << log.toStdString();
+    }
+    EXPECT_TRUE(server.events().isEmpty()); // no login, no mail
 }
 
 TEST_F(MailTest, TheEventLoopRunsWhileASlowSendGoesOn)
