@@ -2,6 +2,7 @@
 #include "../collect/EventLoop.h"
 #include "SmtpTestServer.h"
 #include "TestHome.h"
+#include "TestNet.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
@@ -11,9 +12,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -86,6 +91,46 @@ TEST(MailSettings, APasswordInTheClearIsStoredProtectedOnFirstUse)
     EXPECT_EQ(ReadSystemBasic(u"Email"_s, u"Password"_s, QString()), stored); // not sealed again
     const TMailSettings s = ReadMailSettings();
     EXPECT_EQ(s.Port, u"25"); // the shipped default
+}
+
+// A server that greets, offers STARTTLS and never begins it: no TLS session, so
+// nothing was refused, the server could not be reached as it must be.
+TEST(MailTransfer, AServerThatNeverBeginsTheTlsItOffersCannotBeConnectedTo)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ASSERT_EQ(::inet_pton(AF_INET, test::TestAddress(41).toLatin1().constData(), &address.sin_addr), 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::thread server([listener] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char buffer[512];
+        const auto say = [peer](const char* text) { return ::write(peer, text, std::strlen(text)) > 0; };
+        if (peer >= 0 && say("220 mail.home.lan ESMTP\r\n") && ::read(peer, buffer, sizeof buffer) > 0 // EHLO
+            && say("250-mail.home.lan\r\n250 STARTTLS\r\n"))
+            while (::read(peer, buffer, sizeof buffer) > 0) { // STARTTLS, and then nothing
+            }
+        if (peer >= 0)
+            ::close(peer);
+    });
+
+    TMailJob job;
+    job.url = u"smtp://%1:%2"_s.arg(test::TestAddress(41)).arg(ntohs(address.sin_port));
+    job.connectTimeoutMs = 1000;
+    job.from = u"korvex@localhost"_s;
+    job.recipient = u"owner@home.lan"_s;
+    job.message = {u"Korvex test mail"_s, u"text"_s, QString(), QByteArray()};
+    TMailCancel cancel;
+    const TMailResult result = RunMailTransfer(job, cancel);
+    ::shutdown(listener, SHUT_RDWR);
+    ::close(listener);
+    server.join();
+    EXPECT_EQ(result.outcome, TMailOutcome::CannotConnect) << result.error.toStdString();
+    EXPECT_EQ(result.serverReply, u"250 STARTTLS"_s);
 }
 
 // A workbook's bytes as an attachment, for the transfer only: what it holds is the
