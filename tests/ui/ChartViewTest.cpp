@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -220,6 +221,68 @@ TEST_F(ChartViewTest, AClickReportsSeriesSlotAndValueAndShowsTheCallout)
     EXPECT_EQ(clicked.size(), 2);
     EXPECT_TRUE(chart.callout().isEmpty());
     EXPECT_EQ(pressed.size(), 3);
+}
+
+// A bars slot nothing is known of has no bar and tells no value, but a press on its base
+// line still reports the slot (a screen opens it), with NaN for the value.
+TEST_F(ChartViewTest, APressOnASlotWithoutABarReportsTheSlotWithoutACallout)
+{
+    TChartSeries bars = Series(TSeriesKind::Bars, {1, 2, 0, 4});
+    bars.Points[2].Gap = true;
+    bars.Points[2].Callout.clear();
+    show(Model(4, {bars}, {0, 6, 1}));
+    QSignalSpy clicked(&chart, &ChartView::seriesClicked);
+    click(chart.slotPosition(0, 3) + QPoint(0, 20));
+    EXPECT_EQ(chart.callout(), QStringLiteral("Value: 4"));
+
+    click(chart.slotPosition(0, 2));
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked[1][1].toInt(), 2);
+    EXPECT_TRUE(std::isnan(clicked[1][2].toDouble()));
+    EXPECT_TRUE(chart.callout().isEmpty());
+    QTest::mouseMove(surface(), surface()->mapFrom(&chart, chart.slotPosition(0, 2)));
+    EXPECT_TRUE(chart.callout().isEmpty());
+}
+
+TEST_F(ChartViewTest, ThePointerOverAPointOrBarShowsItsCallout)
+{
+    TChartSeries bars = Series(TSeriesKind::Bars, {1, 2, 0, 4});
+    TChartSeries markers = Series(TSeriesKind::Markers, {0.5, 0.5, 3, 0.5});
+    show(Model(4, {bars, markers}, {0, 6, 1}));
+    QSignalSpy clicked(&chart, &ChartView::seriesClicked);
+    const auto hover = [this](QPoint at) { QTest::mouseMove(surface(), surface()->mapFrom(&chart, at)); };
+
+    hover(chart.slotPosition(1, 2));
+    EXPECT_EQ(chart.callout(), QStringLiteral("Value: 3"));
+    hover(chart.slotPosition(0, 3) + QPoint(0, 20)); // inside the bar of slot 3
+    EXPECT_EQ(chart.callout(), QStringLiteral("Value: 4"));
+    hover(QPoint(chart.slotPosition(0, 1).x(), 30)); // above everything
+    EXPECT_TRUE(chart.callout().isEmpty());
+    EXPECT_TRUE(clicked.isEmpty()); // only a click reports
+}
+
+// The value axis' title stands above the plot, over the value labels, inside the chart.
+TEST_F(ChartViewTest, TheAxisTitleStandsAboveThePlot)
+{
+    TChartModel model = Model(4, {Series(TSeriesKind::Bars, {1, 2, 0, 4})}, {0, 5, 1});
+    show(model);
+    EXPECT_TRUE(chart.axisTitleRect().isEmpty());
+    const int plotTopWithout = chart.plotRect().top();
+    model.AxisTitle = QStringLiteral("Cost ($)");
+    show(model);
+    const QRect title = chart.axisTitleRect();
+    const QRect plot = chart.plotRect();
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_GE(title.top(), 0);
+    EXPECT_LT(title.left(), plot.left());      // over the value labels
+    EXPECT_LT(title.bottom(), plot.top() - 4); // clear of the top tick's label
+    EXPECT_GE(plot.top(), plotTopWithout);
+    // Something is drawn there: dark text on the light chart.
+    bool dark = false;
+    for (int x = title.left(); x < title.left() + 60 && !dark; ++x)
+        for (int y = title.top(); y <= title.bottom() && !dark; ++y)
+            dark = qGray(image.pixel(x, y)) < 100;
+    EXPECT_TRUE(dark);
 }
 
 TEST_F(ChartViewTest, CalloutNearTheRightEdgeOpensToTheLeft)

@@ -12,6 +12,7 @@
 #include "core/store/TypeSpans.h"
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -261,6 +262,15 @@ double Round2(double value)
     return RoundOnRead(value, 2, 1e2);
 }
 
+double RoundFigure(double value, int decimals)
+{
+    constexpr int MostDecimals = 9;
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1 && magnitude > 0)
+        decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(magnitude))), decimals, MostDecimals);
+    return RoundOnRead(value, decimals, std::pow(10.0, decimals));
+}
+
 std::optional<double> Round3(const std::optional<double>& value)
 {
     return value ? std::optional<double>(Round3(*value)) : std::nullopt;
@@ -269,6 +279,11 @@ std::optional<double> Round3(const std::optional<double>& value)
 std::optional<double> Round2(const std::optional<double>& value)
 {
     return value ? std::optional<double>(Round2(*value)) : std::nullopt;
+}
+
+std::optional<double> RoundFigure(const std::optional<double>& value, int decimals)
+{
+    return value ? std::optional<double>(RoundFigure(*value, decimals)) : std::nullopt;
 }
 
 std::optional<double> OptionalOf(const SQLite::Column& column)
@@ -291,9 +306,9 @@ void ReadValues(SQLite::Statement& q, TCollectData& r)
     r.CollectTime = TextOf(q.getColumn(2));
     r.Power = Round3(OptionalOf(q.getColumn(3)));
     r.SumEnergy = Round3(q.getColumn(4).getDouble());
-    r.Energy = Round3(OptionalOf(q.getColumn(5)));
+    r.Energy = RoundFigure(OptionalOf(q.getColumn(5)), 3);
     r.Temperature = Round2(OptionalOf(q.getColumn(6)));
-    r.Cost = Round2(OptionalOf(q.getColumn(7)));
+    r.Cost = RoundFigure(OptionalOf(q.getColumn(7)), 2);
     r.Type = q.getColumn(8).getInt();
 }
 
@@ -328,9 +343,9 @@ TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32
     r.CollectTime = TextOf(q.getColumn(0));
     // SQL's sum and avg skip NULLs and are NULL only when every part is.
     r.Power = Round3(OptionalOf(q.getColumn(1)));
-    r.Energy = Round3(OptionalOf(q.getColumn(2)));
+    r.Energy = RoundFigure(OptionalOf(q.getColumn(2)), 3);
     r.Temperature = Round2(OptionalOf(q.getColumn(3)));
-    r.Cost = Round2(OptionalOf(q.getColumn(4)));
+    r.Cost = RoundFigure(OptionalOf(q.getColumn(4)), 2);
     r.Type = type;
     return r;
 }

@@ -47,6 +47,7 @@ public:
 protected:
     void FormShow() override;
     bool onMessage(const Message& message) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -60,6 +61,7 @@ private:
     void followBackgroundCollection();
     // Shows the total and, with two meters or more, the first three meters' buttons.
     void layOutPowerButtons(int meters);
+    void placePowerButtons();
     std::optional<double> latestPower(int meter) const;
 
     TcpCommunication& m_link;
