@@ -119,8 +119,10 @@ std::optional<TIPInfo> TfrmLan::selectedGateway() const
 
 void TfrmLan::lvGatewaySelectItem()
 {
-    // Everything from the row's own section: a value it does not hold is empty, never
-    // the one another row showed.
+    // Another row is another gateway: what was asked of the row before fills nothing
+    // now. Everything from the row's own section: a value it does not hold is empty,
+    // never the one another row showed.
+    endExchange();
     if (selectedGateway())
         loadFields(fields());
 }
