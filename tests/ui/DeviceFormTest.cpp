@@ -167,6 +167,25 @@ TEST_F(DeviceForms, AReplyAfterTheGatewayOrTheAddressChangedFillsNothing)
     EXPECT_EQ(settings::MetNums(u"00000001"_s).read(), 2);
 }
 
+// The link says that it went down, in a box of its own (the main screen's), and that box
+// runs its own event loop before the screen hears of it: the wait that passes meanwhile
+// adds no second box that blames the gateway.
+TEST_F(DeviceForms, AWaitThatPassesAfterTheLinkWentDownSaysNothing)
+{
+    QObject mainScreen;
+    gateway.whenDown(&mainScreen, [] { QTest::qWait(4 * ShortTimeoutMs); });
+    openGateway();
+    press(u"btnUpload"_s);
+    ASSERT_TRUE(device()->isWaiting());
+    gateway.goDown();
+    EXPECT_FALSE(device()->isWaiting());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    answerGatewayUpload();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 2);
+    home.takeExceptionLog();
+}
+
 TEST_F(DeviceForms, ADownloadEndsWithOneMessageThatNamesWhatWasRefusedOrNotAnswered)
 {
     openGateway();

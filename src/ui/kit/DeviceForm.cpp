@@ -352,6 +352,12 @@ void DeviceForm::deadlinePassed()
 {
     if (!m_exchange)
         return;
+    // The frame was written, so the link went down since: it says so itself (its box
+    // may still be open, holding back the news that ends this exchange).
+    if (!m_link.IsConnected()) {
+        endExchange();
+        return;
+    }
     QStringList missing;
     for (const Item& item : std::as_const(m_exchange->items))
         if (!item.answer)
