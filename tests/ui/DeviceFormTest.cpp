@@ -167,6 +167,46 @@ TEST_F(DeviceForms, AReplyAfterTheGatewayOrTheAddressChangedFillsNothing)
     EXPECT_EQ(settings::MetNums(u"00000001"_s).read(), 2);
 }
 
+// A device at the gateway's address that says it is another gateway (the address went
+// to another one) fills nothing into this gateway's screen, whenever it says so, and a
+// Save then keeps what this gateway had.
+TEST_F(DeviceForms, AnUploadFromADeviceThatSaysItIsAnotherGatewayFillsNothing)
+{
+    const struct {
+        const char* when;
+        bool idFirst;
+    } cases[] = {{"its id comes first", true}, {"its id comes last", false}};
+    openGateway();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        window.switchTo(ScreenId::Gateway);
+        press(u"btnUpload"_s);
+        if (c.idFirst)
+            reply(u"DEVICEID"_s, {u"00000003"_s});
+        const QList<QPair<QString, QString>> others = {{u"TXHQTTY"_s, u"1"_s},
+                                                       {u"SAMPLETXH"_s, u"45"_s},
+                                                       {u"SAMPLETEMP"_s, u"20"_s},
+                                                       {u"DATE"_s, u"03/14/2026"_s},
+                                                       {u"TIME"_s, u"11:00:00"_s}};
+        for (const auto& [key, value] : others)
+            reply(key, {value});
+        if (!c.idFirst)
+            reply(u"DEVICEID"_s, {u"00000003"_s});
+        EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! The device at 127.0.0.1:1024 says it is "
+                                               u"00000003, not 00000001."_s});
+        EXPECT_FALSE(device()->isWaiting());
+        EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), u"00000001"_s);
+        EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 2);
+        EXPECT_EQ(control<QSpinBox>(u"spinMetInterval"_s)->value(), 30);
+        EXPECT_EQ(control<QSpinBox>(u"spinSensorsInterval"_s)->value(), 10);
+        EXPECT_TRUE(
+            logged().contains(u"TfrmGateway: The device at 127.0.0.1:1024 says it is 00000003, not 00000001."_s));
+        press(u"btnSave"_s);
+        EXPECT_EQ(settings::MetNums(u"00000001"_s).read(), 2);
+        EXPECT_EQ(settings::MetSampleInterval(u"00000001"_s).read(), 30);
+    }
+}
+
 // The link says that it went down, in a box of its own (the main screen's), and that box
 // runs its own event loop before the screen hears of it: the wait that passes meanwhile
 // adds no second box that blames the gateway.

@@ -98,8 +98,12 @@ TEST_F(GatewayScreen, NumbersOfTheRepliesKeepToTheirRanges)
         reply(QString::fromUtf16(c.key), {QString::fromUtf16(c.text)});
         EXPECT_EQ(spin(c.spin)->value(), c.shown);
     }
-    reply(u"DEVICEID"_s, {u"00000009"_s});
-    EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), u"00000009"_s);
+    // Its own id, with blanks around it, is no other gateway's.
+    edit(u"edtDeviceID"_s)->clear();
+    press(u"btnUpload"_s);
+    reply(u"DEVICEID"_s, {u" "_s + Environment.GatewayId + u" "_s});
+    EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), Environment.GatewayId);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(GatewayScreen, TheDownloadSendsTheValuesAndThePcClockWhichTheGatewayThenShows)

@@ -288,8 +288,9 @@ void DeviceForm::replied(const Message& message)
             if (item.answer || item.key != u"GET"_s + key)
                 continue;
             item.answer = true;
-            if (item.fill)
-                item.fill(message);
+            // A copy: the fill may end the exchange, and the item with it.
+            if (const std::function<void(const Message&)> fill = item.fill)
+                fill(message);
             finishIfAnswered();
             return;
         }
@@ -365,6 +366,17 @@ void DeviceForm::deadlinePassed()
     WriteExceptionLog(u'T' + objectName() + u": no answer to "_s + missing.join(u", "_s) + u" within "_s
                       + QString::number(m_deadline.interval()) + u" ms"_s);
     finish();
+}
+
+void DeviceForm::failExchange(const QString& reason)
+{
+    if (!m_exchange)
+        return;
+    const bool uploading = m_exchange->uploading;
+    endExchange();
+    WriteExceptionLog(u'T' + objectName() + u": "_s + reason);
+    context().messages.showMessage((uploading ? MessageTips.BasicUploadUnsuccess : MessageTips.BasicDownloadUnsuccess)
+                                   + u' ' + reason);
 }
 
 void DeviceForm::endExchange()

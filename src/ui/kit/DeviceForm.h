@@ -98,6 +98,9 @@ protected:
     // Ends the exchange in flight without a message: what it still gets is logged, never
     // shown. Another gateway, hiding the screen and the link going down end it so.
     void endExchange();
+    // Ends the exchange in flight as failed, for the reason a reply showed (the device
+    // answering is another gateway): its one message is the failure text and the reason.
+    void failExchange(const QString& reason);
 
     void FormShow() override;
     void FormHide() override;
