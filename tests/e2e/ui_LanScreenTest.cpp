@@ -248,6 +248,26 @@ TEST_F(LanScreen, ARowShowsOnlyWhatItsOwnSectionHoldsAndAnEmptyAddressIsNotSent)
     EXPECT_EQ(sim.gateway.answer({u"GETNWGATEWAY"_s, {}})->Values, QStringList{u"127.0.0.1"_s});
 }
 
+// A device that answers with the first gateway's MAC and an id of its own has a row of
+// its own: it never takes the first gateway's row out of the list, nor its address.
+TEST_F(LanScreen, ADeviceWithAKnownMacAndAnotherIdIsListedBesideTheGateway)
+{
+    sim::GatewayConfig config = SimGateway::Config(TestAddress(42), u"00000003"_s, 1);
+    config.mac = sim.mac();
+    sim::Gateway gateway(config);
+    sim::SimServer server(gateway, QHostAddress(TestAddress(42)), 1024, discoveryPort);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    lan->discovery().setListingInterval(300);
+    lan->discovery().Search(QString());
+    ASSERT_TRUE(RunUntil([this] { return rows().size() == 3; }, 5000));
+    QStringList found = rows();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{first(), secondRow(), u"00000003@"_s + TestAddress(42)}));
+    EXPECT_EQ(settings::GatewayIp(u"MAC-"_s + sim.mac()).read(), address);
+    home.takeExceptionLog();
+}
+
 // Choosing another row is choosing another gateway: the late answers of the row chosen
 // before never fill the new row's fields, so a Save cannot point that gateway at the
 // other one's address.

@@ -95,11 +95,15 @@ void TfrmLan::startSearch(const QString& searchedId)
 
 void TfrmLan::addRow(const TIPInfo& gateway)
 {
-    // A gateway that answers twice (two searches close together) has one row, with what it said last.
+    // A gateway that answers twice (two searches close together) has one row, with what
+    // it said last; a device that gives its MAC with another id has a row of its own.
     QTreeWidgetItem* row = nullptr;
-    for (int i = 0; i < m_lvGateway->topLevelItemCount() && !row; ++i)
-        if (m_lvGateway->topLevelItem(i)->text(MacColumn).compare(gateway.MAC, Qt::CaseInsensitive) == 0)
-            row = m_lvGateway->topLevelItem(i);
+    for (int i = 0; i < m_lvGateway->topLevelItemCount() && !row; ++i) {
+        QTreeWidgetItem* listed = m_lvGateway->topLevelItem(i);
+        if (listed->text(MacColumn).compare(gateway.MAC, Qt::CaseInsensitive) == 0
+            && listed->text(IdColumn) == gateway.GatewayID)
+            row = listed;
+    }
     if (!row)
         row = new QTreeWidgetItem(m_lvGateway);
     row->setText(IpColumn, gateway.IP);
