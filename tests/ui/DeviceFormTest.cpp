@@ -167,6 +167,24 @@ TEST_F(DeviceForms, AReplyAfterTheGatewayOrTheAddressChangedFillsNothing)
     EXPECT_EQ(settings::MetNums(u"00000001"_s).read(), 2);
 }
 
+// An upload asks for values: an ACK answers none of them. The ACKs of a download that an
+// upload replaced come late, and the upload then waits for its own replies and fills
+// the fields with them.
+TEST_F(DeviceForms, TheAcksOfAReplacedDownloadAnswerNothingOfTheUpload)
+{
+    openGateway();
+    press(u"btnDownload"_s);
+    press(u"btnUpload"_s);
+    ack(5);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(device()->isWaiting());
+    EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: ACK, ACK, ACK, ACK, ACK"_s));
+    answerGatewayUpload();
+    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
+    EXPECT_EQ(control<QSpinBox>(u"spinSensorsInterval"_s)->value(), 10);
+}
+
 // A device at the gateway's address that says it is another gateway (the address went
 // to another one) fills nothing into this gateway's screen, whenever it says so, and a
 // Save then keeps what this gateway had.

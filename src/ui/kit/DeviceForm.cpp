@@ -301,8 +301,9 @@ void DeviceForm::replied(const Message& message)
 void DeviceForm::answered(bool accepted)
 {
     // The gateway answers in the order of the frame: this answers the first item not
-    // yet answered.
-    if (ours()) {
+    // yet answered. An upload's requests are answered by values or refused; an ACK
+    // answers none of them (it is a download's, come late).
+    if (ours() && !(accepted && m_exchange->uploading)) {
         for (Item& item : m_exchange->items) {
             if (item.answer)
                 continue;

@@ -25,7 +25,7 @@ class GatewayLink;
 // - Upload sends one frame of the fields' requests; Download checks the fields it sends
 //   and sends them in one frame. Either is one exchange, which belongs to the gateway
 //   and the address it went to: its replies fill their fields, in any order, and each
-//   ACK or NACK answers the next item in frame order. When every item is answered, or
+//   ACK or NACK answers the next item in frame order (an ACK none of an upload's). When every item is answered, or
 //   when the reply timeout has passed since the frame was written, the exchange ends
 //   with one message: "Upload successfully!" / "Download successfully!", or the
 //   failure text followed by the fields the gateway refused and those it did not answer.
