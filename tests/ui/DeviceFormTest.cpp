@@ -403,14 +403,18 @@ TEST_F(DeviceForms, WithoutAGatewayEveryButtonButTheLanSaveAsksForOne)
         EXPECT_TRUE(gateway.frames.isEmpty());
         EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);
     }
-    // The LAN screen's Save is how the first gateway is configured: with no row chosen it saves nothing.
+    // The LAN screen's Save is how the first gateway is configured: with no row chosen it
+    // saves nothing and says which gateway is missing.
     current = qobject_cast<ScreenForm*>(window.screen(ScreenId::Lan));
     window.switchTo(ScreenId::Lan);
     for (const char16_t* field :
          {u"edtNetworkAddress", u"edtMaskAddress", u"edtNetworkGateway", u"edtDomainNameServer"})
         setText(QString::fromUtf16(field), u"127.0.0.1"_s);
     press(u"btnSave"_s);
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.take(), QStringList{u"Choose the gateway in the list first."_s});
+    EXPECT_TRUE(focused(u"lvGateway"_s));
+    EXPECT_NE(statusLine(), u"Saved"_s);
+    EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);
 }
 
 // Each screen's values follow the selected gateway: on every show and on WM_GATEWAY_CHANGED.

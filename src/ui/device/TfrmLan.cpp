@@ -1,5 +1,6 @@
 #include "ui/device/TfrmLan.h"
 #include "core/common/Environment.h"
+#include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
@@ -176,8 +177,13 @@ QList<DeviceField> TfrmLan::fields()
 void TfrmLan::save()
 {
     // A row is what the fields are saved for.
-    if (selectedGateway())
+    if (selectedGateway()) {
         DeviceForm::save();
+        return;
+    }
+    context().messages.showMessage(
+        CaptionText(kSection, {nullptr, u"ChooseGateway", u"Choose the gateway in the list first."}));
+    m_lvGateway->setFocus();
 }
 
 void TfrmLan::saving(FormSave& write)
