@@ -63,8 +63,11 @@ TEST_F(GatewayScreen, TheGatewayClockRunsBehindByWhatItsDateAndTimeShowed)
     uploadClock(u"3/14/2011"_s, u"7:5:30"_s);
     EXPECT_EQ(screen->clockOffsetMs(), (10 * 3600 + 54 * 60 + 30) * 1000 + 100);
 
-    // Another gateway shows the PC's clock again.
+    // Another gateway shows the PC's clock again, and the date the first one told is
+    // not the second one's: its time alone changes nothing.
     current->handleMessage({WM_GATEWAY_CHANGED, 1, {}});
+    EXPECT_EQ(screen->clockOffsetMs(), 0);
+    uploadClock(u"14.03.2011"_s, u"17:00:00"_s);
     EXPECT_EQ(screen->clockOffsetMs(), 0);
 }
 

@@ -72,7 +72,9 @@ TfrmGateway::TfrmGateway(const ScreenContext& context, GatewayLink& link, QWidge
 
 void TfrmGateway::loadSettings()
 {
+    // The clock of the gateway shown: nothing another one told stays.
     m_clockOffsetMs = 0;
+    m_gatewayDate.reset();
     DeviceForm::loadSettings();
     Timer1Timer();
 }
