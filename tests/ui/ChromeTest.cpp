@@ -221,6 +221,7 @@ TEST_F(Chrome, EveryMenuItemLeadsToItsScreen)
         EXPECT_EQ(ActiveForm(), screen(c.target));
     }
     EXPECT_FALSE(MenuItem(u"menuGooglePower"_s)->isVisible());
+    EXPECT_EQ(MenuItem(u"menuHourFacot"_s)->text(), u"HourFactor"_s);
 }
 
 TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)

@@ -26,7 +26,7 @@ constexpr ScreenItem kSystemItems[] = {
     {u"menuLan", u"Lan", u"Lan", Lan, true},
     {u"menuGateWay", u"Gateway", u"Gateway", Gateway, true},
     {u"menuMET", u"MET", u"MET", MET, true},
-    {u"menuHourFacot", u"HourFacot", u"HourFacot", Hourfactor, true},
+    {u"menuHourFacot", u"HourFacot", u"HourFactor", Hourfactor, true},
     {u"menuWebSite", u"Website", u"Website", Website, true},
     // The PowerMeter service is gone; its screen exists but cannot be reached.
     {u"menuGooglePower", u"GooglePower", u"Google Power", GooglePowerMeter, true, true},
