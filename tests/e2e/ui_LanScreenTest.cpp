@@ -181,7 +181,7 @@ TEST_F(LanScreen, AnUploadFromTheSecondAddressReadsTheSecondGatewayAndTheFirstSt
     edit(u"edtNetworkAddress"_s)->setText(second.gateway.config().address);
     press(u"btnUpload"_s);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(statusLine(), u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s);
     EXPECT_EQ(edit(u"edtMaskAddress"_s)->text(), u"255.255.0.0"_s);
     EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), second.gateway.config().address);
@@ -214,7 +214,7 @@ TEST_F(LanScreen, TheDownloadGoesToTheChosenRowsGatewayNotToTheConnectedOne)
     second.gateway.faults().nack = {u"SETDHCP"_s};
     press(u"btnDownload"_s);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(messages.take(), QStringList{u"Download unsuccessfully! Refused: DHCP Enable."_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Download failed! Refused: DHCP Enable."_s});
     EXPECT_EQ(second.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.255.0.0"_s});
     EXPECT_EQ(second.gateway.answer({u"GETDHCP"_s, {}})->Values, QStringList{u"FALSE"_s});
     EXPECT_EQ(sim.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.0.0.0"_s});

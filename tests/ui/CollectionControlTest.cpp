@@ -64,7 +64,8 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 
     messages.answers = {false};
     click(u"btnDisconnect"_s);
-    EXPECT_EQ(messages.asked, QStringList{u"Application is collecting data, are you sure to disconnect now?"_s});
+    EXPECT_EQ(messages.asked,
+              QStringList{u"The application is collecting data. Are you sure you want to disconnect now?"_s});
     QTest::qWait(50);
     EXPECT_TRUE(engine().isCollecting());
     EXPECT_TRUE(shell->link().IsConnected());
@@ -89,7 +90,7 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
 {
     const QList<WayToEnd> ways = WaysToEnd(ScreenId::Account);
-    const QStringList question{u"Application is collecting data, are you sure to disconnect now?"_s};
+    const QStringList question{u"The application is collecting data. Are you sure you want to disconnect now?"_s};
     SwitchScreen(ScreenId::Account);
     MenuItem(u"menuCollectData"_s)->trigger();
     ASSERT_TRUE(engine().isCollecting());

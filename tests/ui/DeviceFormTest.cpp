@@ -56,7 +56,7 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     answerGatewayUpload({u"TIME"_s, u"SAMPLETEMP"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"SAMPLETEMP"_s, {u"10"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_FALSE(device()->isWaiting());
     EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
     const QString twice = logged();
@@ -80,7 +80,7 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     answerGatewayUpload({u"DATE"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"DATE"_s, {u"03/14/2026"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
 }
 
 TEST_F(DeviceForms, AReplyThatNeverComesIsNamedInTheOneFailureAndALateOneFillsNothing)
@@ -89,7 +89,7 @@ TEST_F(DeviceForms, AReplyThatNeverComesIsNamedInTheOneFailureAndALateOneFillsNo
     press(u"btnUpload"_s);
     answerGatewayUpload({u"SAMPLETXH"_s});
     ASSERT_TRUE(messageShown());
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! No answer: MET Interval(Sec)."_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload failed! No answer: MET Interval(Sec)."_s});
     EXPECT_FALSE(device()->isWaiting());
     const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(u"TfrmGateway: no answer to GETSAMPLETXH within 150 ms"_s)) << log.toStdString();
@@ -118,7 +118,7 @@ TEST_F(DeviceForms, TheWaitBeginsWhenTheFrameIsWrittenAndTheStatusLineSaysTheLin
     EXPECT_EQ(statusLine(), u"Connect to the gateway!(127.0.0.1:1024)"_s);
     EXPECT_TRUE(messages.shown.isEmpty());
     answerGatewayUpload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
 }
 
 // An exchange belongs to the gateway and the address it went to: whatever comes after
@@ -252,16 +252,14 @@ TEST_F(DeviceForms, ADownloadEndsWithOneMessageThatNamesWhatWasRefusedOrNotAnswe
         QStringList answers;
         QString message;
     } cases[] = {
-        {"all taken", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, u"Download successfully!"_s},
+        {"all taken", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, u"Downloaded successfully!"_s},
         {"two refused",
          {u"ACK"_s, u"NACK"_s, u"ACK"_s, u"NACK"_s, u"ACK"_s},
-         u"Download unsuccessfully! Refused: MET Interval(Sec), Date."_s},
-        {"the last not answered",
-         {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s},
-         u"Download unsuccessfully! No answer: Time."_s},
+         u"Download failed! Refused: MET Interval(Sec), Date."_s},
+        {"the last not answered", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, u"Download failed! No answer: Time."_s},
         {"one refused, two not answered",
          {u"NACK"_s, u"ACK"_s, u"ACK"_s},
-         u"Download unsuccessfully! Refused: Quantity of MET Installed. No answer: Date, Time."_s},
+         u"Download failed! Refused: Quantity of MET Installed. No answer: Date, Time."_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +294,7 @@ TEST_F(DeviceForms, AFrameThatCannotGoOutWaitsForNothing)
     gateway.targets = false;
     gateway.reachable = false;
     press(u"btnUpload"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s});
     EXPECT_EQ(gateway.frames.size(), 1);
 
     // Moved to the selected gateway first.
@@ -337,13 +335,13 @@ TEST_F(DeviceForms, ARefusedValueNamesItsFieldAndNothingIsSentOrSaved)
         {"the other frame marker", u"edtUserName", u"START"_s,
          u"User name: 'START' alone cannot be sent to the gateway"_s},
         {"an interval that is no number", u"edtWebTransmissionInterval", u"abc"_s,
-         u"Web transmission interval(in minute): 'abc' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): 'abc' is not a whole number of minutes from 1 to 1440"_s},
         {"an interval of no minutes", u"edtWebTransmissionInterval", u"0"_s,
-         u"Web transmission interval(in minute): '0' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): '0' is not a whole number of minutes from 1 to 1440"_s},
         {"an interval longer than a day", u"edtWebTransmissionInterval", u"1441"_s,
-         u"Web transmission interval(in minute): '1441' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): '1441' is not a whole number of minutes from 1 to 1440"_s},
         {"part of a minute", u"edtWebTransmissionInterval", u"2.5"_s,
-         u"Web transmission interval(in minute): '2.5' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): '2.5' is not a whole number of minutes from 1 to 1440"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -397,8 +395,7 @@ TEST_F(DeviceForms, WithoutAGatewayEveryButtonButTheLanSaveAsksForOne)
         c.make();
         for (const QString& button : c.buttons) {
             press(button);
-            EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s})
-                << button.toStdString();
+            EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s}) << button.toStdString();
         }
         EXPECT_TRUE(gateway.frames.isEmpty());
         EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);

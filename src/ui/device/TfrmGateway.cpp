@@ -45,7 +45,7 @@ TfrmGateway::TfrmGateway(const ScreenContext& context, GatewayLink& link, QWidge
     AddLabel(this, kSection, {u"lblMETInterval", u"METInterval", u"MET Interval(Sec):"},
              QRect(kLabelLeft + 20, 246, 210, 26));
     m_spinMetInterval = spin(u"spinMetInterval"_s, 246, 600);
-    AddLabel(this, kSection, {u"lblSensorsInterval", u"SensorsInterval", u"Sensor Interval(Sec)"},
+    AddLabel(this, kSection, {u"lblSensorsInterval", u"SensorsInterval", u"Sensor Interval(Sec):"},
              QRect(kLabelLeft + 20, 282, 210, 26));
     m_spinSensorsInterval = spin(u"spinSensorsInterval"_s, 282, 600);
 

@@ -79,7 +79,7 @@ DeviceForm::DeviceForm(ScreenId id, const ScreenContext& context, GatewayLink& l
     static constexpr Row rows[] = {
         {Save, u"btnSave", u"Save", u"Save", &DeviceForm::btnSaveClick},
         {Upload, u"btnUpload", u"Upload", u"Upload", &DeviceForm::btnUploadClick},
-        {Download, u"btnDownload", u"DownLoad", u"DownLoad", &DeviceForm::btnDownloadClick},
+        {Download, u"btnDownload", u"DownLoad", u"Download", &DeviceForm::btnDownloadClick},
     };
     QList<QPushButton*> shown;
     for (const Row& row : rows) {

@@ -27,7 +27,7 @@ class GatewayLink;
 //   and the address it went to: its replies fill their fields, in any order, and each
 //   ACK or NACK answers the next item in frame order (an ACK none of an upload's). When every item is answered, or
 //   when the reply timeout has passed since the frame was written, the exchange ends
-//   with one message: "Upload successfully!" / "Download successfully!", or the
+//   with one message: "Uploaded successfully!" / "Downloaded successfully!", or the
 //   failure text followed by the fields the gateway refused and those it did not answer.
 // - A reply that no exchange waits for (after the end, from another address, never
 //   asked) fills nothing and is logged; hiding the screen, another gateway (another row

@@ -46,6 +46,7 @@ public:
 protected:
     void FormShow() override;
     bool onMessage(const Message& message) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -59,6 +60,7 @@ private:
     void followBackgroundCollection();
     // Shows the total and, with two meters or more, the first three meters' buttons.
     void layOutPowerButtons(int meters);
+    void placePowerButtons();
     double latestPower(int meter) const;
 
     TcpCommunication& m_link;

@@ -178,7 +178,7 @@ TEST_F(RollUpTest, WeekSpanAndReadRowAt)
     EXPECT_DOUBLE_EQ(rec.SumEnergy, 9.877);
     EXPECT_DOUBLE_EQ(rec.Energy, 0);
     EXPECT_DOUBLE_EQ(rec.Temperature, 20.12); // half to even on the decimal value
-    EXPECT_DOUBLE_EQ(rec.Cost, 0.56);
+    EXPECT_DOUBLE_EQ(rec.Cost, 0.555);        // below 1: three significant digits
     ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 20), rec);
     EXPECT_TRUE(rec.CollectTime.isEmpty());
     EXPECT_EQ(rec.ZQ52G_ID, QString());
