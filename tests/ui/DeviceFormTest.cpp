@@ -180,7 +180,7 @@ TEST_F(DeviceForms, TheAcksOfAReplacedDownloadAnswerNothingOfTheUpload)
     EXPECT_TRUE(device()->isWaiting());
     EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: ACK, ACK, ACK, ACK, ACK"_s));
     answerGatewayUpload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
     EXPECT_EQ(control<QSpinBox>(u"spinSensorsInterval"_s)->value(), 10);
 }
@@ -210,7 +210,7 @@ TEST_F(DeviceForms, AnUploadFromADeviceThatSaysItIsAnotherGatewayFillsNothing)
             reply(key, {value});
         if (!c.idFirst)
             reply(u"DEVICEID"_s, {u"00000003"_s});
-        EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! The device at 127.0.0.1:1024 says it is "
+        EXPECT_EQ(messages.take(), QStringList{u"Upload failed! The device at 127.0.0.1:1024 says it is "
                                                u"00000003, not 00000001."_s});
         EXPECT_FALSE(device()->isWaiting());
         EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), u"00000001"_s);
