@@ -125,6 +125,18 @@ CREATE TABLE TypeSpans (
   PRIMARY KEY (TableName, ZQ52G_ID, Type)
 ) WITHOUT ROWID;
 
+-- The rows of the hour, day, month and year tables that the store rolled up itself
+-- (the current period, or one whose reading never came), as against the readings a
+-- gateway sent: collection asks again for what lies after the newest reading. A file
+-- made before this table gets it when first needed.
+CREATE TABLE RolledUp (
+  TableName   TEXT NOT NULL,
+  ZQ52G_ID    TEXT NOT NULL,
+  ZQ52T_ID    TEXT NOT NULL,
+  CollectTime TEXT NOT NULL,
+  PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
+
 CREATE TABLE Electricity (
   appliance   TEXT,
   consumption REAL,

@@ -87,6 +87,43 @@ TEST_F(SamplesMissing, ARunWithoutTheSamplesStoresNoSecondsRowsAndTheNextStoresT
     EXPECT_EQ(count(SecondData, "ZQ52T_ID = '1' AND Power = 0"), 0);
 }
 
+// The current period's row that the store rolls up is no row the gateway sent: a coarse
+// kind that went unanswered once is asked again in full, not from that row.
+using CoarseStepMissing = E2ETestAt<50>;
+TEST_F(CoarseStepMissing, IsAskedAgainInFullByTheNextRun)
+{
+    const struct {
+        const char* dropped;
+        int step;
+        TStoreTable table;
+        int rowsPerMeter; // the gateway's history and the current period's roll-up
+    } cases[] = {
+        {"GETHREADING", 4, HourData, 168 + 1},
+        {"GETDREADING", 5, DayData, 62 + 1},
+        {"GETMREADING", 6, MonthData, 24 + 1},
+        {"GETYREADING", 7, YearData, 5 + 1},
+    };
+    rig.engine.setSecondLength(10ms);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        ReleaseDatabaseConnections();
+        for (const char* tail : {"", "-wal", "-shm"})
+            QFile::remove(dbPath() + T(tail));
+        WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString());
+        Environment.LastUpdateTime.clear();
+        sim.gateway.faults().dropReply = QStringList{T(c.dropped)};
+        const CollectionResult missing = rig.run(Id);
+        EXPECT_EQ(missing.timedOutSteps, QList<int>{c.step});
+        EXPECT_EQ(count(c.table), Meters); // the roll-up of the current period alone
+
+        sim.gateway.faults().dropReply.clear();
+        advance(60);
+        ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+        EXPECT_EQ(count(c.table), c.rowsPerMeter * Meters);
+        EXPECT_EQ(duplicates(c.table), 0);
+    }
+}
+
 using FutureRecord = E2ETestAt<32>;
 TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
 {
@@ -139,11 +176,12 @@ TEST_F(MeterWithoutRows, AsksForEverythingOnlyForItselfAndTheOthersFromTheirNewe
                      [&asked](int step, const QList<int>& counts) { asked[step] = counts; });
     advance(60);
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
-    // A minute later: the margins for the meters with rows; everything for the fourth only.
+    // A minute later: the margins for the meters with rows, the hours back to the gateway's
+    // reading of 09:00 (10:00 is the store's roll-up); everything for the fourth only.
     EXPECT_EQ(asked[1], QList<int>{22});
     EXPECT_EQ(asked[2], (QList<int>{14, 14, 14, 0}));
     EXPECT_EQ(asked[3], (QList<int>{12, 12, 12, 0}));
-    EXPECT_EQ(asked[4], (QList<int>{1, 1, 1, 0}));
+    EXPECT_EQ(asked[4], (QList<int>{2, 2, 2, 0}));
     EXPECT_EQ(count(SecondData), (120 + 2) * Meters);
     EXPECT_EQ(count(MinuteData), (1440 + 1) * Meters);
     EXPECT_EQ(duplicates(MinuteData), 0);

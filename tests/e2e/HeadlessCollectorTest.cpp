@@ -64,14 +64,20 @@ TEST_F(SilentGatewayContinuous, ConnectsAgainInsteadOfWaitingOnIt)
 }
 
 using SomeStepsTimeOut = HeadlessAt<42>;
-TEST_F(SomeStepsTimeOut, TheSummarySaysWhichAndTheRunCountsAsDone)
+TEST_F(SomeStepsTimeOut, TheSummarySaysWhichAndOnceEndsWithARuntimeFailure)
 {
     sim.gateway.faults().dropReply = QStringList{T("GETHREADING"), T("GETDREADING")};
     ASSERT_TRUE(collector.start(Id, true));
     ASSERT_TRUE(finished());
-    EXPECT_EQ(*exitCode, HeadlessCollector::kDone);
+    // What came is stored; what did not is asked for again by the next run.
+    EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
+    EXPECT_EQ(count(TStoreTable::SecondData), 120 * Meters);
     EXPECT_TRUE(outText.contains(T("; steps that timed out: 4 (GETHREADING), 5 (GETDREADING)\n")))
         << outText.toStdString();
+    EXPECT_TRUE(errText.contains(T("gateway 00000001 (") + address
+                                 + T(":1024) did not answer every step, what came is stored: steps that timed out: "
+                                     "4 (GETHREADING), 5 (GETDREADING)")))
+        << errText.toStdString();
     EXPECT_TRUE(outText.contains(T("step 2/7: GETREADING+GETDEMAND, all records")));
     EXPECT_TRUE(outText.contains(T("the gateway's clock is 0 s ahead of this computer's")));
 }

@@ -79,8 +79,8 @@ private:
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
                               QStringLiteral("Collect once and end: 0 when the run stored, or was answered and had "
-                                             "nothing new; 2 when it failed (no connection, the store failed, no "
-                                             "step answered, or a step timed out and nothing was stored). With MQTT "
+                                             "nothing new; 2 when it failed (no connection, the store failed, a "
+                                             "step timed out, or the settings cannot be used). With MQTT "
                                              "publishing on, it then waits up to %1 s for the broker to take what "
                                              "was stored.")
                                   .arg(std::chrono::seconds(PublishWait).count())};

@@ -212,10 +212,13 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
         m_out << StoredSummary(result) << Qt::endl;
         if (!m_once)
             return;
-        // Nothing new is a success; nothing stored because replies did not come is not.
-        if (result.stored.metersStored == 0 && !result.timedOutSteps.isEmpty()) {
-            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
-                  << ") stored nothing: " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+        // Nothing new is a success; a step whose replies did not come is not, whatever
+        // the others brought: the next run asks for it again.
+        if (!result.timedOutSteps.isEmpty()) {
+            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText() << ") "
+                  << (result.stored.metersStored == 0 ? "stored nothing"
+                                                      : "did not answer every step, what came is stored")
+                  << ": " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
             stop(kRuntimeFailure);
             return;
         }

@@ -24,7 +24,7 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 // again after a pause; the next run follows on its interval. Ends with finished():
 // 0 after a run with --once that stored, or was answered and had nothing new; 2 when
 // it cannot connect, the connection is lost or the store fails, and with --once when
-// no step was answered or a step timed out and nothing was stored.
+// a step timed out (what came is stored; the next run asks for the rest again).
 class HeadlessCollector : public QObject {
     Q_OBJECT
 public:

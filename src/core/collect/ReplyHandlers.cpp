@@ -52,7 +52,7 @@ struct ReadingKind {
     RecordLayout layout;
     Buffer buffer;
     Shift shift;
-    bool coarse; // hour … year: the row of the newest stored period may be read again
+    bool coarse; // hour … year: the newest stored reading is asked again, and may differ
     const char16_t* prefix;
 };
 
@@ -192,6 +192,11 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         // Skipped when its number cannot be read: it never stands in for the stored row.
         const std::optional<double> value = Number(r.number, kind.prefix);
         if (!value)
+            continue;
+        // The newest stored reading read again is nothing new, unless it differs: a file
+        // written before roll-ups were told from readings holds roll-ups that look like
+        // readings. Stored values are read back to 3 decimals.
+        if (time == last.CollectTime && std::abs(*value - last.SumEnergy) < 0.0005)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
         row.SumEnergy = *value;
