@@ -133,13 +133,15 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         collector.requestStop();
     });
     // Any failure the collector ends on is one at run time. A run with --once that
-    // ended well gives the broker a little time first: its session may still be coming up.
-    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, &command](int code) {
-        if (code != 0 || !command.once || !publisher) {
-            QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure);
+    // stored gives the broker a little time first: its session may still be coming up.
+    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, &command, &collector](int code) {
+        const int exitCode = code == 0 ? ExitDone : ExitFailure;
+        if (!command.once || !publisher || !collector.lastRunStored()) {
+            QCoreApplication::exit(exitCode);
             return;
         }
-        QObject::connect(publisher, &MqttPublisher::finished, publisher, [] { QCoreApplication::exit(ExitDone); });
+        QObject::connect(publisher, &MqttPublisher::finished, publisher,
+                         [exitCode] { QCoreApplication::exit(exitCode); });
         publisher->finish(PublishWait);
     });
     if (!collector.start(command.id, command.once))

@@ -207,6 +207,7 @@ void HeadlessCollector::onStepTimedOut(int step)
 void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
 {
     using Outcome = CollectionResult::Outcome;
+    m_lastRunStored = result.stored.metersStored > 0;
     switch (result.outcome) {
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;

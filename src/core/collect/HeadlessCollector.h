@@ -37,6 +37,8 @@ public:
     // finished(0).
     void requestStop();
     CollectionEngine& engine() { return m_engine; }
+    // Whether the last run that ended stored rows.
+    bool lastRunStored() const { return m_lastRunStored; }
     // The pause before connecting again (tests shorten it).
     void setReconnectDelay(std::chrono::milliseconds delay) { m_reconnect.setInterval(delay); }
 
@@ -72,6 +74,7 @@ private:
     bool m_everConnected = false;
     bool m_connected = false;
     bool m_stopping = false;
+    bool m_lastRunStored = false;
 };
 
 // One line: the rows a run wrote per table, and the steps that timed out.
