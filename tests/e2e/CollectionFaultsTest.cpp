@@ -124,11 +124,41 @@ TEST_F(CoarseStepMissing, IsAskedAgainInFullByTheNextRun)
     }
 }
 
+// This computer's clock steps back an hour while the link stays up (an NTP correction,
+// autumn's hour set by hand): the gateway's records since are neither refused as
+// future nor left out.
+using ClockStepsBack = E2ETestAt<51>;
+TEST_F(ClockStepsBack, DuringAConnectionLeavesNoHoleAndRefusesNothing)
+{
+    WriteSystemBasicSection(T("Account"), {{T("FutureRecordTolerance"), T("30")}});
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    clock.advanceSecs(-3600);
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        advance(60);
+        const CollectionResult r = rig.run(Id);
+        ASSERT_EQ(r.outcome, Outcome::Stored);
+        EXPECT_EQ(r.refusedRecords, 0);
+        EXPECT_EQ(r.stored.metersStored, Meters);
+    }
+    for (int meter = 1; meter <= Meters; ++meter) {
+        SCOPED_TRACE(meter);
+        EXPECT_EQ(Span(Times(dbPath(), MinuteData, meter), 60),
+                  Every(60, "2026-12-19 10:30:00", "2026-12-20 10:34:00"));
+        EXPECT_EQ(Span(Times(dbPath(), SecondData, meter), 30),
+                  Every(30, "2026-12-20 09:30:30", "2026-12-20 10:35:00"));
+    }
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:34:00"));
+}
+
 using FutureRecord = E2ETestAt<32>;
 TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
 {
     sim.gateway.faults().futureRecord = QStringList{T("MINREADING1")};
-    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    const CollectionResult first = rig.run(Id);
+    ASSERT_EQ(first.outcome, Outcome::Stored);
+    EXPECT_EQ(first.refusedRecords, 1);
+    EXPECT_EQ(first.stored.metersStored, Meters);
     EXPECT_EQ(count(MinuteData, "CollectTime > '2027'"), 0);
     EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:29:00"));
     const QString log = home.takeExceptionLog();

@@ -31,7 +31,10 @@ protected:
 
 TEST_F(SilentGateway, TimerStartsARunAndTheBarShowsIt)
 {
-    Environment.CollectInterval = 0; // every idle tick starts a run
+    Environment.CollectInterval = 1; // the 60th idle tick starts a run
+    for (int tick = 1; tick < 60; ++tick)
+        main().Timer1Timer();
+    EXPECT_FALSE(engine().isCollecting());
     main().Timer1Timer();
     ASSERT_TRUE(engine().isCollecting());
     EXPECT_TRUE(glyph().startsWith(u"communication"_s));

@@ -21,6 +21,8 @@ struct CollectBuffers {
     quint16 ReplyMask = 0;
     QSet<int> AnsweredMeters;  // of the run: meters at least one reply came for
     QSet<int> RefusedKinds;    // reply kinds whose refused records this run has logged
+    int RefusedRecords = 0;    // of the run: records later than LatestAllowed
+    QSet<int> RefusedMeters;   // of the run: meters such records came for
     QSet<int> LaterRowsLogged; // tables (TStoreTable) whose rows after LatestAllowed this run has logged
 };
 

@@ -56,6 +56,11 @@ QString TimedOutSteps(const QList<int>& steps)
     return parts.isEmpty() ? QString() : QStringLiteral("steps that timed out: ") + parts.join(QStringLiteral(", "));
 }
 
+QString RefusedRecords(const CollectionResult& result)
+{
+    return QStringLiteral("%1 records dated after %2").arg(result.refusedRecords).arg(result.latestAllowed);
+}
+
 QString StoredSummary(const CollectionResult& result)
 {
     static const std::pair<TStoreTable, const char*> tables[] = {
@@ -67,10 +72,14 @@ QString StoredSummary(const CollectionResult& result)
     for (const auto& [table, name] : tables)
         parts << QString::fromLatin1(name) + u' ' + QString::number(result.stored.rowsOf(table));
     QString line = QStringLiteral("stored ") + parts.join(QStringLiteral(", "))
-                   + QStringLiteral(" (meters stored %1, with nothing new %2, no reply %3)")
+                   + QStringLiteral(" (meters stored %1, with nothing new %2, ")
                          .arg(result.stored.metersStored)
-                         .arg(result.stored.metersSkipped)
-                         .arg(result.stored.metersUnanswered);
+                         .arg(result.stored.metersSkipped);
+    if (result.stored.metersRefused > 0)
+        line += QStringLiteral("with only refused records %1, ").arg(result.stored.metersRefused);
+    line += QStringLiteral("no reply %1)").arg(result.stored.metersUnanswered);
+    if (result.refusedRecords > 0)
+        line += QStringLiteral("; ") + RefusedRecords(result) + QStringLiteral(" refused");
     if (!result.stored.lastUpdateTime.isEmpty())
         line += QStringLiteral("; LastUpdateTime ") + result.stored.lastUpdateTime;
     if (!result.timedOutSteps.isEmpty())
@@ -200,8 +209,8 @@ void HeadlessCollector::onStepStarted(int step, const QList<int>& counts)
 
 void HeadlessCollector::onStepTimedOut(int step)
 {
-    m_out << "  step " << step << ": not every reply came within " << CollectSteps()[size_t(step - 1)].tries
-          << " s; going on" << Qt::endl;
+    m_out << "  step " << step << ": not every reply came within " << CollectSteps()[size_t(step - 1)].tries << " s"
+          << Qt::endl;
 }
 
 void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
@@ -220,6 +229,14 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
                   << (result.stored.metersStored == 0 ? "stored nothing"
                                                       : "did not answer every step, what came is stored")
                   << ": " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+            stop(kRuntimeFailure);
+            return;
+        }
+        // Records ahead of the gateway's clock are asked for again later: none of them is stored yet.
+        if (result.stored.metersStored == 0 && result.refusedRecords > 0) {
+            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
+                  << ") stored nothing: " << RefusedRecords(result) << " (its clock and the tolerance) were refused"
+                  << Qt::endl;
             stop(kRuntimeFailure);
             return;
         }

@@ -81,6 +81,8 @@ private:
 QString StoredSummary(const CollectionResult& result);
 // What a step asks for: "all records", "the newest 131 records", or each meter's when they differ.
 QString CountsText(const QList<int>& counts);
+// "12 records dated after 2026-12-20 11:30:00": the records the run refused.
+QString RefusedRecords(const CollectionResult& result);
 // "steps that timed out: 4 (GETHREADING), 5 (GETDREADING)"; empty when none did.
 QString TimedOutSteps(const QList<int>& steps);
 

@@ -157,7 +157,10 @@ StoreOutcome StoreCollected(CollectBuffers& b)
                 } else {
                     b.MetData[n - 1] = waiting.met;
                     b.MinuteDemand[n - 1] = waiting.minuteDemand;
-                    ++(b.AnsweredMeters.contains(n) ? out.metersSkipped : out.metersUnanswered);
+                    if (!b.AnsweredMeters.contains(n))
+                        ++out.metersUnanswered;
+                    else
+                        ++(b.RefusedMeters.contains(n) ? out.metersRefused : out.metersSkipped);
                 }
             }
         } catch (...) {

@@ -128,6 +128,9 @@ TEST_F(ReplyHandlers, RecordsLaterThanTheGatewaysClockAllowsAreRefusedWithOneLin
                                     "clock allows (2026-12-20 11:30:00)")));
     EXPECT_TRUE(lines[1].contains(T("YREADING1: a record dated 2099-01-01 00:00:00")));
     EXPECT_TRUE(lines[2].contains(T("TEMPERATURE: a record dated 2026-12-20 11:30:10")));
+    // Counted for the run's summary, with the meters they came for.
+    EXPECT_EQ(buffers.RefusedRecords, 4);
+    EXPECT_EQ(buffers.RefusedMeters, (QSet<int>{1, 2}));
 }
 
 TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
