@@ -137,6 +137,25 @@ CREATE TABLE RolledUp (
   PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
 ) WITHOUT ROWID;
 
+-- Rows moved out of the sample tables because they are dated later than the gateway's
+-- clock allows (stored while that clock was ahead): kept, with the table they came from
+-- and when they were moved, but no longer counted. A file made before this table gets
+-- it when first needed.
+CREATE TABLE SetAside (
+  TableName   TEXT NOT NULL,
+  ZQ52G_ID    TEXT NOT NULL,
+  ZQ52T_ID    TEXT NOT NULL,
+  CollectTime TEXT NOT NULL,
+  Power       REAL,
+  SumEnergy   REAL,
+  Energy      REAL,
+  Temperature REAL,
+  Cost        REAL,
+  Type        INTEGER,
+  MovedAt     TEXT NOT NULL,
+  PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
+
 CREATE TABLE Electricity (
   appliance   TEXT,
   consumption REAL,

@@ -173,7 +173,7 @@ TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
 }
 
 using StoredFutureRow = E2ETestAt<38>;
-TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndLastUpdateTimeStaysWithTheData)
+TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndIsMovedAside)
 {
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     // A row stored by a program that took future records.
@@ -186,13 +186,49 @@ TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndLastUpdateTimeStaysWithTh
     ASSERT_EQ(r.outcome, Outcome::Stored);
     EXPECT_EQ(r.stored.metersStored, Meters);
     EXPECT_EQ(r.stored.metersSkipped, 0);
-    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1).mid(0, 1450), 60),
-              Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
+    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1), 60), Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
     EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:39:00"));
     EXPECT_NEAR(value(HourData, 1, T("2026-12-20 10:00:00"), "SumEnergy"), sim.readingAt(1, SimTime(StartText) + 600),
                 1e-3);
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(T("2099-12-31 23:44:00")), 1) << log.toStdString();
+}
+
+// The gateway's clock was set a year ahead for a run, then back: what that run stored is
+// dated later than the gateway can have measured. It is moved aside, kept in a table of
+// its own, and counts no more: not as the newest, not in a roll-up.
+using GatewayClockYearAhead = E2ETestAt<52>;
+TEST_F(GatewayClockYearAhead, LeavesRowsThatAreMovedAsideOnceTheClockIsBack)
+{
+    const qint64 year = 365 * 86400;
+    sim.gateway.clock().setNow(SimTime(StartText) + year);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_EQ(count(MinuteData, "CollectTime > '2027'"), 1440 * Meters);
+    (void)home.takeExceptionLog();
+
+    sim.gateway.clock().setNow(SimTime(StartText));
+    advance(600);
+    const CollectionResult r = rig.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored);
+    // The gateway's own day of minutes again, and nothing after its clock and the tolerance.
+    for (const TStoreTable table : {SecondData, MinuteData, HourData, DayData, WeekData, MonthData, YearData})
+        EXPECT_EQ(count(table, "CollectTime > '2026-12-20 11:40:00'"), 0) << TableName(table);
+    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1), 60), Every(60, "2026-12-19 10:40:00", "2026-12-20 10:39:00"));
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:39:00"));
+    // This year's row counts the growth since last year's reading, once.
+    const qint64 now = SimTime(StartText) + 600;
+    EXPECT_NEAR(value(YearData, 1, T("2026-01-01 00:00:00"), "Energy"),
+                sim.readingAt(1, now) - sim.readingAt(1, SimTime("2026-01-01 00:00:00")), 2e-3);
+
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside WHERE TableName = 'MinuteData'").getInt(), 1440 * Meters);
+    // 120 samples, 1440 minutes, 169 hours, 63 days, 1 week, 12 months and 1 year a meter.
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside").getInt(), 1806 * Meters);
+    const QStringList lines = home.takeExceptionLog().split(T("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(T("5418 rows dated 2027-01-01 00:00:00 to 2027-12-20 10:30:00, later than the "
+                                    "gateway's clock allows (2026-12-20 11:40:00), were moved aside into SetAside")))
+        << lines[0].toStdString();
 }
 
 using MeterWithoutRows = E2ETestAt<39>;

@@ -362,8 +362,11 @@ TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigu
     EXPECT_LT(december, 0.25 * 20 * 30); // 20 days, less than 30 kWh a day
     EXPECT_GT(december, 0.0);
     EXPECT_EQ(count(HourData, "Energy < 0"), 0);
-    // The old file also holds seconds rows ahead of this clock.
-    EXPECT_EQ(home.takeExceptionLog().count(T("SecondData holds a row dated 2026-12-20 12:45:00")), 1);
+    // The old file also holds seconds rows ahead of this clock: moved aside.
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(T("later than the gateway's clock allows (2026-12-20 11:40:00), were moved aside")), 1)
+        << log.toStdString();
+    EXPECT_EQ(count(SecondData, "CollectTime > '2026-12-20 11:40:00'"), 0);
 }
 
 } // namespace

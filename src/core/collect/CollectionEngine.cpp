@@ -195,7 +195,7 @@ void CollectionEngine::startSteps()
     const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
     const QString& gatewayId = m_buffers.GatewayId;
     m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
-    m_buffers.LaterRowsLogged.clear();
+    m_buffers.OnGatewaysClock = m_clockAhead.has_value();
     std::array<QList<std::optional<qint64>>, 7> elapsed;
     try {
         const std::array<QStringList, 7> since = MissingSince(m_buffers, m_meters, LastUpdateTimeOf(gatewayId));

@@ -8,6 +8,7 @@
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RollUp.h"
+#include "core/store/SetAside.h"
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -122,6 +123,24 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
     return true;
 }
 
+// Rows dated after what the gateway's clock allows were stored while that clock was
+// ahead: they are moved aside, not trusted. A bound on this computer's clock (the
+// gateway did not tell its own) moves nothing: that clock may be the wrong one.
+void SetAsideRowsAhead(const CollectBuffers& b)
+{
+    if (!b.OnGatewaysClock || b.LatestAllowed.isEmpty())
+        return;
+    const TSetAside moved = MoveAsideRowsAfter(b.GatewayId, b.LatestAllowed);
+    if (moved.Rows == 0)
+        return;
+    const QString dated = moved.First == moved.Last ? moved.First : moved.First + QStringLiteral(" to ") + moved.Last;
+    WriteExceptionLog(QStringLiteral("StoreCollected: %1 %2 dated %3, later than the gateway's clock allows (%4), "
+                                     "%5 moved aside into SetAside")
+                          .arg(moved.Rows)
+                          .arg(moved.Rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), dated, b.LatestAllowed,
+                               moved.Rows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+}
+
 void SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 {
     settings::LastUpdateTime(gatewayId).write(time);
@@ -150,6 +169,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         // One commit for the run; the meters stored before a failing one stay.
         StoreRunScope run(b.GatewayId);
         try {
+            SetAsideRowsAhead(b);
             for (int n = 1; n <= b.MetData.size(); ++n) {
                 Waiting waiting;
                 if (StoreMeter(b, n, rows, waiting)) {

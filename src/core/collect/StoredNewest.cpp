@@ -1,5 +1,4 @@
 #include "core/collect/StoredNewest.h"
-#include "core/common/Logging.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RolledUpRows.h"
 
@@ -21,19 +20,8 @@ TCollectData Latest(const CollectBuffers& b, TStoreTable table, const QString& m
 
 } // namespace
 
-TCollectData NewestStored(CollectBuffers& b, TStoreTable table, const QString& meter)
+TCollectData NewestStored(const CollectBuffers& b, TStoreTable table, const QString& meter)
 {
-    const TCollectData newest = Latest(b, table, meter, QString());
-    if (b.LatestAllowed.isEmpty() || newest.CollectTime <= b.LatestAllowed)
-        return newest;
-    if (!b.LaterRowsLogged.contains(int(table))) {
-        b.LaterRowsLogged.insert(int(table));
-        WriteExceptionLog(QString::fromLatin1(TableName(table)) + QStringLiteral(" holds a row dated ")
-                          + newest.CollectTime
-                          + (meter.isEmpty() ? QString() : QStringLiteral(" (meter ") + meter + u')')
-                          + QStringLiteral(", later than the gateway's clock allows (") + b.LatestAllowed
-                          + QStringLiteral("); rows after that are not taken as the newest"));
-    }
     return Latest(b, table, meter, b.LatestAllowed);
 }
 

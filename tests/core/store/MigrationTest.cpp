@@ -122,7 +122,7 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
         EXPECT_EQ(after.size(), before[table].size()) << TableName(table);
         EXPECT_EQ(Unmended(after, table), Unmended(before[table], table)) << TableName(table);
     }
-    EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 9);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 10);
     SQLite::Database check(path().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
 
