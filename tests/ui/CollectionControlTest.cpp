@@ -141,5 +141,27 @@ TEST_F(SilentGateway, ALostConnectionIsReportedWithThePeer)
     EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
 }
 
+// Settings a run would misread: the window says so when it opens and on "Collect
+// data", and collects nothing.
+class UnusableSettings : public ShellTest {};
+TEST_F(UnusableSettings, AreShownWhenTheWindowOpensAndNoRunStarts)
+{
+    ConfigureGateway(u"00000001"_s, TestAddress(2), 2);
+    home.write(u"inifiles/SystemBasic.ini"_s, "[Tariff]\nsimpleRate=0.25\n" + QByteArray(1024 * 1024, ';'));
+    const QString shown =
+        u"Cannot read the settings file \""_s + home.file(u"inifiles/SystemBasic.ini"_s)
+        + u"\": it is larger than 1048576 bytes\nNothing is collected until the settings can be used."_s;
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.shown.isEmpty(); }, 2000));
+    EXPECT_EQ(messages.take(), QStringList{shown});
+
+    MenuItem(u"menuCollectData"_s)->trigger();
+    EXPECT_FALSE(shell->engine().isCollecting());
+    EXPECT_FALSE(shell->link().IsConnected());
+    EXPECT_EQ(messages.take(), QStringList{shown}); // asked for: said again
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(u"it is larger than 1048576 bytes; nothing is collected"_s), 1) << log.toStdString();
+}
+
 } // namespace
 } // namespace korvex::test

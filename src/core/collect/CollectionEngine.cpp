@@ -1,4 +1,5 @@
 #include "core/collect/CollectionEngine.h"
+#include "core/collect/CollectionSettings.h"
 #include "core/collect/GatewayClock.h"
 #include "core/collect/ReplyHandlers.h"
 #include "core/common/Calendar.h"
@@ -75,6 +76,18 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
     if (isCollecting() || gatewayId.isEmpty() || gatewayId != Environment.GatewayId
         || !m_sender.TargetsGateway(gatewayId))
         return false;
+    // Checked before anything is asked: a run on them would store wrong figures or nothing.
+    if (const QStringList problems = CollectionSettingsProblems(gatewayId); !problems.isEmpty()) {
+        for (const QString& problem : problems)
+            WriteExceptionLogOnce(QStringLiteral("CollectNow\n") + problem,
+                                  QStringLiteral("CollectNow: ") + problem + QStringLiteral("; nothing is collected"));
+        CollectionResult result;
+        result.outcome = CollectionResult::Outcome::SettingsRefused;
+        result.gatewayId = gatewayId;
+        result.message = problems.join(u'\n');
+        emit collectionEnded(result);
+        return false;
+    }
     int meters = 0;
     try {
         meters = std::max(0, MeterCount(gatewayId));

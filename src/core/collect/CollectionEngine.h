@@ -23,6 +23,7 @@ struct CollectionResult {
         NoReply,         // no step was answered: nothing stored
         GatewaySwitched, // the link or the selection moved to another gateway: nothing stored
         OtherDevice,     // the device at the gateway's address has another id: nothing stored
+        SettingsRefused, // the settings cannot be used (CollectionSettingsProblems): no run started
     };
     Outcome outcome = Outcome::Stored;
     QString gatewayId;
@@ -65,7 +66,9 @@ public:
     // starts no run: it would ask the gateway again at every tick.
     void tick();
     // Starts a run; false when one is in progress, the gateway has no id, or it is not
-    // the selected gateway that the link reaches.
+    // the selected gateway that the link reaches, and when the settings cannot be used
+    // (CollectionSettingsProblems), which ends as SettingsRefused at once, each problem
+    // logged once a process.
     bool CollectNow(const QString& gatewayId);
     // A confirmed disconnect: closes the connection and ends the run without storing.
     void AbortCollection();

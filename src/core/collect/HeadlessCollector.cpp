@@ -1,5 +1,8 @@
 #include "core/collect/HeadlessCollector.h"
+#include "core/collect/CollectionSettings.h"
 #include "core/common/Environment.h"
+#include "core/common/Errors.h"
+#include "core/common/IniFile.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
@@ -11,6 +14,13 @@ using namespace std::chrono_literals;
 
 std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* error)
 {
+    // A file that cannot be read lists no gateway, but it is no folder without one.
+    try {
+        IniFile::Load(NetworkIniPath());
+    } catch (const SettingsError& e) {
+        *error = e.message();
+        return std::nullopt;
+    }
     const QStringList sections = ListGatewaySections();
     for (const QString& section : sections) {
         const QString id = settings::GatewayID(section).read();
@@ -116,6 +126,11 @@ bool HeadlessCollector::start(const QString& gatewayId, bool once)
         m_err << "korvex-collect: " << error << Qt::endl;
         return false;
     }
+    if (const QStringList problems = CollectionSettingsProblems(choice->id); !problems.isEmpty()) {
+        for (const QString& problem : problems)
+            m_err << "korvex-collect: the settings cannot be used: " << problem << Qt::endl;
+        return false;
+    }
     try {
         SelectGateway(choice->section, choice->id);
         LoadEnvironment();
@@ -217,6 +232,8 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
 {
     using Outcome = CollectionResult::Outcome;
     m_lastRunStored = result.stored.metersStored > 0;
+    if (result.outcome != CollectionResult::Outcome::SettingsRefused)
+        m_refusal.clear();
     switch (result.outcome) {
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;
@@ -259,6 +276,16 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
               << std::chrono::duration_cast<std::chrono::seconds>(m_reconnect.intervalAsDuration()).count() << " s"
               << Qt::endl;
         reconnectLater();
+        return;
+    case Outcome::SettingsRefused:
+        // The settings changed since the start; said again only when they change again.
+        if (result.message != m_refusal) {
+            for (const QString& problem : result.message.split(u'\n'))
+                m_err << "korvex-collect: the settings cannot be used: " << problem << Qt::endl;
+        }
+        m_refusal = result.message;
+        if (m_once)
+            stop(kRuntimeFailure);
         return;
     case Outcome::Aborted:
     case Outcome::ConnectionLost:

@@ -11,7 +11,8 @@
 namespace korvex {
 
 // The Network.ini section and id of the gateway to collect from: the one with the
-// given id, or the first configured one. Nothing, with the reason, when there is none.
+// given id, or the first configured one. Nothing, with the reason, when there is none
+// or Network.ini cannot be read.
 struct GatewayChoice {
     QString section;
     QString id;
@@ -75,6 +76,7 @@ private:
     bool m_connected = false;
     bool m_stopping = false;
     bool m_lastRunStored = false;
+    QString m_refusal; // the settings problems last said
 };
 
 // One line: the rows a run wrote per table, and the steps that timed out.

@@ -448,6 +448,30 @@ TEST_F(EngineTest, ARunThatNoStepAnswersSaysSoAndStoresNothing)
     EXPECT_TRUE(activeScreen.received.isEmpty());
 }
 
+// A value the run would misread starts no run: nothing is asked and nothing stored,
+// the run's end names the value, and the log names it once.
+TEST_F(EngineTest, SettingsThatCannotBeUsedStartNoRunAndSayWhy)
+{
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("-3"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(engine.CollectNow(Gw));
+        EXPECT_FALSE(engine.isCollecting());
+    }
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].outcome, Outcome::SettingsRefused);
+    EXPECT_EQ(results[0].message, T("Network.ini [Gateway_GW1] MetNums: -3 is out of range (1 to 8)"));
+    EXPECT_TRUE(gateway.frames.isEmpty());
+    const QString log = exceptionLog();
+    EXPECT_EQ(log.count(T("\r\n")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(T("CollectNow: Network.ini [Gateway_GW1] MetNums: -3 is out of range (1 to 8); "
+                               "nothing is collected")));
+    RunUntil([] { return false; }, 20);
+    EXPECT_TRUE(mainScreen.received.isEmpty());
+
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
+    EXPECT_TRUE(engine.CollectNow(Gw));
+}
+
 TEST_F(EngineTest, WithoutATemperatureReplyRowsTakeTheNewestStoredTemperature)
 {
     engine.setSecondLength(2ms);
