@@ -372,16 +372,43 @@ TEST_F(RefusedFile, IsReportedOnceAndNotByEveryOperationOfEveryRun)
         SCOPED_TRACE(run);
         const CollectionResult r = rig.run(Id);
         EXPECT_EQ(r.outcome, Outcome::StoreFailed);
-        EXPECT_TRUE(r.message.endsWith(T("KoData_00000001.db: file is not a database"))) << r.message.toStdString();
+        EXPECT_EQ(r.message, dbPath() + T(" is not a database"));
         advance(60);
     }
     // One message and the store's line; the first run's end says it too. No step is asked.
     messages.shown.removeAll(T("Connect to the gateway!(") + address + T(":1024)"));
-    EXPECT_EQ(messages.take(), QStringList{T("The file [KoData_00000001.db] file is not a database")});
+    EXPECT_EQ(messages.take(), QStringList{T("The file [KoData_00000001.db] is not a database")});
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(T("OpenStore(")), 1) << log.toStdString();
     EXPECT_EQ(log.count(T("\r\n")), 2) << log.toStdString();
     EXPECT_EQ(steps, 0);
+}
+
+// A page of the file damaged after it was written: the run's failure names the file.
+using DamagedFile = E2ETestAt<53>;
+TEST_F(DamagedFile, FailsTheRunNamingTheFile)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ReleaseDatabaseConnections();
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (qsizetype page = 2; page < bytes.size() / 4096; page += 3)
+        bytes.replace(page * 4096 + 100, 3996, QByteArray(3996, '\x5a'));
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    advance(600);
+    const CollectionResult r = rig.run(Id);
+    EXPECT_EQ(r.outcome, Outcome::StoreFailed);
+    EXPECT_TRUE(r.message.startsWith(dbPath() + T(": "))) << r.message.toStdString();
+    const QString log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(dbPath() + T(": "))) << log.toStdString();
 }
 
 } // namespace

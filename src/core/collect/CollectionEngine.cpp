@@ -10,6 +10,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/link/ReplyTable.h"
+#include "core/store/DatabaseFiles.h"
 
 namespace korvex {
 
@@ -229,9 +230,9 @@ void CollectionEngine::startSteps()
     } catch (const std::exception& e) {
         // A store that cannot be read takes nothing: asking the gateway would only
         // fail reply by reply. The same failure run after run is logged once.
-        const QString reason = QString::fromUtf8(e.what());
+        const QString reason = StoreFailureText(e, gatewayId);
         if (reason != m_storeFailure)
-            LogCollectError(e);
+            WriteExceptionLog(QStringLiteral("CollectNow raise:'") + reason + u'\'');
         m_storeFailure = reason;
         endWithoutStoring(CollectionResult::Outcome::StoreFailed, reason, false);
         return;

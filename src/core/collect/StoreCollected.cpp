@@ -5,6 +5,7 @@
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
+#include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RollUp.h"
@@ -199,7 +200,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
             }
         }
     } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
+        out.error = StoreFailureText(e, b.GatewayId);
         WriteExceptionLog(QStringLiteral("StoreCollected raise:'") + out.error + u'\'');
     }
     return out;

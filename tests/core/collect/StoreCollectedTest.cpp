@@ -215,9 +215,9 @@ TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeaves
 
     const StoreOutcome failed = StoreCollected(buffers);
     EXPECT_EQ(failed.metersStored, 1);
-    EXPECT_TRUE(failed.error.contains(T("disk full")));
+    EXPECT_EQ(failed.error, dbPath() + T(": disk full")); // SQLite's own error, with the file it is about
     EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
-    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'disk full'")));
+    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'") + dbPath() + T(": disk full'")));
     EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);
     EXPECT_TRUE(times(TStoreTable::SecondData, "2").isEmpty()); // its seconds rows went back with it
     EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);
@@ -254,7 +254,8 @@ TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuff
     EXPECT_EQ(failed.metersStored, 0);
     EXPECT_EQ(failed.rowsOf(TStoreTable::SecondData), 0);
     EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
-    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'FOREIGN KEY constraint failed'")));
+    EXPECT_TRUE(
+        exceptionLog().contains(T("StoreCollected raise:'") + dbPath() + T(": FOREIGN KEY constraint failed'")));
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
     EXPECT_EQ(buffers.MetData[0].ReadingSamples.size(), 2);
     EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);

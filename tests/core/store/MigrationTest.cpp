@@ -279,6 +279,16 @@ TEST(MigrationWithoutTemplate, AFailedMigrationLeavesTheOldFileInUseAndSaysWhy)
     EXPECT_TRUE(home.takeExceptionLog().contains(
         T("Migrating KoData_00000001.db to layout version 1 failed, it stays in use as it is:'cannot copy the"
           " template Model/KoData.db")));
+    // Said where the user looks too (a window's message, the collector's standard error), once.
+    const QStringList shown = messages.take();
+    EXPECT_EQ(shown, QStringList{T("The file [KoData_00000001.db] could not be brought to layout version 1 and "
+                                   "stays in use as it is: cannot copy the template Model/KoData.db to ")
+                                 + path + T(".migrating")})
+        << shown.join(u'\n').toStdString();
+    ReleaseDatabaseConnections();
+    EXPECT_NO_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()));
+    EXPECT_TRUE(messages.take().isEmpty());
+    (void)home.takeExceptionLog();
     EXPECT_EQ(Version(path), 0);
     EXPECT_FALSE(QFileInfo::exists(path + T(".bak")));
     // Nothing beside it but its open journal.
