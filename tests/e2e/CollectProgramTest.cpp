@@ -24,6 +24,27 @@ struct Finished {
     QString err;
 };
 
+// Whether a program can be run as a user other than root (who reads and writes any
+// file): as nobody through setpriv when this is root, as this user otherwise.
+bool CanRunAsAnotherUser()
+{
+    return ::getuid() != 0 || !QStandardPaths::findExecutable(T("setpriv")).isEmpty();
+}
+
+// A program of the run folder, run so (CanRunAsAnotherUser).
+Finished RunAsAnotherUser(const char* program, const QStringList& arguments)
+{
+    QStringList command = QStringList{Program(program)} + arguments;
+    const bool root = ::getuid() == 0;
+    if (root)
+        command = QStringList{T("--reuid=65534"), T("--regid=65534"), T("--clear-groups")} + command;
+    QProcess p;
+    p.start(root ? QStandardPaths::findExecutable(T("setpriv")) : command.takeFirst(), command);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
 // korvex-collect and korvex-gateway-sim as a user starts them, on the N-th address of the test process.
 template <int N>
 class CollectProgram : public ::testing::Test {
@@ -409,10 +430,9 @@ TEST_F(UnusableSettings, StopTheRunBeforeAnythingIsStoredAndAreNamed)
 using TariffFileOfAnotherUser = CollectProgram<32>;
 TEST_F(TariffFileOfAnotherUser, StopsTheRunAndNamesTheFileAndWhy)
 {
-    const bool root = ::getuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable(T("setpriv"));
-    if (root && setpriv.isEmpty())
+    if (!CanRunAsAnotherUser())
         GTEST_SKIP() << "skipped: root reads any file, and setpriv, to run as nobody, is not installed";
+    const bool root = ::getuid() == 0;
     const QString systemBasic = home.file(T("inifiles/SystemBasic.ini"));
     home.write(T("inifiles/SystemBasic.ini"), "[Tariff]\nsimpleRate=0.25\n");
     const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
@@ -426,16 +446,10 @@ TEST_F(TariffFileOfAnotherUser, StopsTheRunAndNamesTheFileAndWhy)
     ASSERT_TRUE(QFile::setPermissions(systemBasic, root ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                         : QFileDevice::Permissions()));
     startSimulator();
-    QStringList command{Program("korvex-collect"), T("--home"), home.path(), T("--once")};
-    if (root)
-        command = QStringList{T("--reuid=65534"), T("--regid=65534"), T("--clear-groups")} + command;
-    QProcess p;
-    p.start(root ? setpriv : command.takeFirst(), command);
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), ExitFailure) << err.toStdString();
-    EXPECT_EQ(err, T("korvex-collect: the settings cannot be used: Cannot read the settings file \"") + systemBasic
-                       + T("\": Permission denied\n"));
+    const Finished run = RunAsAnotherUser("korvex-collect", {T("--home"), home.path(), T("--once")});
+    EXPECT_EQ(run.exitCode, ExitFailure) << run.err.toStdString();
+    EXPECT_EQ(run.err, T("korvex-collect: the settings cannot be used: Cannot read the settings file \"") + systemBasic
+                           + T("\": Permission denied\n"));
     EXPECT_FALSE(QFileInfo::exists(home.file(T("data/KoData_00000001.db"))));
     QFile::setPermissions(systemBasic, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     (void)home.takeExceptionLog();
@@ -446,9 +460,7 @@ TEST_F(TariffFileOfAnotherUser, StopsTheRunAndNamesTheFileAndWhy)
 using UnwritableFolder = CollectProgram<30>;
 TEST_F(UnwritableFolder, EndsWithTwoAndSaysTheLockCannotBeWritten)
 {
-    const bool root = ::getuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable(T("setpriv"));
-    if (root && setpriv.isEmpty())
+    if (!CanRunAsAnotherUser())
         GTEST_SKIP() << "skipped: root writes any folder, and setpriv, to run as nobody, is not installed";
     const QString folder = home.file(T("readonly"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -460,14 +472,9 @@ TEST_F(UnwritableFolder, EndsWithTwoAndSaysTheLockCannotBeWritten)
     ASSERT_TRUE(QFile::setPermissions(folder, readAndEnter));
     for (const char* program : {"korvex-collect", "korvex"}) {
         SCOPED_TRACE(program);
-        QStringList command{Program(program), T("--home"), folder};
-        if (root)
-            command = QStringList{T("--reuid=65534"), T("--regid=65534"), T("--clear-groups")} + command;
-        QProcess p;
-        p.start(root ? setpriv : command.takeFirst(), command);
-        ASSERT_TRUE(p.waitForFinished(30000));
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), ExitFailure) << err.toStdString();
+        const Finished run = RunAsAnotherUser(program, {T("--home"), folder});
+        const QString& err = run.err;
+        EXPECT_EQ(run.exitCode, ExitFailure) << err.toStdString();
         EXPECT_TRUE(err.contains(T(program) + T(": cannot write the lock in ") + folder + T("/: permission denied")))
             << err.toStdString();
         EXPECT_FALSE(err.contains(T("another Korvex program"))) << err.toStdString();
