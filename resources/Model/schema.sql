@@ -1,5 +1,6 @@
 -- Template of a gateway's database: seven sample tables of one layout, one table
--- of appliances, and where each meter type's rows lie. Inserts give the nine values by
+-- of appliances, where each meter type's rows lie, which rows the store rolled up, and
+-- the rows set aside for being dated later than the gateway's clock allowed. Inserts give the nine values by
 -- position, so the column order is part of the file format. user_version numbers the
 -- layout: 0 is the first one (heap tables with three indexes each), which the program
 -- migrates to this one when it opens such a file.
