@@ -25,13 +25,16 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 // again after a pause; the next run follows on its interval. Ends with finished():
 // 0 after a run with --once that stored, or was answered and had nothing new; 2 when
 // it cannot connect, the connection is lost or the store fails, and with --once when
-// a step timed out (what came is stored; the next run asks for the rest again).
+// a step timed out (what came is stored; the next run asks for the rest again) or
+// nothing but refused records came.
 class HeadlessCollector : public QObject {
     Q_OBJECT
 public:
     HeadlessCollector(QTextStream& out, QTextStream& err, QObject* parent = nullptr);
 
-    // Selects the gateway and starts connecting; false (reason written) when that cannot begin.
+    // Selects the gateway and starts connecting; false (reason written) when that cannot
+    // begin: no gateway, settings a run cannot use (CollectionSettingsProblems, a line
+    // each), no address.
     bool start(const QString& gatewayId, bool once);
     // A stop from outside (SIGTERM): a run in progress ends without storing, so every row
     // stays as the last commit left it and the next start fetches that run again; then
