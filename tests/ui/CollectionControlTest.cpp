@@ -1,6 +1,7 @@
 #include "TestNet.h"
 #include "UiTestSupport.h"
 #include "core/collect/CollectionEngine.h"
+#include <QLabel>
 #include <QProgressBar>
 #include <QTcpServer>
 
@@ -24,6 +25,13 @@ protected:
     }
     CollectionEngine& engine() { return shell->engine(); }
     QString glyph() { return Find(u"btnConnect"_s)->property("glyphFile").toString(); }
+    // The main screen's status line; empty while hidden.
+    QString linkStatus()
+    {
+        const auto* line = Find<QLabel>(u"lblLinkStatus"_s);
+        EXPECT_NE(line, nullptr);
+        return line && line->isVisible() ? line->text() : QString();
+    }
 
     QString address;
     QTcpServer server;
@@ -59,7 +67,8 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 
     messages.answers = {false};
     click(u"btnDisconnect"_s);
-    EXPECT_EQ(messages.asked, QStringList{u"Application is collecting data, are you sure to disconnect now?"_s});
+    EXPECT_EQ(messages.asked,
+              QStringList{u"The application is collecting data. Are you sure you want to disconnect now?"_s});
     QTest::qWait(50);
     EXPECT_TRUE(engine().isCollecting());
     EXPECT_TRUE(shell->link().IsConnected());
@@ -84,7 +93,7 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
 {
     const QList<WayToEnd> ways = WaysToEnd(ScreenId::Account);
-    const QStringList question{u"Application is collecting data, are you sure to disconnect now?"_s};
+    const QStringList question{u"The application is collecting data. Are you sure you want to disconnect now?"_s};
     SwitchScreen(ScreenId::Account);
     MenuItem(u"menuCollectData"_s)->trigger();
     ASSERT_TRUE(engine().isCollecting());
@@ -103,6 +112,15 @@ TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
     EXPECT_FALSE(engine().isCollecting());
     EXPECT_FALSE(shell->link().IsConnected());
     EXPECT_EQ(Environment.LastUpdateTime, QString());
+}
+
+// A connection that works is said on the status line, without a box to close.
+TEST_F(SilentGateway, AConnectThatWorksShowsItsStatusLineAndNoBox)
+{
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(linkStatus(), u"Connect to the gateway!("_s + address + u":1024)"_s);
+    click(u"btnDisconnect"_s);
+    EXPECT_EQ(linkStatus(), QString());
 }
 
 TEST_F(SilentGateway, DisconnectWhenIdleAsksNothing)
@@ -125,7 +143,8 @@ TEST_F(SilentGateway, CollectDataConnectsOnTheSpot)
     MenuItem(u"menuCollectData"_s)->trigger();
     EXPECT_TRUE(engine().isCollecting());
     ASSERT_TRUE(QTest::qWaitFor([this] { return shell->link().IsConnected(); }, 5000));
-    EXPECT_EQ(messages.take(), QStringList{u"Connect to the gateway!("_s + address + u":1024)"_s});
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(linkStatus(), u"Connect to the gateway!("_s + address + u":1024)"_s);
     EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
     EXPECT_TRUE(MenuItem(u"menuDisconnect"_s)->isEnabled());
 }
@@ -139,6 +158,7 @@ TEST_F(SilentGateway, ALostConnectionIsReportedWithThePeer)
     EXPECT_TRUE(home.takeExceptionLog().contains(u"Gateway connection ("_s + address + u":1024): "_s));
     EXPECT_EQ(glyph(), u"connect.bmp"_s);
     EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_EQ(linkStatus(), QString());
 }
 
 // Settings a run would misread: the window says so when it opens and on "Collect

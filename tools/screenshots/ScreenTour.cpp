@@ -12,9 +12,14 @@
 #include "ui/kit/DeviceForm.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
+#include "ui/shell/KorvexWindow.h"
+#include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +32,7 @@
 #include <functional>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 using namespace korvex;
 
@@ -40,15 +46,19 @@ struct Stop {
 };
 
 // Messages go to standard error, so that no box stands over a screen being taken
-// (the upload of every device screen ends with one).
+// (the upload of every device screen ends with one); a question the tour wants to
+// show is asked in the program's own box instead.
 class TourMessages : public MessageService {
 public:
     void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     bool confirm(const QString& text) override
     {
+        if (std::exchange(askInABox, false))
+            return MessageBoxService().confirm(text);
         showMessage(text);
         return true;
     }
+    bool askInABox = false; // the next question only
 };
 
 // A household's settings, so the settings screens show what a user would have entered:
@@ -63,6 +73,7 @@ void SeedSettings()
     for (int month = 1; month <= 12; ++month)
         account.set(settings::MonthConsumption(month), 280 + 15 * std::abs(month - 7));
     account.set(settings::SimpleRate(), 0.12).set(settings::TierCount(), 3);
+    account.set(settings::SolarFeedbackFee(), 0.08); // what the solar meter's feed-in earns
     const double tiers[] = {0.10, 0.15, 0.21};
     for (int k = 1; k <= 3; ++k)
         account.set(settings::TieredRate(k), tiers[k - 1]).set(settings::TieredThreshold(k), 100.0 * k);
@@ -76,7 +87,7 @@ void SeedSettings()
     const Rate rates[] = {{u"Standard", 0.14, 0x7FBF4F, u"00:00:00", u"00:00:00"},
                           {u"Morning peak", 0.28, 0x5F70E0, u"07:00:00", u"09:00:00"},
                           {u"Evening peak", 0.32, 0x3090F0, u"17:00:00", u"21:00:00"},
-                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"23:59:00"}};
+                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"00:00:00"}}; // to midnight
     account.set(settings::RateCount(), 4);
     for (int n = 1; n <= 4; ++n) {
         const Rate& r = rates[n - 1];
@@ -89,6 +100,16 @@ void SeedSettings()
     account.set(settings::RateDay(2, 5), false).set(settings::RateDay(2, 6), false); // not at weekends
     // The collected rows are priced by the time of use, so the cost screens colour their hours.
     account.set(settings::TariffMode(), int(TimeOfUse));
+    // The mail server the script started on loopback, when it started one.
+    const QString smtpPort = qEnvironmentVariable("KORVEX_TOUR_SMTP_PORT");
+    if (!smtpPort.isEmpty())
+        account.set(settings::SmtpServer(), QStringLiteral("127.0.0.1"))
+            .set(settings::SmtpPort(), smtpPort)
+            .set(settings::SmtpSecurity(), QStringLiteral("STARTTLS"))
+            .set(settings::SmtpUsername(), QStringLiteral("korvex"))
+            .set(settings::SmtpPassword(), qEnvironmentVariable("KORVEX_TOUR_SMTP_PASSWORD"))
+            .set(settings::SmtpFrom(), QStringLiteral("korvex@localhost"))
+            .set(settings::SmtpCAFile(), qEnvironmentVariable("KORVEX_TOUR_SMTP_CA"));
     account.save();
 }
 
@@ -107,18 +128,23 @@ void Click(ScreenId on, const char* name)
     Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
 }
 
-// A click on the top of a bar of the screen's chart, as the mouse would make it.
-void ClickBar(ScreenId on, int slot)
+// A press and release of the left button at a point of a widget, as the mouse makes them.
+void MouseClick(QWidget* target, QPoint local)
 {
-    auto* chart = Screen(on)->findChild<ChartView*>(QStringLiteral("Chart"));
-    const QPoint at = chart->slotPosition(0, slot) + QPoint(0, 4);
-    QWidget* target = chart->childAt(at);
-    const QPoint local = target->mapFrom(chart, at);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
         QApplication::sendEvent(target, &event);
     }
+}
+
+// A click on the top of a bar (or a point) of the screen's chart.
+void ClickBar(ScreenId on, int slot)
+{
+    auto* chart = Screen(on)->findChild<ChartView*>(QStringLiteral("Chart"));
+    const QPoint at = chart->slotPosition(0, slot) + QPoint(0, 4);
+    QWidget* target = chart->childAt(at);
+    MouseClick(target, target->mapFrom(chart, at));
 }
 
 void Ready(const char* name)
@@ -170,7 +196,7 @@ int main(int argc, char** argv)
         for (SharedMenu menu : {SharedMenu::Collect, SharedMenu::System, SharedMenu::Help})
             SharedMenuOf(menu)->hide();
     };
-    const QList<Stop> stops = {
+    QList<Stop> stops = {
         {"main", [] {}},
         {"main-system-menu", [&] { main.openStripMenu(SharedMenu::System); }},
         {"views-power-now",
@@ -199,7 +225,31 @@ int main(int argc, char** argv)
          [&] {
              press(ScreenId::Energy, {"btnZoomIn", "btnZoomIn", "btnZoomIn", "btnZoomIn", "btnPrePage"});
          }},
-        {"temperature-two-days", [] { SwitchScreen(ScreenId::Temperature); }},
+        // A click on a day of the month opens it; a point of the seconds shows its callout.
+        {"energy-month-click-into-a-day",
+         [&] {
+             press(ScreenId::Energy,
+                   {"btnZoomOut", "btnZoomOut", "btnZoomOut"}); // the hour, half a day, two days, the month
+             ClickBar(ScreenId::Energy, 1);
+         }},
+        {"power-now-seconds-callout",
+         [&] {
+             SwitchScreen(ScreenId::PowerNow);
+             press(ScreenId::PowerNow, {"btnZoomIn"});
+             ClickBar(ScreenId::PowerNow, 6);
+         }},
+        {"power-now-calendar",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomOut"});
+             QWidget* day = Screen(ScreenId::PowerNow)->findChild<QWidget*>(QStringLiteral("lblShowDay"));
+             MouseClick(day, day->rect().center());
+         }},
+        {"temperature-two-days",
+         [] {
+             if (QWidget* calendar = Screen(ScreenId::PowerNow)->findChild<QWidget*>(QStringLiteral("calShowDay")))
+                 calendar->hide();
+             SwitchScreen(ScreenId::Temperature);
+         }},
         {"temperature-hour-before",
          [&] {
              press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"});
@@ -210,7 +260,7 @@ int main(int argc, char** argv)
         {"cost-week", [&] { press(ScreenId::DayCost, {"btnWeek"}); }},
         {"cost-month", [&] { press(ScreenId::WeekCost, {"btnMonth"}); }},
         {"cost-year", [&] { press(ScreenId::MonthCost, {"btnYear"}); }},
-        {"cost-year-december-callout", [] { ClickBar(ScreenId::YearCost, 11); }},
+        {"cost-year-january-callout", [] { ClickBar(ScreenId::YearCost, 0); }},
         {"carbon-day", [] { SwitchScreen(ScreenId::DayCarbon); }},
         {"carbon-week", [&] { press(ScreenId::DayCarbon, {"btnWeek"}); }},
         {"carbon-month-before",
@@ -234,6 +284,14 @@ int main(int argc, char** argv)
          }},
         {"settings-tariff-tiered", [] { Click(ScreenId::Tariff, "rdoTieredRate"); }},
         {"settings-tariff-time-of-use", [] { Click(ScreenId::Tariff, "rdoTariffRate"); }},
+        {"settings-tariff-dial-press",
+         [] {
+             // A press on the ring at eight o'clock, as the mouse makes it.
+             auto* dial = Screen(ScreenId::Tariff)->findChild<QLabel*>(QStringLiteral("imgTurntable"));
+             const QPoint at(178, 145);
+             QMouseEvent down(QEvent::MouseButtonPress, at, dial->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+             QApplication::sendEvent(dial, &down);
+         }},
         {"settings-data-days", [] { SwitchScreen(ScreenId::SystemData); }},
         {"settings-data-minutes",
          [] {
@@ -242,6 +300,42 @@ int main(int argc, char** argv)
              Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType1"))->click();
              emit minutes->itemClicked(minutes->item(0));
              Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType2"))->click();
+         }},
+        {"settings-data-delete-confirmation",
+         [&] {
+             // The days of the last week, up to the newest: the question says they come back.
+             pickItem(ScreenId::SystemData, "lstDataType2", 2);
+             QWidget* data = Screen(ScreenId::SystemData);
+             const QDate today = QDate::currentDate();
+             data->findChild<QDateEdit*>(QStringLiteral("dtpToTime"))->setDate(today);
+             data->findChild<QDateEdit*>(QStringLiteral("dtpFromTime"))->setDate(today.addDays(-6));
+             messages.askInABox = true;
+             QTimer::singleShot(0, &app, [] { Click(ScreenId::SystemData, "btnApply"); });
+         }},
+        {"settings-account-mail",
+         [] {
+             if (QWidget* question = QApplication::activeModalWidget())
+                 question->close(); // No: nothing is deleted
+             SwitchScreen(ScreenId::Account);
+             Click(ScreenId::Account, "btnMailPage");
+         }},
+        {"settings-account-test-mail", [] { Click(ScreenId::Account, "btnSendTestMail"); },
+         [] {
+             return Screen(ScreenId::Account)
+                 ->findChild<QAbstractButton*>(QStringLiteral("btnSendTestMail"))
+                 ->isEnabled();
+         }},
+        {"settings-account-test-mail-refused",
+         [] {
+             Screen(ScreenId::Account)
+                 ->findChild<QLineEdit*>(QStringLiteral("edtSmtpPassword"))
+                 ->setText(QStringLiteral("not the one"));
+             Click(ScreenId::Account, "btnSendTestMail");
+         },
+         [] {
+             return Screen(ScreenId::Account)
+                 ->findChild<QAbstractButton*>(QStringLiteral("btnSendTestMail"))
+                 ->isEnabled();
          }},
         uploaded(ScreenId::Lan, "device-lan"),
         uploaded(ScreenId::Gateway, "device-gateway"),
@@ -266,6 +360,51 @@ int main(int argc, char** argv)
              Screen(ScreenId::About)->hide();
              SwitchScreen(ScreenId::SavingGuide);
              OpenPopup(ScreenId::EnergySavingTips);
+         }},
+    };
+    // Every view screen again in the maximised window, then the window as it was.
+    const auto maximised = [](const char* name, ScreenId screen, std::function<void()> then = {}) {
+        return Stop{name, [screen, then] {
+                        Screen(ScreenId::EnergySavingTips)->hide();
+                        if (!ProgramWindow()->isMaximized())
+                            ProgramWindow()->showMaximized();
+                        SwitchScreen(screen);
+                        if (then)
+                            then();
+                    }};
+    };
+    stops += {
+        maximised("maximised-main", ScreenId::Main),
+        maximised("maximised-power-now", ScreenId::PowerNow),
+        maximised("maximised-power-now-two-days", ScreenId::PowerNow,
+                  [&] {
+                      press(ScreenId::PowerNow, {"btnZoomOut", "btnZoomOut"});
+                  }),
+        maximised("maximised-energy-two-days", ScreenId::Energy),
+        maximised("maximised-energy-year", ScreenId::Energy,
+                  [&] {
+                      press(ScreenId::Energy, {"btnZoomOut", "btnZoomOut"});
+                  }),
+        maximised("maximised-temperature-two-days", ScreenId::Temperature),
+        maximised("maximised-cost-day", ScreenId::DayCost),
+        maximised("maximised-cost-week", ScreenId::WeekCost),
+        maximised("maximised-cost-month", ScreenId::MonthCost),
+        maximised("maximised-cost-year", ScreenId::YearCost),
+        maximised("maximised-carbon-day", ScreenId::DayCarbon),
+        maximised("maximised-carbon-week", ScreenId::WeekCarbon),
+        maximised("maximised-carbon-month", ScreenId::MonthCarbon),
+        maximised("maximised-carbon-year", ScreenId::YearCarbon),
+        maximised("maximised-saving-guide", ScreenId::SavingGuide),
+        maximised("maximised-tips-over-saving-guide", ScreenId::SavingGuide,
+                  [] { OpenPopup(ScreenId::EnergySavingTips); }),
+        maximised("maximised-settings-data", ScreenId::SystemData),
+        maximised("maximised-settings-tariff", ScreenId::Tariff),
+        maximised("maximised-settings-electricity", ScreenId::Electricity),
+        {"restored-energy",
+         [] {
+             Screen(ScreenId::EnergySavingTips)->hide();
+             ProgramWindow()->showNormal();
+             SwitchScreen(ScreenId::Energy);
          }},
     };
 

@@ -391,6 +391,7 @@ void CollectionEngine::connectionLost(const QString& reason)
     m_deviceIdAsked = false;
     m_deviceId.reset();
     endWithoutStoring(CollectionResult::Outcome::ConnectionLost, reason, false);
+    emit linkLost();
 }
 
 void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, const QString& reason, bool closeSocket)

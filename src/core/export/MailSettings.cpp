@@ -1,9 +1,11 @@
 #include "core/export/MailSettings.h"
-#include "core/common/Clock.h"
+#include "core/common/AppPaths.h"
 #include "core/common/Errors.h"
 #include "core/common/Logging.h"
+#include "core/common/RegularFile.h"
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
+#include <QDir>
 
 namespace korvex {
 
@@ -12,6 +14,7 @@ TMailSettings ReadMailSettings()
     TMailSettings s;
     s.Server = settings::SmtpServer().read().trimmed();
     s.Port = settings::SmtpPort().read().trimmed();
+    s.Security = settings::SmtpSecurity().read().trimmed();
     s.Username = settings::SmtpUsername().read();
     s.From = settings::SmtpFrom().read();
     s.CAFile = settings::SmtpCAFile().read().trimmed();
@@ -29,9 +32,20 @@ TMailSettings ReadMailSettings()
     return s;
 }
 
-QString MailSubject()
+QString MailCaFilePath(const QString& caFile)
 {
-    return QStringLiteral("Korvex energy data") + Now().toString(QStringLiteral("[yyyy-MM_dd hh:mm:ss]"));
+    return caFile.isEmpty() || QDir::isAbsolutePath(caFile) ? caFile : AppFilePath(caFile);
+}
+
+QByteArray ReadMailCaFile(const QString& caFile)
+{
+    constexpr qint64 MaxCaFileSize = 4 << 20; // a system's whole bundle is a few hundred KiB
+    if (caFile.isEmpty())
+        return QByteArray();
+    std::optional<QByteArray> certificates = ReadRegularFile(MailCaFilePath(caFile), MaxCaFileSize);
+    if (!certificates)
+        throw FileReadError(QStringLiteral("there is no such file"));
+    return *certificates;
 }
 
 } // namespace korvex

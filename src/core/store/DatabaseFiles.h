@@ -23,8 +23,8 @@ QString DatabaseFileName(const QString& gatewayId);
 QString DatabaseConnectionString(const QString& fileName);
 
 // Copies Model/<templateName> of the resource folder to data/<fileName> of the
-// application folder; true when a copy was made. Shows "The file [..] is not exist!"
-// when the template is missing, "Create file [..] failure!" when the copy fails.
+// application folder; true when a copy was made. Shows "The file [..] does not exist!"
+// when the template is missing, "Creating the file [..] failed!" when the copy fails.
 // The copy appears under its name whole or not at all.
 bool CreateDatabaseFromTemplate(const QString& templateName, const QString& fileName);
 

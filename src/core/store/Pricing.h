@@ -6,8 +6,8 @@
 namespace korvex {
 
 // Sets the Cost of every row from the tariff of Environment at the given resolution
-// (MinuteData … YearData). Rows not of type 1 cost Energy × the meter's generation-type
-// code. Tiered minute, hour and day rows are priced on the meter's consumption since
+// (MinuteData … YearData). Rows not of type 1 earn Energy × the meter's feed-in fee
+// (MeterFeedInFee). Tiered minute, hour and day rows are priced on the meter's consumption since
 // the start of the row's calendar month: the running total is the row's reading minus
 // the latest reading at or before the month began (the meter's stored minute … year
 // rows, the rows being priced, and the readings the same run holds, when given: a first
@@ -18,6 +18,10 @@ namespace korvex {
 // sum of their months, plus the energy they leave uncovered shared evenly among the
 // months without a row, each priced as a month of its own.
 void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun = nullptr);
+
+// The meter's consumption in the calendar month of time, as tiers count it: sumEnergy
+// (a reading there) less the reading the month began with, from the stored rows.
+double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy);
 
 // Sum of Cost of the gateway's rows (of the meter when not empty) with
 // from ≤ CollectTime ≤ to, rounded to 4 decimals; 0 when there are none.

@@ -39,7 +39,7 @@ TPeriodTexts LoadPeriodTexts(TPeriod period, TMeasure measure)
     const TCaptionKey caption = CaptionKey(period);
     texts.PeriodCaption =
         text(QString::fromUtf16(caption.key), QString::fromUtf16(cost ? caption.cost : caption.carbon));
-    texts.Callout = cost ? text(QStringLiteral("Cost"), QStringLiteral("Cost"))
+    texts.Measure = cost ? text(QStringLiteral("Cost"), QStringLiteral("Cost"))
                          : text(QStringLiteral("Carbon"), QStringLiteral("Carbon"));
     texts.Today = text(QStringLiteral("Today"), texts.Today);
     texts.Week = text(QStringLiteral("Week"), texts.Week);
@@ -50,6 +50,7 @@ TPeriodTexts LoadPeriodTexts(TPeriod period, TMeasure measure)
         texts.PowerKwh = text(QStringLiteral("PowerKwh"), texts.PowerKwh);
         texts.Load = text(QStringLiteral("Load"), texts.Load);
         texts.Generation = text(QStringLiteral("generation"), texts.Generation);
+        texts.Earned = text(QStringLiteral("Earned"), texts.Earned);
         texts.GridNet = text(QStringLiteral("GridNet"), texts.GridNet);
     } else {
         texts.Average = text(QStringLiteral("Average"), texts.Average);

@@ -27,6 +27,7 @@ enum Column { ApplianceColumn, ConsumptionColumn, PowerColumn };
 // The three columns (246 + 100 + 100), the row numbers and a scroll bar.
 constexpr int kGridWidth = 478;
 constexpr int kGridLeft = (kScreenWidth - kGridWidth) / 2;
+constexpr TAnchors kCentreTop{0.5, 0.5, 0, 0};
 
 QString NumberText(const std::optional<double>& value)
 {
@@ -57,27 +58,49 @@ protected:
     }
 };
 
+// The grid, which hands in the text of a cell editor still open before its rows go:
+// a gateway switch from the menu leaves the editor open (the menu takes the focus as a
+// pop-up), and a hidden screen does not commit it either.
+class ApplianceGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    void commitOpenEditor()
+    {
+        if (state() != EditingState)
+            return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+
 } // namespace
 
 TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     : ScreenForm(ScreenId::Electricity, context, parent)
 {
-    AddLabel(this, QStringLiteral("lblElectricityConsumptionOfHousehold"),
-             ElectricityText(QStringLiteral("ElectricityConsumptionOfHousehold"),
-                             QStringLiteral("Electricity consumption of household")),
-             QRect(kGridLeft, 100, 400, 26));
+    // The list stays in the middle of the screen and grows taller with it.
+    SetAnchors(AddLabel(this, QStringLiteral("lblElectricityConsumptionOfHousehold"),
+                        ElectricityText(QStringLiteral("ElectricityConsumptionOfHousehold"),
+                                        QStringLiteral("Electricity consumption of household")),
+                        QRect(kGridLeft, 100, 400, 26)),
+               kCentreTop);
     auto* guide = new ClickableLabel(ElectricityText(QStringLiteral("Guide"), QStringLiteral("Guide")), this);
     guide->setObjectName(QStringLiteral("lblGuide"));
     guide->setGeometry(kGridLeft + kGridWidth - 60, 100, 60, 26);
+    SetAnchors(guide, kCentreTop);
     guide->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     guide->setFont(ArialBold(13));
     guide->setStyleSheet(QStringLiteral("color: #35c2b0; text-decoration: underline;"));
     guide->setCursor(Qt::PointingHandCursor);
     on(guide, &ClickableLabel::clicked, QStringLiteral("lblGuideClick"), [this] { lblGuideClick(); });
 
-    m_grid = new QTableWidget(0, 3, this);
+    m_grid = new ApplianceGrid(0, 3, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setGeometry(kGridLeft, 135, kGridWidth, 360);
+    SetAnchors(m_grid, {0.5, 0.5, 0, 1});
     m_grid->setHorizontalHeaderLabels({ElectricityText(QStringLiteral("Appliance"), QStringLiteral("Appliance")),
                                        ElectricityText(QStringLiteral("Consumption"), QStringLiteral("Consumption")),
                                        ElectricityText(QStringLiteral("Power"), QStringLiteral("Power"))});
@@ -94,6 +117,7 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     auto* navigator = new QWidget(this);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
     navigator->setGeometry(kGridLeft, 505, 7 * 34, 30);
+    SetAnchors(navigator, {0.5, 0.5, 1, 1});
     struct Button {
         const char16_t* name;
         const char16_t* glyph;
@@ -139,6 +163,7 @@ void TfrmElectricity::FormShow()
 void TfrmElectricity::FormHide()
 {
     const auto close = qScopeGuard([this] { closeTable(); });
+    static_cast<ApplianceGrid*>(m_grid)->commitOpenEditor();
     postPending();
 }
 
@@ -149,6 +174,7 @@ bool TfrmElectricity::onMessage(const Message& message)
     // The pending edit belongs to the list it was made in; the new gateway's list
     // replaces it whether or not that store succeeds.
     const auto reopen = qScopeGuard([this] { openTable(); });
+    static_cast<ApplianceGrid*>(m_grid)->commitOpenEditor();
     postPending();
     return true;
 }

@@ -47,6 +47,7 @@ public:
 
 protected:
     void FormShow() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct RateRow {
@@ -55,7 +56,6 @@ private:
         QLineEdit* cost = nullptr;
         QTimeEdit* start = nullptr;
         QTimeEdit* end = nullptr;
-        QTime acceptedStart;                   // the start before the change, for a start that is refused
         std::array<ClickableLabel*, 7> days{}; // Sun … Sat, as the columns stand
     };
 
@@ -64,15 +64,23 @@ private:
     void buildTieredPage(QWidget* page);
     void buildTariffPage(QWidget* page);
     void buildDial();
+    // The dial at the right, square, growing with the smaller of the window's growths,
+    // the steps under it.
+    void layOutDial();
     void LoadTariffScreen();
     void wire();
     void DrawDial();
     void showCurrencyPictures();
+    void showFeedInFees();
     bool checkPrices();
+    bool checkThresholds();
     void revealField(QWidget* field);
     void setRateColor(int row, quint32 color);
     void setDayCell(ClickableLabel* cell, bool checked);
 
+    QLabel* m_imgClockFace = nullptr;
+    QList<QLabel*> m_underDial; // the steps and the feed-in fees, which move down as the dial grows
+    QList<int> m_underDialTops;
     std::array<QRadioButton*, 3> m_rdo{};
     QTabWidget* m_pageRate = nullptr;
     QLineEdit* m_edtSimpleRate = nullptr;
@@ -81,11 +89,16 @@ private:
     std::array<QLineEdit*, 4> m_edtTieredRate{};
     std::array<QLineEdit*, 4> m_edtThreshold{};
     std::array<QLabel*, 4> m_lblThresholdUnit{};
+    QLabel* m_lblSimpleRateUnit = nullptr;
+    std::array<QLabel*, 4> m_lblTieredRateUnit{};
     QSpinBox* m_spinTariffNums = nullptr;
     QWidget* m_pnlTariff = nullptr;
     std::array<RateRow, 6> m_rates{};
     std::array<QLabel*, 5> m_imgMoney{}; // imgMoney, imgMoney1 … imgMoney4
     PressableLabel* m_imgTurntable = nullptr;
+    QLabel* m_lblDialSelection = nullptr; // the rate a press on the dial selected
+    QLabel* m_lblSolarEarned = nullptr;
+    QLabel* m_lblWindEarned = nullptr;
 };
 
 } // namespace korvex

@@ -10,6 +10,7 @@
 #include "core/link/Protocol.h"
 #include "core/link/connection/TcpCommunication.h"
 #include "core/store/SingleValues.h"
+#include "ui/kit/FormNote.h"
 #include "ui/shell/DesktopOpen.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/PowerButton.h"
@@ -141,6 +142,7 @@ void TfrmMain::buildControls()
     auto* panel1 = new QWidget(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
     panel1->setGeometry(24, 566, 84, 40);
+    SetAnchors(panel1, anchors::Bottom);
     const auto glyphButton = [panel1](const QString& name, int left, const QString& hint) {
         auto* button = new QPushButton(panel1);
         button->setObjectName(name);
@@ -162,15 +164,20 @@ void TfrmMain::buildControls()
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar->setGeometry(390, 578, 200, 14);
+    SetAnchors(m_progressBar, anchors::BottomCentre);
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
     m_progressBar->hide();
+
+    // A connection that was made is said here; one that fails has its box.
+    m_lblLinkStatus = new FormNote(this, QStringLiteral("lblLinkStatus"), QRect(116, 571, 270, 28));
 
     m_lblBackground = new QLabel(this);
     m_lblBackground->setObjectName(QStringLiteral("lblCollectedInBackground"));
     m_lblBackground->setFont(ArialBold(13));
     m_lblBackground->setStyleSheet(QStringLiteral("color: #35c2b0;"));
     m_lblBackground->setGeometry(390, 571, 420, 28);
+    SetAnchors(m_lblBackground, anchors::BottomCentre);
     m_lblBackground->hide();
 }
 
@@ -269,18 +276,30 @@ void TfrmMain::layOutPowerButtons(int meters)
         m_meterButtons[i]->setVisible(visible);
         m_powerLabels[i + 1]->setVisible(visible);
     }
-    // The buttons shown stand centred in one row.
+    placePowerButtons();
+}
+
+void TfrmMain::placePowerButtons()
+{
+    // The buttons shown stand centred in one row, in the middle of the screen as it grows.
     QList<QPushButton*> row{m_btnPowerNow};
     for (QPushButton* button : std::as_const(m_meterButtons))
         if (!button->isHidden())
             row << button;
-    const int first = (kScreenWidth - int(row.size() - 1) * kPowerSpacing) / 2;
+    const int first = (width() - int(row.size() - 1) * kPowerSpacing) / 2;
+    const int top = kPowerRowTop + (height() - kScreenHeight) / 2;
     for (qsizetype i = 0; i < row.size(); ++i) {
         const int centre = first + int(i) * kPowerSpacing;
-        row[i]->move(centre - kPowerButtonSize / 2, kPowerRowTop);
+        row[i]->move(centre - kPowerButtonSize / 2, top);
         // The meters shown are always the first ones, so label i belongs to row[i].
-        m_powerLabels[i]->move(centre - 80, kPowerRowTop + kPowerButtonSize + 4);
+        m_powerLabels[i]->move(centre - 80, top + kPowerButtonSize + 4);
     }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    ScreenForm::resizeEvent(event);
+    placePowerButtons();
 }
 
 double TfrmMain::latestPower(int meter) const
@@ -443,6 +462,7 @@ void TfrmMain::setConnectGlyph(const QString& picture)
 void TfrmMain::showDisconnected()
 {
     m_connectRequested = false;
+    m_lblLinkStatus->clearNote();
     setConnectGlyph(QStringLiteral("Connect.bmp"));
     m_menuConnect->setEnabled(!m_viewer);
     m_menuDisconnect->setEnabled(false);
@@ -453,6 +473,7 @@ void TfrmMain::onConnected()
     // Also a connection that a frame sent while not connected opened on the spot.
     m_connectRequested = false;
     m_linkUp = true;
+    m_lblLinkStatus->sayLasting(MessageTips.CommunicationConnect + u'(' + m_link.PeerText() + u')');
     m_menuConnect->setEnabled(false);
     m_menuDisconnect->setEnabled(true);
 }
@@ -460,6 +481,7 @@ void TfrmMain::onConnected()
 void TfrmMain::onDisconnected()
 {
     m_linkUp = false;
+    m_lblLinkStatus->clearNote();
 }
 
 void TfrmMain::onConnectionFailed(const QString& peer)

@@ -10,6 +10,7 @@ class QPushButton;
 namespace korvex {
 
 class CollectionEngine;
+class FormNote;
 class TcpCommunication;
 
 // The main screen: the last update time, the power buttons (total and up to three
@@ -45,6 +46,7 @@ public:
 protected:
     void FormShow() override;
     bool onMessage(const Message& message) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -61,6 +63,7 @@ private:
     void showSettingsProblems(const QStringList& problems);
     // Shows the total and, with two meters or more, the first three meters' buttons.
     void layOutPowerButtons(int meters);
+    void placePowerButtons();
     double latestPower(int meter) const;
 
     TcpCommunication& m_link;
@@ -74,6 +77,7 @@ private:
     QPushButton* m_btnDisconnect = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_lblBackground = nullptr;
+    FormNote* m_lblLinkStatus = nullptr;
     QTimer m_timer1;
     QMenu* m_popMenuCollect = nullptr;
     QMenu* m_popMenuSystem = nullptr;

@@ -107,7 +107,7 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     EXPECT_TRUE(cost.FooterVisible);
     EXPECT_DOUBLE_EQ(Sum(costs), 198);
     EXPECT_EQ(cost.Footer.Load, T("Load = 198 $"));
-    EXPECT_EQ(cost.Footer.Generation, T("Generation = 0 $"));
+    EXPECT_EQ(cost.Footer.Generation, T("Generation earned = 0 $"));
     EXPECT_EQ(cost.Footer.GridNet, T("Grid Net = 198 $"));
 
     const TPeriodChart carbon = chart(TPeriod::Year, TMeasure::Carbon, anchor);
@@ -126,7 +126,7 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     const TPeriodChart withSolar = chart(TPeriod::Year, TMeasure::Cost, anchor);
     EXPECT_EQ(DrawnValues(withSolar.Chart.Series[0]), costs);
     EXPECT_EQ(withSolar.Footer.Load, T("Load = 198 $"));
-    EXPECT_EQ(withSolar.Footer.Generation, T("Generation = 15 $"));
+    EXPECT_EQ(withSolar.Footer.Generation, T("Generation earned = 15 $"));
     EXPECT_EQ(withSolar.Footer.GridNet, T("Grid Net = 183 $"));
     EXPECT_EQ(DrawnValues(chart(TPeriod::Year, TMeasure::Carbon, anchor).Chart.Series[0]), bars);
 }
@@ -161,7 +161,7 @@ TEST_F(PeriodModelsTest, DayCostBarsTakeTheColourOfTheRateOfTheirHour)
 
     const TPeriodChart monday = chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 22));
     EXPECT_EQ(monday.Footer.Load, T("Load = 1.2 $"));
-    EXPECT_EQ(monday.Footer.Generation, T("Generation = 1.5 $"));
+    EXPECT_EQ(monday.Footer.Generation, T("Generation earned = 1.5 $"));
     EXPECT_EQ(monday.Footer.GridNet, T("Grid Net = -0.3 $"));
 }
 
@@ -179,25 +179,25 @@ TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
         double xMax;
         int barWidth;
         int calloutSlot;
-        const char* callout;
+        const char16_t* callout;
         QString firstLabel;
         TBgrColor firstColor, lastColor;
     } cases[] = {
-        {TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3, "Cost:0.05", T("0"), 0x00FF00,
-         0x00FF00},
-        {TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3, "Carbon:0.2475", T("03-14 0"),
-         CarbonSkyBlue, CarbonSkyBlue},
-        {TPeriod::Week, TMeasure::Cost, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, "Cost:1.25", T("SUN"),
-         FirstWeekGreen, SecondWeekGreen},
-        {TPeriod::Week, TMeasure::Carbon, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, "Carbon:4.95", T("SUN"),
-         FirstWeekGreen, SecondWeekGreen},
-        {TPeriod::Month, TMeasure::Cost, MakeDateTime(2012, 2, 10), 29, 28.5, 13, 28, "Cost:0.5", T("1"), PureBlue,
-         PureBlue},
-        {TPeriod::Year, TMeasure::Carbon, MakeDateTime(2011, 3, 14), 12, 11.5, 13, 0, "Carbon:49.995", T("JAN"),
-         PureBlue, PureBlue},
+        {TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3,
+         u"Mon 14 Mar 03:00\u201304:00 \u2014 0.05 $", T("0"), 0x00FF00, 0x00FF00},
+        {TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3,
+         u"Mon 14 Mar 03:00\u201304:00 \u2014 0.248 kg CO\u2082", T("03-14 0"), CarbonSkyBlue, CarbonSkyBlue},
+        {TPeriod::Week, TMeasure::Cost, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, u"Tue 8 Mar 2011 \u2014 1.25 $",
+         T("SUN"), FirstWeekGreen, SecondWeekGreen},
+        {TPeriod::Week, TMeasure::Carbon, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2,
+         u"Tue 8 Mar 2011 \u2014 4.95 kg CO\u2082", T("SUN"), FirstWeekGreen, SecondWeekGreen},
+        {TPeriod::Month, TMeasure::Cost, MakeDateTime(2012, 2, 10), 29, 28.5, 13, 28, u"Wed 29 Feb 2012 \u2014 0.5 $",
+         T("1"), PureBlue, PureBlue},
+        {TPeriod::Year, TMeasure::Carbon, MakeDateTime(2011, 3, 14), 12, 11.5, 13, 0,
+         u"January 2011 \u2014 49.995 kg CO\u2082", T("JAN"), PureBlue, PureBlue},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.callout);
+        SCOPED_TRACE(QString::fromUtf16(c.callout).toStdString());
         const TChartModel model = chart(c.period, c.measure, c.anchor).Chart;
         EXPECT_EQ(model.SlotCount, c.slotCount);
         EXPECT_DOUBLE_EQ(model.XMin, -0.5);
@@ -216,7 +216,9 @@ TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
             for (int i = 0; i < 14; ++i)
                 EXPECT_EQ(bars.Points[i].Color, i < 7 ? FirstWeekGreen : SecondWeekGreen) << i;
         }
-        EXPECT_EQ(bars.Points[c.calloutSlot].Callout, T(c.callout));
+        EXPECT_EQ(bars.Points[c.calloutSlot].Callout, QString::fromUtf16(c.callout));
+        EXPECT_EQ(model.AxisTitle,
+                  c.measure == TMeasure::Cost ? T("Cost ($)") : QStringLiteral("Carbon (kg CO\u2082)"));
     }
 }
 
