@@ -63,8 +63,11 @@ TEST_F(GatewayScreen, TheGatewayClockRunsBehindByWhatItsDateAndTimeShowed)
     uploadClock(u"3/14/2011"_s, u"7:5:30"_s);
     EXPECT_EQ(screen->clockOffsetMs(), (10 * 3600 + 54 * 60 + 30) * 1000 + 100);
 
-    // Another gateway shows the PC's clock again.
+    // Another gateway shows the PC's clock again, and the date the first one told is
+    // not the second one's: its time alone changes nothing.
     current->handleMessage({WM_GATEWAY_CHANGED, 1, {}});
+    EXPECT_EQ(screen->clockOffsetMs(), 0);
+    uploadClock(u"14.03.2011"_s, u"17:00:00"_s);
     EXPECT_EQ(screen->clockOffsetMs(), 0);
 }
 
@@ -98,8 +101,12 @@ TEST_F(GatewayScreen, NumbersOfTheRepliesKeepToTheirRanges)
         reply(QString::fromUtf16(c.key), {QString::fromUtf16(c.text)});
         EXPECT_EQ(spin(c.spin)->value(), c.shown);
     }
-    reply(u"DEVICEID"_s, {u"00000009"_s});
-    EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), u"00000009"_s);
+    // Its own id, with blanks around it, is no other gateway's.
+    edit(u"edtDeviceID"_s)->clear();
+    press(u"btnUpload"_s);
+    reply(u"DEVICEID"_s, {u" "_s + Environment.GatewayId + u" "_s});
+    EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), Environment.GatewayId);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(GatewayScreen, TheDownloadSendsTheValuesAndThePcClockWhichTheGatewayThenShows)

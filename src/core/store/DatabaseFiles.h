@@ -37,4 +37,8 @@ bool CopyFileWhole(const QString& source, const QString& target);
 // Closes the connections the store keeps open between operations (one per file).
 void ReleaseDatabaseConnections();
 
+// The text of a store operation's failure for the gateway, naming its file where the
+// error does not (SQLite's own: a damaged page, a disk error).
+QString StoreFailureText(const std::exception& e, const QString& gatewayId);
+
 } // namespace korvex

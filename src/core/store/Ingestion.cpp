@@ -4,6 +4,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/store/Pricing.h"
 #include "core/store/RollUp.h"
+#include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
 #include <algorithm>
 #include <numeric>
@@ -149,6 +150,10 @@ void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData*
     if (table != TStoreTable::SecondData)
         PriceRows(table, rows, sameRun);
     InsertRows(table, rows);
+    if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData) {
+        const std::shared_ptr<StoreDb> store = OpenStore(rows.first().ZQ52G_ID);
+        UnmarkRolledUp(*store, table, rows);
+    }
 }
 
 } // namespace

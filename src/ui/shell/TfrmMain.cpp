@@ -1,5 +1,6 @@
 #include "ui/shell/TfrmMain.h"
 #include "core/collect/CollectionEngine.h"
+#include "core/collect/CollectionSettings.h"
 #include "core/collect/InstanceLock.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
@@ -59,6 +60,18 @@ TfrmMain::TfrmMain(const ScreenContext& context, QWidget* parent)
     on(&m_timer1, &QTimer::timeout, QStringLiteral("Timer1Timer"), [this] { Timer1Timer(); });
     m_timer1.start();
 
+    // What a run cannot use is said once the window is up, and no run starts on it.
+    QTimer::singleShot(0, this, [this] {
+        guarded(QStringLiteral("FormCreate"),
+                [this] { showSettingsProblems(CollectionSettingsProblems(Environment.GatewayId)); });
+    });
+    on(&m_engine, &CollectionEngine::collectionEnded, QStringLiteral("CollectionEnded"),
+       [this](const CollectionResult& result) {
+           if (result.outcome == CollectionResult::Outcome::SettingsRefused)
+               showSettingsProblems(result.message.split(u'\n'));
+           else
+               m_settingsShown.clear();
+       });
     on(&m_link, &TcpCommunication::connected, QStringLiteral("LinkConnected"), [this] { onConnected(); });
     on(&m_link, &TcpCommunication::disconnected, QStringLiteral("LinkDisconnected"), [this] { onDisconnected(); });
     on(&m_link, &TcpCommunication::connectionFailed, QStringLiteral("LinkFailed"),
@@ -341,7 +354,21 @@ void TfrmMain::menuCollectDataClick()
         context().messages.showMessage(MessageTips.MainConfigDevice);
         return;
     }
+    // Asked for: a refusal is said again, not only when it is news.
+    m_settingsShown.clear();
     m_engine.CollectNow(Environment.GatewayId);
+}
+
+void TfrmMain::showSettingsProblems(const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return;
+    const QString text =
+        problems.join(u'\n') + QStringLiteral("\nNothing is collected until the settings can be used.");
+    if (text == m_settingsShown)
+        return;
+    m_settingsShown = text;
+    context().messages.showMessage(text);
 }
 
 void TfrmMain::menuKorvexHelpClick()

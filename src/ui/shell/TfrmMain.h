@@ -59,6 +59,9 @@ private:
     void onDisconnected();
     void onConnectionFailed(const QString& peer);
     void followBackgroundCollection();
+    // Shows what the settings do not let a run use; the same text only once, until a
+    // run starts or one is asked for.
+    void showSettingsProblems(const QStringList& problems);
     // Shows the total and, with two meters or more, the first three meters' buttons.
     void layOutPowerButtons(int meters);
     void placePowerButtons();
@@ -86,6 +89,7 @@ private:
     bool m_connectRequested = false;
     bool m_linkUp = false;
     bool m_viewer = false;
+    QString m_settingsShown;
 };
 
 } // namespace korvex

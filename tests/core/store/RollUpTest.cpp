@@ -1,6 +1,7 @@
 #include "core/store/RollUp.h"
 #include "StoreFixture.h"
 #include "core/store/Ingestion.h"
+#include "core/store/RolledUpRows.h"
 
 namespace korvex {
 namespace {
@@ -108,6 +109,24 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
     EXPECT_ANY_THROW(RollUpPeriods(Gw, M1));
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::DayData)[0].SumEnergy, 102);
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);
+}
+
+// What collection asks for reaches back to the newest reading the gateway sent: a
+// period the store rolled up is none, until the gateway's reading replaces it.
+TEST_F(RollUpTest, ARolledUpPeriodIsNoReadingOfTheGatewaysUntilItsReadingReplacesIt)
+{
+    TAHourData reading = {Row("1", "2011-03-16 09:00:00", 1, 99, 1)};
+    StoreHourRows(reading);
+    run({Row("1", "2011-03-16 10:00:00", 2, 100, 0)}, {Row("1", "2011-03-16 10:00:00", 2, 100.02, 0.02)});
+    ASSERT_EQ(rolled(TStoreTable::HourData).size(), 2);
+    EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).CollectTime, T("2011-03-16 09:00:00"));
+    EXPECT_EQ(LatestReportedRow(TStoreTable::DayData, Gw, M1, QString()).CollectTime, QString());
+    EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, T("2011-03-16 08:59:59")).CollectTime, QString());
+
+    TAHourData closing = {Row("1", "2011-03-16 10:00:00", 1, 101, 2)};
+    StoreHourRows(closing);
+    EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).CollectTime, T("2011-03-16 10:00:00"));
+    EXPECT_DOUBLE_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).SumEnergy, 101);
 }
 
 // The meter reads 500.0 at 10:00, 500.2 at 10:01, then starts again from 0: its hour
