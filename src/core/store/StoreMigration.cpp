@@ -274,6 +274,18 @@ void ForgetUnmeasured(SQLite::Database& db, TStoreTable table)
     }
 }
 
+// The store's own tables that a file of layout 1 may have gained when first needed: the
+// rows set aside are measurements, and the roll-up marks keep collection asking again.
+void CopyStoreBookkeeping(SQLite::Database& db)
+{
+    for (const char* table : {"RolledUp", "SetAside"}) {
+        SQLite::Statement has(db, "SELECT count(*) FROM legacy.sqlite_schema WHERE type = 'table' AND name = ?1");
+        has.bind(1, table);
+        if (has.executeStep() && has.getColumn(0).getInt() == 1)
+            db.exec(std::string("INSERT INTO main.") + table + " SELECT * FROM legacy." + table);
+    }
+}
+
 // Every stored identity of the old file is one row of the copy, and the copy is sound.
 void CheckCopy(SQLite::Database& db)
 {
@@ -334,6 +346,7 @@ void BuildCopy(const QString& path, const QString& fresh, int version)
     }
     db.exec("INSERT INTO main.Electricity (appliance, consumption, power)"
             " SELECT appliance, consumption, power FROM legacy.Electricity");
+    CopyStoreBookkeeping(db);
     for (const auto& index : indexes)
         db.exec(index.second);
     for (const TStoreTable table : AllStoreTables)

@@ -262,6 +262,33 @@ TEST_F(MigrationTest, LayoutVersionOneForgetsWhatNobodyMeasuredAndKeepsEverythin
     EXPECT_EQ(Count(path(), "SELECT count(*) FROM WeekData"), 6);
 }
 
+TEST_F(MigrationTest, RowsSetAsideAndRollUpMarksOfLayoutOneAreKept)
+{
+    placeFixture(Version1);
+    {
+        // As collection of layout 1 adds them when first needed.
+        SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TABLE RolledUp (TableName TEXT NOT NULL, ZQ52G_ID TEXT NOT NULL, ZQ52T_ID TEXT NOT NULL,"
+                " CollectTime TEXT NOT NULL, PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)) WITHOUT ROWID");
+        db.exec("CREATE TABLE SetAside (TableName TEXT NOT NULL, ZQ52G_ID TEXT NOT NULL, ZQ52T_ID TEXT NOT NULL,"
+                " CollectTime TEXT NOT NULL, Power REAL, SumEnergy REAL, Energy REAL, Temperature REAL, Cost REAL,"
+                " Type INTEGER, MovedAt TEXT NOT NULL, PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime))"
+                " WITHOUT ROWID");
+        db.exec("INSERT INTO RolledUp VALUES ('DayData', '00000001', '1', '2026-12-20 00:00:00')");
+        db.exec("INSERT INTO SetAside VALUES ('MinuteData', '00000001', '1', '2027-12-20 10:00:00',"
+                " 0.5, 1234.5, 0.008, 21.5, 0.002, 1, '2026-12-20 10:30:00')");
+    }
+
+    EXPECT_EQ(LatestRow(TStoreTable::MinuteData, Gateway, QString()).CollectTime, T("2026-12-20 10:29:00"));
+    ASSERT_EQ(Version(path()), StoreSchemaVersion);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM RolledUp WHERE TableName = 'DayData'"
+                            " AND CollectTime = '2026-12-20 00:00:00'"),
+              1);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM SetAside WHERE CollectTime = '2027-12-20 10:00:00'"
+                            " AND SumEnergy = 1234.5 AND MovedAt = '2026-12-20 10:30:00'"),
+              1);
+}
+
 TEST_F(MigrationTest, TheMigratedFileKeepsTheOldFilesMode)
 {
     placeFixture();
