@@ -414,9 +414,10 @@ const std::vector<MeterRun>& DayOfSamples()
                 r.ZQ52G_ID = RunGateway;
                 r.ZQ52T_ID = QString::number(m);
                 r.CollectTime = DateTimeToText(t);
-                r.Power = LoadPower(m, i / 2);
-                r.Energy = r.Power * 30 / 3600;
-                sum += r.Energy;
+                const double power = LoadPower(m, i / 2);
+                r.Power = power;
+                r.Energy = power * 30 / 3600;
+                sum += power * 30 / 3600;
                 r.SumEnergy = sum;
                 r.Temperature = 18;
                 r.Type = 1;
@@ -424,7 +425,7 @@ const std::vector<MeterRun>& DayOfSamples()
                 if (i % 2 == 1) {
                     TCollectData minute = r;
                     minute.CollectTime = t.toString(QStringLiteral("yyyy-MM-dd hh:mm:00"));
-                    minute.Energy = 2 * r.Energy;
+                    minute.Energy = 2 * *r.Energy;
                     out[m - 1].minutes.append(minute);
                 }
             }
@@ -502,11 +503,11 @@ void BM_IngestDayOf8Meters_RawInsert(benchmark::State& state)
                 q.bind(1, Utf8(r.ZQ52G_ID));
                 q.bind(2, Utf8(r.ZQ52T_ID));
                 q.bind(3, Utf8(r.CollectTime));
-                q.bind(4, r.Power);
+                BindOptional(q, 4, r.Power);
                 q.bind(5, r.SumEnergy);
-                q.bind(6, r.Energy);
-                q.bind(7, r.Temperature);
-                q.bind(8, r.Cost);
+                BindOptional(q, 6, r.Energy);
+                BindOptional(q, 7, r.Temperature);
+                BindOptional(q, 8, r.Cost);
                 q.bind(9, r.Type);
                 q.exec();
                 q.reset();
@@ -537,7 +538,7 @@ void BM_MigrateAMonthOf3Meters(benchmark::State& state)
         RemoveDatabase(FirstLayoutGateway);
         QFile::copy(legacy, path);
         state.ResumeTiming();
-        if (!BringToCurrentLayout(path))
+        if (!BringToCurrentLayout(path).migratedFrom)
             state.SkipWithError("the migration failed");
         rows += 3 * 44640 * 3; // seconds, minutes
     }

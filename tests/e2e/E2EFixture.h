@@ -158,7 +158,8 @@ protected:
                         + " GROUP BY ZQ52T_ID, CollectTime HAVING count(*) > 1)")
             .getInt();
     }
-    // One column of the meter's row at a time; NaN when there is no such row.
+    // One column of the meter's row at a time; NaN when there is no such row or the value
+    // is unknown (NULL).
     double value(TStoreTable table, int meter, const QString& time, const char* column) const
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
@@ -166,7 +167,7 @@ protected:
                                     + " WHERE ZQ52T_ID = ? AND CollectTime = ?");
         q.bind(1, std::to_string(meter));
         q.bind(2, time.toStdString());
-        return q.executeStep() ? q.getColumn(0).getDouble() : std::nan("");
+        return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getDouble() : std::nan("");
     }
     QString lastUpdateInIni() const
     {

@@ -137,18 +137,19 @@ std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
         }
     }
     const QString path = DatabaseConnectionString(fileName);
-    bool migrated = false;
-    const bool keyed = BringToCurrentLayout(path, &migrated);
+    const LayoutCheck layout = BringToCurrentLayout(path);
     // Watched from before it is opened, so that nothing in between goes unnoticed.
-    Connection opened{
-        std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed, StoreFileWritable(path)), {}, {}};
+    Connection opened{std::make_unique<FileWatch>(path),
+                      std::make_shared<StoreDb>(path, layout.keyed, StoreFileWritable(path)),
+                      {},
+                      {}};
     opened.wal = IdOf(path + QStringLiteral("-wal"));
     opened.shm = IdOf(path + QStringLiteral("-shm"));
     std::shared_ptr<StoreDb> db = opened.db;
     connections.insert_or_assign(key, std::move(opened));
-    // The current periods of the old file added up rows the migration mended. A row
-    // dated after tomorrow is no measurement to roll up.
-    if (migrated)
+    // The current periods of a file of the first layout added up rows the migration
+    // mended. A row dated after tomorrow is no measurement to roll up.
+    if (layout.migratedFrom == 0)
         RollUpEveryMeter(gatewayId, DateTimeToText(Now().addDays(1)));
     return db;
 }
@@ -270,16 +271,44 @@ double RoundFigure(double value, int decimals)
     return RoundOnRead(value, decimals, std::pow(10.0, decimals));
 }
 
+std::optional<double> Round3(const std::optional<double>& value)
+{
+    return value ? std::optional<double>(Round3(*value)) : std::nullopt;
+}
+
+std::optional<double> Round2(const std::optional<double>& value)
+{
+    return value ? std::optional<double>(Round2(*value)) : std::nullopt;
+}
+
+std::optional<double> RoundFigure(const std::optional<double>& value, int decimals)
+{
+    return value ? std::optional<double>(RoundFigure(*value, decimals)) : std::nullopt;
+}
+
+std::optional<double> OptionalOf(const SQLite::Column& column)
+{
+    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
+}
+
+void BindOptional(SQLite::Statement& q, int index, const std::optional<double>& value)
+{
+    if (value)
+        q.bind(index, *value);
+    else
+        q.bind(index);
+}
+
 namespace {
 
 void ReadValues(SQLite::Statement& q, TCollectData& r)
 {
     r.CollectTime = TextOf(q.getColumn(2));
-    r.Power = Round3(q.getColumn(3).getDouble());
+    r.Power = Round3(OptionalOf(q.getColumn(3)));
     r.SumEnergy = Round3(q.getColumn(4).getDouble());
-    r.Energy = RoundFigure(q.getColumn(5).getDouble(), 3);
-    r.Temperature = Round2(q.getColumn(6).getDouble());
-    r.Cost = RoundFigure(q.getColumn(7).getDouble(), 2);
+    r.Energy = RoundFigure(OptionalOf(q.getColumn(5)), 3);
+    r.Temperature = Round2(OptionalOf(q.getColumn(6)));
+    r.Cost = RoundFigure(OptionalOf(q.getColumn(7)), 2);
     r.Type = q.getColumn(8).getInt();
 }
 
@@ -288,11 +317,11 @@ void BindRow(SQLite::Statement& q, const TCollectData& row)
     Bind(q, 1, row.ZQ52G_ID);
     Bind(q, 2, row.ZQ52T_ID);
     Bind(q, 3, row.CollectTime);
-    q.bind(4, row.Power);
+    BindOptional(q, 4, row.Power);
     q.bind(5, row.SumEnergy);
-    q.bind(6, row.Energy);
-    q.bind(7, row.Temperature);
-    q.bind(8, row.Cost);
+    BindOptional(q, 6, row.Energy);
+    BindOptional(q, 7, row.Temperature);
+    BindOptional(q, 8, row.Cost);
     q.bind(9, row.Type);
 }
 
@@ -312,10 +341,11 @@ TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32
     TCollectData r;
     r.ZQ52G_ID = gatewayId;
     r.CollectTime = TextOf(q.getColumn(0));
-    r.Power = Round3(q.getColumn(1).getDouble());
-    r.Energy = RoundFigure(q.getColumn(2).getDouble(), 3);
-    r.Temperature = Round2(q.getColumn(3).getDouble());
-    r.Cost = RoundFigure(q.getColumn(4).getDouble(), 2);
+    // SQL's sum and avg skip NULLs and are NULL only when every part is.
+    r.Power = Round3(OptionalOf(q.getColumn(1)));
+    r.Energy = RoundFigure(OptionalOf(q.getColumn(2)), 3);
+    r.Temperature = Round2(OptionalOf(q.getColumn(3)));
+    r.Cost = RoundFigure(OptionalOf(q.getColumn(4)), 2);
     r.Type = type;
     return r;
 }

@@ -5,6 +5,7 @@
 #include "core/store/StoreTables.h"
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvex {
@@ -84,6 +85,12 @@ double Round2(double value);
 // significant digits (at most 9 decimals, below which a sum's leftover is 0), so that a minute's 0.0062 kWh or 0.0008 $
 // is not read as 0.006 or 0.
 double RoundFigure(double value, int decimals);
+std::optional<double> Round3(const std::optional<double>& value);
+std::optional<double> Round2(const std::optional<double>& value);
+std::optional<double> RoundFigure(const std::optional<double>& value, int decimals);
+// A column that may hold NULL, the store's unknown.
+std::optional<double> OptionalOf(const SQLite::Column& column);
+void BindOptional(SQLite::Statement& q, int index, const std::optional<double>& value);
 
 // A stored row of one gateway and meter (their texts are the ones given) from a
 // statement that selected the nine columns in their order, rounded on reading.
