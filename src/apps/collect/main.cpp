@@ -3,6 +3,8 @@
 #include "core/collect/InstanceLock.h"
 #include "core/common/AppPaths.h"
 #include "core/common/CommandLine.h"
+#include "core/forward/Forwarder.h"
+#include "core/forward/Forwarding.h"
 #include "core/link/connection/Discovery.h"
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
@@ -12,14 +14,17 @@
 #include <QFile>
 #include <QTextStream>
 #include <csignal>
+#include <memory>
 
 using namespace korvex;
 using namespace std::chrono_literals;
 
 namespace {
 
-// How long a --once run waits after its commit for the broker to take the state.
+// How long a --once run waits after its commit for the broker to take the state, and
+// for the engine to take the rows (what it did not take waits in the outbox).
 constexpr auto PublishWait = 5s;
+constexpr auto ForwardWait = 10s;
 
 struct Command {
     bool discover = false;
@@ -82,8 +87,10 @@ private:
                                              "nothing new; 2 when it failed (no connection, the store failed, no "
                                              "step answered, or a step timed out and nothing was stored). With MQTT "
                                              "publishing on, it then waits up to %1 s for the broker to take what "
-                                             "was stored.")
-                                  .arg(std::chrono::seconds(PublishWait).count())};
+                                             "was stored; with forwarding on, up to %2 s for the engine to take "
+                                             "the rows, the rest waiting in the outbox for the next start.")
+                                  .arg(std::chrono::seconds(PublishWait).count())
+                                  .arg(std::chrono::seconds(ForwardWait).count())};
     QCommandLineOption m_quiet{QStringLiteral("quiet"),
                                QStringLiteral("Print no progress; write one line per run (what it stored, or why "
                                               "not) to standard error, for a service's journal.")};
@@ -116,11 +123,13 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         silent.setDevice(&discard);
     HeadlessCollector collector(command.quiet ? silent : out, err);
     MqttPublisher* publisher = AttachPublishing(collector.engine());
-    // The broker's trouble belongs in the journal too.
-    if (publisher) {
-        QObject::connect(publisher, &MqttPublisher::logged, &app,
-                         [&err](const QString& line) { err << "korvex-collect: " << line << Qt::endl; });
-    }
+    Forwarder* forwarder = AttachForwarding(collector.engine());
+    // The broker's and the engine's trouble belongs in the journal too.
+    const auto journal = [&err](const QString& line) { err << "korvex-collect: " << line << Qt::endl; };
+    if (publisher)
+        QObject::connect(publisher, &MqttPublisher::logged, &app, journal);
+    if (forwarder)
+        QObject::connect(forwarder, &Forwarder::logged, &app, journal);
     if (command.quiet) {
         QObject::connect(
             &collector.engine(), &CollectionEngine::collectionEnded, &app, [&err](const CollectionResult& result) {
@@ -133,14 +142,26 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         collector.requestStop();
     });
     // Any failure the collector ends on is one at run time. A run with --once that
-    // ended well gives the broker a little time first: its session may still be coming up.
-    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, &command](int code) {
-        if (code != 0 || !command.once || !publisher) {
+    // ended well gives the broker and the engine a little time first, side by side: the
+    // broker's session may still be coming up, the rows may still be on their way.
+    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, forwarder, &command](int code) {
+        if (code != 0 || !command.once || (!publisher && !forwarder)) {
             QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure);
             return;
         }
-        QObject::connect(publisher, &MqttPublisher::finished, publisher, [] { QCoreApplication::exit(ExitDone); });
-        publisher->finish(PublishWait);
+        auto waiting = std::make_shared<int>(int(publisher != nullptr) + int(forwarder != nullptr));
+        const auto done = [waiting] {
+            if (--*waiting == 0)
+                QCoreApplication::exit(ExitDone);
+        };
+        if (publisher) {
+            QObject::connect(publisher, &MqttPublisher::finished, publisher, done);
+            publisher->finish(PublishWait);
+        }
+        if (forwarder) {
+            QObject::connect(forwarder, &Forwarder::finished, forwarder, done);
+            forwarder->finish(ForwardWait);
+        }
     });
     if (!collector.start(command.id, command.once))
         return ExitFailure;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/store/CommitListener.h"
 #include "core/store/StoreTables.h"
 #include <QString>
 #include <optional>
@@ -21,5 +22,10 @@ struct ForwardRow {
 
 // The tables whose rows go to the engine: seconds, minute, hour, day, month and year.
 bool IsForwardedTable(TStoreTable table);
+
+class LocalTimes;
+// A written row as the engine gets it; nothing for a row of a table not forwarded, one
+// whose meter cannot be a tag (empty, or with a control character) or whose time is none.
+std::optional<ForwardRow> ForwardRowOf(const TWrittenRow& written, LocalTimes& times);
 
 } // namespace korvex

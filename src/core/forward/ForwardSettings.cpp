@@ -126,6 +126,8 @@ ForwardSettings ReadForwardSettings()
             return s;
         if (!tokenProblem.isEmpty())
             throw BadSetting(tokenProblem);
+        if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            throw BadSetting(SettingName(settings::ForwardToken()) + QStringLiteral(" holds a control character"));
         s.OutboxDays = OutboxDays();
         s.Endpoint = Endpoint(token);
     } catch (const std::exception& e) {

@@ -4,11 +4,6 @@
 
 namespace korvex {
 
-bool IsForwardedTable(TStoreTable table)
-{
-    return table != TStoreTable::WeekData;
-}
-
 const char* TableTag(TStoreTable table)
 {
     switch (table) {

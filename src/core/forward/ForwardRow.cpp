@@ -1,0 +1,36 @@
+#include "core/forward/ForwardRow.h"
+#include "core/forward/LocalTimes.h"
+#include <algorithm>
+
+namespace korvex {
+
+bool IsForwardedTable(TStoreTable table)
+{
+    return table != TStoreTable::WeekData;
+}
+
+std::optional<ForwardRow> ForwardRowOf(const TWrittenRow& written, LocalTimes& times)
+{
+    const TCollectData& r = written.Row;
+    const bool plainMeter = !r.ZQ52T_ID.isEmpty() && std::none_of(r.ZQ52T_ID.cbegin(), r.ZQ52T_ID.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control;
+    });
+    if (!IsForwardedTable(written.Table) || !plainMeter)
+        return std::nullopt;
+    const std::optional<qint64> utc = times.utcSeconds(r.CollectTime);
+    if (!utc)
+        return std::nullopt;
+    ForwardRow row;
+    row.Table = written.Table;
+    row.Meter = r.ZQ52T_ID;
+    row.Type = r.Type;
+    row.UtcSeconds = *utc;
+    row.Power = r.Power;
+    row.SumEnergy = r.SumEnergy;
+    row.Energy = r.Energy;
+    row.Temperature = r.Temperature;
+    row.Cost = r.Cost;
+    return row;
+}
+
+} // namespace korvex
