@@ -23,19 +23,20 @@ public:
     void btnSearchGatewayClick();
 
 protected:
+    // The chosen row's gateway: its "MAC-" section keeps the fields.
+    QList<DeviceField> fields() override;
+    void loadSettings() override {} // a row's fields are loaded when it is chosen
     void save() override;
+    void saving(FormSave& write) override;
     void uploadSettings() override;
     void downloadSettings() override;
     bool saveNeedsGateway() const override { return false; }
-    bool onReply(const Message& message) override;
 
 private:
     void startSearch(const QString& searchedId);
     void addRow(const TIPInfo& gateway);
     void lvGatewaySelectItem();
     std::optional<TIPInfo> selectedGateway() const;
-    // The four address fields, each a valid address, in order; false after the message.
-    bool addressesValid();
 
     GatewayDiscovery m_discovery;
     QTreeWidget* m_lvGateway = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
+#include "ui/kit/FormNote.h"
 #include "ui/settings/TariffDial.h"
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -208,8 +209,7 @@ void TfrmTariff::buildSimplePage(QWidget* page)
 {
     m_imgMoney[0] = MoneyPicture(page, QStringLiteral("imgMoney"), QRect(30, 40, 26, 26));
     m_edtSimpleRate = AddEdit(page, QStringLiteral("edtSimpleRate"), QRect(62, 40, 120, 26));
-    PageLabel(page, QStringLiteral("lblSimpleRateUnit"), TariffText(u"SimpleRateUnit", u"\uFFE1per KWH"),
-              QRect(190, 40, 200, 26));
+    m_lblSimpleRateUnit = PageLabel(page, QStringLiteral("lblSimpleRateUnit"), QString(), QRect(190, 40, 200, 26));
     SaveButton(page, QStringLiteral("btnSimpleSave"), QRect(62, 100, 100, 30));
 }
 
@@ -225,14 +225,14 @@ void TfrmTariff::buildTieredPage(QWidget* page)
     PageLabel(m_pnlTiered, QStringLiteral("lblRate"), TariffText(u"Rate", u"Rate"), QRect(42, 6, 110, 24));
     PageLabel(m_pnlTiered, QStringLiteral("lblThreshold"), TariffText(u"Threshold", u"THRESHOLD"),
               QRect(300, 6, 110, 24));
-    const QString rateUnit = TariffText(u"TieredRateUnit", u"\uFFE1/KWH");
     const QString energyUnit = TariffText(u"EnergyUnit", u"KWH");
     for (int k = 1; k <= 4; ++k) {
         const int top = kBandRowTop + (k - 1) * kBandRowStep;
         const size_t i = size_t(k - 1);
         m_imgMoney[i + 1] = MoneyPicture(m_pnlTiered, QStringLiteral("imgMoney%1").arg(k), QRect(10, top, 26, 26));
         m_edtTieredRate[i] = AddEdit(m_pnlTiered, QStringLiteral("edtTieredRate%1").arg(k), QRect(42, top, 110, 26));
-        PageLabel(m_pnlTiered, QStringLiteral("lblTieredRateUnit%1").arg(k), rateUnit, QRect(158, top, 100, 26));
+        m_lblTieredRateUnit[i] =
+            PageLabel(m_pnlTiered, QStringLiteral("lblTieredRateUnit%1").arg(k), QString(), QRect(158, top, 100, 26));
         m_edtThreshold[i] = AddEdit(m_pnlTiered, QStringLiteral("edtThreshold%1").arg(k), QRect(300, top, 110, 26));
         m_lblThresholdUnit[i] =
             PageLabel(m_pnlTiered, QStringLiteral("lblEnergyUnit%1").arg(k), energyUnit, QRect(416, top, 60, 26));
@@ -298,6 +298,8 @@ void TfrmTariff::buildDial()
     face->setGeometry(m_imgTurntable->geometry());
     face->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
     face->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
+    m_lblDialSelection = AddLabel(this, QStringLiteral("lblDialSelection"), QString(), QRect(748, 300, 220, 18));
+    m_lblDialSelection->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     static constexpr Caption lines[] = {
         {u"lblHowToSetTariff", u"HowToSetTariff", u"How to set tariff?"},
@@ -442,8 +444,23 @@ void TfrmTariff::RateTimeChange(int row)
 
 void TfrmTariff::imgTurntableMouseDown(QPoint at)
 {
-    if (const std::optional<int> hour = HourSection(at, m_imgTurntable->size()))
-        setWindowTitle(QStringLiteral("select section is %1").arg(*hour));
+    const std::optional<int> minute = DialMinute(at, m_imgTurntable->size());
+    if (!minute)
+        return;
+    // The dial shows the saved rates: the line names the saved one; its row, the one to edit.
+    const int rate = DialRateAt(Environment, *minute);
+    const TTariffRateRecord& saved = Environment.Rates[size_t(rate - 1)];
+    const int end = SliceEndMinute(saved.StartTime, saved.EndTime); // 1440 reads 24:00
+    m_lblDialSelection->setText(
+        rate == 1
+            ? TariffText(u"DialBaseRate", u"%1, whenever no other rate applies").arg(saved.Name)
+            : TariffText(u"DialRate", u"%1, %2 to %3")
+                  .arg(saved.Name, saved.StartTime.toString(QStringLiteral("HH:mm")),
+                       QStringLiteral("%1:%2").arg(end / 60, 2, 10, QChar(u'0')).arg(end % 60, 2, 10, QChar(u'0'))));
+    QLineEdit* name = m_rates[size_t(rate - 1)].name;
+    revealField(name);
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
 }
 
 TTariffInputs TfrmTariff::inputs() const
@@ -474,8 +491,32 @@ TTariffInputs TfrmTariff::inputs() const
 
 void TfrmTariff::btnSaveClick()
 {
-    if (checkPrices() && SaveTariffSettings(inputs()))
-        DrawDial();
+    if (!checkPrices() || !checkThresholds() || !SaveTariffSettings(inputs()))
+        return;
+    DrawDial();
+    // Beside the Save button of the page shown.
+    for (QPushButton* button : m_pageRate->currentWidget()->findChildren<QPushButton*>())
+        if (button->objectName().endsWith(u"Save"))
+            ShowSaved(button);
+}
+
+bool TfrmTariff::checkThresholds()
+{
+    // A threshold not above the one before leaves a band no amount reaches. Only the
+    // thresholds of the bands in use count, and only when the tiers are what is saved.
+    if (inputs().TariffMode != Tiered)
+        return true;
+    FieldChecks checks(context().messages);
+    checks.reveal([this](QWidget* field) { revealField(field); });
+    const QString heading = TariffText(u"Threshold", u"THRESHOLD");
+    const auto named = [&heading](size_t k) { return heading + u' ' + QString::number(k + 1); };
+    for (size_t k = 1; k + 1 < size_t(m_spinThresoldNums->value()); ++k) {
+        const QString text = m_edtThreshold[k]->text().trimmed(), below = m_edtThreshold[k - 1]->text().trimmed();
+        checks.check(
+            m_edtThreshold[k], [&] { return ParseDouble(text) > ParseDouble(below); },
+            TariffText(u"ThresholdNotAbove", u"%1: %2 is not above %3 (%4)").arg(named(k), text, named(k - 1), below));
+    }
+    return checks.passed();
 }
 
 bool TfrmTariff::checkPrices()
@@ -527,6 +568,13 @@ void TfrmTariff::DrawDial()
 void TfrmTariff::showCurrencyPictures()
 {
     const QString unit = settings::CurrencyUnit().read();
+    // The units beside the prices name the currency chosen, as the pictures show it.
+    const auto priced = [sign = CurrencySymbol(unit)](const QString& text) {
+        return text.contains(QStringLiteral("%1")) ? text.arg(sign) : text;
+    };
+    m_lblSimpleRateUnit->setText(priced(TariffText(u"SimpleRateUnit", u"%1 per KWH")));
+    for (QLabel* label : m_lblTieredRateUnit)
+        label->setText(priced(TariffText(u"TieredRateUnit", u"%1/KWH")));
     const QPixmap picture = IsPictureName(unit) ? LoadPicture(unit + QStringLiteral(".bmp")) : QPixmap();
     for (QLabel* money : m_imgMoney) {
         if (picture.isNull()) {
