@@ -5,8 +5,9 @@
 
 namespace korvex {
 
-ForwardSender::ForwardSender(const ForwardEndpoint& endpoint, const QString& outboxPath, Reporter reporter)
-    : m_report(std::move(reporter)), m_thread([this, endpoint, outboxPath] { run(endpoint, outboxPath); })
+ForwardSender::ForwardSender(const ForwardEndpoint& endpoint, const QString& outboxPath, qint64 upTo, Reporter reporter)
+    : m_report(std::move(reporter)), m_released(upTo),
+      m_thread([this, endpoint, outboxPath] { run(endpoint, outboxPath); })
 {}
 
 ForwardSender::~ForwardSender()
@@ -23,8 +24,7 @@ void ForwardSender::release(qint64 upTo)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (m_released == std::numeric_limits<qint64>::max() || upTo > m_released)
-            m_released = upTo;
+        m_released = std::max(m_released, upTo);
     }
     m_wake.notify_all();
 }

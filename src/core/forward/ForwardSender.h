@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -15,7 +14,8 @@ namespace korvex {
 // holds, oldest first, at most Outbox::RowsPerEntry rows (5000 points) a request, and
 // removes an entry once the engine took it (or refused it for good). While the engine
 // does not take them the points stay and are tried again after 1 s, doubling to 60 s.
-// Only entries released (committed) are taken; at start, everything the outbox holds.
+// Only entries released (committed) are taken; at start, everything the outbox holds
+// up to the id given.
 class ForwardSender {
 public:
     struct Report {
@@ -33,7 +33,7 @@ public:
     // Called on the sender's thread.
     using Reporter = std::function<void(const Report&)>;
 
-    ForwardSender(const ForwardEndpoint& endpoint, const QString& outboxPath, Reporter reporter);
+    ForwardSender(const ForwardEndpoint& endpoint, const QString& outboxPath, qint64 upTo, Reporter reporter);
     // Ends the thread; a request in progress is abandoned, its rows stay in the outbox.
     ~ForwardSender();
     ForwardSender(const ForwardSender&) = delete;

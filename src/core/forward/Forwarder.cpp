@@ -28,13 +28,23 @@ Forwarder::Forwarder(const ForwardSettings& settings, const QString& outboxPath,
     m_finishLimit.setSingleShot(true);
     connect(&m_finishLimit, &QTimer::timeout, this, &Forwarder::endFinish);
     m_released = m_outbox.lastId();
-    applyCap();
-    if (const qint64 waiting = m_outbox.rowsWaiting(); waiting > 0)
-        log(QStringLiteral("Forward: %1 rows wait in the outbox").arg(waiting));
+    // Said once the event loop runs, so that whoever attached to logged() hears it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            applyCap();
+            try {
+                if (const qint64 waiting = m_outbox.rowsWaiting(); waiting > 0)
+                    log(QStringLiteral("Forward: %1 rows wait in the outbox").arg(waiting));
+            } catch (const std::exception& e) {
+                log(QStringLiteral("Forward: the outbox cannot be read: ") + QString::fromUtf8(e.what()));
+            }
+        },
+        Qt::QueuedConnection);
     if (m_settings.Endpoint) {
         InitEngineWrites();
         m_sender = std::make_unique<ForwardSender>(
-            *m_settings.Endpoint, outboxPath, [this](const ForwardSender::Report& report) {
+            *m_settings.Endpoint, outboxPath, m_released, [this](const ForwardSender::Report& report) {
                 QMetaObject::invokeMethod(
                     this, [this, report] { onReport(report); }, Qt::QueuedConnection);
             });
