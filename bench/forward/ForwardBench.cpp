@@ -23,13 +23,14 @@ namespace {
 class TimedListener : public StoreCommitListener {
 public:
     explicit TimedListener(StoreCommitListener& inner) : m_inner(inner) {}
-    void committing(const QList<TWrittenRow>& rows) override
+    void committing(const QList<TWrittenRows>& written) override
     {
         QElapsedTimer t;
         t.start();
-        m_inner.committing(rows);
+        m_inner.committing(written);
         ns += t.nsecsElapsed();
-        this->rows += rows.size();
+        for (const TWrittenRows& insert : written)
+            rows += insert.Rows.size();
     }
     void commitEnded(bool committed) override
     {
@@ -65,7 +66,6 @@ void BM_CollectionRun(benchmark::State& state, bool forwarding)
     qint64 storingNs = 0, forwardNs = 0, sendNs = 0, rows = 0;
     for (auto _ : state) {
         rig.forgetTheDay();
-        QFile::remove(Outbox::DefaultPath());
         CollectionEngine collection(rig.sender);
         AttachCollection(rig.connection, collection);
         qint64 storingAt = 0;
@@ -93,7 +93,9 @@ void BM_CollectionRun(benchmark::State& state, bool forwarding)
         }
         SetStoreCommitListener(nullptr);
     }
-    const auto perRun = [](qint64 ns) { return benchmark::Counter(double(ns) / 1e6, benchmark::Counter::kAvgIterations); };
+    const auto perRun = [](qint64 ns) {
+        return benchmark::Counter(double(ns) / 1e6, benchmark::Counter::kAvgIterations);
+    };
     state.counters["storing_ms"] = perRun(storingNs);
     if (forwarding) {
         state.counters["forward_ms"] = perRun(forwardNs);

@@ -9,19 +9,18 @@ bool IsForwardedTable(TStoreTable table)
     return table != TStoreTable::WeekData;
 }
 
-std::optional<ForwardRow> ForwardRowOf(const TWrittenRow& written, LocalTimes& times)
+std::optional<ForwardRow> ForwardRowOf(TStoreTable table, const TCollectData& r, LocalTimes& times)
 {
-    const TCollectData& r = written.Row;
     const bool plainMeter = !r.ZQ52T_ID.isEmpty() && std::none_of(r.ZQ52T_ID.cbegin(), r.ZQ52T_ID.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control;
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
     });
-    if (!IsForwardedTable(written.Table) || !plainMeter)
+    if (!plainMeter)
         return std::nullopt;
     const std::optional<qint64> utc = times.utcSeconds(r.CollectTime);
     if (!utc)
         return std::nullopt;
     ForwardRow row;
-    row.Table = written.Table;
+    row.Table = table;
     row.Meter = r.ZQ52T_ID;
     row.Type = r.Type;
     row.UtcSeconds = *utc;

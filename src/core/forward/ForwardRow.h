@@ -24,8 +24,8 @@ struct ForwardRow {
 bool IsForwardedTable(TStoreTable table);
 
 class LocalTimes;
-// A written row as the engine gets it; nothing for a row of a table not forwarded, one
-// whose meter cannot be a tag (empty, or with a control character) or whose time is none.
-std::optional<ForwardRow> ForwardRowOf(const TWrittenRow& written, LocalTimes& times);
+// A row of a forwarded table as the engine gets it; nothing for one whose meter cannot
+// be a tag (empty, or with a control character) or whose time is none.
+std::optional<ForwardRow> ForwardRowOf(TStoreTable table, const TCollectData& row, LocalTimes& times);
 
 } // namespace korvex

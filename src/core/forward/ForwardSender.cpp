@@ -114,10 +114,13 @@ void ForwardSender::sendUpTo(Outbox& outbox, EngineWriter& writer, qint64 upTo)
         QByteArray lines;
         qint64 rows = 0;
         QString unreadable;
+        LineWriter points;
         for (const Outbox::Entry& entry : std::as_const(entries)) {
             try {
-                for (const ForwardRow& row : UnpackRows(entry.data))
-                    AppendPoints(lines, entry.gatewayId, row);
+                const QList<ForwardRow> unpacked = UnpackRows(entry.data);
+                lines.reserve(lines.size() + unpacked.size() * 360);
+                for (const ForwardRow& row : unpacked)
+                    points.append(lines, entry.gatewayId, row);
                 rows += entry.rows;
             } catch (const OutboxError& e) {
                 unreadable = e.message();

@@ -3,7 +3,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Logging.h"
 #include "core/forward/EngineWrite.h"
-#include <QMap>
+#include <map>
 
 namespace korvex {
 
@@ -83,18 +83,29 @@ void Forwarder::log(const QString& text, bool loss)
     emit logged(text + QStringLiteral(" (") + peer() + u')');
 }
 
-void Forwarder::committing(const QList<TWrittenRow>& rows)
+void Forwarder::committing(const QList<TWrittenRows>& written)
 {
     m_pending = {};
-    QMap<QString, QList<ForwardRow>> byGateway;
+    // A transaction writes one gateway's file: its rows are one gateway's.
+    std::map<QString, RowPacker> byGateway;
+    RowPacker* packer = nullptr;
+    const QString* gateway = nullptr;
     qsizetype unusable = 0;
-    for (const TWrittenRow& written : rows) {
-        if (!IsForwardedTable(written.Table))
+    for (const TWrittenRows& insert : written) {
+        if (!IsForwardedTable(insert.Table))
             continue;
-        if (const std::optional<ForwardRow> row = ForwardRowOf(written, m_times))
-            byGateway[written.Row.ZQ52G_ID].append(*row);
-        else
-            ++unusable;
+        for (const TCollectData& stored : insert.Rows) {
+            const std::optional<ForwardRow> row = ForwardRowOf(insert.Table, stored, m_times);
+            if (!row) {
+                ++unusable;
+                continue;
+            }
+            if (!gateway || *gateway != stored.ZQ52G_ID) {
+                gateway = &stored.ZQ52G_ID;
+                packer = &byGateway.try_emplace(*gateway, Outbox::RowsPerEntry).first->second;
+            }
+            packer->add(*row);
+        }
     }
     if (unusable > 0)
         log(QStringLiteral("Forward: %1 rows are not forwarded: their meter or time cannot be sent").arg(unusable),
@@ -102,9 +113,9 @@ void Forwarder::committing(const QList<TWrittenRow>& rows)
     const qint64 now = ClockSeconds();
     qsizetype count = 0;
     try {
-        for (auto it = byGateway.cbegin(); it != byGateway.cend(); ++it) {
-            count = it->size();
-            const Outbox::Ids ids = m_outbox.append(it.key(), *it, now);
+        for (const auto& [id, packed] : byGateway) {
+            count = packed.rows();
+            const Outbox::Ids ids = m_outbox.append(id, packed, now);
             if (m_pending.first == 0)
                 m_pending.first = ids.first;
             m_pending.last = ids.last;

@@ -47,7 +47,7 @@ signals:
     void finished();
 
 private:
-    void committing(const QList<TWrittenRow>& rows) override;
+    void committing(const QList<TWrittenRows>& written) override;
     void commitEnded(bool committed) override;
     void onReport(const ForwardSender::Report& report);
     void applyCap();

@@ -92,16 +92,24 @@ int AppendPoint(QByteArray& out, const char* measurement, const QByteArray& tags
 
 } // namespace
 
-int AppendPoints(QByteArray& out, const QString& gatewayId, const ForwardRow& row)
+int LineWriter::append(QByteArray& out, const QString& gatewayId, const ForwardRow& row)
 {
-    QByteArray tags = ",gateway=";
-    AppendTagValue(tags, gatewayId);
-    tags += ",meter=";
-    AppendTagValue(tags, row.Meter);
-    tags += ",table=";
-    tags += TableTag(row.Table);
-    tags += ",type=";
-    AppendInteger(tags, row.Type);
+    if (m_tags.isEmpty() || gatewayId != m_gateway || row.Meter != m_meter || row.Table != m_table
+        || row.Type != m_type) {
+        m_gateway = gatewayId;
+        m_meter = row.Meter;
+        m_table = row.Table;
+        m_type = row.Type;
+        m_tags = ",gateway=";
+        AppendTagValue(m_tags, gatewayId);
+        m_tags += ",meter=";
+        AppendTagValue(m_tags, row.Meter);
+        m_tags += ",table=";
+        m_tags += TableTag(row.Table);
+        m_tags += ",type=";
+        AppendInteger(m_tags, row.Type);
+    }
+    const QByteArray& tags = m_tags;
 
     const std::optional<double> noCost;
     const std::optional<double>& cost = row.Table == TStoreTable::SecondData ? noCost : row.Cost;

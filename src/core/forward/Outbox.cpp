@@ -53,20 +53,19 @@ Outbox::Outbox(const QString& path) : m_db(Open(path))
     }
 }
 
-Outbox::Ids Outbox::append(const QString& gatewayId, const QList<ForwardRow>& rows, qint64 queuedAt)
+Outbox::Ids Outbox::append(const QString& gatewayId, const RowPacker& rows, qint64 queuedAt)
 {
     Ids ids;
-    if (rows.isEmpty())
+    if (rows.entries().isEmpty())
         return ids;
     SQLite::Transaction transaction(m_db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement insert(m_db, "INSERT INTO Outbox (Gateway, Queued, Rows, Data) VALUES (?1, ?2, ?3, ?4)");
-    for (qsizetype from = 0; from < rows.size(); from += RowsPerEntry) {
-        const QList<ForwardRow> part = rows.mid(from, RowsPerEntry);
-        const QByteArray data = PackRows(part);
-        insert.bind(1, gatewayId.toStdString());
+    const std::string gateway = gatewayId.toStdString();
+    for (const RowPacker::Entry& entry : rows.entries()) {
+        insert.bind(1, gateway);
         insert.bind(2, static_cast<int64_t>(queuedAt));
-        insert.bind(3, int(part.size()));
-        insert.bindNoCopy(4, data.constData(), int(data.size()));
+        insert.bind(3, entry.rows);
+        insert.bindNoCopy(4, entry.data.constData(), int(entry.data.size()));
         insert.exec();
         insert.reset();
         ids.last = m_db.getLastInsertRowid();

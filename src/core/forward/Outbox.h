@@ -25,8 +25,9 @@ public:
         qint64 first = 0;
         qint64 last = 0; // 0 when nothing was appended
     };
-    // Appends the rows in one transaction; queuedAt is this computer's clock, in seconds.
-    Ids append(const QString& gatewayId, const QList<ForwardRow>& rows, qint64 queuedAt);
+    // Appends the packed rows of a gateway in one transaction; queuedAt is this
+    // computer's clock, in seconds.
+    Ids append(const QString& gatewayId, const RowPacker& rows, qint64 queuedAt);
     void remove(const Ids& ids);
 
     struct Entry {

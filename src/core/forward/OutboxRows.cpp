@@ -11,14 +11,6 @@ using Figure = std::optional<double> ForwardRow::*;
 constexpr std::array<Figure, 5> Figures{&ForwardRow::Power, &ForwardRow::SumEnergy, &ForwardRow::Energy,
                                         &ForwardRow::Temperature, &ForwardRow::Cost};
 
-template <typename T>
-void Put(QByteArray& out, T value)
-{
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, sizeof(T));
-}
-
 class Reader {
 public:
     explicit Reader(const QByteArray& data) : m_data(data) {}
@@ -31,12 +23,17 @@ public:
         m_at += sizeof(T);
         return value;
     }
+    // The text of so many bytes; the last one again when they spell it (rows come meter by meter).
     QString text(qsizetype size)
     {
         need(size);
-        const QString value = QString::fromUtf8(m_data.constData() + m_at, size);
+        const QByteArrayView bytes(m_data.constData() + m_at, size);
+        if (bytes != QByteArrayView(m_lastBytes)) {
+            m_lastBytes = bytes.toByteArray();
+            m_lastText = QString::fromUtf8(bytes);
+        }
         m_at += size;
-        return value;
+        return m_lastText;
     }
 
 private:
@@ -47,36 +44,54 @@ private:
     }
     const QByteArray& m_data;
     qsizetype m_at = 0;
+    QByteArray m_lastBytes;
+    QString m_lastText;
 };
 
 } // namespace
 
-QByteArray PackRows(const QList<ForwardRow>& rows)
+void RowPacker::add(const ForwardRow& row)
 {
-    QByteArray out;
-    out.reserve(rows.size() * 48);
-    for (const ForwardRow& row : rows) {
-        const QByteArray meter = row.Meter.toUtf8().left(255);
-        quint8 known = 0;
-        for (size_t i = 0; i < Figures.size(); ++i)
-            if (row.*Figures[i])
-                known |= quint8(1u << i);
-        Put<quint8>(out, quint8(row.Table));
-        Put<quint8>(out, known);
-        Put<qint32>(out, row.Type);
-        Put<qint64>(out, row.UtcSeconds);
-        Put<quint8>(out, quint8(meter.size()));
-        out += meter;
-        for (const Figure figure : Figures)
-            if (const std::optional<double>& value = row.*figure)
-                Put<double>(out, *value);
+    if (m_entries.isEmpty() || m_entries.last().rows == m_rowsPerEntry) {
+        m_entries.append(Entry());
+        m_entries.last().data.reserve(qsizetype(m_rowsPerEntry) * 56);
     }
-    return out;
+    if (row.Meter != m_meter) {
+        m_meter = row.Meter;
+        m_meterBytes = row.Meter.toUtf8().left(255);
+    }
+    Entry& entry = m_entries.last();
+    QByteArray& out = entry.data;
+    const qsizetype start = out.size();
+    out.resize(start + 2 + 4 + 8 + 1 + m_meterBytes.size() + 8 * qsizetype(Figures.size()));
+    char* at = out.data() + start;
+    const auto put = [&at](auto value) {
+        qToLittleEndian(value, at);
+        at += sizeof(value);
+    };
+    quint8 known = 0;
+    for (size_t i = 0; i < Figures.size(); ++i)
+        if (row.*Figures[i])
+            known |= quint8(1u << i);
+    put(quint8(row.Table));
+    put(known);
+    put(qint32(row.Type));
+    put(qint64(row.UtcSeconds));
+    put(quint8(m_meterBytes.size()));
+    std::memcpy(at, m_meterBytes.constData(), size_t(m_meterBytes.size()));
+    at += m_meterBytes.size();
+    for (const Figure figure : Figures)
+        if (const std::optional<double>& value = row.*figure)
+            put(*value);
+    out.resize(at - out.constData());
+    ++entry.rows;
+    ++m_rows;
 }
 
 QList<ForwardRow> UnpackRows(const QByteArray& data)
 {
     QList<ForwardRow> rows;
+    rows.reserve(data.size() / 48);
     Reader in(data);
     while (!in.atEnd()) {
         ForwardRow row;

@@ -5,10 +5,11 @@
 
 namespace korvex {
 
-// One row as a transaction of a store file wrote it.
-struct TWrittenRow {
+// Rows of one table as one insert of a transaction wrote them (the list the store was
+// given, shared, not copied).
+struct TWrittenRows {
     TStoreTable Table = TStoreTable::SecondData;
-    TCollectData Row;
+    QList<TCollectData> Rows;
 };
 
 // Hears of the rows each transaction of a store file writes through the sample tables'
@@ -19,7 +20,7 @@ struct TWrittenRow {
 class StoreCommitListener {
 public:
     virtual ~StoreCommitListener() = default;
-    virtual void committing(const QList<TWrittenRow>& rows) = 0;
+    virtual void committing(const QList<TWrittenRows>& written) = 0;
     virtual void commitEnded(bool committed) = 0;
 };
 

@@ -228,11 +228,8 @@ void StoreDb::rollBackAll()
 
 void StoreDb::recordWritten(TStoreTable table, const QList<TCollectData>& rows)
 {
-    if (!commitListener)
-        return;
-    m_written.reserve(m_written.size() + rows.size());
-    for (const TCollectData& row : rows)
-        m_written.append(TWrittenRow{table, row});
+    if (commitListener && !rows.isEmpty())
+        m_written.append(TWrittenRows{table, rows});
 }
 
 StoreSavepoint::StoreSavepoint(StoreDb& db) : m_db(db)

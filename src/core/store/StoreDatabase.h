@@ -52,8 +52,8 @@ private:
     StatementCache m_statements; // after m_db: finalized before the connection closes
     bool m_keyed;
     bool m_writable;
-    std::vector<qsizetype> m_marks; // per open savepoint, the rows recorded before it
-    QList<TWrittenRow> m_written;
+    std::vector<qsizetype> m_marks; // per open savepoint, the inserts recorded before it
+    QList<TWrittenRows> m_written;
 };
 
 // The gateway's database, opened (WAL, synchronous=FULL; an unversioned file migrated

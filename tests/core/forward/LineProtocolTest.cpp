@@ -25,12 +25,42 @@ ForwardRow MinuteRow()
 TEST(LineProtocolTest, EveryKnownFigureIsAFieldOfItsMeasurementWithTheRowsTagsAndSeconds)
 {
     QByteArray out = "before\n";
-    EXPECT_EQ(AppendPoints(out, QStringLiteral("00000001"), MinuteRow()), 4);
+    EXPECT_EQ(LineWriter().append(out, QStringLiteral("00000001"), MinuteRow()), 4);
     EXPECT_EQ(out, "before\n"
                    "korvex_power,gateway=00000001,meter=2,table=minute,type=-1 value=0.1 1797759000\n"
                    "korvex_energy,gateway=00000001,meter=2,table=minute,type=-1 value=1e-07,reading=1234.5 1797759000\n"
                    "korvex_cost,gateway=00000001,meter=2,table=minute,type=-1 value=0 1797759000\n"
                    "korvex_temperature,gateway=00000001,meter=2,table=minute,type=-1 value=-2.5 1797759000\n");
+}
+
+TEST(LineProtocolTest, OneWriterGivesEachRowItsOwnTagsWhateverCameBefore)
+{
+    ForwardRow r;
+    r.Table = HourData;
+    r.Meter = QStringLiteral("1");
+    r.Type = 1;
+    r.UtcSeconds = 10;
+    r.Power = 1.0;
+    LineWriter writer;
+    QByteArray out;
+    const auto add = [&](const char* gateway, const char* meter, TStoreTable table, qint32 type) {
+        r.Meter = QString::fromLatin1(meter);
+        r.Table = table;
+        r.Type = type;
+        writer.append(out, QString::fromLatin1(gateway), r);
+    };
+    add("g1", "1", HourData, 1);
+    add("g1", "1", HourData, 1);
+    add("g1", "2", HourData, 1);
+    add("g1", "2", DayData, 1);
+    add("g1", "2", DayData, -1);
+    add("g2", "2", DayData, -1);
+    EXPECT_EQ(out, "korvex_power,gateway=g1,meter=1,table=hour,type=1 value=1 10\n"
+                   "korvex_power,gateway=g1,meter=1,table=hour,type=1 value=1 10\n"
+                   "korvex_power,gateway=g1,meter=2,table=hour,type=1 value=1 10\n"
+                   "korvex_power,gateway=g1,meter=2,table=day,type=1 value=1 10\n"
+                   "korvex_power,gateway=g1,meter=2,table=day,type=-1 value=1 10\n"
+                   "korvex_power,gateway=g2,meter=2,table=day,type=-1 value=1 10\n");
 }
 
 TEST(LineProtocolTest, AnUnknownFigureIsLeftOutNeverSentAsZero)
@@ -65,7 +95,7 @@ TEST(LineProtocolTest, AnUnknownFigureIsLeftOutNeverSentAsZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray out;
-        EXPECT_EQ(AppendPoints(out, QStringLiteral("g"), c.row), c.points);
+        EXPECT_EQ(LineWriter().append(out, QStringLiteral("g"), c.row), c.points);
         EXPECT_EQ(out, c.lines);
     }
 }
@@ -78,7 +108,7 @@ TEST(LineProtocolTest, TagValuesEscapeWhatWouldEndThemAndEveryTableHasItsTag)
     r.UtcSeconds = 946684799;
     r.Power = 2.0;
     QByteArray out;
-    AppendPoints(out, QStringLiteral("a b,c=d"), r);
+    LineWriter().append(out, QStringLiteral("a b,c=d"), r);
     EXPECT_EQ(out, "korvex_power,gateway=a\\ b\\,c\\=d,meter=1,table=second,type=1 value=2 946684799\n");
 
     const std::pair<TStoreTable, const char*> tags[] = {{SecondData, "second"}, {MinuteData, "minute"},

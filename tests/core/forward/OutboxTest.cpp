@@ -20,12 +20,21 @@ ForwardRow Row(qint64 utc, const char* meter = "1")
     return r;
 }
 
-QList<ForwardRow> Rows(int count, qint64 from = 1797759000)
+// So many minute rows, packed as the forwarder packs them.
+RowPacker Rows(int count, qint64 from = 1797759000)
 {
-    QList<ForwardRow> rows;
+    RowPacker rows(Outbox::RowsPerEntry);
     for (int i = 0; i < count; ++i)
-        rows.append(Row(from + 60 * i));
+        rows.add(Row(from + 60 * i));
     return rows;
+}
+
+QByteArray Packed(std::initializer_list<ForwardRow> rows)
+{
+    RowPacker packer(Outbox::RowsPerEntry);
+    for (const ForwardRow& row : rows)
+        packer.add(row);
+    return packer.entries().first().data;
 }
 
 class OutboxTest : public ::testing::Test {
@@ -45,7 +54,7 @@ TEST_F(OutboxTest, RowsComeBackAsPackedWithEveryUnknownFigureStillUnknown)
     full.Cost = 1e300;
     ForwardRow empty;
     empty.Meter = QStringLiteral("3");
-    const QList<ForwardRow> back = UnpackRows(PackRows({full, empty}));
+    const QList<ForwardRow> back = UnpackRows(Packed({full, empty}));
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back[0].Table, YearData);
     EXPECT_EQ(back[0].Meter, QStringLiteral("Zähler 12"));
@@ -60,7 +69,7 @@ TEST_F(OutboxTest, RowsComeBackAsPackedWithEveryUnknownFigureStillUnknown)
     EXPECT_EQ(back[1].Meter, QStringLiteral("3"));
     EXPECT_FALSE(back[1].Power || back[1].SumEnergy || back[1].Energy || back[1].Temperature || back[1].Cost);
 
-    const QByteArray bytes = PackRows({full});
+    const QByteArray bytes = Packed({full});
     EXPECT_THROW(UnpackRows(bytes.left(bytes.size() - 1)), OutboxError);
     QByteArray otherTable = bytes;
     otherTable[0] = char(7);

@@ -18,9 +18,9 @@ public:
     explicit RecordingListener(QString path) : m_path(std::move(path)) { SetStoreCommitListener(this); }
     ~RecordingListener() override { SetStoreCommitListener(nullptr); }
 
-    void committing(const QList<TWrittenRow>& rows) override
+    void committing(const QList<TWrittenRows>& written) override
     {
-        heard.append(rows);
+        heard.append(written);
         SQLite::Database other(m_path.toStdString(), SQLite::OPEN_READONLY);
         visibleWhileCommitting.append(other
                                           .execAndGet("SELECT (SELECT count(*) FROM SecondData)"
@@ -30,17 +30,18 @@ public:
     void commitEnded(bool committed) override { ended.append(committed); }
 
     // "table meter time energy" of each row heard in one commit.
-    static QStringList texts(const QList<TWrittenRow>& rows)
+    static QStringList texts(const QList<TWrittenRows>& written)
     {
         QStringList out;
-        for (const TWrittenRow& w : rows)
-            out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(QLatin1StringView(TableName(w.Table)), w.Row.ZQ52T_ID, w.Row.CollectTime)
-                       .arg(w.Row.Energy);
+        for (const TWrittenRows& w : written)
+            for (const TCollectData& row : w.Rows)
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(QLatin1StringView(TableName(w.Table)), row.ZQ52T_ID, row.CollectTime)
+                           .arg(row.Energy);
         return out;
     }
 
-    QList<QList<TWrittenRow>> heard;
+    QList<QList<TWrittenRows>> heard;
     QList<int> visibleWhileCommitting;
     QList<bool> ended;
 
