@@ -342,12 +342,33 @@ TEST_P(Certificates, AnUntrustedCertificateIsRefusedAndNothingGoesUntilItsAuthor
     expectTheStoreInTheEngine();
 }
 
+using BadSettings = ForwardAt<46>;
+TEST_P(BadSettings, AWrongUrlIsShownOnceAndTheRowsWaitInTheOutboxUntilItIsMended)
+{
+    startEngine();
+    WriteSystemBasicSection(T("Forward"), {{T("Enabled"), T("true")}, {T("Url"), T("ftp://127.0.0.1/write")}});
+    forwarder = AttachForwarding(rig.engine);
+    ASSERT_NE(forwarder, nullptr);
+    collect();
+    EXPECT_EQ(messages.take(), QStringList{T("Forwarding sends nothing: [Forward] Url \"ftp://127.0.0.1/write\" is "
+                                             "not an http:// or https:// address; the rows wait in the outbox for 30 "
+                                             "days")});
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("Forwarding sends nothing: [Forward] Url")));
+    EXPECT_GT(Outbox(Outbox::DefaultPath()).rowsWaiting(), 0);
+
+    detach();
+    attach();
+    ASSERT_TRUE(drained()) << logged.join(u'\n').toStdString();
+    expectTheStoreInTheEngine();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Backfill, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, EngineOutage, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, WrongToken, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, BadSettings, testing::Values(EngineKind::VictoriaMetrics), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, Certificates, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);
 
