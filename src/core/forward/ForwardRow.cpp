@@ -9,17 +9,16 @@ bool IsForwardedTable(TStoreTable table)
     return table != TStoreTable::WeekData;
 }
 
-std::optional<ForwardRow> ForwardRowOf(TStoreTable table, const TCollectData& r, LocalTimes& times)
+bool ReadForwardRow(TStoreTable table, const TCollectData& r, LocalTimes& times, ForwardRow& row)
 {
     const bool plainMeter = !r.ZQ52T_ID.isEmpty() && std::none_of(r.ZQ52T_ID.cbegin(), r.ZQ52T_ID.cend(), [](QChar c) {
         return c.unicode() < 0x20 || c.unicode() == 0x7f;
     });
     if (!plainMeter)
-        return std::nullopt;
+        return false;
     const std::optional<qint64> utc = times.utcSeconds(r.CollectTime);
     if (!utc)
-        return std::nullopt;
-    ForwardRow row;
+        return false;
     row.Table = table;
     row.Meter = r.ZQ52T_ID;
     row.Type = r.Type;
@@ -29,7 +28,7 @@ std::optional<ForwardRow> ForwardRowOf(TStoreTable table, const TCollectData& r,
     row.Energy = r.Energy;
     row.Temperature = r.Temperature;
     row.Cost = r.Cost;
-    return row;
+    return true;
 }
 
 } // namespace korvex

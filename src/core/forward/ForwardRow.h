@@ -24,8 +24,9 @@ struct ForwardRow {
 bool IsForwardedTable(TStoreTable table);
 
 class LocalTimes;
-// A row of a forwarded table as the engine gets it; nothing for one whose meter cannot
-// be a tag (empty, or with a control character) or whose time is none.
-std::optional<ForwardRow> ForwardRowOf(TStoreTable table, const TCollectData& row, LocalTimes& times);
+// A stored row of a forwarded table as the engine gets it, into row (which keeps its
+// texts from call to call); false for one whose meter cannot be a tag (empty, or with a
+// control character) or whose time is none.
+bool ReadForwardRow(TStoreTable table, const TCollectData& stored, LocalTimes& times, ForwardRow& row);
 
 } // namespace korvex

@@ -91,12 +91,12 @@ void Forwarder::committing(const QList<TWrittenRows>& written)
     RowPacker* packer = nullptr;
     const QString* gateway = nullptr;
     qsizetype unusable = 0;
+    ForwardRow row;
     for (const TWrittenRows& insert : written) {
         if (!IsForwardedTable(insert.Table))
             continue;
         for (const TCollectData& stored : insert.Rows) {
-            const std::optional<ForwardRow> row = ForwardRowOf(insert.Table, stored, m_times);
-            if (!row) {
+            if (!ReadForwardRow(insert.Table, stored, m_times, row)) {
                 ++unusable;
                 continue;
             }
@@ -104,7 +104,7 @@ void Forwarder::committing(const QList<TWrittenRows>& written)
                 gateway = &stored.ZQ52G_ID;
                 packer = &byGateway.try_emplace(*gateway, Outbox::RowsPerEntry).first->second;
             }
-            packer->add(*row);
+            packer->add(row);
         }
     }
     if (unusable > 0)

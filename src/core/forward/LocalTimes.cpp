@@ -90,17 +90,23 @@ LocalTimes::LocalTimes()
 
 std::optional<qint64> LocalTimes::utcSeconds(const QString& text)
 {
+    // Rows come in time order, several to a minute: the minute of the last one is kept.
+    const QStringView minuteText = QStringView(text).left(16);
+    if (text.size() == 19 && m_lastMinute >= 0 && minuteText == m_lastMinuteText && text[16] == u':') {
+        const int second = Digits(text, 17, 2);
+        if (second >= 0 && second <= 59)
+            return m_lastMinute + second - m_lastOffset;
+    }
     const std::optional<qint64> naive = NaiveSeconds(text);
     if (!naive)
         return std::nullopt;
     const qint64 minute = *naive - (*naive % 60 + 60) % 60;
-    if (minute != m_lastMinute) {
-        auto found = m_offsets.constFind(minute);
-        if (found == m_offsets.constEnd())
-            found = m_offsets.insert(minute, OffsetOfMinute(minute));
-        m_lastMinute = minute;
-        m_lastOffset = *found;
-    }
+    auto found = m_offsets.constFind(minute);
+    if (found == m_offsets.constEnd())
+        found = m_offsets.insert(minute, OffsetOfMinute(minute));
+    m_lastMinute = minute;
+    m_lastMinuteText = minuteText.toString();
+    m_lastOffset = *found;
     return *naive - m_lastOffset;
 }
 

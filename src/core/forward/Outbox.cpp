@@ -34,6 +34,7 @@ Outbox::Outbox(const QString& path) : m_db(Open(path))
 {
     try {
         m_db.setBusyTimeout(5000);
+        m_db.exec("PRAGMA page_size=32768");
         m_db.exec("PRAGMA journal_mode=WAL");
         m_db.exec("PRAGMA synchronous=FULL");
         const int layout = m_db.execAndGet("PRAGMA user_version").getInt();

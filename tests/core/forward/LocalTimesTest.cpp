@@ -58,7 +58,9 @@ TEST(LocalTimesTest, InUtcATimeIsItselfAndATextThatIsNoTimeHasNone)
 {
     const ZoneScope utc("UTC");
     LocalTimes times;
-    EXPECT_EQ(times.utcSeconds(QStringLiteral("1999-12-31 23:59:59")), 946684799);
+    EXPECT_EQ(times.utcSeconds(QStringLiteral("1999-12-31 23:59:00")), 946684740);
+    EXPECT_EQ(times.utcSeconds(QStringLiteral("1999-12-31 23:59:59")), 946684799); // the same minute
+    EXPECT_FALSE(times.utcSeconds(QStringLiteral("1999-12-31 23:59:60")));
     EXPECT_EQ(times.utcSeconds(QStringLiteral("2024-02-29 23:00:00")), 1709247600);
     for (const char* text : {"", "2025-02-29 10:00:00", "2025-07-01 24:00:00", "2025-07-01T12:00:00",
                              "2025-07-01 12:00", "2025-07-01 12:00:0x", "2025-13-01 12:00:00"}) {
