@@ -19,7 +19,7 @@ public:
 
 private:
     QHash<qint64, qint64> m_offsets; // by naive minute: seconds east of UTC
-    qint64 m_lastMinute = -1; // the last minute asked for, its text and its offset
+    qint64 m_lastMinute = -1;        // the last minute asked for, its text and its offset
     QString m_lastMinuteText;
     qint64 m_lastOffset = 0;
 };
