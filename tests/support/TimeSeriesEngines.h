@@ -249,8 +249,9 @@ private:
         const QByteArray dir = m_folder.toUtf8();
         QByteArray conf = "reporting-disabled = true\nreporting-enabled = false\n"
                           "bind-address = \""
-                          + here + QByteArray::number(m_rpcPort) + "\"\n" + "[meta]\n  dir = \"" + dir + "/meta\"\n"
-                          + "[data]\n  dir = \"" + dir + "/data\"\n  wal-dir = \"" + dir
+                          + here + QByteArray::number(m_rpcPort) + "\"\n" + "[meta]\n  dir = \"" + dir
+                          + "/meta\"\n  bind-address = \"" + here + "0\"\n" + "[data]\n  dir = \"" + dir
+                          + "/data\"\n  wal-dir = \"" + dir
                           + "/wal\"\n  query-log-enabled = false\n"
                             "[monitor]\n  store-enabled = false\n"
                             "[subscriber]\n  enabled = false\n"
