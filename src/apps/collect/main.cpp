@@ -84,8 +84,8 @@ private:
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
                               QStringLiteral("Collect once and end: 0 when the run stored, or was answered and had "
-                                             "nothing new; 2 when it failed (no connection, the store failed, no "
-                                             "step answered, or a step timed out and nothing was stored). With MQTT "
+                                             "nothing new; 2 when it failed (no connection, the store failed, a "
+                                             "step timed out, or the settings cannot be used). With MQTT "
                                              "publishing on, it then waits up to %1 s for the broker to take what "
                                              "was stored; with forwarding on, up to %2 s for the engine to take "
                                              "the rows, the rest waiting in the outbox for the next start.")
@@ -142,27 +142,31 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         collector.requestStop();
     });
     // Any failure the collector ends on is one at run time. A run with --once that
-    // ended well gives the broker and the engine a little time first, side by side: the
-    // broker's session may still be coming up, the rows may still be on their way.
-    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, forwarder, &command](int code) {
-        if (code != 0 || !command.once || (!publisher && !forwarder)) {
-            QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure);
-            return;
-        }
-        auto waiting = std::make_shared<int>(int(publisher != nullptr) + int(forwarder != nullptr));
-        const auto done = [waiting] {
-            if (--*waiting == 0)
-                QCoreApplication::exit(ExitDone);
-        };
-        if (publisher) {
-            QObject::connect(publisher, &MqttPublisher::finished, publisher, done);
-            publisher->finish(PublishWait);
-        }
-        if (forwarder) {
-            QObject::connect(forwarder, &Forwarder::finished, forwarder, done);
-            forwarder->finish(ForwardWait);
-        }
-    });
+    // stored gives the broker a little time first: its session may still be coming up;
+    // and with rows in the outbox, the engine too (side by side), also those of an
+    // earlier run, which the next start would otherwise send.
+    QObject::connect(&collector, &HeadlessCollector::finished, &app,
+                     [publisher, forwarder, &command, &collector](int code) {
+                         const int exitCode = code == 0 ? ExitDone : ExitFailure;
+                         const bool publish = publisher && collector.lastRunStored();
+                         if (!command.once || (!publish && !forwarder)) {
+                             QCoreApplication::exit(exitCode);
+                             return;
+                         }
+                         auto waiting = std::make_shared<int>(int(publish) + int(forwarder != nullptr));
+                         const auto done = [waiting, exitCode] {
+                             if (--*waiting == 0)
+                                 QCoreApplication::exit(exitCode);
+                         };
+                         if (publish) {
+                             QObject::connect(publisher, &MqttPublisher::finished, publisher, done);
+                             publisher->finish(PublishWait);
+                         }
+                         if (forwarder) {
+                             QObject::connect(forwarder, &Forwarder::finished, forwarder, done);
+                             forwarder->finish(ForwardWait);
+                         }
+                     });
     if (!collector.start(command.id, command.once))
         return ExitFailure;
     return app.exec();

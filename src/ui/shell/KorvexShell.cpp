@@ -123,7 +123,7 @@ KorvexShell::~KorvexShell()
 
 void KorvexShell::showMain()
 {
-    m_window->show();
+    m_window->showAtStart();
     SwitchScreen(Main);
 }
 
