@@ -186,6 +186,7 @@ protected:
     }
     void expectTheStoreInTheEngine(bool newestPeriodsLoose = false)
     {
+        EXPECT_EQ(Outbox(Outbox::DefaultPath()).rowsWaiting(), 0);
         const QStringList differences = Differences(enginePoints(), StoredPoints(dbPath(), Id), newestPeriodsLoose);
         EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
     }

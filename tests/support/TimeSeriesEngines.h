@@ -106,45 +106,24 @@ public:
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
 
-    // Starts it and waits until it answers; error() says why it did not.
+    // Starts it and waits until it answers; error() says why it did not. A port another
+    // program took since it was chosen is chosen again, at the first start only.
     bool start()
     {
         QDir().mkpath(m_folder);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        if (m_kind == EngineKind::VictoriaMetrics) {
-            QStringList arguments{QStringLiteral("-httpListenAddr=127.0.0.1:%1").arg(m_port),
-                                  QStringLiteral("-storageDataPath=") + m_folder + QStringLiteral("/data"),
-                                  QStringLiteral("-retentionPeriod=100y"),
-                                  QStringLiteral("-dedup.minScrapeInterval=1ms"), QStringLiteral("-loggerLevel=ERROR")};
-            if (!m_options.username.isEmpty())
-                arguments << QStringLiteral("-httpAuth.username=") + m_options.username
-                          << QStringLiteral("-httpAuth.password=") + m_options.password;
-            if (m_options.tls)
-                arguments << QStringLiteral("-tls") << QStringLiteral("-tlsCertFile=") + m_options.tls->server
-                          << QStringLiteral("-tlsKeyFile=") + m_options.tls->serverKey;
-            m_process.start(QStringLiteral(KORVEX_VICTORIA_METRICS), arguments);
-        } else {
-            if (!writeInfluxConfig())
-                return false;
-            m_process.start(QStringLiteral(KORVEX_INFLUXD), {QStringLiteral("-config"), configPath()});
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0) {
+                m_port = FreePort();
+                m_rpcPort = FreePort();
+            }
+            const std::optional<bool> started = launch();
+            if (started) {
+                m_started = m_started || *started;
+                return *started;
+            }
+            if (m_started)
+                break;
         }
-        if (!m_process.waitForStarted(5000)) {
-            m_error = m_process.errorString();
-            return false;
-        }
-        const QString ready =
-            m_kind == EngineKind::VictoriaMetrics ? QStringLiteral("/health") : QStringLiteral("/ping");
-        for (int wait = 0; wait < 200 && m_process.state() == QProcess::Running; ++wait) {
-            const HttpAnswer a = get(ready);
-            if (a.status >= 200 && a.status < 300)
-                return m_kind == EngineKind::VictoriaMetrics || setUpInflux();
-            QThread::msleep(50);
-        }
-        m_error = QStringLiteral("%1 did not start: %2")
-                      .arg(m_kind == EngineKind::VictoriaMetrics ? QStringLiteral("victoria-metrics")
-                                                                 : QStringLiteral("influxd"),
-                           QString::fromLocal8Bit(m_process.readAll()));
-        stop();
         return false;
     }
     void stop()
@@ -182,9 +161,18 @@ public:
     {
         EnginePoints points;
         if (m_kind == EngineKind::VictoriaMetrics) {
-            post(QStringLiteral("/internal/force_flush"), {});
-            const HttpAnswer a = post(QStringLiteral("/api/v1/export"),
-                                      Form({{"match[]", QStringLiteral(R"({__name__=~"korvex_.*"})")}}));
+            // What it took is searchable a little later, on a busy machine up to seconds
+            // later: the export is read until it stops growing.
+            HttpAnswer a;
+            qsizetype before = -1;
+            for (int read = 0; read < 30 && a.body.size() != before; ++read) {
+                if (read > 0)
+                    QThread::msleep(500);
+                before = a.body.size();
+                post(QStringLiteral("/internal/force_flush"), {});
+                a = post(QStringLiteral("/api/v1/export"),
+                         Form({{"match[]", QStringLiteral(R"({__name__=~"korvex_.*"})")}}));
+            }
             if (a.status != 200) {
                 *why = QStringLiteral("export: %1 %2 %3").arg(a.status).arg(QString::fromUtf8(a.body), a.error);
                 return std::nullopt;
@@ -233,6 +221,50 @@ public:
     }
 
 private:
+    // True once it answers, false when it cannot run; nothing when its port was taken.
+    std::optional<bool> launch()
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        if (m_kind == EngineKind::VictoriaMetrics) {
+            QStringList arguments{QStringLiteral("-httpListenAddr=127.0.0.1:%1").arg(m_port),
+                                  QStringLiteral("-storageDataPath=") + m_folder + QStringLiteral("/data"),
+                                  QStringLiteral("-retentionPeriod=100y"),
+                                  QStringLiteral("-dedup.minScrapeInterval=1ms"), QStringLiteral("-loggerLevel=ERROR")};
+            if (!m_options.username.isEmpty())
+                arguments << QStringLiteral("-httpAuth.username=") + m_options.username
+                          << QStringLiteral("-httpAuth.password=") + m_options.password;
+            if (m_options.tls)
+                arguments << QStringLiteral("-tls") << QStringLiteral("-tlsCertFile=") + m_options.tls->server
+                          << QStringLiteral("-tlsKeyFile=") + m_options.tls->serverKey;
+            m_process.start(QStringLiteral(KORVEX_VICTORIA_METRICS), arguments);
+        } else {
+            if (!writeInfluxConfig())
+                return false;
+            m_process.start(QStringLiteral(KORVEX_INFLUXD), {QStringLiteral("-config"), configPath()});
+        }
+        if (!m_process.waitForStarted(5000)) {
+            m_error = m_process.errorString();
+            return false;
+        }
+        const QString ready =
+            m_kind == EngineKind::VictoriaMetrics ? QStringLiteral("/health") : QStringLiteral("/ping");
+        for (int wait = 0; wait < 200 && m_process.state() == QProcess::Running; ++wait) {
+            const HttpAnswer a = get(ready);
+            // An answer while this one is still up: not another program's on a taken port.
+            if (a.status >= 200 && a.status < 300 && !m_process.waitForFinished(200))
+                return m_kind == EngineKind::VictoriaMetrics || setUpInflux();
+            QThread::msleep(50);
+        }
+        const QString output = QString::fromLocal8Bit(m_process.readAll());
+        stop();
+        m_error = QStringLiteral("%1 did not start: %2")
+                      .arg(m_kind == EngineKind::VictoriaMetrics ? QStringLiteral("victoria-metrics")
+                                                                 : QStringLiteral("influxd"),
+                           output);
+        if (output.contains(QLatin1StringView("address already in use")))
+            return std::nullopt;
+        return false;
+    }
     static quint16 FreePort()
     {
         QTcpServer probe;
@@ -294,6 +326,7 @@ private:
     QProcess m_process;
     quint16 m_port;
     quint16 m_rpcPort;
+    bool m_started = false;
     QString m_error;
 };
 
