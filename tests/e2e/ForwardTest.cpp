@@ -312,7 +312,7 @@ TEST_P(WrongToken, AWrongTokenIsRefusedWithAClearMessageAndTheRowsWaitForTheRigh
     attach({{T("Token"), T("korvex:wrong")}});
     collect();
     ASSERT_TRUE(loggedLine(T("Forward: the engine refuses the token (HTTP 401"))) << logged.join(u'\n').toStdString();
-    EXPECT_TRUE(enginePoints().isEmpty());
+    EXPECT_EQ(engine->samplesTaken(), 0);
     EXPECT_FALSE(home.read(T("inifiles/SystemBasic.ini")).contains("korvex:wrong")); // sealed
 
     detach();
@@ -335,7 +335,7 @@ TEST_P(Certificates, AnUntrustedCertificateIsRefusedAndNothingGoesUntilItsAuthor
     detach();
     attach({{T("CAFile"), certificates.otherCa}});
     ASSERT_TRUE(loggedLine(T("Forward: the engine's certificate is refused"))) << logged.join(u'\n').toStdString();
-    EXPECT_TRUE(enginePoints().isEmpty());
+    EXPECT_EQ(engine->samplesTaken(), 0);
 
     detach();
     attach({{T("CAFile"), certificates.ca}});

@@ -156,6 +156,28 @@ public:
         return HttpExchange(baseUrl() + path, body, m_options.username, m_options.password, caFile());
     }
 
+    // How many samples it has taken since it started; -1 when it does not say. For
+    // VictoriaMetrics its own counter, which leaves the search caches alone: asked
+    // before the first series came, they can hide new ones for a while.
+    qint64 samplesTaken() const
+    {
+        if (m_kind == EngineKind::VictoriaMetrics) {
+            const HttpAnswer a = get(QStringLiteral("/metrics"));
+            for (const QByteArray& line : a.body.split('\n'))
+                if (line.startsWith("vm_rows_inserted_total{type=\"influx\"} "))
+                    return line.mid(line.indexOf(' ') + 1).trimmed().toLongLong();
+            return -1;
+        }
+        QString why;
+        const std::optional<EnginePoints> all = points(&why);
+        if (!all)
+            return -1;
+        qint64 samples = 0;
+        for (const auto& list : *all)
+            samples += list.size();
+        return samples;
+    }
+
     // Every point of the korvex_ measurements; nothing, with why, when the engine does not say.
     std::optional<EnginePoints> points(QString* why) const
     {
