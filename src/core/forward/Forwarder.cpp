@@ -188,11 +188,8 @@ void Forwarder::onReport(const ForwardSender::Report& report)
         break;
     case Kind::Idle:
         m_drainedUpTo = std::max(m_drainedUpTo, report.upTo);
-        if (isDrained()) {
-            emit drained();
-            if (m_finishing)
-                endFinish();
-        }
+        if (isDrained() && m_finishing)
+            endFinish();
         break;
     }
 }

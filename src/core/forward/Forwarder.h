@@ -42,8 +42,6 @@ public:
 signals:
     // A line of the communication log, with the engine's address: "Forward: … (host:port)".
     void logged(const QString& line);
-    // Everything committed so far is sent.
-    void drained();
     void finished();
 
 private:
