@@ -190,31 +190,20 @@ void StoreYearRows(TAYearData& rows)
 StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(OpenStore(gatewayId))
 {
     m_db->requireWritable();
-    m_db->exec("SAVEPOINT run");
+    m_db->openSavepoint("run");
 }
 
-namespace {
-
-// Never leave the connection inside a transaction the next operation would join.
-void RollBackRun(StoreDb& db)
-{
-    try {
-        db.exec("ROLLBACK");
-    } catch (const std::exception&) {
-    }
-}
-
-} // namespace
-
+// A commit that fails rolls everything back: the connection is never left inside a
+// transaction the next operation would join.
 StoreRunScope::~StoreRunScope()
 {
     if (m_done)
         return;
     try {
-        m_db->exec("RELEASE run");
+        m_db->releaseSavepoint("run");
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("StoreRunScope commit raise:'") + QString::fromUtf8(e.what()) + u'\'');
-        RollBackRun(*m_db);
+        m_db->rollBackAll();
     }
 }
 
@@ -222,9 +211,9 @@ void StoreRunScope::commit()
 {
     m_done = true;
     try {
-        m_db->exec("RELEASE run");
+        m_db->releaseSavepoint("run");
     } catch (...) {
-        RollBackRun(*m_db);
+        m_db->rollBackAll();
         throw;
     }
 }

@@ -159,10 +159,85 @@ void ReleaseDatabaseConnections()
     Connections().clear();
 }
 
+namespace {
+
+thread_local StoreCommitListener* commitListener = nullptr;
+
+std::string Statement(const char* verb, const char* name)
+{
+    return std::string(verb) + name;
+}
+
+} // namespace
+
+void SetStoreCommitListener(StoreCommitListener* listener)
+{
+    commitListener = listener;
+}
+
+StoreCommitListener* CurrentStoreCommitListener()
+{
+    return commitListener;
+}
+
+void StoreDb::openSavepoint(const char* name)
+{
+    m_db.exec(Statement("SAVEPOINT ", name));
+    m_marks.push_back(m_written.size());
+}
+
+void StoreDb::releaseSavepoint(const char* name)
+{
+    if (m_marks.size() > 1) {
+        m_db.exec(Statement("RELEASE ", name));
+        m_marks.pop_back();
+        return;
+    }
+    StoreCommitListener* listener = m_written.isEmpty() ? nullptr : commitListener;
+    if (listener)
+        listener->committing(m_written);
+    try {
+        m_db.exec(Statement("RELEASE ", name));
+    } catch (...) {
+        // Still open: the caller rolls it back.
+        if (listener)
+            listener->commitEnded(false);
+        throw;
+    }
+    m_marks.clear();
+    m_written.clear();
+    if (listener)
+        listener->commitEnded(true);
+}
+
+void StoreDb::rollBackToSavepoint(const char* name)
+{
+    m_db.exec(Statement("ROLLBACK TO ", name));
+    if (!m_marks.empty())
+        m_written.resize(m_marks.back());
+    releaseSavepoint(name);
+}
+
+void StoreDb::rollBackAll()
+{
+    try {
+        m_db.exec("ROLLBACK");
+    } catch (const std::exception&) {
+    }
+    m_marks.clear();
+    m_written.clear();
+}
+
+void StoreDb::recordWritten(TStoreTable table, const QList<TCollectData>& rows)
+{
+    if (commitListener && !rows.isEmpty())
+        m_written.append(TWrittenRows{table, rows});
+}
+
 StoreSavepoint::StoreSavepoint(StoreDb& db) : m_db(db)
 {
     m_db.requireWritable();
-    m_db.exec("SAVEPOINT store");
+    m_db.openSavepoint("store");
 }
 
 StoreSavepoint::~StoreSavepoint()
@@ -170,8 +245,7 @@ StoreSavepoint::~StoreSavepoint()
     if (m_done)
         return;
     try {
-        m_db.exec("ROLLBACK TO store");
-        m_db.exec("RELEASE store");
+        m_db.rollBackToSavepoint("store");
     } catch (const SQLite::Exception& e) {
         WriteExceptionLog(QStringLiteral("StoreSavepoint rollback raise:'") + QString::fromUtf8(e.what()) + u'\'');
     }
@@ -179,7 +253,7 @@ StoreSavepoint::~StoreSavepoint()
 
 void StoreSavepoint::release()
 {
-    m_db.exec("RELEASE store");
+    m_db.releaseSavepoint("store");
     m_done = true;
 }
 
@@ -352,14 +426,34 @@ TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32
 
 void WriteRows(StoreDb& db, TStoreTable table, const QList<TCollectData>& rows)
 {
+    if (!db.inTransaction()) {
+        // A transaction of its own, so that the commit listener hears of the rows.
+        StoreSavepoint own(db);
+        try {
+            WriteRows(db, table, rows);
+        } catch (...) {
+            own.release();
+            throw;
+        }
+        own.release();
+        return;
+    }
     // Spans first: should a row fail, the ones before it are covered.
     WidenTypeSpans(db, table, rows);
     StoreQuery q = db.query("INSERT OR REPLACE INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table);
-    for (const TCollectData& row : rows) {
-        BindRow(*q, row);
-        q->exec();
-        q->reset();
+    qsizetype written = 0;
+    try {
+        for (const TCollectData& row : rows) {
+            BindRow(*q, row);
+            q->exec();
+            q->reset();
+            ++written;
+        }
+    } catch (...) {
+        db.recordWritten(table, rows.first(written));
+        throw;
     }
+    db.recordWritten(table, rows);
 }
 
 void WriteRow(StoreDb& db, TStoreTable table, const TCollectData& row)

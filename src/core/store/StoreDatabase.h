@@ -1,12 +1,14 @@
 #pragma once
 // The store's own plumbing: connections, statements, savepoints, binding and reading rows.
 #include "core/store/CollectData.h"
+#include "core/store/CommitListener.h"
 #include "core/store/StatementCache.h"
 #include "core/store/StoreTables.h"
 #include <QString>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvex {
 
@@ -32,12 +34,27 @@ public:
     void requireWritable() const;
     const QString& path() const { return m_path; }
 
+    // Savepoints by their fixed names: they nest, the outermost one is the transaction,
+    // and its release is the commit the commit listener hears of (CommitListener.h),
+    // with the rows recorded inside it that no rollback took back.
+    void openSavepoint(const char* name);
+    void releaseSavepoint(const char* name);
+    // Takes back what was written since the savepoint opened, then releases it.
+    void rollBackToSavepoint(const char* name);
+    // Ends the transaction without writing anything of it; never throws.
+    void rollBackAll();
+    bool inTransaction() const { return !m_marks.empty(); }
+    // The rows an insert wrote, for the commit listener; nothing without one.
+    void recordWritten(TStoreTable table, const QList<TCollectData>& rows);
+
 private:
     QString m_path;
     SQLite::Database m_db;
     StatementCache m_statements; // after m_db: finalized before the connection closes
     bool m_keyed;
     bool m_writable;
+    std::vector<qsizetype> m_marks; // per open savepoint, the inserts recorded before it
+    QList<TWrittenRows> m_written;
 };
 
 // The gateway's database, opened (WAL, synchronous=FULL; an unversioned file migrated
