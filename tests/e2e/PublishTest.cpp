@@ -299,6 +299,31 @@ TEST_F(BrokerAway, RunsStoreEverythingWhileItIsDownAndItGetsTheRetainedStateWhen
     EXPECT_EQ(commLog().count(T("MQTT connected") + peer()), 2);
 }
 
+// A broker that ends every session as soon as it took it: the attempts slow down as
+// they do for a broker that is away (delays of 100, 200 and then 400 ms here), instead
+// of a session, and its log lines, at the first delay forever.
+using BrokerEndsSessions = PublishTest<44>;
+TEST_F(BrokerEndsSessions, TheAttemptsSlowDownAsForABrokerThatIsAway)
+{
+    SessionEndingBroker ending;
+    ASSERT_TRUE(ending.listening());
+    WriteSystemBasicSection(
+        T("Mqtt"),
+        KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(ending.port())}});
+    MqttPublisher* publisher = AttachPublishing(rig.engine);
+    ASSERT_TRUE(publisher);
+    publisher->setRetryDelays(100ms, 400ms);
+    publisher->prepare(Id);
+    ASSERT_TRUE(RunUntil([&] { return ending.sessions().size() >= 6; }, 15000));
+    // Five delays between the first six sessions: 100 + 200 + 400 + 400 + 400 = 1500 ms
+    // at least; at the first delay each, they would take about 500 ms.
+    const QList<qint64> began = ending.sessions();
+    QStringList times;
+    for (qint64 ms : began)
+        times << QString::number(ms);
+    EXPECT_GE(began[5] - began[0], 1200) << times.join(u' ').toStdString();
+}
+
 // The seconds replies do not come in some runs: each figure still comes from the
 // newest committed row that holds it, a minute row where the seconds rows are missing
 // or older.

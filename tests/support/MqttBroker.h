@@ -5,6 +5,7 @@
 // come back as texts, so that the benchmarks use it too.
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -180,6 +181,41 @@ private:
     quint16 m_port = 0;
     QByteArray m_output;
     QString m_error;
+};
+
+// A broker that takes every session and ends it at once, as one does that drops a
+// client it accepted: an accepting CONNACK to the CONNECT, then the connection closed.
+// It keeps when each session began (ms of a clock of its own). Served by the test's
+// event loop, on 127.0.0.1 and a free port.
+class SessionEndingBroker {
+public:
+    SessionEndingBroker()
+    {
+        m_clock.start();
+        m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                m_sessions << m_clock.elapsed();
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket,
+                    [socket] {
+                        socket->readAll();
+                        socket->write(QByteArray("\x20\x02\x00\x00", 4));
+                        socket->disconnectFromHost();
+                    },
+                    Qt::SingleShotConnection);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    QList<qint64> sessions() const { return m_sessions; }
+
+private:
+    QTcpServer m_server;
+    QElapsedTimer m_clock;
+    QList<qint64> m_sessions;
 };
 
 // A client on a thread of libmosquitto's that subscribes to every topic and keeps every
