@@ -515,6 +515,59 @@ TEST_F(Midnight, NoTotalWithoutAResetTimeGoesDown)
     EXPECT_EQ(totals.size(), Meters) << totals.join(u' ').toStdString(); // the cost of each meter
 }
 
+// The broker is out of reach across midnight, so the run after it is not published:
+// once it is back, the day before comes whole before the new day's figures, so that
+// the grid's statistics get the end of that day rather than a new cycle in its place.
+using AwayAtMidnight = PublishTest<45>;
+TEST_F(AwayAtMidnight, TheDayBeforeIsFinishedWhenTheBrokerIsBack)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    BrokerLink link(broker->port());
+    ASSERT_TRUE(link.listening());
+    WriteSystemBasicSection(
+        T("Mqtt"),
+        KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(link.port())}});
+    MqttPublisher* publisher = AttachPublishing(rig.engine);
+    ASSERT_TRUE(publisher);
+    publisher->setRetryDelays(100ms, 400ms);
+    const QString import = Prefix + T("gateway/grid_import_today");
+
+    advance(13 * 3600 + 20 * 60); // 2026-12-20 23:50
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_TRUE(RunUntil([&] { return !subscriber.value(import).isEmpty(); }));
+    link.cut();
+    ASSERT_TRUE(RunUntil([&] { return !publisher->isConnected(); }, 10000));
+    advance(20 * 60); // 2026-12-21 00:10, not published
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    const qsizetype before = subscriber.history(import).size();
+    ASSERT_TRUE(link.mend());
+    ASSERT_TRUE(RunUntil([&] { return publisher->isConnected(); }, 10000));
+    RunUntil([&] { return subscriber.history(import).size() >= before + 2; }, 3000);
+
+    // Each minute's load less generation, drawn where positive: the whole of 2026-12-20,
+    // then 2026-12-21 up to its last minute every meter has.
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    const auto drawn = [&](const char* from, const char* to) {
+        SQLite::Statement grid(db, "SELECT sum(max(Net, 0)) FROM (SELECT sum(Energy * Type) AS Net FROM MinuteData"
+                                   " WHERE CollectTime BETWEEN ? AND ? GROUP BY CollectTime)");
+        grid.bind(1, from);
+        grid.bind(2, to);
+        EXPECT_TRUE(grid.executeStep());
+        return grid.getColumn(0).getDouble();
+    };
+    const double dayBefore = drawn("2026-12-20 00:00:00", "2026-12-20 23:59:00");
+    const double newDay = drawn("2026-12-21 00:00:00", "2026-12-21 00:09:00");
+    const QList<QByteArray> said = subscriber.history(import).mid(before);
+    QStringList texts;
+    for (const QByteArray& value : said)
+        texts << QString::fromUtf8(value);
+    ASSERT_EQ(said.size(), 2) << texts.join(u' ').toStdString();
+    EXPECT_NEAR(said[0].toDouble(), dayBefore, 1.5e-3) << texts.join(u' ').toStdString();
+    EXPECT_NEAR(said[1].toDouble(), newDay, 1.5e-3) << texts.join(u' ').toStdString();
+    EXPECT_GT(said[0].toDouble(), subscriber.history(import)[before - 1].toDouble()); // the day's last minutes came
+}
+
 // Ids the store refuses never become topics; a plain one next to them is published.
 using RefusedIds = PublishTest<35>;
 TEST_F(RefusedIds, GetNoSessionAndOneLogLineEach)

@@ -218,6 +218,58 @@ private:
     QList<qint64> m_sessions;
 };
 
+// The network between a client and the broker, as a TCP relay on 127.0.0.1 that the
+// test cuts and mends: cut, it ends every connection it carries and refuses new ones,
+// while the broker and its other clients go on. Served by the test's event loop.
+class BrokerLink {
+public:
+    explicit BrokerLink(quint16 brokerPort) : m_brokerPort(brokerPort)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { relayNew(); });
+        m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        m_port = m_server.serverPort();
+    }
+    bool listening() const { return m_server.isListening(); }
+    quint16 port() const { return m_port; }
+    void cut()
+    {
+        m_server.close();
+        const QList<QTcpSocket*> carried = m_server.findChildren<QTcpSocket*>();
+        for (QTcpSocket* socket : carried)
+            socket->abort();
+    }
+    bool mend() { return m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), m_port); }
+
+private:
+    void relayNew()
+    {
+        while (QTcpSocket* client = m_server.nextPendingConnection()) {
+            auto* broker = new QTcpSocket(&m_server);
+            const auto pipe = [](QTcpSocket* from, QTcpSocket* to) {
+                QObject::connect(from, &QTcpSocket::readyRead, to, [from, to] { to->write(from->readAll()); });
+            };
+            QObject::connect(broker, &QTcpSocket::connected, client, [client, broker, pipe] {
+                pipe(client, broker);
+                pipe(broker, client);
+                broker->write(client->readAll());
+            });
+            for (QTcpSocket* end : {client, broker}) {
+                QObject::connect(end, &QTcpSocket::disconnected, &m_server, [client, broker] {
+                    client->abort();
+                    broker->abort();
+                    client->deleteLater();
+                    broker->deleteLater();
+                });
+            }
+            broker->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), m_brokerPort);
+        }
+    }
+
+    QTcpServer m_server;
+    quint16 m_brokerPort;
+    quint16 m_port = 0;
+};
+
 // A client on a thread of libmosquitto's that subscribes to every topic and keeps every
 // payload of each, in order (retained ones included); it reconnects to a restarted
 // broker. It can also leave a retained message, as another program would.
