@@ -39,12 +39,14 @@ protected:
     }
 
     // [Mqtt] for the broker, then the publisher on the engine.
-    MqttPublisher* attach(const KeyValues& extra = {})
+    MqttPublisher* attach(const KeyValues& extra = {}) { return attachTo(broker->port(), extra); }
+    // The same for a broker, or the way to one, on another port.
+    MqttPublisher* attachTo(quint16 port, const KeyValues& extra = {})
     {
-        WriteSystemBasicSection(T("Mqtt"), KeyValues{{T("Enabled"), T("true")},
-                                                     {T("Host"), T("127.0.0.1")},
-                                                     {T("Port"), QString::number(broker->port())}}
-                                               + extra);
+        WriteSystemBasicSection(
+            T("Mqtt"),
+            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(port)}}
+                + extra);
         MqttPublisher* publisher = AttachPublishing(this->rig.engine);
         EXPECT_NE(publisher, nullptr);
         if (publisher)
@@ -307,12 +309,8 @@ TEST_F(BrokerEndsSessions, TheAttemptsSlowDownAsForABrokerThatIsAway)
 {
     SessionEndingBroker ending;
     ASSERT_TRUE(ending.listening());
-    WriteSystemBasicSection(
-        T("Mqtt"),
-        KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(ending.port())}});
-    MqttPublisher* publisher = AttachPublishing(rig.engine);
+    MqttPublisher* publisher = attachTo(ending.port());
     ASSERT_TRUE(publisher);
-    publisher->setRetryDelays(100ms, 400ms);
     publisher->prepare(Id);
     ASSERT_TRUE(RunUntil([&] { return ending.sessions().size() >= 6; }, 15000));
     // Five delays between the first six sessions: 100 + 200 + 400 + 400 + 400 = 1500 ms
@@ -525,12 +523,8 @@ TEST_F(AwayAtMidnight, TheDayBeforeIsFinishedWhenTheBrokerIsBack)
     TestSubscriber subscriber(broker->port());
     BrokerLink link(broker->port());
     ASSERT_TRUE(link.listening());
-    WriteSystemBasicSection(
-        T("Mqtt"),
-        KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(link.port())}});
-    MqttPublisher* publisher = AttachPublishing(rig.engine);
+    MqttPublisher* publisher = attachTo(link.port());
     ASSERT_TRUE(publisher);
-    publisher->setRetryDelays(100ms, 400ms);
     const QString import = Prefix + T("gateway/grid_import_today");
 
     advance(13 * 3600 + 20 * 60); // 2026-12-20 23:50
