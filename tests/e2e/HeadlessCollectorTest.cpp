@@ -42,9 +42,9 @@ TEST_F(SilentGateway, OnceEndsWithARuntimeFailureAndSaysNoStepWasAnswered)
     ASSERT_TRUE(finished());
     EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
     EXPECT_TRUE(outText.contains(T("the gateway did not tell its date and time")));
-    EXPECT_TRUE(outText.contains(T("stored nothing: no step was answered; steps that timed out: 1 (GETTEMPERATURE), "
-                                   "2 (GETREADING+GETDEMAND), 3 (GETMINREADING+GETMINDEMAND), 4 (GETHREADING), "
-                                   "5 (GETDREADING), 6 (GETMREADING), 7 (GETYREADING)")))
+    // Nothing at all, not even its clock, by the end of the first step: no more steps.
+    EXPECT_TRUE(outText.endsWith(T("step 1: not every reply came within 40 s\n"
+                                   "stored nothing: no step was answered; steps that timed out: 1 (GETTEMPERATURE)\n")))
         << outText.toStdString();
     EXPECT_TRUE(errText.contains(T("gateway 00000001 (") + address + T(":1024) answered none of the requests")))
         << errText.toStdString();
@@ -64,14 +64,20 @@ TEST_F(SilentGatewayContinuous, ConnectsAgainInsteadOfWaitingOnIt)
 }
 
 using SomeStepsTimeOut = HeadlessAt<42>;
-TEST_F(SomeStepsTimeOut, TheSummarySaysWhichAndTheRunCountsAsDone)
+TEST_F(SomeStepsTimeOut, TheSummarySaysWhichAndOnceEndsWithARuntimeFailure)
 {
     sim.gateway.faults().dropReply = QStringList{T("GETHREADING"), T("GETDREADING")};
     ASSERT_TRUE(collector.start(Id, true));
     ASSERT_TRUE(finished());
-    EXPECT_EQ(*exitCode, HeadlessCollector::kDone);
+    // What came is stored; what did not is asked for again by the next run.
+    EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
+    EXPECT_EQ(count(TStoreTable::SecondData), 120 * Meters);
     EXPECT_TRUE(outText.contains(T("; steps that timed out: 4 (GETHREADING), 5 (GETDREADING)\n")))
         << outText.toStdString();
+    EXPECT_TRUE(errText.contains(T("gateway 00000001 (") + address
+                                 + T(":1024) did not answer every step, what came is stored: steps that timed out: "
+                                     "4 (GETHREADING), 5 (GETDREADING)")))
+        << errText.toStdString();
     EXPECT_TRUE(outText.contains(T("step 2/7: GETREADING+GETDEMAND, all records")));
     EXPECT_TRUE(outText.contains(T("the gateway's clock is 0 s ahead of this computer's")));
 }
@@ -102,6 +108,28 @@ TEST_F(NothingNew, OnceAnsweredWithNothingNewIsDone)
     ASSERT_TRUE(finished());
     EXPECT_EQ(*exitCode, HeadlessCollector::kDone) << errText.toStdString();
     EXPECT_TRUE(outText.contains(T("(meters stored 0, with nothing new 3, no reply 0)"))) << outText.toStdString();
+}
+
+// Records dated after the gateway's clock are refused and asked for again later; a run
+// that had nothing else says so, and is no success.
+using OnlyRecordsAhead = HeadlessAt<45>;
+TEST_F(OnlyRecordsAhead, OnceCountsTheRefusedRecordsAndEndsWithARuntimeFailure)
+{
+    ASSERT_EQ(rig.run(Id).outcome, CollectionResult::Outcome::Stored);
+    rig.connection.CloseSocket();
+    // The same instant: each sample and minute reply's newest record, the only new one, is dated 2099.
+    sim.gateway.faults().futureRecord = QStringList{T("READING"), T("DEMAND"), T("MINREADING"), T("MINDEMAND")};
+    ASSERT_TRUE(collector.start(Id, true));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
+    EXPECT_TRUE(outText.contains(T("(meters stored 0, with nothing new 0, with only refused records 3, no reply 0); "
+                                   "12 records dated after 2026-12-20 11:30:00 refused\n")))
+        << outText.toStdString();
+    EXPECT_TRUE(errText.contains(T("gateway 00000001 (") + address
+                                 + T(":1024) stored nothing: 12 records dated after 2026-12-20 11:30:00 (its clock "
+                                     "and the tolerance) were refused")))
+        << errText.toStdString();
+    EXPECT_EQ(home.takeExceptionLog().count(T("such records are refused")), 4);
 }
 
 } // namespace

@@ -199,7 +199,7 @@ TEST_F(TariffScreen, SaysWhatTheFeedInEarnsAsPricingUsesIt)
     WriteSystemBasicSection(u"Gateway"_s, {{u"SolarFeedbackFee"_s, u"0.15"_s}});
     Environment.CurrencySign = u"\uFFE1"_s;
     open();
-    EXPECT_EQ(control<QLabel>(u"lblFeedInEarned"_s)->text(), u"Feed-in earned per KWH"_s);
+    EXPECT_EQ(control<QLabel>(u"lblFeedInEarned"_s)->text(), u"Feed-in earned per kWh"_s);
     EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.15 \uFFE1"_s);
     EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 1 \uFFE1"_s);
     // A fee saved on the basic settings since shows at the next show; without a wind fee
@@ -256,7 +256,7 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
              t.picker(u"RateStartTime3"_s)->setTime(QTime(8, 0));
              t.picker(u"RateEndTime3"_s)->setTime(QTime(10, 0));
          },
-         u"Timeslice isoverlap!"_s},
+         u"Time slices overlap!"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,9 +358,9 @@ TEST_F(TariffScreen, TheCurrencyPicturesFollowTheUnit)
         window.switchTo(ScreenId::Tariff);
         // The units beside the prices name the chosen currency.
         const QString sign = CurrencySymbol(QString::fromUtf16(unit));
-        EXPECT_EQ(cell(u"lblSimpleRateUnit"_s)->text(), sign + u" per KWH"_s);
+        EXPECT_EQ(cell(u"lblSimpleRateUnit"_s)->text(), sign + u" per kWh"_s);
         for (int k = 1; k <= 4; ++k)
-            EXPECT_EQ(cell(u"lblTieredRateUnit%1"_s.arg(k))->text(), sign + u"/KWH"_s);
+            EXPECT_EQ(cell(u"lblTieredRateUnit%1"_s.arg(k))->text(), sign + u"/kWh"_s);
         for (const char16_t* name : {u"imgMoney", u"imgMoney1", u"imgMoney4"}) {
             const QLabel* money = cell(QString::fromUtf16(name));
             EXPECT_EQ(!money->pixmap().isNull(), picture);
@@ -412,7 +412,8 @@ TEST_F(TariffScreen, APressOnTheDialSelectsTheRateOfItsSlice)
     EXPECT_EQ(window.windowTitle(), u"Korvex V2.0.1"_s);
 }
 
-// Bands whose thresholds do not rise leave a band that no amount reaches.
+// Bands whose thresholds do not rise from 0 leave a band that no amount reaches: a
+// month's use runs from 0 up.
 TEST_F(TariffScreen, ThresholdsThatDoNotRiseAreRefusedNamingTheRow)
 {
     const struct {
@@ -435,6 +436,18 @@ TEST_F(TariffScreen, ThresholdsThatDoNotRiseAreRefusedNamingTheRow)
          Tiered,
          u"edtThreshold3",
          u"THRESHOLD 3: 200 is not above THRESHOLD 2 (200)"_s},
+        {"a first threshold below 0",
+         4,
+         {u"-50", u"200", u"300", u"0"},
+         Tiered,
+         u"edtThreshold1",
+         u"THRESHOLD 1: -50 is not above 0"_s},
+        {"a first threshold of 0",
+         2,
+         {u"0", u"0", u"0", u"0"},
+         Tiered,
+         u"edtThreshold1",
+         u"THRESHOLD 1: 0 is not above 0"_s},
         {"rising, the unused fourth below", 4, {u"100", u"200", u"300", u"5"}, Tiered, nullptr, QString()},
         {"a band count that hides the falling one", 2, {u"100", u"50", u"0", u"0"}, Tiered, nullptr, QString()},
         {"not the mode saved", 3, {u"45", u"40", u"0", u"0"}, Simple, nullptr, QString()},

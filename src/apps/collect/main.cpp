@@ -79,8 +79,8 @@ private:
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
                               QStringLiteral("Collect once and end: 0 when the run stored, or was answered and had "
-                                             "nothing new; 2 when it failed (no connection, the store failed, no "
-                                             "step answered, or a step timed out and nothing was stored). With MQTT "
+                                             "nothing new; 2 when it failed (no connection, the store failed, a "
+                                             "step timed out, or the settings cannot be used). With MQTT "
                                              "publishing on, it then waits up to %1 s for the broker to take what "
                                              "was stored.")
                                   .arg(std::chrono::seconds(PublishWait).count())};
@@ -133,13 +133,15 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         collector.requestStop();
     });
     // Any failure the collector ends on is one at run time. A run with --once that
-    // ended well gives the broker a little time first: its session may still be coming up.
-    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, &command](int code) {
-        if (code != 0 || !command.once || !publisher) {
-            QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure);
+    // stored gives the broker a little time first: its session may still be coming up.
+    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, &command, &collector](int code) {
+        const int exitCode = code == 0 ? ExitDone : ExitFailure;
+        if (!command.once || !publisher || !collector.lastRunStored()) {
+            QCoreApplication::exit(exitCode);
             return;
         }
-        QObject::connect(publisher, &MqttPublisher::finished, publisher, [] { QCoreApplication::exit(ExitDone); });
+        QObject::connect(publisher, &MqttPublisher::finished, publisher,
+                         [exitCode] { QCoreApplication::exit(exitCode); });
         publisher->finish(PublishWait);
     });
     if (!collector.start(command.id, command.once))

@@ -1,5 +1,8 @@
 #include "core/collect/HeadlessCollector.h"
+#include "core/collect/CollectionSettings.h"
 #include "core/common/Environment.h"
+#include "core/common/Errors.h"
+#include "core/common/IniFile.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
@@ -11,6 +14,13 @@ using namespace std::chrono_literals;
 
 std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* error)
 {
+    // A file that cannot be read lists no gateway, but it is no folder without one.
+    try {
+        IniFile::Load(NetworkIniPath());
+    } catch (const SettingsError& e) {
+        *error = e.message();
+        return std::nullopt;
+    }
     const QStringList sections = ListGatewaySections();
     for (const QString& section : sections) {
         const QString id = settings::GatewayID(section).read();
@@ -56,6 +66,11 @@ QString TimedOutSteps(const QList<int>& steps)
     return parts.isEmpty() ? QString() : QStringLiteral("steps that timed out: ") + parts.join(QStringLiteral(", "));
 }
 
+QString RefusedRecords(const CollectionResult& result)
+{
+    return QStringLiteral("%1 records dated after %2").arg(result.refusedRecords).arg(result.latestAllowed);
+}
+
 QString StoredSummary(const CollectionResult& result)
 {
     static const std::pair<TStoreTable, const char*> tables[] = {
@@ -67,10 +82,14 @@ QString StoredSummary(const CollectionResult& result)
     for (const auto& [table, name] : tables)
         parts << QString::fromLatin1(name) + u' ' + QString::number(result.stored.rowsOf(table));
     QString line = QStringLiteral("stored ") + parts.join(QStringLiteral(", "))
-                   + QStringLiteral(" (meters stored %1, with nothing new %2, no reply %3)")
+                   + QStringLiteral(" (meters stored %1, with nothing new %2, ")
                          .arg(result.stored.metersStored)
-                         .arg(result.stored.metersSkipped)
-                         .arg(result.stored.metersUnanswered);
+                         .arg(result.stored.metersSkipped);
+    if (result.stored.metersRefused > 0)
+        line += QStringLiteral("with only refused records %1, ").arg(result.stored.metersRefused);
+    line += QStringLiteral("no reply %1)").arg(result.stored.metersUnanswered);
+    if (result.refusedRecords > 0)
+        line += QStringLiteral("; ") + RefusedRecords(result) + QStringLiteral(" refused");
     if (!result.stored.lastUpdateTime.isEmpty())
         line += QStringLiteral("; LastUpdateTime ") + result.stored.lastUpdateTime;
     if (!result.timedOutSteps.isEmpty())
@@ -105,6 +124,11 @@ bool HeadlessCollector::start(const QString& gatewayId, bool once)
     const std::optional<GatewayChoice> choice = ChooseGateway(gatewayId, &error);
     if (!choice) {
         m_err << "korvex-collect: " << error << Qt::endl;
+        return false;
+    }
+    if (const QStringList problems = CollectionSettingsProblems(choice->id); !problems.isEmpty()) {
+        for (const QString& problem : problems)
+            m_err << "korvex-collect: the settings cannot be used: " << problem << Qt::endl;
         return false;
     }
     try {
@@ -200,22 +224,36 @@ void HeadlessCollector::onStepStarted(int step, const QList<int>& counts)
 
 void HeadlessCollector::onStepTimedOut(int step)
 {
-    m_out << "  step " << step << ": not every reply came within " << CollectSteps()[size_t(step - 1)].tries
-          << " s; going on" << Qt::endl;
+    m_out << "  step " << step << ": not every reply came within " << CollectSteps()[size_t(step - 1)].tries << " s"
+          << Qt::endl;
 }
 
 void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
 {
     using Outcome = CollectionResult::Outcome;
+    m_lastRunStored = result.stored.metersStored > 0;
+    if (result.outcome != CollectionResult::Outcome::SettingsRefused)
+        m_refusal.clear();
     switch (result.outcome) {
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;
         if (!m_once)
             return;
-        // Nothing new is a success; nothing stored because replies did not come is not.
-        if (result.stored.metersStored == 0 && !result.timedOutSteps.isEmpty()) {
+        // Nothing new is a success; a step whose replies did not come is not, whatever
+        // the others brought: the next run asks for it again.
+        if (!result.timedOutSteps.isEmpty()) {
+            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText() << ") "
+                  << (result.stored.metersStored == 0 ? "stored nothing"
+                                                      : "did not answer every step, what came is stored")
+                  << ": " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+            stop(kRuntimeFailure);
+            return;
+        }
+        // Records ahead of the gateway's clock are asked for again later: none of them is stored yet.
+        if (result.stored.metersStored == 0 && result.refusedRecords > 0) {
             m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
-                  << ") stored nothing: " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+                  << ") stored nothing: " << RefusedRecords(result) << " (its clock and the tolerance) were refused"
+                  << Qt::endl;
             stop(kRuntimeFailure);
             return;
         }
@@ -238,6 +276,16 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
               << std::chrono::duration_cast<std::chrono::seconds>(m_reconnect.intervalAsDuration()).count() << " s"
               << Qt::endl;
         reconnectLater();
+        return;
+    case Outcome::SettingsRefused:
+        // The settings changed since the start; said again only when they change again.
+        if (result.message != m_refusal) {
+            for (const QString& problem : result.message.split(u'\n'))
+                m_err << "korvex-collect: the settings cannot be used: " << problem << Qt::endl;
+        }
+        m_refusal = result.message;
+        if (m_once)
+            stop(kRuntimeFailure);
         return;
     case Outcome::Aborted:
     case Outcome::ConnectionLost:

@@ -11,7 +11,8 @@
 namespace korvex {
 
 // The Network.ini section and id of the gateway to collect from: the one with the
-// given id, or the first configured one. Nothing, with the reason, when there is none.
+// given id, or the first configured one. Nothing, with the reason, when there is none
+// or Network.ini cannot be read.
 struct GatewayChoice {
     QString section;
     QString id;
@@ -24,19 +25,24 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 // again after a pause; the next run follows on its interval. Ends with finished():
 // 0 after a run with --once that stored, or was answered and had nothing new; 2 when
 // it cannot connect, the connection is lost or the store fails, and with --once when
-// no step was answered or a step timed out and nothing was stored.
+// a step timed out (what came is stored; the next run asks for the rest again) or
+// nothing but refused records came.
 class HeadlessCollector : public QObject {
     Q_OBJECT
 public:
     HeadlessCollector(QTextStream& out, QTextStream& err, QObject* parent = nullptr);
 
-    // Selects the gateway and starts connecting; false (reason written) when that cannot begin.
+    // Selects the gateway and starts connecting; false (reason written) when that cannot
+    // begin: no gateway, settings a run cannot use (CollectionSettingsProblems, a line
+    // each), no address.
     bool start(const QString& gatewayId, bool once);
     // A stop from outside (SIGTERM): a run in progress ends without storing, so every row
     // stays as the last commit left it and the next start fetches that run again; then
     // finished(0).
     void requestStop();
     CollectionEngine& engine() { return m_engine; }
+    // Whether the last run that ended stored rows.
+    bool lastRunStored() const { return m_lastRunStored; }
     // The pause before connecting again (tests shorten it).
     void setReconnectDelay(std::chrono::milliseconds delay) { m_reconnect.setInterval(delay); }
 
@@ -72,12 +78,16 @@ private:
     bool m_everConnected = false;
     bool m_connected = false;
     bool m_stopping = false;
+    bool m_lastRunStored = false;
+    QString m_refusal; // the settings problems last said
 };
 
 // One line: the rows a run wrote per table, and the steps that timed out.
 QString StoredSummary(const CollectionResult& result);
 // What a step asks for: "all records", "the newest 131 records", or each meter's when they differ.
 QString CountsText(const QList<int>& counts);
+// "12 records dated after 2026-12-20 11:30:00": the records the run refused.
+QString RefusedRecords(const CollectionResult& result);
 // "steps that timed out: 4 (GETHREADING), 5 (GETDREADING)"; empty when none did.
 QString TimedOutSteps(const QList<int>& steps);
 

@@ -155,6 +155,30 @@ TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
     EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(60));
 }
 
+// A device that answers with a known gateway's MAC but another id is not that gateway:
+// it is listed as what it says it is, but the known gateway keeps its address, whichever
+// of the two answers last.
+TEST_F(Discovery, AnAnswerWithAKnownMacAndAnotherIdDoesNotMoveThatGateway)
+{
+    usePort(TestPort());
+    test::ConfigureGateway(TestAddress(50), u"00000001"_s);
+    const QString section = u"MAC-00-04-A3-00-00-01"_s;
+    WriteNetwork(section, u"GatewayID"_s, u"00000001"_s);
+    FakeGateway moved(port, TestAddress(60),
+                      {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, TestAddress(60))});
+    FakeGateway other(port, TestAddress(63),
+                      {Answer(u"ZQ52G-C"_s, u"00-04-A3-00-00-01"_s, u"00000003"_s, TestAddress(63))}, 300);
+
+    ASSERT_TRUE(search(QString()));
+    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"00000003"_s, u"end"_s}));
+    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(60));
+    const QString log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(u"Discovery: "_s + TestAddress(63)
+                             + u" answers with the MAC of gateway 00000001 but "
+                               u"says it is 00000003; its address is not taken"_s))
+        << log.toStdString();
+}
+
 TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothingAndSayWhy)
 {
     usePort(TestPort());
