@@ -2,6 +2,7 @@
 #include "core/common/Calendar.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
+#include "core/store/MeterLimits.h"
 #include "core/store/Pricing.h"
 #include "core/store/RollUp.h"
 #include "core/store/RolledUpRows.h"

@@ -4,6 +4,7 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/MeterLimits.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
