@@ -4,6 +4,7 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/MeasuredSpans.h"
 #include "core/store/MeterLimits.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RolledUpRows.h"
@@ -143,7 +144,10 @@ void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src)
     row.Energy = a.Energy;
     if (const std::optional<double> from = StartReading(db, level, src)) {
         const double growth = src.SumEnergy - *from;
-        if (growth >= NewCountBelow && a.Lowest - *from >= NewCountBelow)
+        const QString now = _incMinute(src.CollectTime, 1); // the newest minute's end
+        const double hours = TextToDateTime(start).secsTo(TextToDateTime(now)) / 3600.0;
+        if (a.Lowest - *from >= NewCountBelow
+            && GrowthHolds(growth, hours, MeasuredBetween(db, level.Source, src.ZQ52G_ID, src.ZQ52T_ID, start, now)))
             row.Energy = std::max(0.0, growth);
     }
     row.SumEnergy = src.SumEnergy;
