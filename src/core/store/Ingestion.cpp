@@ -139,9 +139,10 @@ bool Stored(TStoreTable table, const TCollectData& row)
 
 // The gateway reads hours, days, months and years as energy alone: such a row's power
 // is its energy over the period's hours. Where it replaces the row of a period whose
-// minutes were measured, it keeps what they measured: their average power and
-// temperature. A minute reading whose power could not be read takes its energy over
-// the minute too.
+// minutes were measured, it keeps what they measured: their temperature, and their
+// average power where they measured every minute of it (the average of a part is no
+// average of the period). A minute reading whose power could not be read takes its
+// energy over the minute too.
 void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 {
     for (TCollectData& row : rows) {
@@ -149,16 +150,16 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
             continue;
         const QDateTime start = TextToDateTime(row.CollectTime);
         const QDateTime end = PeriodEnd(table, start);
-        if (table != TStoreTable::MinuteData && Stored(table, row)) {
-            if (const auto measured =
-                    MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
-                row.Power = measured->Power;
-                row.Temperature = measured->Temperature;
-                continue;
-            }
-        }
         // A period whose energy is unknown has no power to tell either.
         row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
+        if (table == TStoreTable::MinuteData || !Stored(table, row))
+            continue;
+        if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
+            if (measured->Powers == start.secsTo(end) / 60)
+                row.Power = measured->Power;
+            if (measured->Temperature)
+                row.Temperature = measured->Temperature;
+        }
     }
 }
 

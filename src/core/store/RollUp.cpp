@@ -43,6 +43,7 @@ struct Aggregate {
     bool Any = false;
     std::optional<double> Power, Energy, Temperature, Cost;
     double Lowest = 0.0;
+    qint64 Powers = 0; // rows that know their power
 };
 
 Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId, const QString& meter,
@@ -50,10 +51,10 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
 {
     StoreQuery q =
         db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
-                                  " min(SumEnergy) FROM %T"
+                                  " min(SumEnergy), count(Power) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
                                 : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
-                                  " min(SumEnergy) FROM %T"
+                                  " min(SumEnergy), count(Power) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
                  table);
     BindMeterRange(*q, gatewayId, meter, from, to);
@@ -65,6 +66,7 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
         a.Temperature = OptionalOf(q->getColumn(2));
         a.Cost = OptionalOf(q->getColumn(3));
         a.Lowest = q->getColumn(5).getDouble();
+        a.Powers = q->getColumn(6).getInt64();
     }
     return a;
 }
@@ -78,7 +80,7 @@ std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const 
     const Aggregate a = AggregateRows(*store, TStoreTable::MinuteData, gatewayId, meter, from, to, false);
     if (!a.Any)
         return std::nullopt;
-    return MeasuredAverages{a.Power, a.Temperature};
+    return MeasuredAverages{a.Power, a.Temperature, a.Powers};
 }
 
 namespace {

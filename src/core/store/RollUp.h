@@ -33,6 +33,7 @@ void RollUpEveryMeter(const QString& gatewayId, const QString& bound);
 struct MeasuredAverages {
     std::optional<double> Power;
     std::optional<double> Temperature;
+    qint64 Powers = 0; // the minutes that know their power
 };
 // The average power and temperature of the meter's minute rows with from ≤ CollectTime < to;
 // nothing when there are none.

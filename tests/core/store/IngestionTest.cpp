@@ -287,10 +287,19 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
     EXPECT_EQ((Figures<2>{months[0].Energy, months[1].Energy}), (Figures<2>{310.0, std::nullopt}));
 }
 
+// A reading replacing a period whose minutes were measured keeps their temperature, and
+// their average power where they cover the whole period; where they cover part of it
+// (the hour's first two minutes; a first run's half day) their average is no average of
+// the period: the reading's energy over its hours is.
 TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutesSay)
 {
     InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
                                          Row("1", "2011-03-16 10:01:00", 2.0, 100.1, 0.1, 20.0)});
+    QList<TCollectData> wholeHour;
+    for (int m = 0; m < 60; ++m)
+        wholeHour << Row("1", qPrintable(QStringLiteral("2011-03-16 08:%1:00").arg(m, 2, 10, QChar(u'0'))),
+                         m % 2 ? 0.9 : 1.1, 96 + m / 60.0, 1 / 60.0, 16.0);
+    InsertRows(TStoreTable::MinuteData, wholeHour);
     // Stored rows of 10:00 (rolled up from its minutes), of 09:00 and 08:00 (from readings).
     InsertRows(TStoreTable::HourData,
                {Row("1", "2011-03-16 08:00:00", 0, 97, 1), Row("1", "2011-03-16 09:00:00", 0, 99, 1),
@@ -304,8 +313,14 @@ TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutes
     const auto stored = this->stored(TStoreTable::HourData).mid(1);
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ((Figures<2>{stored[0].Power, stored[0].Temperature}), (Figures<2>{2.0, 15.0})); // no minutes
-    EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{1.5, 19.0, 2.0}));
+    // Two minutes of 10:00 measured 1.5 kW on average; the hour drew 2 kWh.
+    EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{2.0, 19.0, 2.0}));
     EXPECT_EQ((Figures<2>{stored[2].Power, stored[2].Temperature}), (Figures<2>{0.5, 15.0}));
+    // Every minute of 08:00 measured: their 1.0 kW and 16 °C, not 2 kW nor 15 °C.
+    TAHourData eight = {Row("1", "2011-03-16 08:00:00", 0, 97, 2, 15.0)};
+    StoreHourRows(eight);
+    const TCollectData measured = this->stored(TStoreTable::HourData).first();
+    EXPECT_EQ((Figures<2>{measured.Power, measured.Temperature}), (Figures<2>{1.0, 16.0}));
     // The first reading measures nothing, not even a power.
     EXPECT_EQ(this->stored(TStoreTable::MonthData)[0].Power, std::nullopt);
     TAMonthData march = {Row("1", "2011-03-01 00:00:00", 0, 90 + 74.4, 74.4, 15.0)};
