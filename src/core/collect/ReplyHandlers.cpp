@@ -137,6 +137,23 @@ bool Refused(CollectBuffers& b, const TProtocolData& item, int messageId, int me
     return true;
 }
 
+// The reply's records decoded, in the order of their times (of one time, in the reply's
+// order): a reply newest first, or mixed, loses none to the rule that a record older than
+// the newest taken is no news.
+struct Record {
+    DecodedRecord decoded;
+    QString text;
+};
+QList<Record> InTimeOrder(const TProtocolData& item, RecordLayout layout)
+{
+    QList<Record> records;
+    for (const QString& text : RecordValues(item.Values))
+        records.append({DecodeRecord(layout, text), text});
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.decoded.time < b.decoded.time; });
+    return records;
+}
+
 TCollectData NewRow(const QString& gatewayId, int meter, const QString& time, qint32 type)
 {
     TCollectData row;
@@ -161,8 +178,7 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
-    for (const QString& record : RecordValues(item.Values)) {
-        const DecodedRecord r = DecodeRecord(kind.layout, record);
+    for (const auto& [r, record] : InTimeOrder(item, kind.layout)) {
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
         if (!end || Refused(b, item, messageId, n, r.time))
             continue;
@@ -191,8 +207,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
 
-    for (const QString& record : RecordValues(item.Values)) {
-        const DecodedRecord r = DecodeRecord(kind.layout, record);
+    for (const auto& [r, record] : InTimeOrder(item, kind.layout)) {
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
         if (!end || Refused(b, item, messageId, n, r.time))
             continue;
@@ -224,10 +239,8 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
     b.ReplyMask |= TemperatureBit;
     if (item.Values.isEmpty())
         return;
-    const QStringList records = RecordValues(item.Values);
     TASecondData samples;
-    for (const QString& record : records) {
-        const DecodedRecord r = DecodeRecord(RecordLayout::Sample, record);
+    for (const auto& [r, record] : InTimeOrder(item, RecordLayout::Sample)) {
         const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
         if (!time || Refused(b, item, WM_REPLY_TEMPERATURE, 0, r.time)
             || (!b.TemperaturesFrom.isEmpty() && *time < b.TemperaturesFrom)

@@ -144,6 +144,35 @@ TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
     EXPECT_EQ(held(Reading).last().SumEnergy, 102.0);
 }
 
+// A reply whose records come newest first, or mixed, loses none of them (the next run
+// asks only for what is newer than the newest held); of two records of one time the
+// first in the reply is taken.
+TEST_F(ReplyHandlers, RecordsOutOfOrderAreTakenInTimeOrderAndATimeOnce)
+{
+    handle(Reading, {"12/20/2026 10:01:00,102", "12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101",
+                     "12/20/2026 10:00:30,105"});
+    handle(HReading, {"12/20/2026 11:00,103", "12/20/2026 10:00,102", "12/20/2026 09:00,101"});
+    ASSERT_TRUE(HandleMeasurementReply(
+        buffers, WM_REPLY_TEMPERATURE,
+        Reply("TEMPERATURE", {"12/20/2026 10:00:20,19.5", "12/20/2026 10:00:10,19.0", "12/20/2026 10:00:20,30.0"})));
+    const auto readings = [this](const Kind& kind) {
+        QList<std::pair<QString, double>> r;
+        for (const TCollectData& row : held(kind))
+            r.append({row.CollectTime, row.SumEnergy});
+        return r;
+    };
+    EXPECT_EQ(readings(Reading),
+              (QList<std::pair<QString, double>>{
+                  {T("2026-12-20 10:00:00"), 100}, {T("2026-12-20 10:00:30"), 101}, {T("2026-12-20 10:01:00"), 102}}));
+    EXPECT_EQ(readings(HReading),
+              (QList<std::pair<QString, double>>{
+                  {T("2026-12-20 08:00:00"), 101}, {T("2026-12-20 09:00:00"), 102}, {T("2026-12-20 10:00:00"), 103}}));
+    QList<std::optional<double>> temperatures;
+    for (const TCollectData& sample : buffers.TemperatureData)
+        temperatures << sample.Temperature;
+    EXPECT_EQ(temperatures, (QList<std::optional<double>>{19.0, 19.5}));
+}
+
 TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
 {
     struct Case {
