@@ -78,6 +78,13 @@ TEST_F(ForwardSettingsTest, ABadValueNamesItsKeyAndLeavesTheRowsToWaitInTheOutbo
         {"Url=http:///write\n", "is not an http:// or https:// address"},
         {"Url=http://ann:secret@127.0.0.1:8086/write\n",
          "[Forward] Url \"http://127.0.0.1:8086/write\" carries a user or password: [Forward] Token holds them"},
+        // An address that cannot be read shows no user or password either.
+        {"Url=http://ann:secret%zz@127.0.0.1:8086/write\n",
+         "[Forward] Url \"http://…@127.0.0.1:8086/write\" is not an http:// or https:// address"},
+        {"Url=http://ann:se/cret@127.0.0.1:8086/write\n",
+         "[Forward] Url \"http://…@127.0.0.1:8086/write\" is not an http:// or https:// address"},
+        {"Url=ann:secret@127.0.0.1:8086/write\n",
+         "[Forward] Url \"…@127.0.0.1:8086/write\" is not an http:// or https:// address"},
         {"Url=http://127.0.0.1:8086/write?db=k\n", "carries a query: the database, org and bucket have keys"},
         {"Url=http://127.0.0.1:8086\n", "[Forward] Url \"http://127.0.0.1:8086\" is not a write endpoint"},
         {"Url=http://127.0.0.1:8086/write\nBucket=k\n",
