@@ -343,6 +343,33 @@ TEST_P(Certificates, AnUntrustedCertificateIsRefusedAndNothingGoesUntilItsAuthor
     expectTheStoreInTheEngine();
 }
 
+// An engine that speaks https and a Url that says http: InfluxDB resets the connection,
+// or answers a small request with a 400 in the TLS port's words; neither judges the
+// points, so every row waits until the Url is mended.
+using PlainUrl = ForwardAt<47>;
+TEST_P(PlainUrl, AnHttpUrlToAnHttpsEngineKeepsEveryRowUntilTheUrlIsMended)
+{
+    TestCertificates certificates(home.path());
+    ASSERT_TRUE(certificates.made) << certificates.error.toStdString();
+    startEngine({{}, {}, &certificates});
+    attach({{T("Url"), QString(engine->writeUrl()).replace(T("https://"), T("http://"))}});
+    collect();
+    ASSERT_TRUE(loggedLine(T("; the rows wait in the outbox and are tried again"))) << logged.join(u'\n').toStdString();
+    RunUntil([] { return false; }, 1500); // a few more tries
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    qint64 stored = 0;
+    for (const char* table : {"SecondData", "MinuteData", "HourData", "DayData", "MonthData", "YearData"})
+        stored += db.execAndGet(std::string("SELECT count(*) FROM ") + table).getInt64();
+    EXPECT_EQ(Outbox(Outbox::DefaultPath()).rowsWaiting(), stored);
+    EXPECT_FALSE(logged.join(u'\n').contains(T("dropped"))) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(engine->samplesTaken(), 0);
+
+    detach();
+    attach({{T("CAFile"), certificates.ca}});
+    ASSERT_TRUE(drained()) << logged.join(u'\n').toStdString();
+    expectTheStoreInTheEngine();
+}
+
 using BadSettings = ForwardAt<46>;
 TEST_P(BadSettings, AWrongUrlIsShownOnceAndTheRowsWaitInTheOutboxUntilItIsMended)
 {
@@ -369,6 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineOutage, testing::Values(EngineKind::Vict
                          EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, WrongToken, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlainUrl, testing::Values(EngineKind::InfluxDB), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BadSettings, testing::Values(EngineKind::VictoriaMetrics), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, Certificates, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);

@@ -25,6 +25,15 @@ QString AnswerText(const QByteArray& body)
     return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text;
 }
 
+// An engine that refuses points says why in JSON (InfluxDB 1.x "error", 2.x and 3.x
+// "message"); a 400 in other words comes from something else, a TLS port asked in plain
+// http, a proxy, and says nothing about the points.
+bool EngineJudged(const QByteArray& body)
+{
+    const QJsonObject json = QJsonDocument::fromJson(body).object();
+    return json.value(QStringLiteral("error")).isString() || json.value(QStringLiteral("message")).isString();
+}
+
 QString Http(long status, const QByteArray& body)
 {
     const QString text = AnswerText(body);
@@ -74,7 +83,9 @@ WriteResult JudgeWrite(int curlCode, long status, const QByteArray& body, const 
     if (status == 404)
         return {Kind::Failed,
                 QStringLiteral("the engine has no such endpoint, database or bucket (%1)").arg(Http(status, body))};
-    if (status == 400 || status == 413 || status == 422)
+    if (status == 413)
+        return {Kind::TooLarge, QStringLiteral("the engine takes no request this large (%1)").arg(Http(status, body))};
+    if ((status == 400 || status == 422) && EngineJudged(body))
         return {Kind::Refused,
                 QStringLiteral("the engine refuses the points (%1); they are dropped").arg(Http(status, body))};
     return {Kind::Failed, QStringLiteral("the engine answers %1").arg(Http(status, body))};

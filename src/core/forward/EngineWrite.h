@@ -12,6 +12,7 @@ struct WriteResult {
     enum class Kind {
         Accepted, // the engine took the points
         Refused,  // the engine will never take these points as they are: they are dropped
+        TooLarge, // the engine, or what stands in front of it, takes no request this large
         Failed,   // try again later: the engine is away, refuses the token, has no such database …
     };
     Kind kind = Kind::Failed;
