@@ -126,6 +126,9 @@ WriteResult EngineWriter::write(const QByteArray& lines, const std::atomic_bool&
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocol.constData());
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocol.constData());
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    // A proxy would take this computer's address for its own, and get the token in the clear.
+    if (m_endpoint.Local)
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));

@@ -102,7 +102,8 @@ ForwardEndpoint Endpoint(const QString& token)
 
     ForwardEndpoint e;
     e.Tls = scheme == u"https";
-    if (!token.isEmpty() && !e.Tls && !IsLoopback(url.host()))
+    e.Local = IsLoopback(url.host());
+    if (!token.isEmpty() && !e.Tls && !e.Local)
         throw BadSetting(QStringLiteral("%1 would go to %2 in the clear: use https")
                              .arg(SettingName(settings::ForwardToken()), shown));
     e.WriteUrl = url.toString(QUrl::FullyEncoded);

@@ -40,12 +40,14 @@ class ForwardSenderTest : public ::testing::Test {
 protected:
     ForwardSenderTest() { InitEngineWrites(); }
 
-    void send(const StandInEngine& engine)
+    void send(const StandInEngine& engine) { send(engine.writeUrl(), true); }
+    void send(const QString& writeUrl, bool local)
     {
         const qint64 upTo = Outbox(outboxPath()).append(T("GW1"), FortyRows(), 1797759000).last;
         ForwardEndpoint endpoint;
-        endpoint.WriteUrl = engine.writeUrl() + T("?precision=s");
-        endpoint.Peer = engine.peer();
+        endpoint.WriteUrl = writeUrl + T("?precision=s");
+        endpoint.Peer = T("engine");
+        endpoint.Local = local;
         sender.emplace(endpoint, outboxPath(), upTo, [this](const ForwardSender::Report& r) {
             const std::lock_guard lock(mutex);
             reports.append(r);
@@ -145,6 +147,52 @@ TEST_F(ForwardSenderTest, OnlyTheEnginesOwnRefusalOfPointsDropsThemAnyOther400Ke
                             "string dropped=1); they are dropped")});
     EXPECT_EQ(engine.bodies().size(), 3);
     EXPECT_EQ(waiting(), 0);
+}
+
+// The proxies of the environment for one test.
+class ProxyScope {
+public:
+    explicit ProxyScope(const QString& proxy)
+    {
+        for (const char* name : Names) {
+            if (const char* old = std::getenv(name))
+                m_old.append(std::pair<const char*, std::string>(name, old));
+            setenv(name, proxy.toUtf8().constData(), 1);
+        }
+    }
+    ~ProxyScope()
+    {
+        for (const char* name : Names)
+            unsetenv(name);
+        for (const auto& [name, value] : m_old)
+            setenv(name, value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* Names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+    QList<std::pair<const char*, std::string>> m_old;
+};
+
+TEST_F(ForwardSenderTest, AnEngineOnThisComputerIsAskedDirectlyWhateverProxyTheEnvironmentNames)
+{
+    // The points, and a token, would otherwise go to the proxy's host in the clear.
+    StandInEngine proxy([](const QByteArray&) { return StandInEngine::Answer{204, {}}; }, TestAddress(2));
+    const ProxyScope scope(QStringLiteral("http://%1").arg(proxy.peer()));
+    StandInEngine engine([](const QByteArray&) { return StandInEngine::Answer{204, {}}; });
+    send(engine);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(Lines(engine.bodies()).size(), 40);
+    EXPECT_EQ(proxy.connections(), 0);
+}
+
+TEST_F(ForwardSenderTest, AnEngineElsewhereIsAskedThroughTheProxyTheEnvironmentNames)
+{
+    // The engine's name is never looked up: the proxy, on this computer, answers for it.
+    StandInEngine proxy([](const QByteArray&) { return StandInEngine::Answer{204, {}}; }, TestAddress(2));
+    const ProxyScope scope(QStringLiteral("http://%1").arg(proxy.peer()));
+    send(T("http://tsdb.example.net:8428/write"), false);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(Lines(proxy.bodies()).size(), 40);
 }
 
 } // namespace
