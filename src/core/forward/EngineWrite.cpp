@@ -40,13 +40,14 @@ QString Http(long status, const QByteArray& body)
     return QStringLiteral("HTTP %1").arg(status) + (text.isEmpty() ? QString() : QStringLiteral(": ") + text);
 }
 
+// The answer up to MaxAnswer; there the exchange ends (CURLE_WRITE_ERROR), its status known.
 size_t Collect(char* data, size_t size, size_t count, void* answer)
 {
     auto* out = static_cast<QByteArray*>(answer);
     const size_t bytes = size * count;
-    if (out->size() < MaxAnswer)
-        out->append(data, qsizetype(std::min<size_t>(bytes, size_t(MaxAnswer - out->size()))));
-    return bytes;
+    const size_t room = size_t(MaxAnswer - out->size());
+    out->append(data, qsizetype(std::min(bytes, room)));
+    return bytes <= room ? bytes : 0;
 }
 
 int Stopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -154,7 +155,9 @@ WriteResult EngineWriter::write(const QByteArray& lines, const std::atomic_bool&
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Stopped);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(&stop));
 
-    const CURLcode code = curl_easy_perform(c);
+    CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_WRITE_ERROR && answer.size() == MaxAnswer)
+        code = CURLE_OK; // an answer longer than any engine's: its status says enough
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     // Nothing of this call's may be reached once it returns.

@@ -25,9 +25,9 @@ WriteResult JudgeWrite(int curlCode, long status, const QByteArray& body, const 
 
 // Writes line protocol to the engine of the endpoint over one connection kept between
 // writes: only the Url's scheme, no redirect followed, the peer verified under TLS
-// (the system's authorities, or CaFile's), connect and total timeouts, no verbose
-// output; the environment's proxy only for an engine elsewhere. It blocks, so it runs on a thread of its own; a raised
-// stop ends a write at once (Failed). One thread.
+// (the system's authorities, or CaFile's), connect and total timeouts, an answer read
+// up to 64 KiB, no verbose output; the environment's proxy only for an engine elsewhere. It blocks, so it runs on a
+// thread of its own; a raised stop ends a write at once (Failed). One thread.
 class EngineWriter {
 public:
     explicit EngineWriter(const ForwardEndpoint& endpoint);

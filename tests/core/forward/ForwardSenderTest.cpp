@@ -149,6 +149,16 @@ TEST_F(ForwardSenderTest, OnlyTheEnginesOwnRefusalOfPointsDropsThemAnyOther400Ke
     EXPECT_EQ(waiting(), 0);
 }
 
+TEST_F(ForwardSenderTest, AnAnswerThatNeverEndsIsReadNoFurtherThanItsStatusNeeds)
+{
+    // 200, then 64 KiB after 64 KiB: the points are taken, not kept for a minute's timeout.
+    StandInEngine engine([](const QByteArray&) { return StandInEngine::Answer{200, QByteArray(65536, 'x'), true}; });
+    send(engine);
+    ASSERT_TRUE(idle(5000));
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(said(Kind::Sent), QStringList{T("40: ")});
+}
+
 // The proxies of the environment for one test.
 class ProxyScope {
 public:

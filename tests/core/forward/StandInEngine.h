@@ -23,6 +23,7 @@ public:
     struct Answer {
         int status = 204;
         QByteArray body;
+        bool endless = false; // a body that never ends: the body given again and again
     };
     // Called on the server's thread with the request's body.
     using Judge = std::function<Answer(const QByteArray& body)>;
@@ -115,9 +116,29 @@ private:
             const std::lock_guard lock(m_mutex);
             m_bodies.append(body);
         }
-        const QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Stand-in\r\nContent-Length: "
-                               + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
-        return ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL) == out.size();
+        const QByteArray size = answer.endless ? QByteArray("1000000000000") : QByteArray::number(answer.body.size());
+        const QByteArray out =
+            "HTTP/1.1 " + QByteArray::number(answer.status) + " Stand-in\r\nContent-Length: " + size + "\r\n\r\n";
+        if (!sendAll(fd, out))
+            return false;
+        while (answer.endless && !m_stop && sendAll(fd, answer.body)) {
+        }
+        return !answer.endless && sendAll(fd, answer.body);
+    }
+    bool sendAll(int fd, const QByteArray& bytes) const
+    {
+        for (qsizetype at = 0; at < bytes.size();) {
+            pollfd p{fd, POLLOUT, 0};
+            if (m_stop || ::poll(&p, 1, 50) < 0)
+                return false;
+            if (!(p.revents & POLLOUT))
+                continue;
+            const ssize_t put = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+            if (put <= 0)
+                return false;
+            at += put;
+        }
+        return true;
     }
 
     Judge m_judge;
