@@ -309,6 +309,27 @@ TEST_F(TemperatureSpan, RowsBeyondTheRunsSamplesTakeTheNearestKnownTemperatureNo
                      sampleAt(now + 3 * 3600 - 3600 + 10));
 }
 
+// A first run whose samples did not come: the next asks for every sample the gateway
+// holds, and so for every temperature with them, and each row takes the temperature
+// of its own time, not the few of the last minutes.
+using FirstSamplesMissing = E2ETestAt<54>;
+TEST_F(FirstSamplesMissing, TheNextRunsSamplesTakeTheTemperatureOfTheirTime)
+{
+    const auto sampleAt = [this](const char* time) {
+        return std::round(sim.gateway.history().temperatureAt(SimTime(time)) * 10) / 10;
+    };
+    rig.engine.setSecondLength(10ms);
+    sim.gateway.faults().dropReply = QStringList{T("GETREADING"), T("GETDEMAND")};
+    ASSERT_EQ(rig.run(Id).timedOutSteps, QList<int>{2});
+    ASSERT_EQ(count(SecondData), 0);
+    sim.gateway.faults().dropReply.clear();
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(Span(Times(dbPath(), SecondData, 1), 30), Every(30, "2026-12-20 09:40:30", "2026-12-20 10:40:00"));
+    for (const char* time : {"2026-12-20 09:40:30", "2026-12-20 10:05:00", "2026-12-20 10:40:00"})
+        EXPECT_DOUBLE_EQ(value(SecondData, 1, T(time), "Temperature"), sampleAt(time)) << time;
+}
+
 using AnotherGateway = E2ETestAt<35>;
 TEST_F(AnotherGateway, ALinkOpenedToItStoresNothingUnderTheSelectedGateway)
 {
