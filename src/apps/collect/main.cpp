@@ -3,6 +3,8 @@
 #include "core/collect/InstanceLock.h"
 #include "core/common/AppPaths.h"
 #include "core/common/CommandLine.h"
+#include "core/forward/Forwarder.h"
+#include "core/forward/Forwarding.h"
 #include "core/link/connection/Discovery.h"
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
@@ -12,14 +14,17 @@
 #include <QFile>
 #include <QTextStream>
 #include <csignal>
+#include <memory>
 
 using namespace korvex;
 using namespace std::chrono_literals;
 
 namespace {
 
-// How long a --once run waits after its commit for the broker to take the state.
+// How long a --once run waits after its commit for the broker to take the state, and
+// for the engine to take the rows (what it did not take waits in the outbox).
 constexpr auto PublishWait = 5s;
+constexpr auto ForwardWait = 10s;
 
 struct Command {
     bool discover = false;
@@ -82,8 +87,10 @@ private:
                                              "nothing new; 2 when it failed (no connection, the store failed, a "
                                              "step timed out, or the settings cannot be used). With MQTT "
                                              "publishing on, it then waits up to %1 s for the broker to take what "
-                                             "was stored.")
-                                  .arg(std::chrono::seconds(PublishWait).count())};
+                                             "was stored; with forwarding on, up to %2 s for the engine to take "
+                                             "the rows, the rest waiting in the outbox for the next start.")
+                                  .arg(std::chrono::seconds(PublishWait).count())
+                                  .arg(std::chrono::seconds(ForwardWait).count())};
     QCommandLineOption m_quiet{QStringLiteral("quiet"),
                                QStringLiteral("Print no progress; write one line per run (what it stored, or why "
                                               "not) to standard error, for a service's journal.")};
@@ -116,11 +123,13 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         silent.setDevice(&discard);
     HeadlessCollector collector(command.quiet ? silent : out, err);
     MqttPublisher* publisher = AttachPublishing(collector.engine());
-    // The broker's trouble belongs in the journal too.
-    if (publisher) {
-        QObject::connect(publisher, &MqttPublisher::logged, &app,
-                         [&err](const QString& line) { err << "korvex-collect: " << line << Qt::endl; });
-    }
+    Forwarder* forwarder = AttachForwarding(collector.engine());
+    // The broker's and the engine's trouble belongs in the journal too.
+    const auto journal = [&err](const QString& line) { err << "korvex-collect: " << line << Qt::endl; };
+    if (publisher)
+        QObject::connect(publisher, &MqttPublisher::logged, &app, journal);
+    if (forwarder)
+        QObject::connect(forwarder, &Forwarder::logged, &app, journal);
     if (command.quiet) {
         QObject::connect(
             &collector.engine(), &CollectionEngine::collectionEnded, &app, [&err](const CollectionResult& result) {
@@ -133,17 +142,31 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
         collector.requestStop();
     });
     // Any failure the collector ends on is one at run time. A run with --once that
-    // stored gives the broker a little time first: its session may still be coming up.
-    QObject::connect(&collector, &HeadlessCollector::finished, &app, [publisher, &command, &collector](int code) {
-        const int exitCode = code == 0 ? ExitDone : ExitFailure;
-        if (!command.once || !publisher || !collector.lastRunStored()) {
-            QCoreApplication::exit(exitCode);
-            return;
-        }
-        QObject::connect(publisher, &MqttPublisher::finished, publisher,
-                         [exitCode] { QCoreApplication::exit(exitCode); });
-        publisher->finish(PublishWait);
-    });
+    // stored gives the broker a little time first: its session may still be coming up;
+    // and with rows in the outbox, the engine too (side by side), also those of an
+    // earlier run, which the next start would otherwise send.
+    QObject::connect(&collector, &HeadlessCollector::finished, &app,
+                     [publisher, forwarder, &command, &collector](int code) {
+                         const int exitCode = code == 0 ? ExitDone : ExitFailure;
+                         const bool publish = publisher && collector.lastRunStored();
+                         if (!command.once || (!publish && !forwarder)) {
+                             QCoreApplication::exit(exitCode);
+                             return;
+                         }
+                         auto waiting = std::make_shared<int>(int(publish) + int(forwarder != nullptr));
+                         const auto done = [waiting, exitCode] {
+                             if (--*waiting == 0)
+                                 QCoreApplication::exit(exitCode);
+                         };
+                         if (publish) {
+                             QObject::connect(publisher, &MqttPublisher::finished, publisher, done);
+                             publisher->finish(PublishWait);
+                         }
+                         if (forwarder) {
+                             QObject::connect(forwarder, &Forwarder::finished, forwarder, done);
+                             forwarder->finish(ForwardWait);
+                         }
+                     });
     if (!collector.start(command.id, command.once))
         return ExitFailure;
     return app.exec();
