@@ -1,11 +1,13 @@
 #include "core/link/connection/TcpCommunication.h"
 #include "ConnectionTestSupport.h"
 #include "core/link/Protocol.h"
+#include <QEventLoop>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -211,6 +213,39 @@ TEST_F(Connection, AReplyGoesToWhoeverSentTheRequestItAnswers)
     ASSERT_TRUE(QTest::qWaitFor([&] { return collection.received.size() == 1; }, kWaitMs));
     EXPECT_TRUE(asker.received.isEmpty());
     EXPECT_TRUE(configuration.received.isEmpty());
+}
+
+// A screen shows its result in a modal box while it handles a reply (a loop of its own
+// until the box is closed): the replies that come meanwhile, the collection's too, are
+// taken as ever, not left unread until the gateway sends again.
+TEST_F(Connection, RepliesThatComeWhileAReceiverShowsABoxAreTaken)
+{
+    connectTo(6);
+    const QString reading = BuildFrame({{u"READING1"_s, {u"1"_s, kRecord}}});
+    int boxes = 0;
+    qsizetype takenInBox = -1;
+    configuration.onMessage = [&](const Message&) {
+        ++boxes;
+        // The gateway answers the collection while the box is open.
+        peer->write(FrameToWire(reading));
+        peer->flush();
+        QEventLoop box;
+        QTimer::singleShot(1500, &box, &QEventLoop::quit);
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &box, [&] {
+            if (!collection.received.isEmpty())
+                box.quit();
+        });
+        check.start(10);
+        box.exec();
+        takenInBox = collection.received.size();
+    };
+    peer->write(FrameToWire(BuildFrame({{u"ACK"_s, {}}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return takenInBox >= 0; }, kWaitMs));
+    EXPECT_EQ(takenInBox, 1);
+    QTest::qWait(200);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(collection.ids(), QList<int>{WM_REPLY_READING});
 }
 
 TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)

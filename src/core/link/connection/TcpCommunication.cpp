@@ -94,6 +94,7 @@ void TcpCommunication::CloseSocket()
     m_startTimer.stop();
     m_connectTimer.stop();
     m_socket.abort();
+    m_toDispatch.clear();
     m_awaited.clear();
     failPendingFrames();
     if (wasConnected)
@@ -187,6 +188,7 @@ void TcpCommunication::DispatchFrame(const QString& frame)
 void TcpCommunication::ClearReceiveBuffer()
 {
     m_assembler.clear();
+    m_toDispatch.clear();
     ++m_clearCount;
 }
 
@@ -206,6 +208,7 @@ void TcpCommunication::onSocketConnected()
     // Text left from an earlier connection never joins this one's frames.
     m_assembler.clear();
     m_readLog = ReceivedStreamLog(FrameAssembler::kMaxFrameLength, kLogGlimpse);
+    m_toDispatch.clear();
     m_awaited.clear();
     // A connection made is said on the screens' status lines, not in a box that would
     // hold the frames back until it is closed.
@@ -216,14 +219,22 @@ void TcpCommunication::onSocketConnected()
 
 void TcpCommunication::onSocketDisconnected()
 {
+    if (m_state != State::Connected)
+        return;
+    dispatchTheRest();
     if (m_state == State::Connected)
         fail(u"The remote host closed the connection"_s);
 }
 
 void TcpCommunication::onSocketError(QAbstractSocket::SocketError)
 {
+    if (m_state != State::Connecting && m_state != State::Connected)
+        return;
+    const QString reason = m_socket.errorString();
+    if (m_state == State::Connected)
+        dispatchTheRest();
     if (m_state == State::Connecting || m_state == State::Connected)
-        fail(m_socket.errorString());
+        fail(reason);
 }
 
 void TcpCommunication::onConnectTimeout()
@@ -233,6 +244,13 @@ void TcpCommunication::onConnectTimeout()
 }
 
 void TcpCommunication::onReadyRead()
+{
+    receive();
+    if (!m_toDispatch.isEmpty())
+        QMetaObject::invokeMethod(this, &TcpCommunication::dispatchReceived, Qt::QueuedConnection);
+}
+
+void TcpCommunication::receive()
 {
     const QByteArray bytes = m_socket.readAll();
     if (bytes.isEmpty())
@@ -249,12 +267,20 @@ void TcpCommunication::onReadyRead()
         WriteExceptionLog(QStringLiteral("ClientSocketRead dropped a frame longer than %1 bytes (%2)")
                               .arg(FrameAssembler::kMaxFrameLength)
                               .arg(PeerText()));
-    const quint64 clears = m_clearCount;
-    for (const QByteArray& frame : frames) {
-        if (m_clearCount != clears)
-            return;
-        DispatchFrame(WireToText(frame));
-    }
+    m_toDispatch += frames;
+}
+
+void TcpCommunication::dispatchReceived()
+{
+    while (!m_toDispatch.isEmpty())
+        DispatchFrame(WireToText(m_toDispatch.takeFirst()));
+}
+
+// The frames that came before the peer closed or failed are its last replies.
+void TcpCommunication::dispatchTheRest()
+{
+    receive();
+    dispatchReceived();
 }
 
 void TcpCommunication::fail(const QString& reason)
@@ -264,6 +290,7 @@ void TcpCommunication::fail(const QString& reason)
     m_state = State::Closed;
     m_connectTimer.stop();
     m_socket.abort();
+    m_toDispatch.clear();
     m_awaited.clear();
     WriteExceptionLog(u"Gateway connection ("_s + peer + u"): "_s + reason);
     failPendingFrames();

@@ -93,6 +93,14 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onConnectTimeout();
     void onReadyRead();
+    // Reads what the socket holds into whole frames, kept for dispatching.
+    void receive();
+    // Dispatches the frames received, oldest first, once the socket's signal has
+    // returned: a receiver may show a modal box (a loop of its own), in which the
+    // socket does not signal again from inside its signal; so the frames that come
+    // while the box is open are dispatched in its loop, not left unread.
+    void dispatchReceived();
+    void dispatchTheRest();
     void fail(const QString& reason);
     struct PendingFrame {
         QString frame;
@@ -110,6 +118,7 @@ private:
     QString m_host;
     quint16 m_port = 0;
     QList<PendingFrame> m_pendingFrames;
+    QList<QByteArray> m_toDispatch;
     AwaitedReplies m_awaited;
     FrameAssembler m_assembler;
     ReceivedStreamLog m_readLog{FrameAssembler::kMaxFrameLength, kLogGlimpse};
