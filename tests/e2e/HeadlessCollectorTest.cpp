@@ -41,7 +41,8 @@ TEST_F(SilentGateway, OnceEndsWithARuntimeFailureAndSaysNoStepWasAnswered)
     ASSERT_TRUE(collector.start(Id, true));
     ASSERT_TRUE(finished());
     EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
-    EXPECT_TRUE(outText.contains(T("the gateway did not tell its date and time")));
+    EXPECT_TRUE(outText.contains(
+        T("the gateway did not tell its date and time within 3 s; counting on this computer's clock")));
     // Nothing at all, not even its clock, by the end of the first step: no more steps.
     EXPECT_TRUE(outText.endsWith(T("step 1: not every reply came within 40 s\n"
                                    "stored nothing: no step was answered; steps that timed out: 1 (GETTEMPERATURE)\n")))

@@ -210,7 +210,8 @@ void HeadlessCollector::reconnect()
 void HeadlessCollector::onClockRead(std::optional<qint64> aheadSeconds)
 {
     if (!aheadSeconds) {
-        m_out << "  the gateway did not tell its date and time; counting on this computer's clock" << Qt::endl;
+        m_out << "  the gateway did not tell its date and time within " << CollectionEngine::kClockSeconds
+              << " s; counting on this computer's clock" << Qt::endl;
         return;
     }
     m_out << "  the gateway's clock is " << std::abs(*aheadSeconds) << " s "
