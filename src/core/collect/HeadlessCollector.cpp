@@ -238,6 +238,12 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     switch (result.outcome) {
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;
+        // Said again only when it changes: a service would say it every run.
+        if (result.stored.lastUpdateError != m_lastUpdateError && !result.stored.lastUpdateError.isEmpty())
+            m_err << "korvex-collect: the rows are stored, but LastUpdateTime could not be written: "
+                  << result.stored.lastUpdateError << Qt::endl;
+        if (!result.stored.lastUpdateTime.isEmpty())
+            m_lastUpdateError = result.stored.lastUpdateError;
         if (!m_once)
             return;
         // Nothing new is a success; a step whose replies did not come is not, whatever
@@ -255,6 +261,11 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
             m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
                   << ") stored nothing: " << RefusedRecords(result) << " (its clock and the tolerance) were refused"
                   << Qt::endl;
+            stop(kRuntimeFailure);
+            return;
+        }
+        // The next start counts from the older time in the file.
+        if (!result.stored.lastUpdateError.isEmpty()) {
             stop(kRuntimeFailure);
             return;
         }

@@ -156,11 +156,21 @@ void SetAsideRowsAhead(const CollectBuffers& b)
                                moved.Rows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
 }
 
-void SaveLastUpdateTime(const QString& gatewayId, const QString& time)
+// The rows are committed: the process counts from them even when the file cannot keep
+// the time (no write permission bits), which would otherwise make every run ask for all.
+// Empty, or why the file could not keep it.
+QString SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 {
-    settings::LastUpdateTime(gatewayId).write(time);
     if (Environment.GatewayId == gatewayId)
         Environment.LastUpdateTime = time;
+    try {
+        settings::LastUpdateTime(gatewayId).write(time);
+        return QString();
+    } catch (const SettingsError& e) {
+        WriteExceptionLogOnce(QStringLiteral("StoreCollected LastUpdateTime\n") + e.message(),
+                              QStringLiteral("StoreCollected: LastUpdateTime could not be written: ") + e.message());
+        return e.message();
+    }
 }
 
 } // namespace
@@ -209,7 +219,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
             // Never ahead of the data, nor taken from a row later than the bound.
             const QString newest = NewestStored(b, TStoreTable::MinuteData, QString()).CollectTime;
             if (!newest.isEmpty()) {
-                SaveLastUpdateTime(b.GatewayId, newest);
+                out.lastUpdateError = SaveLastUpdateTime(b.GatewayId, newest);
                 out.lastUpdateTime = newest;
             }
         }
