@@ -232,6 +232,23 @@ TEST_F(GatewayClockYearAhead, LeavesRowsThatAreMovedAsideOnceTheClockIsBack)
         << lines[0].toStdString();
 }
 
+// The gateway's clock went back years (reset by a power cut) while this computer's
+// stayed: the rows stored before are in the future of the gateway's clock only, not of
+// this one's, and stay where they are; nothing of the history is moved aside.
+using GatewayClockReset = E2ETestAt<55>;
+TEST_F(GatewayClockReset, MovesNoRowThatIsNotAheadOfThisComputersClockToo)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    sim.gateway.clock().setNow(SimTime("2011-01-01 00:00:00"));
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(count(MinuteData, "CollectTime >= '2026-12-19 10:30:00'"), 1440 * Meters);
+    EXPECT_EQ(count(DayData, "CollectTime = '2026-12-20 00:00:00'"), Meters);
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside").getInt(), 0);
+    EXPECT_FALSE(home.takeExceptionLog().contains(T("moved aside")));
+}
+
 using MeterWithoutRows = E2ETestAt<39>;
 TEST_F(MeterWithoutRows, AsksForEverythingOnlyForItselfAndTheOthersFromTheirNewestRows)
 {

@@ -1,6 +1,9 @@
 #include "core/collect/StoreCollected.h"
+#include "core/collect/GatewayClock.h"
 #include "core/collect/ReplyHandlers.h"
 #include "core/collect/StoredNewest.h"
+#include "core/common/Calendar.h"
+#include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
@@ -140,19 +143,23 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
 
 // Rows dated after what the gateway's clock allows were stored while that clock was
 // ahead: they are moved aside, not trusted. A bound on this computer's clock (the
-// gateway did not tell its own) moves nothing: that clock may be the wrong one.
+// gateway did not tell its own) moves nothing: that clock may be the wrong one. Nor
+// does a gateway's clock that went back (reset by a power cut) move the rows that are
+// not ahead of this computer's clock too: either clock may be the wrong one, and only
+// rows ahead of both were dated by a clock that was ahead.
 void SetAsideRowsAhead(const CollectBuffers& b)
 {
     if (!b.OnGatewaysClock || b.LatestAllowed.isEmpty())
         return;
-    const TSetAside moved = MoveAsideRowsAfter(b.GatewayId, b.LatestAllowed);
+    const QString bound = std::max(b.LatestAllowed, DateTimeToText(Now().addSecs(FutureRecordToleranceSeconds())));
+    const TSetAside moved = MoveAsideRowsAfter(b.GatewayId, bound);
     if (moved.Rows == 0)
         return;
     const QString dated = moved.First == moved.Last ? moved.First : moved.First + QStringLiteral(" to ") + moved.Last;
     WriteExceptionLog(QStringLiteral("StoreCollected: %1 %2 dated %3, later than the gateway's clock allows (%4), "
                                      "%5 moved aside into SetAside")
                           .arg(moved.Rows)
-                          .arg(moved.Rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), dated, b.LatestAllowed,
+                          .arg(moved.Rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), dated, bound,
                                moved.Rows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
 }
 
