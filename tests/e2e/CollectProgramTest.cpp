@@ -268,8 +268,8 @@ TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKil
                && !subscriber.value(T("korvex/00000001/3/energy")).isEmpty();
     }));
     const QString peer = T("(127.0.0.1:") + QString::number(broker.port()) + u')';
-    EXPECT_EQ(home.commLog().count(T("MQTT connected") + peer), 1) << home.commLog().toStdString();
-    EXPECT_EQ(home.commLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
+    EXPECT_EQ(home.runLog().count(T("MQTT connected") + peer), 1) << home.runLog().toStdString();
+    EXPECT_EQ(home.runLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
 
     QProcess collector;
     collector.start(Program("korvex-collect"), {T("--home"), home.path()});
@@ -301,7 +301,7 @@ TEST_F(OncePublishing, WaitsForTheSessionAfterTheCommitAndSaysWhatCouldNotBeSent
     EXPECT_EQ(
         alone.err.count(T("korvex-collect: MQTT not connected: the state of the last run was not published") + peer), 1)
         << alone.err.toStdString();
-    EXPECT_EQ(home.commLog().count(T("MQTT not connected: the state of the last run was not published")), 1);
+    EXPECT_EQ(home.runLog().count(T("MQTT not connected: the state of the last run was not published")), 1);
 
     // An hour later the broker comes up, but only once the run has committed.
     sim.stop();

@@ -307,6 +307,7 @@ TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyGivesOneFailureMessage)
     // Late replies come after the wait is over: they fill their fields and claim nothing.
     sim.gateway.faults().dropReply.clear();
     sim.gateway.faults().lateMs = 800;
+    home.logFrames();
     const qsizetype readsBefore = home.commLog().count(u" Read: "_s);
     upload();
     EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully!"_s});
@@ -383,6 +384,7 @@ protected:
 
 TEST_F(ScreenAgainstTheSimulator, TheWebsitePasswordTravelsToTheGatewayButNeverIntoALogOrTheFileInTheClear)
 {
+    home.logFrames(); // the communication log is where a password would show
     const QString password = u"Pa55-w0rd!"_s;
     auto* website = open<TfrmWebsite>();
     Child<QCheckBox>(website, u"chkActiveWebServer"_s)->setChecked(true);

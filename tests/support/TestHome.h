@@ -6,6 +6,7 @@
 #include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
 #include "core/common/IniFile.h"
+#include "core/common/Logging.h"
 #include "core/common/MessageService.h"
 #include "core/common/Secrets.h"
 #include <QDir>
@@ -38,6 +39,7 @@ public:
             SetResourceDirectory(file(QStringLiteral("no-resources")));
         }
         SetSecretKeyFile(m_dir.filePath(QStringLiteral("config/secret.key")));
+        SetLogPolicy(LogPolicy());
         WriteIniEntries(
             {{QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), QStringLiteral("127.255.255.255")},
              {QStringLiteral("Discovery"), QStringLiteral("Port"), QString::number(m_discoveryPort)}},
@@ -79,6 +81,15 @@ public:
     QString exceptionLog() const { return logFiles(QStringLiteral("Except*")); }
     // Every communication-log file of the folder, in name order.
     QString commLog() const { return logFiles(QStringLiteral("Log*")); }
+    // Every run-log file of the folder (link events, what a program reported), in name order.
+    QString runLog() const { return logFiles(QStringLiteral("Run*")); }
+    // The communication log is written from now on, as with [Log] Communication=1.
+    void logFrames() const
+    {
+        LogPolicy policy = CurrentLogPolicy();
+        policy.frames = true;
+        SetLogPolicy(policy);
+    }
     // The exception-log lines written since the last take; the test expected them.
     QString takeExceptionLog()
     {

@@ -60,7 +60,11 @@ private:
 
 class Discovery : public testing::Test {
 protected:
-    Discovery() { test::EnsureApplication(); }
+    Discovery()
+    {
+        test::EnsureApplication();
+        home.logFrames(); // the tests read what the search logged
+    }
     ~Discovery() override { Environment.GatewayId.clear(); }
 
     // Each test has a discovery port of its own, so tests can run side by side.
