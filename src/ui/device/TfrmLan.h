@@ -18,7 +18,8 @@ class TfrmLan : public DeviceForm {
 public:
     TfrmLan(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
 
-    // The search (the automatic one runs at creation); tests shorten its listing interval.
+    // The search (the automatic one runs when the screen is shown, and at creation when
+    // no gateway is configured); tests shorten its listing interval.
     GatewayDiscovery& discovery() { return m_discovery; }
     void btnSearchGatewayClick();
 
@@ -28,6 +29,7 @@ protected:
     void downloadSettings() override;
     bool saveNeedsGateway() const override { return false; }
     bool onReply(const Message& message) override;
+    void FormShow() override;
 
 private:
     void startSearch(const QString& searchedId);

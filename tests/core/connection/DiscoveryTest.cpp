@@ -141,22 +141,21 @@ TEST_F(Discovery, ManualSearchListsTheSearchedGatewayAtOnce)
     EXPECT_EQ(events, (QStringList{u"00000002"_s, u"00000001"_s, u"end"_s}));
 }
 
-TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
+// Anyone on the LAN can answer a search: a reply naming a known gateway at another
+// address is listed and changes no setting.
+TEST_F(Discovery, AReplyNamingAKnownGatewayElsewhereIsListedAndChangesNothing)
 {
     usePort(TestPort());
     test::ConfigureGateway(TestAddress(50), u"00000001"_s);
     const QString section = u"MAC-00-04-A3-00-00-01"_s;
     FakeGateway moved(port, TestAddress(60),
                       {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, TestAddress(60))});
-
-    // Searching for its own id lists it without touching the settings.
-    ASSERT_TRUE(search(u"00000001"_s));
-    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
-    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(50));
-
-    ASSERT_TRUE(search(QString()));
-    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
-    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(60));
+    for (const QString& id : {u"00000001"_s, QString()}) {
+        ASSERT_TRUE(search(id));
+        EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
+        EXPECT_EQ(discovery.DiscoveredGateways().value(0).IP, id.isEmpty() ? TestAddress(60) : QString());
+        EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(50));
+    }
 }
 
 TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothingAndSayWhy)

@@ -1,8 +1,6 @@
 #include "core/link/connection/Discovery.h"
-#include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
-#include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
 #include "core/link/connection/CommLog.h"
@@ -140,18 +138,6 @@ void GatewayDiscovery::handleReply(const QByteArray& datagram, const QHostAddres
         return;
     }
     m_discovered << gateway;
-    // A known gateway that moved is found again at its new address.
-    const QString section = u"MAC-"_s + gateway.MAC;
-    try {
-        for (const QString& known : ListGatewaySections()) {
-            if (known.compare(section, Qt::CaseInsensitive) == 0) {
-                settings::GatewayIp(known).write(gateway.IP);
-                break;
-            }
-        }
-    } catch (const std::exception& e) {
-        WriteExceptionLog(u"Discovery: updating "_s + section + u" raise:"_s + QString::fromUtf8(e.what()));
-    }
 }
 
 void GatewayDiscovery::onTimer()
