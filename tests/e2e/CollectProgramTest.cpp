@@ -44,9 +44,11 @@ protected:
                               QString::number(DiscoveryPort)}
                       + faults);
     }
-    Finished collect(const QStringList& arguments)
+    Finished collect(const QStringList& arguments,
+                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(environment);
         p.start(Program("korvex-collect"), QStringList{T("--home"), home.path()} + arguments);
         EXPECT_TRUE(p.waitForFinished(30000));
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
@@ -381,18 +383,57 @@ TEST_F(UnwritableFolder, EndsWithTwoAndSaysTheLockCannotBeWritten)
     QFile::setPermissions(folder, readAndEnter | QFileDevice::WriteOwner);
 }
 
+// Publishing asked for but unable to start is a failure, said as such, not a run that
+// collects and ends with 0 while Home Assistant hears nothing; asked for off, the same
+// values are no reason to stop.
 using BadMqttSetting = CollectProgram<26>;
-TEST_F(BadMqttSetting, IsReportedOnceAndTheRunStoresAsWithoutIt)
+TEST_F(BadMqttSetting, EndsWithTwoAndSaysWhyWhenPublishingIsAskedForAndCannotStart)
 {
     startSimulator();
-    WriteSystemBasicSection(T("Mqtt"),
-                            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}});
-    const Finished run = collect({T("--once")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
-    const QString message = T("MQTT publishing is off: [Mqtt] Port \"0\" is not a port number (1 to 65535)");
-    EXPECT_EQ(run.err.count(message), 1) << run.err.toStdString();
-    EXPECT_EQ(home.takeExceptionLog().count(message), 1);
+    home.write(T("blocked"), "a file where the key's folder would be");
+    QProcessEnvironment noKey = QProcessEnvironment::systemEnvironment();
+    noKey.insert(T("XDG_CONFIG_HOME"), home.file(T("blocked")));
+    const struct {
+        const char* what;
+        KeyValues mqtt;
+        QProcessEnvironment environment;
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {"a port that is none",
+         {{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}},
+         QProcessEnvironment::systemEnvironment(),
+         ExitFailure,
+         "MQTT publishing is off: [Mqtt] Port \"0\" is not a port number (1 to 65535)"},
+        {"a password that cannot be sealed",
+         {{T("Enabled"), T("true")},
+          {T("Host"), T("127.0.0.1")},
+          {T("Port"), T("1883")},
+          {T("Username"), T("k")},
+          {T("Password"), T("plain")}},
+         noKey,
+         ExitFailure,
+         "MQTT publishing is off: [Mqtt] Password cannot be sealed: Cannot create the folder"},
+        {"publishing off",
+         {{T("Enabled"), T("false")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}, {T("Password"), T("")}},
+         QProcessEnvironment::systemEnvironment(),
+         ExitDone,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSystemBasicSection(T("Mqtt"), c.mqtt);
+        const Finished run = collect({T("--once")}, c.environment);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (!c.reason) {
+            EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.err.count(T(c.reason)), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(T("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start")));
+        EXPECT_FALSE(run.out.contains(T("stored "))) << run.out.toStdString();
+        EXPECT_EQ(home.takeExceptionLog().count(T(c.reason)), 1);
+    }
 }
 
 // What a killed run leaves and what the next run makes of it, read from the file.

@@ -13,6 +13,7 @@ protected:
     {
         collector.engine().setSecondLength(2ms);
         collector.setReconnectDelay(20ms);
+        collector.setSearchListing(200ms);
         QObject::connect(&collector, &HeadlessCollector::finished, &collector, [this](int code) { exitCode = code; });
     }
     bool finished()
@@ -24,7 +25,8 @@ protected:
     QString errText;
     QTextStream out;
     QTextStream err;
-    HeadlessCollector collector{out, err};
+    ProgramLog log{err, T("korvex-collect"), false};
+    HeadlessCollector collector{out, log};
     std::optional<int> exitCode;
 };
 

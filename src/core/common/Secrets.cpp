@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvex {
@@ -33,11 +34,29 @@ void InitSodium()
         throw SettingsError(QStringLiteral("The cryptography library cannot start"));
 }
 
+// A key that others may read opens every sealed value for them: refused, as ssh refuses
+// such a private key, with the command that mends it.
+void RefuseOpenKey(const QString& path, int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        throw SettingsError(QStringLiteral("Cannot read the key file \"%1\"").arg(path));
+    if (st.st_uid != ::geteuid())
+        throw SettingsError(QStringLiteral("The key file \"%1\" belongs to another user (uid %2); it is not used")
+                                .arg(path)
+                                .arg(st.st_uid));
+    if ((st.st_mode & 0077) != 0)
+        throw SettingsError(
+            QStringLiteral("The key file \"%1\" can be read by others (mode %2); it is not used. Run: chmod 600 %1")
+                .arg(path, QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+}
+
 QByteArray ReadKey(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw SettingsError(QStringLiteral("Cannot read the key file \"%1\"").arg(path));
+    RefuseOpenKey(path, file.handle());
     const QByteArray key = file.readAll();
     if (key.size() != crypto_secretbox_KEYBYTES)
         throw SettingsError(QStringLiteral("The key file \"%1\" is damaged").arg(path));
