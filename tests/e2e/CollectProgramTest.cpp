@@ -1,65 +1,13 @@
-#include "E2EFixture.h"
+#include "CollectProgramFixture.h"
 #include "MqttBroker.h"
-#include "SimulatorProcess.h"
 #include "core/collect/InstanceLock.h"
-#include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
-#include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
 #include <unistd.h>
 
 namespace korvex::test {
 namespace {
-
-QString Program(const char* name)
-{
-    return QStringLiteral(KORVEX_TEST_RUN_DIR "/") + T(name);
-}
-
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// korvex-collect and korvex-gateway-sim as a user starts them, on the N-th address of the test process.
-template <int N>
-class CollectProgram : public ::testing::Test {
-protected:
-    const QString Address = TestAddress(N);
-    const quint16 DiscoveryPort = TestPort();
-
-    void SetUp() override
-    {
-        EnsureApplication();
-        ConfigureGateway(Id, Mac, Address, 3);
-        WriteNetwork(T("Discovery"), T("Port"), QString::number(DiscoveryPort));
-    }
-    void startSimulator(const QStringList& faults = {})
-    {
-        sim.start(Program("korvex-gateway-sim"),
-                  QStringList{T("--address"), Address, T("--id"), Id, T("--mac"), Mac, T("--meters"), T("3"),
-                              T("--start"), T(StartText), T("--speed"), T("0"), T("--discovery-port"),
-                              QString::number(DiscoveryPort)}
-                      + faults);
-    }
-    Finished collect(const QStringList& arguments,
-                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-    {
-        QProcess p;
-        p.setProcessEnvironment(environment);
-        p.start(Program("korvex-collect"), QStringList{T("--home"), home.path()} + arguments);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
-    }
-
-    inline static const QString Id = QStringLiteral("00000001");
-    inline static const QString Mac = QStringLiteral("00-04-A3-99-00-20");
-    TempHome home;
-    SimulatorProcess sim;
-};
 
 using CollectOnce = CollectProgram<20>;
 TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)

@@ -1,7 +1,9 @@
 #include "core/collect/CollectorWait.h"
 #include "core/collect/HeadlessCollector.h"
 #include "core/common/AppPaths.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -64,10 +66,15 @@ bool CollectorWait::lockTaken()
     return false;
 }
 
+// A gateway and an address to reach it at: a file saved half-way (or edited key by
+// key) is waited on, not taken for a failure.
 bool CollectorWait::gatewayConfigured()
 {
     QString error;
-    if (ChooseGateway(m_gatewayId, &error)) {
+    const std::optional<GatewayChoice> choice = ChooseGateway(m_gatewayId, &error);
+    if (choice && !IsValidIPv4(settings::GatewayIp(settings::MacAddress(choice->id).read()).read()))
+        error = QStringLiteral("gateway %1 has no valid address in %2").arg(choice->id, NetworkIniPath());
+    else if (choice) {
         if (m_waitingFor == u"gateway") {
             m_log.notice(QStringLiteral("a gateway is configured in %1 now: collecting").arg(NetworkIniPath()));
             m_waitingFor.clear();
@@ -77,7 +84,7 @@ bool CollectorWait::gatewayConfigured()
     watchSettings();
     if (m_waitingFor != u"gateway") {
         m_waitingFor = QStringLiteral("gateway");
-        m_log.notice(QStringLiteral("waiting: %1; collecting starts once it names one").arg(error));
+        m_log.notice(QStringLiteral("waiting: %1; collecting starts once it is there").arg(error));
         emit waiting(QStringLiteral("waiting for a gateway in %1").arg(NetworkIniPath()));
     }
     return false;
