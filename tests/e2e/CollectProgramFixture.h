@@ -57,6 +57,31 @@ protected:
     SimulatorProcess sim;
 };
 
+// Every row of every table, in key order: what a reader of the file sees.
+inline QString DatabaseRows(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    QString rows;
+    while (tables.executeStep()) {
+        const std::string table = tables.getColumn(0).getString();
+        SQLite::Statement q(db, "SELECT * FROM " + table + " ORDER BY 1, 2, 3");
+        while (q.executeStep()) {
+            rows += QString::fromStdString(table);
+            for (int c = 0; c < q.getColumnCount(); ++c)
+                rows += u'|' + QString::fromStdString(q.getColumn(c).getString());
+            rows += u'\n';
+        }
+    }
+    return rows;
+}
+
+inline QString IntegrityCheck(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+}
+
 // korvex-collect running on, its output gathered as it comes.
 class RunningCollector {
 public:

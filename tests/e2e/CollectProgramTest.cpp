@@ -103,31 +103,6 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
     EXPECT_FALSE(run.out.contains(T("stored ")));
 }
 
-// Every row of every table, in key order: what a reader of the file sees.
-QString DatabaseRows(const QString& path)
-{
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    QString rows;
-    while (tables.executeStep()) {
-        const std::string table = tables.getColumn(0).getString();
-        SQLite::Statement q(db, "SELECT * FROM " + table + " ORDER BY 1, 2, 3");
-        while (q.executeStep()) {
-            rows += QString::fromStdString(table);
-            for (int c = 0; c < q.getColumnCount(); ++c)
-                rows += u'|' + QString::fromStdString(q.getColumn(c).getString());
-            rows += u'\n';
-        }
-    }
-    return rows;
-}
-
-QString IntegrityCheck(const QString& path)
-{
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
-}
-
 // SIGTERM or SIGINT to a collector that runs on its interval: during a run, or
 // between runs. It ends with 0, and the file holds exactly what the last commit left.
 using StopSignal = CollectProgram<24>;

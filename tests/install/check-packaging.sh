@@ -28,8 +28,13 @@ units)
   cp "$work/prefix/lib/systemd/system/korvex-collect@.service" "$work/"
   systemd-analyze verify "$work/korvex-collect@home.service"
   systemd-analyze --user verify "$work/prefix/lib/systemd/user/korvex-collect.service"
-  grep -qx "ExecStart=$work/prefix/bin/korvex-collect --quiet" \
+  grep -qx "ExecStart=$work/prefix/bin/korvex-collect --quiet --wait" \
     "$work/prefix/lib/systemd/user/korvex-collect.service" || fail "the user unit does not run the installed program"
+  # The exposure of the user unit, 0 (none) to 10, at most 4.0.
+  systemd-analyze security --offline=yes --threshold=40 --user \
+    "$work/prefix/lib/systemd/user/korvex-collect.service" >"$work/security.txt" 2>&1 ||
+    { tail -3 "$work/security.txt"; fail "the user unit's exposure is above 4.0"; }
+  grep -E "^→ Overall exposure level" "$work/security.txt"
   ;;
 
 deb)

@@ -9,6 +9,7 @@
 #include "core/common/MessageService.h"
 #include "core/common/ProgramLog.h"
 #include "core/common/SealSecrets.h"
+#include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
@@ -18,7 +19,10 @@
 #include "core/process/StopSignals.h"
 #include "core/publish/MqttPublisher.h"
 #include "core/publish/Publishing.h"
+#include "core/store/Backup.h"
+#include "core/store/DatabaseFiles.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <csignal>
@@ -31,7 +35,7 @@ namespace {
 // How long a --once run waits after its commit for the broker to take the state.
 constexpr auto PublishWait = 5s;
 
-enum class Verb { Collect, Discover };
+enum class Verb { Collect, Discover, Backup, Restore };
 
 struct Command {
     Verb verb = Verb::Collect;
@@ -40,6 +44,7 @@ struct Command {
     bool wait = false;
     bool save = false;
     QString id;
+    QString folder; // of backup and restore
 };
 
 class CollectCommandLine : public ProgramCommandLine {
@@ -49,14 +54,17 @@ public:
             QStringLiteral("korvex-collect"),
             QStringLiteral("Collects from the selected gateway without a window: at once and then every\n"
                            "CollectDataInterval minutes (SystemBasic.ini), or once. With the command\n"
-                           "\"discover\" it lists the gateways that answer the search instead.\n"
+                           "\"discover\" it lists the gateways that answer the search instead; \"backup DEST\"\n"
+                           "copies the settings and every database into DEST, also while it collects;\n"
+                           "\"restore SRC\" puts such a copy into the application folder.\n"
                            "SIGTERM and SIGINT end it cleanly: a run in progress ends without storing.\n"
                            "SIGHUP reads the settings files again."))
     {
-        parser().addPositionalArgument(QStringLiteral("discover"),
-                                       QStringLiteral("List the gateways that answer the discovery broadcast "
-                                                      "(Network.ini [Discovery]) and end."),
-                                       QStringLiteral("[discover]"));
+        parser().addPositionalArgument(QStringLiteral("command"),
+                                       QStringLiteral("discover: list the gateways that answer the discovery "
+                                                      "broadcast (Network.ini [Discovery]) and end. backup DEST, "
+                                                      "restore SRC: see above."),
+                                       QStringLiteral("[discover | backup DEST | restore SRC]"));
         parser().addOptions({m_gateway, m_once, m_quiet, m_wait, m_id, m_save});
     }
 
@@ -65,20 +73,34 @@ public:
     {
         Command c;
         const QStringList words = parser().positionalArguments();
-        if (words.size() > 1 || (words.size() == 1 && words.first() != u"discover")) {
+        const QString verb = words.value(0);
+        const bool withFolder = verb == u"backup" || verb == u"restore";
+        if ((!words.isEmpty() && verb != u"discover" && !withFolder) || (verb == u"discover" && words.size() > 1)
+            || (withFolder && words.size() > 2)) {
             wrongUsage(QStringLiteral("unknown command: ") + words.join(u' '));
             return std::nullopt;
         }
-        c.verb = words.isEmpty() ? Verb::Collect : Verb::Discover;
+        if (withFolder && (words.size() < 2 || words[1].isEmpty())) {
+            wrongUsage(verb + QStringLiteral(" needs a folder"));
+            return std::nullopt;
+        }
+        c.verb = verb.isEmpty()        ? Verb::Collect
+                 : verb == u"discover" ? Verb::Discover
+                 : verb == u"backup"   ? Verb::Backup
+                                       : Verb::Restore;
+        c.folder = words.value(1);
         const bool discover = c.verb == Verb::Discover;
-        const QList<const QCommandLineOption*> misplaced =
-            discover ? QList<const QCommandLineOption*>{&m_gateway, &m_once, &m_quiet, &m_wait}
-                     : QList<const QCommandLineOption*>{&m_id, &m_save};
+        QList<const QCommandLineOption*> misplaced;
+        if (c.verb != Verb::Collect)
+            misplaced << &m_gateway << &m_once << &m_quiet << &m_wait;
+        if (!discover)
+            misplaced << &m_id << &m_save;
         for (const QCommandLineOption* option : misplaced) {
             if (parser().isSet(*option)) {
                 wrongUsage(QStringLiteral("--%1 is not an option %2")
-                               .arg(option->names().first(),
-                                    discover ? QStringLiteral("of discover") : QStringLiteral("without discover")));
+                               .arg(option->names().first(), c.verb == Verb::Collect
+                                                                 ? QStringLiteral("without discover")
+                                                                 : QStringLiteral("of ") + verb));
                 return std::nullopt;
             }
         }
@@ -199,6 +221,49 @@ int Discover(QCoreApplication& app, const Command& command, QTextStream& out, Pr
     if (listed.isEmpty())
         out << "no gateway answered" << Qt::endl;
     return listed.isEmpty() || failures > 0 ? ExitFailure : ExitDone;
+}
+
+// Needs no lock: the online backup reads what was committed while a collection writes.
+int Backup(const Command& command, QTextStream& out, ProgramLog& log)
+{
+    try {
+        const FolderCopy copy = BackupAppFolder(command.folder);
+        for (const QString& file : copy.files)
+            out << file << Qt::endl;
+        out << "the backup of " << AppDirectory() << " is in " << QDir(command.folder).absolutePath()
+            << "; the key of its sealed passwords is " << SecretKeyFilePath() << ", kept apart" << Qt::endl;
+        return ExitDone;
+    } catch (const StoreError& e) {
+        log.error(QStringLiteral("backup: ") + e.message());
+        return ExitFailure;
+    }
+}
+
+// Nobody may collect into the folder or show it while its files are replaced.
+int Restore(const Command& command, QTextStream& out, ProgramLog& log)
+{
+    SingleInstanceLock lock;
+    if (const std::optional<int> refused = TakeLock(lock, log))
+        return *refused;
+    SingleInstanceLock window(FolderLock::Window);
+    try {
+        if (!window.tryLock()) {
+            log.error(QStringLiteral("a window shows %1: close it before a restore").arg(AppDirectory()));
+            return ExitFolderInUse;
+        }
+        const FolderCopy copy = RestoreAppFolder(command.folder);
+        for (const QString& file : copy.files)
+            out << file << Qt::endl;
+        for (const QString& secret : copy.sealedElsewhere)
+            log.warning(QStringLiteral("%1 was sealed with another key: copy that key to %2 (mode 0600), or "
+                                       "write the password again in plain text; it is sealed at the next start")
+                            .arg(secret, SecretKeyFilePath()));
+        out << "restored into " << AppDirectory() << Qt::endl;
+        return ExitDone;
+    } catch (const std::exception& e) {
+        log.error(QStringLiteral("restore: ") + QString::fromUtf8(e.what()));
+        return ExitFailure;
+    }
 }
 
 // [Mqtt] Enabled on, or written so that nobody can tell.
@@ -368,9 +433,16 @@ int main(int argc, char** argv)
     LogMessages messages(log);
     SetMessageService(&messages);
 
-    if (command->verb == Verb::Discover) {
+    switch (command->verb) {
+    case Verb::Discover:
         QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);
         return Discover(app, *command, out, log);
+    case Verb::Backup:
+        return Backup(*command, out, log);
+    case Verb::Restore:
+        return Restore(*command, out, log);
+    case Verb::Collect:
+        break;
     }
     Collection collection(app, *command, commandLine, stopSignals, out, log);
     return collection.run(app);

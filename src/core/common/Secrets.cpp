@@ -98,6 +98,27 @@ QByteArray Key()
     return QFileInfo::exists(path) ? ReadKey(path) : CreateKey(path);
 }
 
+// The plain text of a sealed value; throws SettingsError when it does not open.
+QString Open(const QString& stored)
+{
+    const auto decoded =
+        QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray sealed = decoded.decoded;
+    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (!decoded || sealed.size() < overhead)
+        throw SettingsError(QStringLiteral("the protected value is damaged"));
+    QByteArray key = Key();
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
+    QByteArray message(sealed.size() - overhead, '\0');
+    const int opened = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+        sealed.size() - crypto_secretbox_NONCEBYTES, nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+    sodium_memzero(key.data(), key.size());
+    if (opened != 0)
+        throw SettingsError(QStringLiteral("the protected value does not open with this user's key"));
+    return QString::fromUtf8(message);
+}
+
 } // namespace
 
 void SetSecretKeyFile(const QString& path)
@@ -131,27 +152,28 @@ QString RevealSecret(const QString& stored)
     if (!IsProtectedSecret(stored))
         return stored;
     try {
-        const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        const QByteArray sealed = decoded.decoded;
-        const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-        if (!decoded || sealed.size() < overhead)
-            throw SettingsError(QStringLiteral("the protected value is damaged"));
-        QByteArray key = Key();
-        const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
-        QByteArray message(sealed.size() - overhead, '\0');
-        const int opened =
-            crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                       nonce + crypto_secretbox_NONCEBYTES, sealed.size() - crypto_secretbox_NONCEBYTES,
-                                       nonce, reinterpret_cast<const unsigned char*>(key.constData()));
-        sodium_memzero(key.data(), key.size());
-        if (opened != 0)
-            throw SettingsError(QStringLiteral("the protected value does not open with this user's key"));
-        return QString::fromUtf8(message);
+        return Open(stored);
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("RevealSecret raise:'") + QString::fromUtf8(e.what()) + u'\'');
         return {};
     }
+}
+
+bool OpensWithThisKey(const QString& stored)
+{
+    if (!IsProtectedSecret(stored))
+        return true;
+    try {
+        Open(stored);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString SecretKeyFilePath()
+{
+    return KeyFilePath();
 }
 
 } // namespace korvex
