@@ -63,7 +63,7 @@ deb)
   expect korvex /usr/bin/korvex /usr/share/korvex/images/Logo.png /usr/share/korvex/help/KorvexHelp.html \
     "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
     "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" /usr/share/man/man1/korvex.1.gz \
-    /usr/share/doc/korvex/copyright /usr/share/doc/korvex/changelog.gz
+    /usr/share/doc/korvex/copyright /usr/share/doc/korvex/changelog.gz /usr/share/doc/korvex/README.md
   for size in 16 22 24 32 48 64 128 256 512; do
     expect korvex "/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
   done
