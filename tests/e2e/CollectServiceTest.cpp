@@ -160,6 +160,30 @@ TEST_F(WaitingForTheFolder, TakesOverWhenTheProgramHoldingItEnds)
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
 }
 
+// A service whose publishing is asked for but cannot start says so once and waits for
+// the settings to be mended, rather than ending and being started again every 30 s.
+using WaitingForTheSettings = CollectProgram<30>;
+TEST_F(WaitingForTheSettings, SaysOnceWhyPublishingCannotStartAndGoesOnOnceMended)
+{
+    startSimulator();
+    WriteSystemBasicSection(T("Mqtt"),
+                            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}});
+    RunningCollector collector;
+    collector.start(home.path(), {T("--quiet"), T("--wait")});
+    ASSERT_TRUE(collector.waitFor(T("korvex-collect: waiting: MQTT publishing is asked for ([Mqtt] Enabled) but "
+                                    "cannot start: [Mqtt] Port \"0\" is not a port number (1 to 65535); collecting "
+                                    "starts once the settings are mended")))
+        << collector.err.toStdString();
+    collector.idle(2500);
+    EXPECT_EQ(collector.err.count(u'\n'), 1) << collector.err.toStdString();
+    EXPECT_EQ(collector.process.state(), QProcess::Running);
+
+    WriteSystemBasicSection(T("Mqtt"), KeyValues{{T("Enabled"), T("false")}});
+    ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
+    EXPECT_TRUE(collector.err.contains(T("korvex-collect: the settings allow it now: collecting")));
+    EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
+}
+
 // The log folder after a start: files older than their days are gone, the frames are
 // logged only when asked for, and a run's line is in the run log.
 using LogFolder = CollectProgram<36>;

@@ -18,6 +18,7 @@
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
 #include "core/publish/MqttPublisher.h"
+#include "core/publish/MqttSettings.h"
 #include "core/publish/Publishing.h"
 #include "core/store/Backup.h"
 #include "core/store/DatabaseFiles.h"
@@ -276,6 +277,15 @@ bool PublishingAsked()
     }
 }
 
+// Why publishing that is asked for cannot start; empty when it can, or is not asked for.
+QString PublishingRefusal()
+{
+    QString error;
+    if (!PublishingAsked() || ReadMqttSettings(&error))
+        return QString();
+    return QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: ") + error;
+}
+
 // The broker's lines (the run log holds them already), at the level of what they say.
 void EchoPublisherLines(MqttPublisher* publisher, ProgramLog& log)
 {
@@ -337,6 +347,7 @@ public:
             return app.exec();
         }
         CollectorWait wait(m_lock, m_log, m_command.id);
+        wait.setStartCheck(PublishingRefusal);
         QObject::connect(&wait, &CollectorWait::waiting, &app, [](const QString& what) { service::Ready(what); });
         QObject::connect(&wait, &CollectorWait::failed, &app, [this](const QString& reason) {
             m_log.error(reason);

@@ -31,7 +31,7 @@ void CollectorWait::check()
     if (m_done)
         return;
     try {
-        if (!lockTaken() || !gatewayConfigured())
+        if (!lockTaken() || !gatewayConfigured() || !startAllowed())
             return;
     } catch (const LockError& e) {
         m_done = true;
@@ -86,6 +86,25 @@ bool CollectorWait::gatewayConfigured()
         m_waitingFor = QStringLiteral("gateway");
         m_log.notice(QStringLiteral("waiting: %1; collecting starts once it is there").arg(error));
         emit waiting(QStringLiteral("waiting for a gateway in %1").arg(NetworkIniPath()));
+    }
+    return false;
+}
+
+bool CollectorWait::startAllowed()
+{
+    const QString refusal = m_startCheck ? m_startCheck() : QString();
+    if (refusal.isEmpty()) {
+        if (m_waitingFor == u"settings") {
+            m_log.notice(QStringLiteral("the settings allow it now: collecting"));
+            m_waitingFor.clear();
+        }
+        return true;
+    }
+    watchSettings();
+    if (m_waitingFor != u"settings") {
+        m_waitingFor = QStringLiteral("settings");
+        m_log.error(QStringLiteral("waiting: %1; collecting starts once the settings are mended").arg(refusal));
+        emit waiting(QStringLiteral("waiting for the settings to be mended: ") + refusal);
     }
     return false;
 }
