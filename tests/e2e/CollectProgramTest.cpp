@@ -71,6 +71,28 @@ TEST_F(Discover, ListsTheGatewaysThatAnswerTheSearch)
     EXPECT_TRUE(run.out.contains(Id + T("  ") + Address + T("  ") + Mac)) << run.out.toStdString();
 }
 
+// The gateway answers from an address other than the configured one: discover says so
+// and changes nothing; discover --save takes the address once the gateway confirms its
+// id there.
+TEST_F(Discover, OnlyListsUnlessToldToSaveAndSavesAConfirmedAddress)
+{
+    startSimulator();
+    const QString old = TestAddress(121);
+    WriteNetwork(T("MAC-") + Mac, T("ip"), old);
+    const Finished listed = collect({T("discover")});
+    EXPECT_EQ(listed.exitCode, ExitDone);
+    EXPECT_TRUE(listed.out.contains(T("gateway 00000001 is configured at ") + old + T("; discover --save takes ")
+                                    + Address + T(" once the gateway confirms its id there")))
+        << listed.out.toStdString();
+    EXPECT_EQ(ReadNetwork(T("MAC-") + Mac, T("ip"), QString()), old);
+
+    const Finished saved = collect({T("discover"), T("--save")});
+    EXPECT_EQ(saved.exitCode, ExitDone) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains(T("korvex-collect: gateway 00000001 moved: ") + old + T(" -> ") + Address))
+        << saved.err.toStdString();
+    EXPECT_EQ(ReadNetwork(T("MAC-") + Mac, T("ip"), QString()), Address);
+}
+
 using CollectFailure = CollectProgram<22>;
 TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUse)
 {
