@@ -249,7 +249,6 @@ TEST_F(AnotherDevice, AtTheConfiguredAddressStoresNothingUnderTheSelectedGateway
     EXPECT_EQ(count(SecondData) + count(MinuteData) + count(HourData) + count(YearData), 0);
     EXPECT_TRUE(lastUpdateInIni().isEmpty());
     EXPECT_EQ(home.takeExceptionLog().count(T("says it is 00000002")), 1);
-    messages.shown.removeAll(T("Connect to the gateway!(") + otherAddress + T(":1024)"));
 
     // Its own gateway back at the address: collected as before.
     rig.connection.CloseSocket();
@@ -272,7 +271,6 @@ TEST_F(RefusedFile, IsReportedOnceAndNotByEveryOperationOfEveryRun)
         advance(60);
     }
     // One message and the store's line; the first run's end says it too. No step is asked.
-    messages.shown.removeAll(T("Connect to the gateway!(") + address + T(":1024)"));
     EXPECT_EQ(messages.take(), QStringList{T("The file [KoData_00000001.db] file is not a database")});
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(T("OpenStore(")), 1) << log.toStdString();

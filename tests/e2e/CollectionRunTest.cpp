@@ -338,6 +338,34 @@ TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNoth
     }
 }
 
+using TieredBands = E2ETestAt<12>;
+TEST_F(TieredBands, AMonthCostsWhatItsDaysCostAndAYearWhatItsMonthsCostAcrossEveryBand)
+{
+    Environment.TariffMode = Tiered;
+    Environment.TierCount = 4;
+    Environment.TieredThresholds = {50, 100, 150, 0};
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    // The gateway's 62 days reach back to 19 October: November has all its day rows.
+    SQLite::Statement days(db, "SELECT count(*), total(Energy), total(Cost) FROM DayData WHERE ZQ52T_ID = '1'"
+                               " AND CollectTime >= '2026-11-01 00:00:00' AND CollectTime < '2026-12-01 00:00:00'");
+    ASSERT_TRUE(days.executeStep());
+    ASSERT_EQ(days.getColumn(0).getInt(), 30);
+    const QString november = T("2026-11-01 00:00:00");
+    EXPECT_GT(value(MonthData, 1, november, "Energy"), 150); // into the fourth band
+    EXPECT_NEAR(value(MonthData, 1, november, "Energy"), days.getColumn(1).getDouble(), 1e-6);
+    EXPECT_NEAR(value(MonthData, 1, november, "Cost"), days.getColumn(2).getDouble(), 1e-6);
+
+    // 2025 has its twelve month rows.
+    SQLite::Statement months(db, "SELECT count(*), total(Cost) FROM MonthData WHERE ZQ52T_ID = '1'"
+                                 " AND CollectTime >= '2025-01-01 00:00:00' AND CollectTime < '2026-01-01 00:00:00'");
+    ASSERT_TRUE(months.executeStep());
+    ASSERT_EQ(months.getColumn(0).getInt(), 12);
+    EXPECT_NEAR(value(YearData, 1, T("2025-01-01 00:00:00"), "Cost"), months.getColumn(1).getDouble(), 1e-3);
+}
+
 using MigratedFile = E2ETestAt<11>;
 TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigures)
 {

@@ -47,7 +47,6 @@ TEST_F(TwoGateways, BothAnswerTheSearchAndAKnownOneThatMovedIsTakenOnceItConfirm
     const CollectionResult r = rig.run(T("00000002"));
     EXPECT_EQ(r.outcome, CollectionResult::Outcome::Stored) << r.message.toStdString();
     EXPECT_EQ(rig.connection.PeerText(), TestAddress(11) + T(":1024"));
-    EXPECT_EQ(messages.take(), QStringList{T("Connect to the gateway!(") + TestAddress(11) + T(":1024)")});
 }
 
 } // namespace

@@ -131,8 +131,6 @@ protected:
     }
     void TearDown() override
     {
-        // A run that finds the link closed connects on the spot and says so.
-        messages.shown.removeAll(T("Connect to the gateway!(") + address + T(":1024)"));
         ReleaseDatabaseConnections();
         Environment = TEnvironment();
     }

@@ -1,8 +1,9 @@
 // Every device screen and the communication status against the simulated gateway over
 // loopback, on the program's own link: an upload fills the fields, a download then an
-// upload reads back what was sent, a NACK has its message per item, a dropped reply
-// one failure message, and a value with a pasted line break sends nothing.
-#include "../ui/UiTestSupport.h"
+// upload reads back what was sent, refused items and dropped or late replies end the
+// action with one message that names them, and a value with a pasted line break sends
+// nothing.
+#include "../ui/DeviceScreenSupport.h"
 #include "E2EFixture.h"
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
@@ -13,9 +14,11 @@
 #include "ui/device/TfrmMET.h"
 #include "ui/device/TfrmWebsite.h"
 #include "ui/link/TfrmCommunication.h"
+#include "ui/shell/Navigation.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -67,6 +70,9 @@ struct ScreenCase {
     int items; // SET items of a download (0: the screen downloads nothing)
     bool announces;
     QString dropped; // a request whose reply never comes
+    QString droppedName;
+    QString asked; // the fields an upload asks for, by name
+    QString sent;  // the fields a download sends, by name
     // Puts a line break into a value; nothing when the screen has no free text.
     std::function<void(QWidget*)> paste;
     QString pasteMessage;
@@ -98,8 +104,11 @@ std::vector<ScreenCase> Cases()
              Edit(s, u"edtNetworkGateway"_s)->setText(u"127.0.0.254"_s);
              Edit(s, u"edtDomainNameServer"_s)->setText(u" 127.0.0.53 "_s);
          },
-         u"255.255.255.0|@|dhcp|127.0.0.254|127.0.0.53"_s, 5, true, u"GETDOMAIN"_s,
-         [pasted](QWidget* s) { Edit(s, u"edtDomainNameServer"_s)->setText(pasted); }, u"IP address is illegal!"_s},
+         u"255.255.255.0|@|dhcp|127.0.0.254|127.0.0.53"_s, 5, true, u"GETDOMAIN"_s, u"Domain Name Server"_s,
+         u"Mask Address, Network Address, DHCP Enable, Network Gateway, Domain Name Server"_s,
+         u"Mask Address, Network Address, DHCP Enable, Network Gateway, Domain Name Server"_s,
+         [pasted](QWidget* s) { Edit(s, u"edtDomainNameServer"_s)->setText(pasted); },
+         u"Domain Name Server: IP address is illegal!"_s},
         {"Gateway",
          Make<TfrmGateway>(),
          [](QWidget* s) {
@@ -118,6 +127,9 @@ std::vector<ScreenCase> Cases()
          5,
          true,
          u"GETSAMPLETEMP"_s,
+         u"Sensor Interval(Sec)"_s,
+         u"Gateway ID, Quantity of MET Installed, MET Interval(Sec), Sensor Interval(Sec), Date, Time"_s,
+         u"Quantity of MET Installed, MET Interval(Sec), Sensor Interval(Sec), Date, Time"_s,
          {},
          {}},
         {"Meters", Make<TfrmMET>(),
@@ -132,8 +144,9 @@ std::vector<ScreenCase> Cases()
              Edit(s, u"edtMetID"_s)->setText(u"A-1"_s);
              ChooseKind(s, {u"Electric"_s, u"Generation"_s, u"Wind"_s});
          },
-         u"A-1|Electric|Generation|Wind"_s, 2, true, u"GETTXHTYPE"_s,
-         [pasted](QWidget* s) { Edit(s, u"edtMetID"_s)->setText(pasted); }, u"Input in is illegal!"_s},
+         u"A-1|Electric|Generation|Wind"_s, 2, true, u"GETTXHTYPE"_s, u"Meter Type"_s, u"MET ID, Meter Type"_s,
+         u"MET ID, Meter Type"_s, [pasted](QWidget* s) { Edit(s, u"edtMetID"_s)->setText(pasted); },
+         u"MET ID: a line break cannot be sent to the gateway"_s},
         {"Hourfactor", Make<TfrmHourfactor>(),
          [](QWidget* s) {
              return QStringList{Cell(s, u"gridHourfactor"_s, 0, 2), Cell(s, u"gridHourfactor"_s, 23, 3),
@@ -148,9 +161,10 @@ std::vector<ScreenCase> Cases()
              grid->item(23, 3)->setText(u"2"_s);
              grid->item(12, 1)->setText(u"1.25"_s);
          },
-         u"0.5|2|1.25"_s, 3, true, u"GETSUNHF"_s,
+         u"0.5|2|1.25"_s, 3, true, u"GETSUNHF"_s, u"Sunday"_s, u"Saturday, Sunday, Week Days"_s,
+         u"Saturday, Sunday, Week Days"_s,
          [pasted](QWidget* s) { Child<QTableWidget>(s, u"gridHourfactor"_s)->item(5, 1)->setText(pasted); },
-         u"Input in is illegal!"_s},
+         u"Week Days: hour 5, a line break cannot be sent to the gateway"_s},
         {"Website", Make<TfrmWebsite>(),
          [](QWidget* s) {
              return QStringList{Edit(s, u"edtUrl"_s)->text(), Edit(s, u"edtWebTransmissionInterval"_s)->text(),
@@ -165,12 +179,14 @@ std::vector<ScreenCase> Cases()
              Edit(s, u"edtUserName"_s)->setText(u"ann"_s);
              Edit(s, u"edtPassword"_s)->setText(u"S3cret!pw"_s);
          },
-         u"http://127.0.0.1/korvex|30|ann|S3cret!pw"_s, 4, true, u"GETPASSWORD"_s,
+         u"http://127.0.0.1/korvex|30|ann|S3cret!pw"_s, 4, true, u"GETPASSWORD"_s, u"Password"_s,
+         u"URL, Web transmission interval(in minute), User name, Password"_s,
+         u"URL, Web transmission interval(in minute), User name, Password"_s,
          [pasted](QWidget* s) {
              Child<QCheckBox>(s, u"chkActiveWebServer"_s)->setChecked(true);
              Edit(s, u"edtUserName"_s)->setText(pasted);
          },
-         u"Input in is illegal!"_s},
+         u"User name: a line break cannot be sent to the gateway"_s},
         {"PowerMeter",
          Make<TfrmGooglePowerMeter>(),
          [](QWidget* s) {
@@ -183,6 +199,9 @@ std::vector<ScreenCase> Cases()
          1,
          false,
          u"GETGOOGLE"_s,
+         u"GooglePowermeter"_s,
+         u"GooglePowermeter"_s,
+         u"GooglePowermeter"_s,
          {},
          {}},
         {"Communication",
@@ -199,6 +218,9 @@ std::vector<ScreenCase> Cases()
          0,
          true,
          u"GETCOMMTXH2"_s,
+         u"Met2"_s,
+         u"Web server, Met1, Met2, Met3, Error Code List"_s,
+         {},
          {},
          {}},
     };
@@ -211,6 +233,7 @@ protected:
     void SetUp() override
     {
         E2ETestAt<30>::SetUp();
+        home.logFrames(); // the tests read what reached the link
         rig.connection.setConfigurationReceiver(ActiveFormMessages());
         sim.server.setLog([this](const QString& line) { served << line; });
         // Connected before, so that the messages are the screen's own.
@@ -276,45 +299,71 @@ TEST_P(DownloadingScreen, ADownloadThenAnUploadReadsBackWhatWasSent)
     ASSERT_EQ(upload(), expected(c.uploaded));
     messages.take();
     c.change(screen);
-    EXPECT_EQ(download(), QStringList(c.items, u"Download successfully!"_s));
+    EXPECT_EQ(download(), QStringList{u"Download successfully!"_s});
     // Emptied, so that the upload has to fill them again.
     window.switchTo(screen->id());
     EXPECT_EQ(upload(), expected(c.changed));
     EXPECT_EQ(messages.take(), uploadMessages());
 }
 
-TEST_P(DownloadingScreen, EveryRefusedItemHasItsMessage)
+TEST_P(DownloadingScreen, TheOneMessageOfADownloadNamesEveryRefusedField)
 {
     const ScreenCase& c = GetParam();
     sim.gateway.faults().nackAll = true;
     ASSERT_EQ(upload(), expected(c.uploaded));
     messages.take();
     c.change(screen);
-    EXPECT_EQ(download(), QStringList(c.items, u"Download unsuccessfully!"_s));
+    EXPECT_EQ(download(), QStringList{u"Download unsuccessfully! Refused: "_s + c.sent + u'.'});
     window.switchTo(screen->id());
     EXPECT_EQ(upload(), expected(c.uploaded));
     EXPECT_EQ(messages.take(), uploadMessages());
 }
 
-TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyGivesOneFailureMessage)
+// One result per action: once a download has ended, answers that come later are
+// logged, never shown.
+TEST_P(DownloadingScreen, AnswersAfterTheDownloadTimedOutAreNotShown)
 {
-    sim.gateway.faults().dropReply = {GetParam().dropped};
+    const ScreenCase& c = GetParam();
+    ASSERT_EQ(upload(), expected(c.uploaded));
+    messages.take();
+    sim.gateway.faults().lateMs = 800;
+    screen->setReplyTimeout(400);
+    c.change(screen);
+    const qsizetype readsBefore = home.commLog().count(u" Read: "_s);
+    EXPECT_EQ(download(), QStringList{u"Download unsuccessfully! No answer: "_s + c.sent + u'.'});
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to SET"_s));
+    EXPECT_TRUE(RunUntil([&] { return home.commLog().count(u" Read: "_s) > readsBefore; }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    const QString log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(u"that no request of this screen waits for were not shown: ACK"_s)) << log.toStdString();
+}
+
+TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyIsNamedAndLateOnesFillNothing)
+{
+    const ScreenCase& c = GetParam();
+    sim.gateway.faults().dropReply = {c.dropped};
     screen->setReplyTimeout(400);
     upload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully!"_s});
-    EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to "_s + GetParam().dropped));
+    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! No answer: "_s + c.droppedName + u'.'});
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to "_s + c.dropped));
 
-    // Late replies come after the wait is over: they fill their fields and claim nothing.
+    // Late replies come after the wait is over: they fill nothing and claim nothing.
     sim.gateway.faults().dropReply.clear();
     sim.gateway.faults().lateMs = 800;
-    home.logFrames();
-    const qsizetype readsBefore = home.commLog().count(u" Read: "_s);
+    window.switchTo(screen->id());
+    const QString before = c.shown(screen);
     upload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! No answer: "_s + c.asked + u'.'});
     home.takeExceptionLog();
-    EXPECT_TRUE(RunUntil([&] { return home.commLog().count(u" Read: "_s) > readsBefore; }, 5000));
-    EXPECT_TRUE(RunUntil([&] { return GetParam().shown(screen) == expected(GetParam().uploaded); }, 2000));
+    // Once the late replies are in (the LAN screen's search on showing reads a datagram
+    // too, so the log line of the replies is what is waited for).
+    EXPECT_TRUE(RunUntil(
+        [&] { return home.exceptionLog().contains(u"that no request of this screen waits for were not shown"_s); },
+        5000));
+    EXPECT_EQ(c.shown(screen), before);
     EXPECT_TRUE(messages.shown.isEmpty());
+    home.takeExceptionLog();
 }
 
 // The screens that download free text.
@@ -323,6 +372,8 @@ class TypingScreen : public DeviceScreenAgainstTheSimulator {};
 TEST_P(TypingScreen, APastedLineBreakSendsNothingAndTheProgramGoesOn)
 {
     const ScreenCase& c = GetParam();
+    ASSERT_EQ(upload(), expected(c.uploaded));
+    messages.take();
     c.paste(screen);
     press(u"btnDownload"_s);
     EXPECT_EQ(messages.take(), QStringList{c.pasteMessage});
@@ -343,6 +394,11 @@ std::vector<ScreenCase> CasesWhere(const std::function<bool(const ScreenCase&)>&
     return kept;
 }
 
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string CaseName(const testing::TestParamInfo<ScreenCase>& param)
 {
     return param.param.name;
@@ -360,6 +416,7 @@ protected:
     template <typename T>
     T* open()
     {
+        home.logFrames(); // the tests read what reached the link
         rig.connection.setConfigurationReceiver(ActiveFormMessages());
         auto* screen = new T(context, rig.connection);
         window.addScreen(screen);
@@ -384,7 +441,6 @@ protected:
 
 TEST_F(ScreenAgainstTheSimulator, TheWebsitePasswordTravelsToTheGatewayButNeverIntoALogOrTheFileInTheClear)
 {
-    home.logFrames(); // the communication log is where a password would show
     const QString password = u"Pa55-w0rd!"_s;
     auto* website = open<TfrmWebsite>();
     Child<QCheckBox>(website, u"chkActiveWebServer"_s)->setChecked(true);
@@ -426,8 +482,10 @@ TEST_F(ScreenAgainstTheSimulator, TheStatusOfAGatewayWithBrokenLinksAndErrorCode
     auto* status = open<TfrmCommunication>();
     Child<QAbstractButton>(status, u"btnUpload"_s)->click();
     ASSERT_TRUE(finished(status));
-    EXPECT_EQ(messages.take(),
-              (QStringList{u"Connect to the gateway!("_s + TestAddress(32) + u":1024)"_s, u"Upload successfully!"_s}));
+    // The connection made on the way is said on the status line, not in a box.
+    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(Child<QLabel>(status, u"lblStatusLine"_s)->text(),
+              u"Connect to the gateway!("_s + TestAddress(32) + u":1024)"_s);
     QStringList rows;
     for (int row = 0; row < 4; ++row)
         rows << Cell(status, u"gridStatus"_s, row, 0) + u'=' + Cell(status, u"gridStatus"_s, row, 1);
@@ -437,6 +495,49 @@ TEST_F(ScreenAgainstTheSimulator, TheStatusOfAGatewayWithBrokenLinksAndErrorCode
     Child<QAbstractButton>(status, u"btnSave"_s)->click();
     EXPECT_EQ(settings::ErrorCodeList(u"00000002"_s).read(), (QStringList{u"E01"_s, u"E07"_s}));
     EXPECT_EQ(settings::MetStatus(u"00000002"_s, 2).read(), u"Error"_s);
+}
+
+// An exchange belongs to the gateway it was sent to: the late replies of one gateway
+// never fill the screen of the gateway selected since, nor reach its settings by a Save.
+TEST_F(ScreenAgainstTheSimulator, ALateReplyOfOneGatewayNeverFillsTheScreenOfTheNext)
+{
+    sim::GatewayConfig config = SimGateway::Config(TestAddress(33), u"00000002"_s, 2);
+    sim::Gateway late(config);
+    late.faults().lateMs = 1500;
+    sim::SimServer server(late, QHostAddress(TestAddress(33)), 1024, discoveryPort);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ConfigureGateway(u"00000002"_s, config.mac, TestAddress(33), 2);
+    WriteNetwork(u"Gateway_00000001"_s, u"MetSampleInterval"_s, u"45"_s);
+    SelectGateway(u"MAC-"_s + config.mac, u"00000002"_s);
+
+    auto* screen = open<TfrmGateway>();
+    const qsizetype readsBefore = home.commLog().count(u" Read: "_s);
+    Child<QAbstractButton>(screen, u"btnUpload"_s)->click();
+    ASSERT_TRUE(RunUntil([&] { return home.commLog().contains(u"Write:success: START;\r\nGETDEVICEID"_s); }, 5000));
+    // Gateway 1 chosen in the SYSTEM menu while gateway 2's replies are on their way.
+    SelectGateway(u"MAC-"_s + sim.mac(), Id);
+    SendMessage(ActiveForm(), Message{WM_GATEWAY_CHANGED, 1, {}});
+    EXPECT_FALSE(screen->isWaiting());
+    ASSERT_TRUE(RunUntil([&] { return home.commLog().count(u" Read: "_s) > readsBefore; }, 5000));
+    QTest::qWait(50);
+
+    EXPECT_EQ(Edit(screen, u"edtDeviceID"_s)->text(), Id);
+    EXPECT_EQ(Child<QSpinBox>(screen, u"spinMetNums"_s)->value(), 3);
+    EXPECT_EQ(Child<QSpinBox>(screen, u"spinMetInterval"_s)->value(), 45);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    const QString log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(u"TfrmGateway: replies from "_s + TestAddress(33)
+                             + u":1024 that no request of this screen waits for were not shown: DEVICEID, TXHQTTY, "
+                               u"SAMPLETXH, SAMPLETEMP, DATE, TIME"_s))
+        << log.toStdString();
+
+    const auto before = SettingsKeys(NetworkIniPath());
+    Child<QAbstractButton>(screen, u"btnSave"_s)->click();
+    EXPECT_EQ(ChangedKeys(before, SettingsKeys(NetworkIniPath())),
+              QStringList{u"gateway_00000001/sensorssampleinterval=10"_s});
+    EXPECT_EQ(settings::MetNums(Id).read(), 3);
+    EXPECT_EQ(settings::MetNums(u"00000002"_s).read(), 2);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The LAN screen against two simulated gateways on loopback addresses of their own,
 // found by a discovery broadcast on a port of this test's own.
-#include "../ui/SettingsScreenSupport.h"
+#include "../ui/DeviceScreenSupport.h"
 #include "E2EFixture.h"
 #include "ui/device/TfrmLan.h"
 #include "ui/shell/GatewayMenu.h"
@@ -45,11 +45,21 @@ protected:
     {
         rig.connection.setConfigurationReceiver(nullptr);
         RegisterSharedMenus(nullptr, nullptr, nullptr);
-        messages.shown.removeAll(u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s);
         E2ETestAt<40>::TearDown();
     }
 
     QTreeWidget* list() const { return lan->findChild<QTreeWidget*>(u"lvGateway"_s); }
+    QString statusLine() const
+    {
+        const auto* line = lan->findChild<QLabel*>(u"lblStatusLine"_s);
+        return line->isVisible() ? line->text() : QString();
+    }
+    void choose(const QString& id) const
+    {
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            if (list()->topLevelItem(i)->text(3) == id)
+                list()->setCurrentItem(list()->topLevelItem(i));
+    }
     QLineEdit* edit(const QString& name) const { return lan->findChild<QLineEdit*>(name); }
     void press(const QString& name) const { lan->findChild<QAbstractButton*>(name)->click(); }
     // The listed gateways, "id@address", in list order.
@@ -66,9 +76,7 @@ protected:
         lan->discovery().setListingInterval(300);
         lan->discovery().Search(QString());
         ASSERT_TRUE(RunUntil([this] { return rows().size() == 2; }, 5000));
-        for (int i = 0; i < list()->topLevelItemCount(); ++i)
-            if (list()->topLevelItem(i)->text(3) == id)
-                list()->setCurrentItem(list()->topLevelItem(i));
+        choose(id);
     }
     bool finished() const
     {
@@ -122,20 +130,31 @@ TEST_F(LanScreen, SaveRecordsTheChosenGatewayAndSelectsItInTheSystemMenu)
     edit(u"edtDomainNameServer"_s)->setText(u"127.0.0.53"_s);
 
     const QByteArray before = home.read(u"inifiles/Network.ini"_s);
-    for (const QString& field :
-         {u"edtNetworkAddress"_s, u"edtMaskAddress"_s, u"edtNetworkGateway"_s, u"edtDomainNameServer"_s}) {
-        SCOPED_TRACE(field.toStdString());
-        const QString kept = edit(field)->text();
-        edit(field)->setText(u"255.255.255.255"_s);
-        press(u"btnSave"_s);
-        EXPECT_EQ(messages.take(), QStringList{u"IP address is illegal!"_s});
-        EXPECT_EQ(QApplication::focusWidget(), edit(field));
-        EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), before);
-        edit(field)->setText(kept);
+    const struct {
+        const char16_t* field;
+        const char16_t* name;
+    } fields[] = {{u"edtNetworkAddress", u"Network Address"},
+                  {u"edtMaskAddress", u"Mask Address"},
+                  {u"edtNetworkGateway", u"Network Gateway"},
+                  {u"edtDomainNameServer", u"Domain Name Server"}};
+    for (const auto& [field, name] : fields) {
+        SCOPED_TRACE(QString::fromUtf16(field).toStdString());
+        QLineEdit* box = edit(QString::fromUtf16(field));
+        const QString kept = box->text();
+        for (const auto& [text, why] : {std::pair{u"255.255.255.255"_s, u"IP address is illegal!"_s},
+                                        std::pair{u" "_s, u"a value is needed"_s}}) {
+            box->setText(text);
+            press(u"btnSave"_s);
+            EXPECT_EQ(messages.take(), QStringList{QString::fromUtf16(name) + u": "_s + why});
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), before);
+        }
+        box->setText(kept);
     }
 
     press(u"btnSave"_s);
     EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(statusLine(), u"Saved"_s);
     const QString section = u"MAC-"_s + second.mac();
     const auto keys = SettingsKeys(NetworkIniPath());
     const QString prefix = section.toLower() + u'/';
@@ -163,9 +182,8 @@ TEST_F(LanScreen, AnUploadFromTheSecondAddressReadsTheSecondGatewayAndTheFirstSt
     edit(u"edtNetworkAddress"_s)->setText(second.gateway.config().address);
     press(u"btnUpload"_s);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(messages.take(),
-              (QStringList{u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s,
-                           u"Upload successfully!"_s}));
+    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(statusLine(), u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s);
     EXPECT_EQ(edit(u"edtMaskAddress"_s)->text(), u"255.255.0.0"_s);
     EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), second.gateway.config().address);
     EXPECT_EQ(rig.connection.PeerText(), second.gateway.config().address + u":1024"_s);
@@ -193,17 +211,42 @@ TEST_F(LanScreen, TheDownloadGoesToTheChosenRowsGatewayNotToTheConnectedOne)
     edit(u"edtNetworkGateway"_s)->setText(u"127.0.0.254"_s);
     edit(u"edtDomainNameServer"_s)->setText(u"127.0.0.53"_s);
     lan->findChild<QCheckBox*>(u"chkDhcp"_s)->setChecked(true);
-    // One refused item among them: its own message in its place.
+    // One refused item among them: the one message of the download names it.
     second.gateway.faults().nack = {u"SETDHCP"_s};
     press(u"btnDownload"_s);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(messages.take(),
-              (QStringList{u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s,
-                           u"Download successfully!"_s, u"Download successfully!"_s, u"Download unsuccessfully!"_s,
-                           u"Download successfully!"_s, u"Download successfully!"_s}));
+    EXPECT_EQ(messages.take(), QStringList{u"Download unsuccessfully! Refused: DHCP Enable."_s});
     EXPECT_EQ(second.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.255.0.0"_s});
     EXPECT_EQ(second.gateway.answer({u"GETDHCP"_s, {}})->Values, QStringList{u"FALSE"_s});
     EXPECT_EQ(sim.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.0.0.0"_s});
+}
+
+// A row's fields come from that row's own section: one it does not hold is empty, never
+// what the row chosen before showed, and a download does not send an empty address.
+TEST_F(LanScreen, ARowShowsOnlyWhatItsOwnSectionHoldsAndAnEmptyAddressIsNotSent)
+{
+    const QString secondSection = u"MAC-"_s + second.mac();
+    WriteNetwork(secondSection, u"MaskAddress"_s, u"255.255.0.0"_s);
+    WriteNetwork(secondSection, u"Gateway"_s, u"127.202.0.254"_s);
+    WriteNetwork(secondSection, u"DNS"_s, u"127.202.0.53"_s);
+    WriteNetwork(secondSection, u"DHCPEnable"_s, u"true"_s);
+    listBothAndChoose(SecondId);
+    EXPECT_EQ(edit(u"edtMaskAddress"_s)->text(), u"255.255.0.0"_s);
+    EXPECT_EQ(edit(u"edtNetworkGateway"_s)->text(), u"127.202.0.254"_s);
+    EXPECT_TRUE(lan->findChild<QCheckBox*>(u"chkDhcp"_s)->isChecked());
+
+    choose(Id);
+    EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), address);
+    for (const QString& field : {u"edtMaskAddress"_s, u"edtNetworkGateway"_s, u"edtDomainNameServer"_s})
+        EXPECT_EQ(edit(field)->text(), QString()) << field.toStdString();
+    EXPECT_FALSE(lan->findChild<QCheckBox*>(u"chkDhcp"_s)->isChecked());
+
+    press(u"btnDownload"_s);
+    EXPECT_EQ(messages.take(), QStringList{u"Mask Address: a value is needed"_s});
+    EXPECT_EQ(QApplication::focusWidget(), edit(u"edtMaskAddress"_s));
+    EXPECT_FALSE(lan->isWaiting());
+    EXPECT_EQ(sim.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.0.0.0"_s});
+    EXPECT_EQ(sim.gateway.answer({u"GETNWGATEWAY"_s, {}})->Values, QStringList{u"127.0.0.1"_s});
 }
 
 // The discovery requests on the test's port, as a gateway hears them.

@@ -42,14 +42,15 @@ TEST_F(AccountSettings, TheFirstBadValueIsClearedTakesTheFocusAndNothingIsWritte
         const char16_t* text;
         QString message;
     } cases[] = {
-        {"an address the rule refuses", u"edtEmail", u"ann@abc", u"Email is illegal!"_s},
-        {"no address at all", u"edtEmail", u"", u"Email is illegal!"_s},
-        {"an interval that is no integer", u"edtInterval", u"2.5", u"Input in is illegal!"_s},
+        {"an address the rule refuses", u"edtEmail", u"ann@abc", u"Email: 'ann@abc' is not a valid e-mail address"_s},
+        {"no address at all", u"edtEmail", u"", u"Email: an address is needed"_s},
+        {"an interval that is no integer", u"edtInterval", u"2.5",
+         u"Collect data interval: '2.5' is not a valid integer value"_s},
         // At 0 the collection would start a run at every tick.
-        {"an interval of no minutes", u"edtInterval", u"0", u"Input in is illegal!"_s},
-        {"a negative interval", u"edtInterval", u"-5", u"Input in is illegal!"_s},
-        {"a month that is no number", u"edtMonth7", u"a lot", u"Input in is illegal!"_s},
-        {"the last month", u"edtMonth12", u"1,5", u"Input in is illegal!"_s},
+        {"an interval of no minutes", u"edtInterval", u"0", u"Collect data interval: '0' is less than 1"_s},
+        {"a negative interval", u"edtInterval", u"-5", u"Collect data interval: '-5' is less than 1"_s},
+        {"a month that is no number", u"edtMonth7", u"a lot", u"July: 'a lot' is not a valid floating point value"_s},
+        {"the last month", u"edtMonth12", u"1,5", u"Dec: '1,5' is not a valid floating point value"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,6 +68,7 @@ TEST_F(AccountSettings, TheFirstBadValueIsClearedTakesTheFocusAndNothingIsWritte
         EXPECT_EQ(Environment.UserName, memory.UserName);
         EXPECT_EQ(Environment.SendToEmail, memory.SendToEmail);
         EXPECT_EQ(Environment.CollectInterval, memory.CollectInterval);
+        EXPECT_EQ(savedNote(), QString());
     }
 
     // With a bad address and a bad interval only the address is reported and cleared.
@@ -74,7 +76,7 @@ TEST_F(AccountSettings, TheFirstBadValueIsClearedTakesTheFocusAndNothingIsWritte
     setText(u"edtEmail"_s, u"ann@example..com"_s);
     setText(u"edtInterval"_s, u"often"_s);
     press(u"btnApply"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"Email is illegal!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Email: 'ann@example..com' is not a valid e-mail address"_s});
     EXPECT_EQ(edit(u"edtInterval"_s)->text(), u"often"_s);
     EXPECT_EQ(systemBasic(), file);
 }
@@ -90,6 +92,7 @@ TEST_F(AccountSettings, ApplyWritesTheAccountKeysAndMemoryFollows)
     setText(u"edtMonth1"_s, u"310.5"_s);
     setText(u"edtMonth12"_s, u"42"_s);
     press(u"btnApply"_s);
+    EXPECT_EQ(savedNote(), u"Saved"_s);
 
     EXPECT_EQ(ChangedKeys(before, systemBasicKeys()),
               (QStringList{u"account/collectdatainterval=5"_s, u"account/email=bob.smith@mail.example.com"_s,

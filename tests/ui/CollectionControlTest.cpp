@@ -1,6 +1,7 @@
 #include "TestNet.h"
 #include "UiTestSupport.h"
 #include "core/collect/CollectionEngine.h"
+#include <QLabel>
 #include <QProgressBar>
 #include <QTcpServer>
 
@@ -24,6 +25,13 @@ protected:
     }
     CollectionEngine& engine() { return shell->engine(); }
     QString glyph() { return Find(u"btnConnect"_s)->property("glyphFile").toString(); }
+    // The main screen's status line; empty while hidden.
+    QString linkStatus()
+    {
+        const auto* line = Find<QLabel>(u"lblLinkStatus"_s);
+        EXPECT_NE(line, nullptr);
+        return line && line->isVisible() ? line->text() : QString();
+    }
 
     QString address;
     QTcpServer server;
@@ -102,6 +110,15 @@ TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
     EXPECT_EQ(Environment.LastUpdateTime, QString());
 }
 
+// A connection that works is said on the status line, without a box to close.
+TEST_F(SilentGateway, AConnectThatWorksShowsItsStatusLineAndNoBox)
+{
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(linkStatus(), u"Connect to the gateway!("_s + address + u":1024)"_s);
+    click(u"btnDisconnect"_s);
+    EXPECT_EQ(linkStatus(), QString());
+}
+
 TEST_F(SilentGateway, DisconnectWhenIdleAsksNothing)
 {
     EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
@@ -122,7 +139,8 @@ TEST_F(SilentGateway, CollectDataConnectsOnTheSpot)
     MenuItem(u"menuCollectData"_s)->trigger();
     EXPECT_TRUE(engine().isCollecting());
     ASSERT_TRUE(QTest::qWaitFor([this] { return shell->link().IsConnected(); }, 5000));
-    EXPECT_EQ(messages.take(), QStringList{u"Connect to the gateway!("_s + address + u":1024)"_s});
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(linkStatus(), u"Connect to the gateway!("_s + address + u":1024)"_s);
     EXPECT_FALSE(MenuItem(u"menuConnect"_s)->isEnabled());
     EXPECT_TRUE(MenuItem(u"menuDisconnect"_s)->isEnabled());
 }
@@ -136,6 +154,7 @@ TEST_F(SilentGateway, ALostConnectionIsReportedWithThePeer)
     EXPECT_TRUE(home.takeExceptionLog().contains(u"Gateway connection ("_s + address + u":1024): "_s));
     EXPECT_EQ(glyph(), u"connect.bmp"_s);
     EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
+    EXPECT_EQ(linkStatus(), QString());
 }
 
 } // namespace

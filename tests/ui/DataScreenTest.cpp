@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,6 +23,7 @@ namespace korvex::test {
 namespace {
 
 const QString DeleteTip = u"Data can't be recovery!  Are you sure to delete?"_s;
+const QString ComesBack = u"What the gateway still holds of this range comes back at the next collection."_s;
 
 // Every "meter time" of a table, straight from the gateway's database file.
 QStringList StoredTimes(const TempHome& home, TStoreTable table, const QString& gatewayId = Gw)
@@ -33,6 +35,16 @@ QStringList StoredTimes(const TempHome& home, TStoreTable table, const QString& 
     while (q.executeStep())
         rows << QString::fromUtf8(q.getColumn(0).getText()) + u' ' + QString::fromUtf8(q.getColumn(1).getText());
     return rows;
+}
+
+// The mails a test server took.
+QList<QJsonObject> Mails(const SmtpTestServer& server)
+{
+    QList<QJsonObject> mails;
+    for (const QJsonObject& event : server.events())
+        if (event.contains(u"mail"))
+            mails << event;
+    return mails;
 }
 
 // The cell texts of a grid, row 0 the header, as a user reads them.
@@ -186,7 +198,8 @@ TEST_F(DataScreen, AListClosedWithoutAChoiceKeepsTheItemItsLabelShows)
         EXPECT_EQ(grid()[0][1], u"Day");
         messages.answers = {true};
         click(u"btnApply"_s);
-        EXPECT_EQ(messages.asked.takeFirst(), DeleteTip);
+        EXPECT_EQ(messages.asked.takeFirst(), u"Delete 1 row of day data, 2011-02-01 to 2011-03-02, of gateway GW1?\n"_s
+                                                  + ComesBack + u"\n\n"_s + DeleteTip);
         EXPECT_TRUE(StoredTimes(home, TStoreTable::DayData).isEmpty());
         EXPECT_EQ(StoredTimes(home, TStoreTable::MonthData), QStringList{u"1 2011-03-01 00:00:00"_s});
     }
@@ -307,43 +320,57 @@ TEST_F(DataScreen, ADeleteAskedForRemovesTheRangeFromTheFileAndTheGridAndItsExpo
         return;
     for (const char* meter : {"1", "2"})
         for (const char* time :
-             {"2011-03-01 00:00:00", "2011-03-01 00:01:00", "2011-03-02 00:00:00", "2011-03-02 00:01:00"})
+             {"2011-03-01 00:00:00", "2011-03-01 23:59:00", "2011-03-02 00:00:00", "2011-03-02 00:01:00"})
             InsertRow(TStoreTable::MinuteData, Row(meter, time, 1, 0, 1));
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-02 00:00:00", 1, 0, 4));
+    InsertRow(TStoreTable::DayData, Row("1", "2011-03-01 00:00:00", 1, 0, 4));
+    settings::LastUpdateTime(Gw).write(u"2011-03-02 00:01:00"_s);
     now = MakeDateTime(2011, 3, 2, 12, 0, 0);
     open();
     choose(1, 0); // the minutes of 2 March
     ASSERT_EQ(grid().size(), 3);
     choose(2, 0);
     picker("dtpFromTime")->setDate(QDate(2011, 3, 1));
-    picker("dtpToTime")->setDate(QDate(2011, 3, 2));
+    picker("dtpToTime")->setDate(QDate(2011, 3, 1));
+    const QString question =
+        u"Delete 4 rows of minute data, 2011-03-01 00:00 to 2011-03-01 23:59, of gateway GW1?\n\n"_s + DeleteTip;
 
     // No: nothing happens.
     messages.answers = {false};
     click(u"btnApply"_s);
-    EXPECT_EQ(messages.asked, QStringList{DeleteTip});
+    EXPECT_EQ(messages.asked, QStringList{question});
     EXPECT_EQ(StoredTimes(home, TStoreTable::MinuteData).size(), 8);
-    EXPECT_EQ(grid().size(), 3);
 
-    // Yes: after 03-01 00:00 up to and including 03-02 00:00; the other tables stay.
+    // Yes: From = To is that one day, all of it; the other tables stay.
     click(u"btnApply"_s);
-    EXPECT_EQ(messages.asked.size(), 2);
+    EXPECT_EQ(messages.asked, (QStringList{question, question}));
     EXPECT_EQ(StoredTimes(home, TStoreTable::MinuteData),
-              (QStringList{u"1 2011-03-01 00:00:00"_s, u"1 2011-03-02 00:01:00"_s, u"2 2011-03-01 00:00:00"_s,
+              (QStringList{u"1 2011-03-02 00:00:00"_s, u"1 2011-03-02 00:01:00"_s, u"2 2011-03-02 00:00:00"_s,
                            u"2 2011-03-02 00:01:00"_s}));
-    EXPECT_EQ(StoredTimes(home, TStoreTable::DayData), QStringList{u"1 2011-03-02 00:00:00"_s});
-    EXPECT_EQ(grid(), (QList<QStringList>{{u"NO."_s, u"Minute"_s, u"kW"_s, u"kWh"_s, u"Cost"_s},
-                                          {u"1"_s, u"2011-03-02 00:01"_s, u"2"_s, u"2"_s, u"0"_s}}));
+    EXPECT_EQ(StoredTimes(home, TStoreTable::DayData), QStringList{u"1 2011-03-01 00:00:00"_s});
 
-    // What the exports write is what the grid shows now.
+    // The rows of the second day go too, and the grid and the exports follow.
+    picker("dtpToTime")->setDate(QDate(2011, 3, 2));
+    click(u"btnApply"_s);
+    EXPECT_EQ(messages.asked.last(),
+              u"Delete 4 rows of minute data, 2011-03-01 00:00 to 2011-03-02 23:59, of gateway GW1?\n"_s + ComesBack
+                  + u"\n\n"_s + DeleteTip);
+    EXPECT_TRUE(StoredTimes(home, TStoreTable::MinuteData).isEmpty());
+    EXPECT_EQ(grid(), (QList<QStringList>{{u"NO."_s, u"Minute"_s, u"kW"_s, u"kWh"_s, u"Cost"_s}}));
     click(u"btnSaveToCsv"_s);
-    EXPECT_EQ(home.read(u"data/Temp.csv"_s), "Minute,kW,kWh,Cost\r\n2011-03-02 00:01,2,2,0\r\n");
+    EXPECT_EQ(home.read(u"data/Temp.csv"_s), "Minute,kW,kWh,Cost\r\n");
     click(u"btnSaveToExcel"_s);
     const QJsonArray rows =
         QJsonDocument::fromJson(RunPythonScript("read_workbook.py", {WorkbookPath()})).object()[u"rows"].toArray();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].toArray()[0].toObject()[u"value"].toString(), u"2011-03-02 00:01");
+    EXPECT_EQ(rows.size(), 1);
     EXPECT_EQ(opened, (QList<QUrl>{written(CsvPath()), written(WorkbookPath())}));
+
+    // A range with no rows says so and asks nothing.
+    messages.asked.clear();
+    click(u"btnApply"_s);
+    EXPECT_TRUE(messages.asked.isEmpty());
+    EXPECT_EQ(messages.take(),
+              QStringList{u"Gateway GW1 holds no minute data for 2011-03-01 00:00 to 2011-03-02 23:59: "
+                          u"nothing is deleted."_s});
 }
 
 TEST_F(DataScreen, ADeleteThatCannotBeDoneSaysSo)
@@ -354,12 +381,12 @@ TEST_F(DataScreen, ADeleteThatCannotBeDoneSaysSo)
     EXPECT_EQ(messages.take(), QStringList{MessageTips.MainConfigDevice});
     EXPECT_TRUE(messages.asked.isEmpty());
 
-    Environment.GatewayId = u"../GW1"_s; // a store that refuses
+    Environment.GatewayId = u"../GW1"_s; // a store that refuses: nothing to ask about
     click(u"btnApply"_s);
-    EXPECT_EQ(messages.asked, QStringList{DeleteTip});
+    EXPECT_TRUE(messages.asked.isEmpty());
     EXPECT_EQ(messages.take(), QStringList{u"Delete failure!"_s});
     const QString log = home.takeExceptionLog();
-    EXPECT_TRUE(log.contains(u"DeleteRange(2)")) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"CountRange(2)")) << log.toStdString();
     EXPECT_EQ(grid().size(), 1);
 }
 
@@ -378,13 +405,21 @@ TEST_F(DataScreen, ExportsWriteTheGridAndOpenTheFileWithTheDesktopsProgram)
     } cases[] = {
         {"workbook", "btnSaveToExcel", WorkbookPath(), [] {}, true, {}, nullptr},
         {"CSV", "btnSaveToCsv", CsvPath(), [] {}, true, {}, nullptr},
+        // Not a failure: the export is there, and the user is told where.
         {"no program for it on the desktop",
          "btnSaveToExcel",
          WorkbookPath(),
          [] {},
          false,
-         {u"Can't open ["_s + WorkbookPath() + u']'},
-         "TfrmSystemData.btnSaveToExcelClick raise:'Can't open"},
+         {u"Saved to "_s + WorkbookPath() + u"; no program on this computer is set to open it."_s},
+         nullptr},
+        {"no program for the CSV",
+         "btnSaveToCsv",
+         CsvPath(),
+         [] {},
+         false,
+         {u"Saved to "_s + CsvPath() + u"; no program on this computer is set to open it."_s},
+         nullptr},
         {"a folder in the workbook's place",
          "btnSaveToExcel",
          WorkbookPath(),
@@ -432,18 +467,9 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
         return;
     SmtpTestServer server;
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 1.5)); // the server thinks over each mail
-    SettingsWrite()
-        .set(settings::SmtpServer(), u"127.0.0.1"_s)
-        .set(settings::SmtpPort(), QString::number(server.port()))
-        .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
-        .set(settings::SmtpFrom(), u"korvex@localhost"_s)
-        .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())
-        .set(settings::SmtpPassword(), QString::fromLatin1(SmtpTestServer::Password))
-        .set(settings::Email(), u"owner@home.lan"_s)
-        .save();
+    WriteMailSettings(server.port());
     InsertRows(TStoreTable::DayData, {Row("1", "2026-03-01 00:00:00", 1, 0, 20.5)});
     open();
-    click(u"btnSaveToExcel"_s);
     auto* send = control<QPushButton>(u"btnSendToEmail"_s);
 
     int ticksWhileSending = 0;
@@ -459,11 +485,9 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
     EXPECT_FALSE(send->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return send->isEnabled(); }, 120000));
     EXPECT_GE(ticksWhileSending, 10);
-    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess});
-    int mails = 0;
-    for (const QJsonObject& event : server.events())
-        mails += event.contains(u"mail");
-    EXPECT_EQ(mails, 1);
+    // The days on screen when the button was pressed went, and the message names them.
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess + u" [Korvex_GW1_day_2026-03.xlsx]"_s});
+    EXPECT_EQ(Mails(server).size(), 1);
 
     // A send refused before anything connects gives the button back as well.
     settings::Email().write(QString());
@@ -472,8 +496,104 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
     EXPECT_TRUE(messages.take().isEmpty());
 }
 
+// A mail that fails says so, and only so.
+TEST_F(DataScreen, AMailThatFailsShowsItsFailureAndNoSuccess)
+{
+    if (!PythonModulesPresent())
+        return;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+    WriteMailSettings(server.port());
+    settings::SmtpPassword().write(u"wrong-one"_s);
+    // Without a gateway there is no table of one to mail.
+    Environment.GatewayId.clear();
+    open();
+    click(u"btnSendToEmail"_s);
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.MainConfigDevice});
+    Environment.GatewayId = Gw;
+    window.switchTo(ScreenId::SystemData);
+    click(u"btnSendToEmail"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QPushButton>(u"btnSendToEmail"_s)->isEnabled(); }, 120000));
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendFailure});
+    EXPECT_TRUE(Mails(server).isEmpty());
+    EXPECT_EQ(home.takeExceptionLog().count(u"SendToEmail(127.0.0.1:"_s), 1);
+}
+
 // Choosing another gateway from the SYSTEM menu lists that gateway's rows.
 class DataScreenInTheWindow : public ShellTest {};
+
+// The mail is the grid on screen made into a workbook when Send is pressed, never the
+// last export: with gateway 2's days shown, an older export of gateway 1's years in
+// data/ stays where it is and out of the mail.
+TEST_F(DataScreenInTheWindow, TheMailCarriesTheGridOnScreenNamedByItsGatewayResolutionAndPeriod)
+{
+    if (!PythonModulesPresent())
+        return;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+    const QDate today = Now().date();
+    const QString month = today.toString(u"yyyy-MM"_s);
+    const QString first = u"00000001"_s, second = u"00000002"_s;
+    ConfigureGateway(first, TestAddress(1), 1);
+    ConfigureGateway(second, TestAddress(2), 1);
+    for (const auto& [id, energy] : {std::pair{first, 11.0}, std::pair{second, 22.0}}) {
+        TCollectData day = Row("1", "", 1, 0, energy, 20, energy / 10);
+        day.ZQ52G_ID = id;
+        day.CollectTime = DateTimeToText(MakeDateTime(today.year(), today.month(), 1));
+        InsertRow(TStoreTable::DayData, day);
+        TCollectData year = Row("1", "", 1, 0, energy * 100);
+        year.ZQ52G_ID = id;
+        year.CollectTime = DateTimeToText(MakeDateTime(today.year(), 1, 1));
+        InsertRow(TStoreTable::YearData, year);
+    }
+    start();
+    WriteMailSettings(server.port());
+    SwitchScreen(ScreenId::SystemData);
+    auto* data = Screen(ScreenId::SystemData);
+    // Gateway 1's years, exported.
+    data->findChild<QToolButton*>(u"btnDataType1"_s)->click();
+    auto* list = data->findChild<QListWidget*>(u"lstDataType1"_s);
+    emit list->itemClicked(list->item(5));
+    click(u"btnSaveToExcel"_s, ScreenId::SystemData);
+    const QByteArray export1 = home.read(u"data/Temp.xlsx"_s);
+    ASSERT_FALSE(export1.isEmpty());
+    // Gateway 2's days on screen.
+    data->findChild<QToolButton*>(u"btnDataType1"_s)->click();
+    emit list->itemClicked(list->item(2));
+    SelectGatewayByCaption(u"Gateway_"_s + second, main().popMenuSystem());
+    auto* grid = Find<QTableView>(u"dataGrid"_s, ScreenId::SystemData);
+    ASSERT_EQ(GridTexts(grid).size(), 2);
+    ASSERT_EQ(GridTexts(grid)[1][2], u"22");
+
+    click(u"btnSendToEmail"_s, ScreenId::SystemData);
+    auto* send = Find<QPushButton>(u"btnSendToEmail"_s, ScreenId::SystemData);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return send->isEnabled(); }, 120000));
+    const QString file = u"Korvex_00000002_day_"_s + month + u".xlsx"_s;
+    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess + u" ["_s + file + u']'});
+
+    const QList<QJsonObject> mails = Mails(server);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(
+        mails[0][u"subject"].toString().startsWith(u"Korvex energy data: gateway 00000002, day, "_s + month + u" ["_s))
+        << mails[0][u"subject"].toString().toStdString();
+    const QJsonArray attachments = mails[0][u"attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0][u"filename"], file);
+    home.write(u"received.xlsx"_s, server.savedFile(attachments[0][u"file"].toString()));
+    const QJsonArray rows =
+        QJsonDocument::fromJson(RunPythonScript("read_workbook.py", {home.file(u"received.xlsx"_s)}))
+            .object()[u"rows"]
+            .toArray();
+    const auto cell = [&rows](int r, int c) { return rows[r].toArray()[c].toObject()[u"value"].toVariant(); };
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(cell(0, 0).toString(), u"Day");
+    EXPECT_EQ(cell(1, 0).toString(), DateTimeToText(MakeDateTime(today.year(), today.month(), 1)).left(10));
+    EXPECT_DOUBLE_EQ(cell(1, 1).toDouble(), 22);
+    EXPECT_DOUBLE_EQ(cell(1, 2).toDouble(), 2.2);
+    EXPECT_EQ(home.read(u"data/Temp.xlsx"_s), export1); // the export is the user's, untouched
+    shell.reset();
+    ReleaseDatabaseConnections();
+}
 
 TEST_F(DataScreenInTheWindow, AnotherGatewayReloadsTheGrid)
 {

@@ -59,11 +59,21 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
     EXPECT_FALSE(device()->isWaiting());
     EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
+    const QString twice = logged();
+    EXPECT_TRUE(twice.trimmed().endsWith(u"not shown: TIME"_s)) << twice.toStdString();
 
-    // A reply with no upload waiting fills its field and says nothing.
+    // Once the upload has ended a reply fills nothing and says nothing: it is logged,
+    // one line for the items of one frame.
     reply(u"TXHQTTY"_s, {u"4"_s});
-    EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 4);
+    reply(u"SAMPLETXH"_s, {u"45"_s});
+    EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
+    EXPECT_EQ(control<QSpinBox>(u"spinMetInterval"_s)->value(), 30);
     EXPECT_TRUE(messages.shown.isEmpty());
+    const QString log = logged();
+    EXPECT_TRUE(log.trimmed().endsWith(u"TfrmGateway: replies from 127.0.0.1:1024 that no request of this screen "
+                                       u"waits for were not shown: TXHQTTY, SAMPLETXH"_s))
+        << log.toStdString();
+    EXPECT_EQ(log.count(u'\n'), 1);
 
     // A second upload waits for all of its replies again.
     press(u"btnUpload"_s);
@@ -73,66 +83,128 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
 }
 
-TEST_F(DeviceForms, AReplyThatNeverComesShowsTheFailureOnceAndALateOneNoSuccess)
+TEST_F(DeviceForms, AReplyThatNeverComesIsNamedInTheOneFailureAndALateOneFillsNothing)
 {
     openGateway();
     press(u"btnUpload"_s);
-    answerGatewayUpload({u"DATE"_s});
+    answerGatewayUpload({u"SAMPLETXH"_s});
     ASSERT_TRUE(messageShown());
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! No answer: MET Interval(Sec)."_s});
     EXPECT_FALSE(device()->isWaiting());
     const QString log = home.takeExceptionLog();
-    EXPECT_TRUE(log.contains(u"TfrmGateway: no answer to GETDATE within 150 ms"_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"TfrmGateway: no answer to GETSAMPLETXH within 150 ms"_s)) << log.toStdString();
     EXPECT_EQ(log.count(u'\n'), 1);
 
-    reply(u"DATE"_s, {u"03/14/2026"_s});
+    reply(u"SAMPLETXH"_s, {u"45"_s});
+    EXPECT_EQ(control<QSpinBox>(u"spinMetInterval"_s)->value(), 30);
     EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: SAMPLETXH"_s));
 }
 
-TEST_F(DeviceForms, HidingTheScreenAnotherGatewayOrTheLinkGoingDownEndTheWaitSilently)
+// The reply timeout counts from the moment the frame is written, not while the link
+// still connects; the connection is said on the status line, not in a box.
+TEST_F(DeviceForms, TheWaitBeginsWhenTheFrameIsWrittenAndTheStatusLineSaysTheLinkIsUp)
 {
+    openGateway();
+    EXPECT_EQ(statusLine(), u"Connect to the gateway!(127.0.0.1:1024)"_s);
+    gateway.goDown();
+    EXPECT_EQ(statusLine(), QString());
+
+    press(u"btnUpload"_s);
+    QTest::qWait(4 * ShortTimeoutMs);
+    EXPECT_TRUE(device()->isWaiting());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    gateway.comeUp();
+    EXPECT_EQ(statusLine(), u"Connect to the gateway!(127.0.0.1:1024)"_s);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    answerGatewayUpload();
+    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+}
+
+// An exchange belongs to the gateway and the address it went to: whatever comes after
+// either changed fills nothing, so that a save cannot write one gateway's values into
+// another's settings.
+TEST_F(DeviceForms, AReplyAfterTheGatewayOrTheAddressChangedFillsNothing)
+{
+    selectGateway(u"00000002"_s, 5);
+    WriteNetwork(u"Gateway_00000002"_s, u"MetSampleInterval"_s, u"45"_s);
     openGateway();
     const struct {
         const char* what;
         std::function<void()> end;
+        int meters; // what the screen shows after it, and a save keeps
+        int interval;
+        bool ends = true; // the exchange; replies from elsewhere leave it waiting for its own
     } cases[] = {
-        {"the screen hides", [this] { window.switchTo(ScreenId::Gateway); }},
-        {"another gateway",
+        {"another gateway is selected",
          [this] {
+             selectGateway(u"00000002"_s, 5);
              current->handleMessage({WM_GATEWAY_CHANGED, 1, {}});
-         }},
-        {"the link goes down", [this] { gateway.goDown(); }},
+         },
+         5, 45},
+        {"the replies come from another address", [this] { gateway.peer = u"127.0.0.9:1024"_s; }, 2, 30, false},
+        {"the screen is shown again", [this] { window.switchTo(ScreenId::Gateway); }, 2, 30},
+        {"the link goes down", [this] { gateway.goDown(); }, 2, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        selectGateway(u"00000001"_s, 2);
+        gateway.peer = u"127.0.0.1:1024"_s;
+        gateway.connected = true;
+        window.switchTo(ScreenId::Gateway);
         press(u"btnUpload"_s);
         ASSERT_TRUE(device()->isWaiting());
         c.end();
-        EXPECT_FALSE(device()->isWaiting()); // its timer is stopped with it
+        EXPECT_EQ(device()->isWaiting(), !c.ends); // its timer is stopped with it
         answerGatewayUpload();
         EXPECT_TRUE(messages.shown.isEmpty());
+        EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), c.meters);
+        EXPECT_EQ(control<QSpinBox>(u"spinMetInterval"_s)->value(), c.interval);
+        EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: DEVICEID, TXHQTTY, SAMPLETXH, SAMPLETEMP, DATE, TIME"_s));
+        press(u"btnSave"_s);
+        EXPECT_EQ(settings::MetNums(Environment.GatewayId).read(), c.meters);
     }
+    EXPECT_EQ(settings::MetNums(u"00000001"_s).read(), 2);
 }
 
-TEST_F(DeviceForms, EveryAnswerOfADownloadHasItsMessageAndAMissingOneTheFailure)
+TEST_F(DeviceForms, ADownloadEndsWithOneMessageThatNamesWhatWasRefusedOrNotAnswered)
 {
     openGateway();
-    press(u"btnDownload"_s);
-    ASSERT_EQ(gateway.frames.size(), 1);
-    reply(u"ACK"_s);
-    reply(u"NACK"_s);
-    ack(3);
-    EXPECT_EQ(messages.take(),
-              (QStringList{u"Download successfully!"_s, u"Download unsuccessfully!"_s, u"Download successfully!"_s,
-                           u"Download successfully!"_s, u"Download successfully!"_s}));
-    EXPECT_FALSE(device()->isWaiting());
-
-    press(u"btnDownload"_s);
-    ack(4);
-    messages.take();
-    ASSERT_TRUE(messageShown());
-    EXPECT_EQ(messages.take(), QStringList{u"Download unsuccessfully!"_s});
-    EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to SETTIME within"_s));
+    const struct {
+        const char* what;
+        QStringList answers;
+        QString message;
+    } cases[] = {
+        {"all taken", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, u"Download successfully!"_s},
+        {"two refused",
+         {u"ACK"_s, u"NACK"_s, u"ACK"_s, u"NACK"_s, u"ACK"_s},
+         u"Download unsuccessfully! Refused: MET Interval(Sec), Date."_s},
+        {"the last not answered",
+         {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s},
+         u"Download unsuccessfully! No answer: Time."_s},
+        {"one refused, two not answered",
+         {u"NACK"_s, u"ACK"_s, u"ACK"_s},
+         u"Download unsuccessfully! Refused: Quantity of MET Installed. No answer: Date, Time."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        press(u"btnDownload"_s);
+        ASSERT_EQ(gateway.frames.size(), 1);
+        gateway.frames.clear();
+        for (const QString& answer : c.answers)
+            reply(answer);
+        if (c.answers.size() < 5) {
+            EXPECT_TRUE(messages.shown.isEmpty());
+            ASSERT_TRUE(messageShown());
+            EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to "_s));
+        }
+        EXPECT_EQ(messages.take(), QStringList{c.message});
+        EXPECT_FALSE(device()->isWaiting());
+    }
+    // An answer after the end says nothing.
+    ack();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: ACK"_s));
 }
 
 TEST_F(DeviceForms, AFrameThatCannotGoOutWaitsForNothing)
@@ -158,41 +230,65 @@ TEST_F(DeviceForms, AFrameThatCannotGoOutWaitsForNothing)
     EXPECT_TRUE(device()->isWaiting());
 }
 
-// A text that would break the frame it travels in is refused before anything is sent.
-TEST_F(DeviceForms, AValueThatWouldBreakAFrameIsRefusedAndNothingIsSent)
+// A value that the gateway could not take is refused by Save as by Download, with a
+// message that names the field and says why; what is saved says so on the status line.
+TEST_F(DeviceForms, ARefusedValueNamesItsFieldAndNothingIsSentOrSaved)
 {
     selectGateway(u"00000001"_s, 1);
     auto* website = openDevice<TfrmWebsite>();
     control<QCheckBox>(u"chkActiveWebServer"_s)->setChecked(true);
+    const QByteArray network = home.read(u"inifiles/Network.ini"_s);
     const struct {
         const char* what;
         const char16_t* field;
         QString text;
+        QString message;
     } cases[] = {
-        {"a pasted line break", u"edtUrl", u"http://127.0.0.1/a\r\nSETIPADDR;"_s},
-        {"a line feed alone", u"edtUserName", u"ann\nbob"_s},
-        {"a separator", u"edtUserName", u"ann;bob"_s},
-        {"a character of no single-byte form", u"edtPassword", u"pass\u20AC"_s},
-        {"an item end", u"edtWebTransmissionInterval", u"15#"_s},
-        {"a frame marker", u"edtUrl", u"/START"_s},
+        {"a pasted line break", u"edtUrl", u"http://127.0.0.1/a\r\nSETIPADDR;"_s,
+         u"URL: a line break cannot be sent to the gateway"_s},
+        {"a line feed alone", u"edtUserName", u"ann\nbob"_s,
+         u"User name: a line break cannot be sent to the gateway"_s},
+        {"a separator", u"edtUserName", u"ann;bob"_s, u"User name: ';' cannot be sent to the gateway"_s},
+        {"a character of no single-byte form", u"edtPassword", u"pass\u20AC"_s,
+         u"Password: '\u20AC' cannot be sent to the gateway"_s},
+        {"an item end", u"edtUserName", u"ann#"_s, u"User name: 'ann#' cannot be sent to the gateway"_s},
+        {"a frame marker", u"edtUrl", u"/START"_s, u"URL: '/START' cannot be sent to the gateway"_s},
+        {"an interval that is no number", u"edtWebTransmissionInterval", u"abc"_s,
+         u"Web transmission interval(in minute): 'abc' is not a whole number of minutes from 1 to 1440"_s},
+        {"an interval of no minutes", u"edtWebTransmissionInterval", u"0"_s,
+         u"Web transmission interval(in minute): '0' is not a whole number of minutes from 1 to 1440"_s},
+        {"an interval longer than a day", u"edtWebTransmissionInterval", u"1441"_s,
+         u"Web transmission interval(in minute): '1441' is not a whole number of minutes from 1 to 1440"_s},
+        {"part of a minute", u"edtWebTransmissionInterval", u"2.5"_s,
+         u"Web transmission interval(in minute): '2.5' is not a whole number of minutes from 1 to 1440"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char16_t* field : {u"edtUrl", u"edtWebTransmissionInterval", u"edtUserName", u"edtPassword"})
+        for (const char16_t* field : {u"edtUrl", u"edtUserName", u"edtPassword"})
             setText(QString::fromUtf16(field), u"ok"_s);
+        setText(u"edtWebTransmissionInterval"_s, u"15"_s);
         setText(QString::fromUtf16(c.field), c.text);
-        press(u"btnDownload"_s);
-        EXPECT_EQ(messages.take(), QStringList{u"Input in is illegal!"_s});
-        EXPECT_TRUE(focused(QString::fromUtf16(c.field)));
+        for (const char16_t* button : {u"btnDownload", u"btnSave"}) {
+            press(QString::fromUtf16(button));
+            EXPECT_EQ(messages.take(), QStringList{c.message});
+            EXPECT_TRUE(focused(QString::fromUtf16(c.field)));
+        }
         EXPECT_TRUE(gateway.frames.isEmpty());
         EXPECT_FALSE(website->isWaiting());
+        EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);
+        EXPECT_NE(statusLine(), u"Saved"_s);
     }
-    // Latin-1 beyond ASCII is single-byte text and goes.
-    for (const char16_t* field : {u"edtUrl", u"edtWebTransmissionInterval", u"edtUserName"})
+    // Latin-1 beyond ASCII is single-byte text and goes; an empty interval is none yet.
+    for (const char16_t* field : {u"edtUrl", u"edtUserName"})
         setText(QString::fromUtf16(field), u"ok"_s);
+    setText(u"edtWebTransmissionInterval"_s, QString());
     setText(u"edtPassword"_s, u"p\u00E4ss"_s);
     press(u"btnDownload"_s);
     EXPECT_EQ(gateway.frames.size(), 1);
+    press(u"btnSave"_s);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(statusLine(), u"Saved"_s);
+    EXPECT_EQ(settings::WebsitePassword(u"00000001"_s).read(), u"p\u00E4ss"_s);
 }
 
 TEST_F(DeviceForms, WithoutAGatewayEveryButtonButTheLanSaveAsksForOne)

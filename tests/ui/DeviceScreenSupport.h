@@ -5,6 +5,7 @@
 #include "core/link/ReplyTable.h"
 #include "core/link/connection/GatewayLink.h"
 #include "ui/kit/DeviceForm.h"
+#include <QLabel>
 #include <QPointer>
 #include <ostream>
 
@@ -25,11 +26,18 @@ public:
     bool SendFrame(const QString& frame) override
     {
         frames << frame;
-        return sends;
+        if (!sends)
+            return false;
+        if (connected)
+            written(frame);
+        else
+            waiting << frame;
+        return true;
     }
     bool OpenSocket(const QString& host, quint16 port) override
     {
         opened << host + u':' + QString::number(port);
+        peer = opened.last();
         return true;
     }
     bool ConnectGateway() override
@@ -38,24 +46,54 @@ public:
         return reachable;
     }
     bool TargetsGateway(const QString&) const override { return targets; }
+    bool IsConnected() const override { return connected; }
+    QString PeerText() const override { return peer; }
     void whenDown(QObject* context, std::function<void()> down) override { m_down.append({context, down}); }
+    void whenUp(QObject* context, std::function<void()> up) override { m_up.append({context, up}); }
+    void whenWritten(QObject* context, std::function<void(const QString&)> done) override
+    {
+        m_written.append({context, done});
+    }
     // The connection failed or ended.
     void goDown()
     {
+        connected = false;
         for (const auto& [context, down] : std::as_const(m_down))
             if (context)
                 down();
     }
+    // The connection is made: the frames that waited for it go out.
+    void comeUp()
+    {
+        connected = true;
+        for (const QString& frame : std::exchange(waiting, {}))
+            written(frame);
+        for (const auto& [context, up] : std::as_const(m_up))
+            if (context)
+                up();
+    }
 
     QStringList frames;
     QStringList opened;
+    QStringList waiting; // sent while not connected
+    QString peer = QStringLiteral("127.0.0.1:1024");
     int connects = 0;
     bool sends = true;     // what SendFrame answers
     bool targets = true;   // whether the link reaches the selected gateway
     bool reachable = true; // whether ConnectGateway finds an address
+    bool connected = true; // whether a frame sent now is written at once
 
 private:
+    void written(const QString& frame)
+    {
+        for (const auto& [context, done] : std::as_const(m_written))
+            if (context)
+                done(frame);
+    }
+
     QList<std::pair<QPointer<QObject>, std::function<void()>>> m_down;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_up;
+    QList<std::pair<QPointer<QObject>, std::function<void(const QString&)>>> m_written;
 };
 
 // The frame of items without values, as an upload sends them.
@@ -99,6 +137,20 @@ protected:
     bool messageShown() const
     {
         return QTest::qWaitFor([this] { return !messages.shown.isEmpty(); }, 5000);
+    }
+    // The exception log once the replies that nobody waited for are written to it (one
+    // line for those of one frame, once the event loop runs).
+    QString logged()
+    {
+        QCoreApplication::processEvents();
+        return home.takeExceptionLog();
+    }
+    // What the status line beside the buttons says; empty while it is hidden.
+    QString statusLine() const
+    {
+        const auto* line = current->findChild<QLabel*>(QStringLiteral("lblStatusLine"));
+        EXPECT_NE(line, nullptr);
+        return line && line->isVisible() ? line->text() : QString();
     }
 
     RecordingLink gateway;

@@ -31,14 +31,20 @@ protected:
     }
     QString label(const char16_t* name) const { return control<QLabel>(QString::fromUtf16(name))->text(); }
     QSpinBox* spin(const char16_t* name) const { return control<QSpinBox>(QString::fromUtf16(name)); }
+    // An upload that the gateway answers with its clock alone.
+    void uploadClock(const QString& date, const QString& time) const
+    {
+        press(u"btnUpload"_s);
+        reply(u"DATE"_s, {date});
+        reply(u"TIME"_s, {time});
+    }
 
     TfrmGateway* screen = nullptr;
 };
 
 TEST_F(GatewayScreen, TheGatewayClockRunsBehindByWhatItsDateAndTimeShowed)
 {
-    reply(u"DATE"_s, {u"03/14/2011"_s});
-    reply(u"TIME"_s, {u"17:59:30"_s});
+    uploadClock(u"03/14/2011"_s, u"17:59:30"_s);
     EXPECT_EQ(screen->clockOffsetMs(), 29500);
     screen->Timer1Timer();
     EXPECT_EQ(label(u"lblDateValue1") + u' ' + label(u"lblTimeValue1"), u"2011-03-14 18:00:00"_s);
@@ -48,15 +54,14 @@ TEST_F(GatewayScreen, TheGatewayClockRunsBehindByWhatItsDateAndTimeShowed)
     EXPECT_EQ(label(u"lblTimeValue1"), u"18:00:00"_s);
     EXPECT_EQ(label(u"lblTimeValue2"), u"17:59:31"_s);
 
-    // Texts that are not three parts leave what the last good ones set.
-    reply(u"DATE"_s, {u"03/15"_s});
-    reply(u"TIME"_s, {u"17:59"_s});
+    // Texts that are no date or time leave what the last good ones set.
+    uploadClock(u"03/15"_s, u"17:59"_s);
     EXPECT_EQ(screen->clockOffsetMs(), 29500);
-    reply(u"TIME"_s, {u"17:00:00"_s}); // with the date remembered
+    uploadClock(u"02/30/2011"_s, u"17:00:00"_s); // with the date remembered
     EXPECT_EQ(screen->clockOffsetMs(), 3600 * 1000 + 100);
-    reply(u"DATE"_s, {u"02/30/2011"_s});
-    reply(u"TIME"_s, {u"17:00:00"_s});
-    EXPECT_EQ(screen->clockOffsetMs(), 3600 * 1000 + 100);
+    // Without leading zeros, read as the collection reads them.
+    uploadClock(u"3/14/2011"_s, u"7:5:30"_s);
+    EXPECT_EQ(screen->clockOffsetMs(), (10 * 3600 + 54 * 60 + 30) * 1000 + 100);
 
     // Another gateway shows the PC's clock again.
     current->handleMessage({WM_GATEWAY_CHANGED, 1, {}});
@@ -65,6 +70,7 @@ TEST_F(GatewayScreen, TheGatewayClockRunsBehindByWhatItsDateAndTimeShowed)
 
 TEST_F(GatewayScreen, ATimeBeforeAnyDateChangesNothing)
 {
+    press(u"btnUpload"_s);
     reply(u"TIME"_s, {u"17:59:30"_s});
     EXPECT_EQ(screen->clockOffsetMs(), 0);
 }
@@ -88,6 +94,7 @@ TEST_F(GatewayScreen, NumbersOfTheRepliesKeepToTheirRanges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.key).toStdString() + " " + QString::fromUtf16(c.text).toStdString());
+        press(u"btnUpload"_s);
         reply(QString::fromUtf16(c.key), {QString::fromUtf16(c.text)});
         EXPECT_EQ(spin(c.spin)->value(), c.shown);
     }
@@ -110,20 +117,29 @@ TEST_F(GatewayScreen, TheDownloadSendsTheValuesAndThePcClockWhichTheGatewayThenS
         const char* what;
         QStringList answers;
         qint64 offset;
+        QString message;
     } cases[] = {
-        {"the time refused", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"NACK"_s}, 29500},
-        {"the date refused", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"NACK"_s, u"ACK"_s}, 29500},
-        {"both taken", {u"NACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, 0},
+        {"the time refused",
+         {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"NACK"_s},
+         29500,
+         u"Download unsuccessfully! Refused: Time."_s},
+        {"the date refused",
+         {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"NACK"_s, u"ACK"_s},
+         29500,
+         u"Download unsuccessfully! Refused: Date."_s},
+        {"both taken",
+         {u"NACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s},
+         0,
+         u"Download unsuccessfully! Refused: Quantity of MET Installed."_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reply(u"DATE"_s, {u"03/14/2011"_s});
-        reply(u"TIME"_s, {u"17:59:30"_s});
+        uploadClock(u"03/14/2011"_s, u"17:59:30"_s);
         press(u"btnDownload"_s);
         for (const QString& answer : c.answers)
             reply(answer);
         EXPECT_EQ(screen->clockOffsetMs(), c.offset);
-        EXPECT_EQ(messages.take().size(), 5);
+        EXPECT_EQ(messages.take(), QStringList{c.message});
     }
 }
 
@@ -307,14 +323,32 @@ protected:
     QPlainTextEdit* memo() const { return control<QPlainTextEdit>(u"memoErrorCode"_s); }
 };
 
-TEST_F(CommunicationScreen, ShowsTheGatewayTheWebServerAndEachMeter)
+// Before any status came, none is made up: a save then keeps nothing of them.
+TEST_F(CommunicationScreen, ShowsTheGatewayTheWebServerAndEachMeterUnknownUntilAStatusCame)
 {
-    EXPECT_EQ(row(0), u"Gateway00000001|Status normal"_s);
-    EXPECT_EQ(row(1), u"Web server|Status normal"_s);
-    EXPECT_EQ(row(2), u"Met1|Status normal"_s);
-    EXPECT_EQ(row(3), u"Solar roof|Status normal"_s);
+    EXPECT_EQ(row(0), u"Gateway00000001|unknown"_s);
+    EXPECT_EQ(row(1), u"Web server|unknown"_s);
+    EXPECT_EQ(row(2), u"Met1|unknown"_s);
+    EXPECT_EQ(row(3), u"Solar roof|unknown"_s);
     for (int r = 4; r < TfrmCommunication::kRows; ++r)
         EXPECT_EQ(row(r), u"-|-"_s) << r;
+
+    const auto before = SettingsKeys(NetworkIniPath());
+    press(u"btnSave"_s);
+    EXPECT_EQ(ChangedKeys(before, SettingsKeys(NetworkIniPath())), QStringList{u"gateway_00000001/errorcodelist="_s});
+    window.switchTo(ScreenId::Communication);
+    EXPECT_EQ(row(1), u"Web server|unknown"_s);
+
+    // One that came stays unknown no more, the others do.
+    press(u"btnUpload"_s);
+    reply(u"COMMTXH2"_s, {u"0"_s});
+    EXPECT_EQ(row(0), u"Gateway00000001|Status normal"_s); // it answered
+    EXPECT_EQ(row(1), u"Web server|unknown"_s);
+    EXPECT_EQ(row(3), u"Solar roof|Status normal"_s);
+    press(u"btnSave"_s);
+    EXPECT_EQ(settings::MetStatus(u"00000001"_s, 2).read(), u"Status normal"_s);
+    EXPECT_EQ(settings::WebServerStatus(u"00000001"_s).storedText(), std::nullopt);
+    EXPECT_EQ(statusLine(), u"Saved"_s);
 }
 
 TEST_F(CommunicationScreen, TheUploadSucceedsOnlyWhenEveryStatusAndTheCodesHaveCome)
@@ -330,7 +364,9 @@ TEST_F(CommunicationScreen, TheUploadSucceedsOnlyWhenEveryStatusAndTheCodesHaveC
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"COMMTXH1"_s, {u" 0 "_s});
     EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: COMMTXH7, GATEWAYSTATUS"_s));
 
+    EXPECT_EQ(row(0), u"Gateway00000001|Status normal"_s);
     EXPECT_EQ(row(1), u"Web server|Error"_s);
     EXPECT_EQ(row(2), u"Met1|Status normal"_s);
     EXPECT_EQ(row(3), u"Solar roof|Error"_s);

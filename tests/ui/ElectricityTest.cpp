@@ -157,6 +157,40 @@ TEST_F(Appliances, AnotherGatewayTakesThePendingEditToItsOwnFileAndShowsItsList)
     EXPECT_EQ(stored(GatewayA), QStringList{u"Oven|3.0|3000.0"_s});
 }
 
+// Text typed into a cell whose editor is still open belongs to the list it was typed
+// in: it is stored there before another gateway's list or another screen replaces it.
+TEST_F(Appliances, TextStillInTheCellEditorIsStoredBeforeTheListGoes)
+{
+    const struct {
+        const char* how;
+        std::function<void(TfrmElectricity*)> leave;
+    } ways[] = {
+        {"another gateway",
+         [this](TfrmElectricity* shown) {
+             Environment.GatewayId = GatewayB;
+             SendMessage(shown, Message{WM_GATEWAY_CHANGED, 0, {}});
+         }},
+        {"another screen", [](TfrmElectricity* shown) { shown->leave(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Environment.GatewayId = GatewayA;
+        exec(GatewayA, "DELETE FROM Electricity; INSERT INTO Electricity VALUES ('Oven', 2.5, 3000)");
+        window.switchTo(ScreenId::Electricity);
+        if (!screen)
+            open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid()->setCurrentCell(0, 0);
+        grid()->editItem(grid()->item(0, 0));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, u"Steam oven"_s);
+        way.leave(screen);
+        EXPECT_EQ(stored(GatewayA), QStringList{u"Steam oven|2.5|3000.0"_s});
+    }
+}
+
 // While the file refuses writes (locked by another program), an edit is stored later
 // or the grid goes back to what the file holds: grid and file never differ unsaid.
 TEST_F(Appliances, AnEditTheFileRefusesStaysPendingOrGoesBack)

@@ -111,30 +111,41 @@ TEST_F(MeterScreen, TheDownloadSendsTheMeterIdAndTheTypeCodeOfEveryKind)
     }
 }
 
-TEST_F(MeterScreen, ATypedKindOutsideItsListIsRefused)
+// What Download would refuse Save refuses too, naming the field.
+TEST_F(MeterScreen, AnIdTheGatewayCannotTakeOrAKindOutsideItsListIsRefused)
 {
     const QByteArray network = home.read(u"inifiles/Network.ini"_s);
     const struct {
+        QString id;
         QStringList kind;
         const char16_t* field;
+        QString message;
     } cases[] = {
-        {{u"Electrik"_s}, u"cboMeterType"},
-        {{u"Electric"_s, u"Generaton"_s}, u"cboElectricType"},
-        {{u"Electric"_s, u"Generation"_s, u"Sun"_s}, u"cboLoadOrGenerationType"},
+        {u"M2;x"_s, {u"Electric"_s}, u"edtMetID", u"MET ID: ';' cannot be sent to the gateway"_s},
+        {u"2"_s, {u"Electrik"_s}, u"cboMeterType", u"Meter Type: 'Electrik' is not in its list"_s},
+        {u"2"_s,
+         {u"Electric"_s, u"Generaton"_s},
+         u"cboElectricType",
+         u"Electric Type: 'Generaton' is not in its list"_s},
+        {u"2"_s,
+         {u"Electric"_s, u"Generation"_s, u"Sun"_s},
+         u"cboLoadOrGenerationType",
+         u"Generation Type: 'Sun' is not in its list"_s},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind.join(u'/').toStdString());
+        SCOPED_TRACE(c.message.toStdString());
         window.switchTo(ScreenId::MET);
+        setText(u"edtMetID"_s, c.id);
         choose(c.kind.value(0), c.kind.value(1), c.kind.value(2));
-        EXPECT_FALSE(screen->typeCode());
         for (const char16_t* button : {u"btnDownload", u"btnSave"}) {
             press(QString::fromUtf16(button));
-            EXPECT_EQ(messages.take(), QStringList{u"Input in is illegal!"_s});
+            EXPECT_EQ(messages.take(), QStringList{c.message});
             EXPECT_TRUE(focused(QString::fromUtf16(c.field)));
         }
         EXPECT_TRUE(gateway.frames.isEmpty());
         EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);
     }
+    EXPECT_FALSE(screen->typeCode());
 }
 
 TEST_F(MeterScreen, SaveWritesTheFiveValuesOfTheMeterShownAsShown)
@@ -154,38 +165,56 @@ TEST_F(MeterScreen, SaveWritesTheFiveValuesOfTheMeterShownAsShown)
     EXPECT_EQ(MeterElectricType(u"00000001"_s, 3), -1);
 }
 
-TEST_F(MeterScreen, AReplyFillsTheTabOfTheMeterItIsFor)
+TEST_F(MeterScreen, AReplyFillsTheMeterItWasAskedForWhicheverTabIsShown)
 {
     press(u"btnUpload"_s);
     EXPECT_EQ(gateway.frames, QStringList{RequestFrame({u"GETTXHNUMBER1"_s, u"GETTXHTYPE1"_s})});
+    // Not the replies asked for: they fill nothing.
     reply(u"TXHTYPE2"_s, {u"2"_s});
     reply(u"TXHNUMBER2"_s, {u" B-2 "_s});
-    EXPECT_TRUE(messages.shown.isEmpty()); // they were not the replies asked for
-    EXPECT_EQ(kind(), u"Electric/Load/Total"_s);
-    EXPECT_EQ(edit(u"edtMetID"_s)->text(), u"1"_s);
-    reply(u"TXHNUMBER9"_s, {u"x"_s}); // no such meter here
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: TXHTYPE2, TXHNUMBER2"_s));
 
-    reply(u"TXHNUMBER1"_s, {u"A-1"_s});
+    // MET2 shown while the replies for MET1 come.
+    tabs()->setCurrentIndex(1);
+    reply(u"TXHNUMBER1"_s, {u" A-1 "_s});
     reply(u"TXHTYPE1"_s, {u"3"_s});
     EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(edit(u"edtMetID"_s)->text(), u"2"_s);
+    EXPECT_EQ(kind(), u"Electric/Load/Total"_s);
+    tabs()->setCurrentIndex(0);
     EXPECT_EQ(edit(u"edtMetID"_s)->text(), u"A-1"_s);
     EXPECT_EQ(kind(), u"Gas/-/-"_s);
+}
 
-    tabs()->setCurrentIndex(1);
-    EXPECT_EQ(edit(u"edtMetID"_s)->text(), u"B-2"_s);
-    EXPECT_EQ(kind(), u"Electric/Generation/Wind"_s);
-
+// The gateway knows a kind by its code alone (Hydro and Wind are both 2): a reply
+// keeps the names shown when they have its code, and otherwise shows the first kind
+// of the code.
+TEST_F(MeterScreen, AnUploadKeepsTheKindShownWhenItHasTheCodeTheGatewayGave)
+{
     const struct {
+        QStringList shown;
         const char16_t* code;
         const char16_t* kind;
-    } codes[] = {{u"0", u"Electric/Load/Total"},
-                 {u"1", u"Electric/Generation/Solar"},
-                 {u"4", u"Water/-/-"},
-                 {u"7", u"Water/-/-"},
-                 {u"3", u"Gas/-/-"}};
-    for (const auto& c : codes) {
-        reply(u"TXHTYPE2"_s, {QString::fromUtf16(c.code)});
-        EXPECT_EQ(kind(), QString::fromUtf16(c.kind)) << QString::fromUtf16(c.code).toStdString();
+    } cases[] = {
+        {{u"Electric"_s, u"Generation"_s, u"Hydro"_s}, u"2", u"Electric/Generation/Hydro"},
+        {{u"Electric"_s, u"Generation"_s, u"Other"_s}, u"2", u"Electric/Generation/Other"},
+        {{u"Electric"_s, u"Load"_s, u"Lighting"_s}, u"0", u"Electric/Load/Lighting"},
+        {{u"Electric"_s, u"Generation"_s, u"Hydro"_s}, u"1", u"Electric/Generation/Solar"},
+        {{u"Electric"_s, u"Load"_s, u"Lighting"_s}, u"2", u"Electric/Generation/Wind"},
+        {{u"Electric"_s, u"Generation"_s, u"Solar"_s}, u"0", u"Electric/Load/Total"},
+        {{u"Gas"_s}, u"4", u"Water/-/-"},
+        {{u"Water"_s}, u"4", u"Water/-/-"},
+        {{u"Electric"_s, u"Load"_s, u"Heating"_s}, u"7", u"Electric/Load/Heating"}, // no code
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.join(u'/').toStdString() + " " + QString::fromUtf16(c.code).toStdString());
+        choose(c.shown.value(0), c.shown.value(1), c.shown.value(2));
+        press(u"btnUpload"_s);
+        reply(u"TXHNUMBER1"_s, {u"1"_s});
+        reply(u"TXHTYPE1"_s, {QString::fromUtf16(c.code)});
+        EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+        EXPECT_EQ(kind(), QString::fromUtf16(c.kind));
     }
 }
 
@@ -235,21 +264,27 @@ TEST_F(HourFactorScreen, TheDownloadSendsEachDayKindWithItsTwentyFourValuesSatur
                           + u"#;\r\nSETSUNHF2;\r\n"_s + Values([](int) { return u"0"_s; }) + u"#;\r\nSETLDAYTHF2;\r\n"_s
                           + Values([](int h) { return QString::number(1 + h / 10.0); }) + u"#;\r\n/START;\r\n"_s});
 
-    // A cell that would break the frame is refused, and chosen.
+    // A cell that would break the frame is refused, named and chosen, by Download and by Save.
     grid()->item(7, TfrmHourfactor::SundayColumn)->setText(u"1\r\n2"_s);
-    press(u"btnDownload"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"Input in is illegal!"_s});
-    EXPECT_EQ(grid()->currentRow(), 7);
-    EXPECT_EQ(grid()->currentColumn(), int(TfrmHourfactor::SundayColumn));
+    const QByteArray network = home.read(u"inifiles/Network.ini"_s);
+    for (const char16_t* button : {u"btnDownload", u"btnSave"}) {
+        grid()->setCurrentCell(0, TfrmHourfactor::WeekDaysColumn);
+        press(QString::fromUtf16(button));
+        EXPECT_EQ(messages.take(), QStringList{u"Sunday: hour 7, a line break cannot be sent to the gateway"_s});
+        EXPECT_EQ(grid()->currentRow(), 7);
+        EXPECT_EQ(grid()->currentColumn(), int(TfrmHourfactor::SundayColumn));
+    }
     EXPECT_EQ(gateway.frames.size(), 1);
+    EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);
 }
 
-TEST_F(HourFactorScreen, AReplyFillsTheMeterItIsForAndSkipsMalformedLines)
+TEST_F(HourFactorScreen, AReplyFillsTheMeterItWasAskedForAndSkipsMalformedLines)
 {
     press(u"btnUpload"_s);
     EXPECT_EQ(gateway.frames, QStringList{RequestFrame({u"GETSATHF1"_s, u"GETSUNHF1"_s, u"GETLDAYTHF1"_s})});
-    reply(u"SATHF2"_s, {u"0:1.5"_s, u"1: 1.5 "_s});
+    reply(u"SATHF2"_s, {u"0:1.5"_s, u"1: 1.5 "_s}); // not asked for
     EXPECT_EQ(cell(0, TfrmHourfactor::SaturdayColumn), u"0"_s);
+    EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: SATHF2"_s));
     reply(u"SATHF1"_s, {u"0:1.2"_s, u"5:3"_s, u"24:9"_s, u"x:1"_s, u"6"_s, u"7:"_s, u"8:1:2"_s});
     reply(u"SUNHF1"_s, {u"23:0.8"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -265,6 +300,12 @@ TEST_F(HourFactorScreen, AReplyFillsTheMeterItIsForAndSkipsMalformedLines)
     EXPECT_TRUE(log.contains(u"5 line(s) of the SATHF1 reply are not hour:factor and were skipped, the first '24:9'"_s))
         << log.toStdString();
 
+    // MET2 shown while its replies come.
+    tabs()->setCurrentIndex(1);
+    press(u"btnUpload"_s);
+    tabs()->setCurrentIndex(0);
+    reply(u"SATHF2"_s, {u"0:1.5"_s, u"1: 1.5 "_s});
+    EXPECT_EQ(cell(0, TfrmHourfactor::SaturdayColumn), u"1.2"_s);
     tabs()->setCurrentIndex(1);
     EXPECT_EQ(cell(0, TfrmHourfactor::SaturdayColumn), u"1.5"_s);
     EXPECT_EQ(cell(1, TfrmHourfactor::SaturdayColumn), u"1.5"_s);

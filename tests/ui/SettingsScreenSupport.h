@@ -7,6 +7,7 @@
 #include "ui/shell/ScreenForm.h"
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 
@@ -54,6 +55,12 @@ public: // for the tables of cases
     void setText(const QString& name, const QString& text) const { edit(name)->setText(text); }
     void press(const QString& name) const { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
     bool focused(const QString& name) const { return QApplication::focusWidget() == control<QWidget>(name); }
+    // What the note beside a Save button says; empty while none is shown.
+    QString savedNote() const
+    {
+        const auto* note = current ? current->findChild<QLabel*>(QStringLiteral("lblSaved")) : nullptr;
+        return note && note->isVisible() ? note->text() : QString();
+    }
 
     QByteArray systemBasic() const { return home.read(QStringLiteral("inifiles/SystemBasic.ini")); }
     QMap<QString, QString> systemBasicKeys() const { return SettingsKeys(SystemBasicIniPath()); }

@@ -58,23 +58,23 @@ TEST_F(BasicSettings, TheFirstBadValueShowsItsMessageTakesTheFocusAndNothingIsWr
         {"a blank CO2 factor", [](BasicSettings& t) { t.list(u"cboCo2Conversion"_s)->setEditText(u"  "_s); },
          u"Please select CO2 conversion!"_s, u"cboCo2Conversion"_s},
         {"a CO2 factor that is no number",
-         [](BasicSettings& t) { t.list(u"cboCo2Conversion"_s)->setEditText(u" abc "_s); }, u"[abc] is not a float!"_s,
-         u"cboCo2Conversion"_s},
+         [](BasicSettings& t) { t.list(u"cboCo2Conversion"_s)->setEditText(u" abc "_s); },
+         u"CO2 Conversion: [abc] is not a float!"_s, u"cboCo2Conversion"_s},
         {"no solar fee", [](BasicSettings& t) { t.setText(u"edtSolarFeedBackFee"_s, QString()); },
          u"Please input Solar feedback fee!"_s, u"edtSolarFeedBackFee"_s},
         {"a solar fee that is no number", [](BasicSettings& t) { t.setText(u"edtSolarFeedBackFee"_s, u"0.1.2"_s); },
-         u"[0.1.2] is not a float!"_s, u"edtSolarFeedBackFee"_s},
+         u"Solar feedback fee: [0.1.2] is not a float!"_s, u"edtSolarFeedBackFee"_s},
         {"no wind fee", [](BasicSettings& t) { t.setText(u"edtWindFeedBackFee"_s, u" "_s); },
          u"Please input grid feed back fee!"_s, u"edtWindFeedBackFee"_s},
         {"a wind fee that is no number", [](BasicSettings& t) { t.setText(u"edtWindFeedBackFee"_s, u"one"_s); },
-         u"[one] is not a float!"_s, u"edtWindFeedBackFee"_s},
+         u"Wind feedback fee: [one] is not a float!"_s, u"edtWindFeedBackFee"_s},
         // Two bad values: only the first is reported.
         {"a bad CO2 factor and no wind fee",
          [](BasicSettings& t) {
              t.list(u"cboCo2Conversion"_s)->setEditText(u"x"_s);
              t.setText(u"edtWindFeedBackFee"_s, QString());
          },
-         u"[x] is not a float!"_s, u"cboCo2Conversion"_s},
+         u"CO2 Conversion: [x] is not a float!"_s, u"cboCo2Conversion"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,6 +89,7 @@ TEST_F(BasicSettings, TheFirstBadValueShowsItsMessageTakesTheFocusAndNothingIsWr
         EXPECT_EQ(systemBasic(), file);
         EXPECT_EQ(Environment.CurrencySign, u"$"_s);
         EXPECT_EQ(Environment.Co2Factor, 0.495);
+        EXPECT_EQ(savedNote(), QString());
     }
     EXPECT_TRUE(current->isVisible());
 }
@@ -104,6 +105,7 @@ TEST_F(BasicSettings, ASaveWritesTheFiveGatewayKeysAndTheSignAndFactorApplyAtOnc
     setText(u"edtSolarFeedBackFee"_s, u"0.3"_s);
     setText(u"edtWindFeedBackFee"_s, u" 0.25"_s);
     press(u"btnSave"_s);
+    EXPECT_EQ(savedNote(), u"Saved"_s);
     EXPECT_EQ(ChangedKeys(before, systemBasicKeys()),
               (QStringList{u"gateway/co2conversion=0.52"_s, u"gateway/currencyunit=POUND"_s,
                            u"gateway/solarfeedbackfee=0.3"_s, u"gateway/temperatureunit=F"_s,

@@ -114,27 +114,59 @@ TEST(TariffDial, OnlyRatesInUseWithASliceThatCoversTimeAreDrawn)
     }
 }
 
-TEST(TariffDial, APressNamesTheHourWhoseSectorHoldsIt)
+TEST(TariffDial, ASliceEndingAtMidnightReachesTheTop)
+{
+    TEnvironment e = TwoRates();
+    e.Rates[2].StartTime = At("22:00");
+    e.Rates[2].EndTime = At("00:00"); // 24:00
+    const QImage dial = Dial(e);
+    // 22:00 is −150°, midnight ±180°.
+    for (const double angle : {-152.5, -172.5, -178.0})
+        EXPECT_EQ(Pixel(dial, angle, Ring), QColor(0, 0, 255)) << angle;
+    for (const double angle : {-147.5, 177.0, 127.5})
+        EXPECT_EQ(Pixel(dial, angle, Ring), QColor(0, 255, 0)) << angle;
+}
+
+TEST(TariffDial, APressNamesTheMinuteOfTheDayUnderIt)
 {
     const QSize size(200, 200);
-    // The middle of every hour's sector, 90 pixels out.
-    for (int hour = 0; hour < 24; ++hour) {
-        const double a = (180.0 - (hour * 15 + 7.5)) * std::numbers::pi / 180.0;
-        const QPoint at(100 + int(std::lround(90 * std::sin(a))), 100 + int(std::lround(90 * std::cos(a))));
-        EXPECT_EQ(HourSection(at, size), hour) << at.x() << "," << at.y();
-    }
-    // On the boundaries: straight up is midnight's, the horizontals are 06:00's and 18:00's.
-    const std::pair<QPoint, std::optional<int>> edges[] = {
-        {{101, 10}, 0},
-        {{100, 10}, 23},
-        {{190, 100}, 6},
-        {{10, 100}, 17},
-        {{100, 190}, 12},
-        {{101, 190}, 11},
-        {{100, 100}, std::nullopt},
+    const std::pair<QPoint, std::optional<int>> presses[] = {
+        {{100, 10}, 0},   // straight up: midnight
+        {{101, 10}, 2},   // 0.64° clockwise of it
+        {{99, 10}, 1437}, // and anticlockwise: 23:57
+        {{164, 36}, 180}, // 45°: 03:00
+        {{190, 100}, 360},
+        {{164, 164}, 540},
+        {{100, 190}, 720},
+        {{36, 164}, 900},
+        {{10, 100}, 1080},
+        {{36, 36}, 1260},
+        {{100, 0}, 0},              // on the rim
+        {{100, 100}, std::nullopt}, // the centre
+        {{2, 2}, std::nullopt},     // a corner outside the dial
     };
-    for (const auto& [at, hour] : edges)
-        EXPECT_EQ(HourSection(at, size), hour) << at.x() << "," << at.y();
+    for (const auto& [at, minute] : presses)
+        EXPECT_EQ(DialMinute(at, size), minute) << at.x() << "," << at.y();
+}
+
+TEST(TariffDial, TheRateAtAMinuteIsTheFirstWhoseSliceHoldsIt)
+{
+    TEnvironment e = TwoRates(); // rate 2 from 07:00 to 09:00
+    e.RateCount = 5;
+    e.Rates[2].StartTime = At("17:30");
+    e.Rates[2].EndTime = At("21:00");
+    e.Rates[3].StartTime = At("08:00"); // overlaps rate 2 (a hand-edited file): rate 2 wins, as in pricing
+    e.Rates[3].EndTime = At("10:00");
+    e.Rates[4].StartTime = At("22:00"); // to the midnight that ends the day
+    e.Rates[4].EndTime = At("00:00");
+    e.Rates[5].StartTime = At("12:00"); // beyond the count
+    e.Rates[5].EndTime = At("13:00");
+    const std::pair<int, int> cases[] = {
+        {6 * 60 + 59, 1}, {7 * 60, 2},       {8 * 60 + 30, 2},  {9 * 60, 4},       {9 * 60 + 59, 4},
+        {10 * 60, 1},     {12 * 60 + 30, 1}, {17 * 60 + 29, 1}, {17 * 60 + 30, 3}, {20 * 60 + 59, 3},
+        {21 * 60, 1},     {21 * 60 + 59, 1}, {22 * 60, 5},      {23 * 60 + 59, 5}, {0, 1}};
+    for (const auto& [minute, rate] : cases)
+        EXPECT_EQ(DialRateAt(e, minute), rate) << minute;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "SettingsScreenSupport.h"
+#include "core/tariff/TariffRules.h"
 #include "ui/settings/TariffDial.h"
 #include "ui/settings/TfrmTariff.h"
 #include <QRadioButton>
@@ -80,7 +81,10 @@ TEST_F(TariffScreen, ModesAndPagesStayInStepAndTheShownPagesModeIsSaved)
     EXPECT_EQ(pages()->currentWidget()->objectName(), u"tabTariff"_s);
 
     pages()->setCurrentIndex(Tiered);
+    for (int k = 1; k <= 3; ++k)
+        setText(u"edtThreshold%1"_s.arg(k), QString::number(100 * k)); // rising, as tiers must
     press(u"btnTieredSave"_s);
+    EXPECT_EQ(savedNote(), u"Saved"_s); // beside the button, without a box
     EXPECT_EQ(Environment.TariffMode, Tiered);
     EXPECT_EQ(stored(u"tariffMode"_s), u"1"_s);
     EXPECT_EQ(stored(u"simpleRate"_s), u"0.17"_s);
@@ -126,17 +130,22 @@ TEST_F(TariffScreen, BandAndRateCountsSetThePanelHeightsAndTheRowsBelowAreKept)
     EXPECT_EQ(edit(u"RateCost3"_s)->text(), u"0.03"_s);
 }
 
-TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStarts)
+TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStartsAtMidnightTheLatest)
 {
     open();
     const struct {
         QTime start, end;
         bool setEndLast; // the change that runs the rule
         QTime expectedEnd;
+        const char16_t* endText;
     } cases[] = {
-        {QTime(23, 0), QTime(0, 0), false, QTime(23, 59)}, // an hour later would pass midnight
-        {QTime(7, 0), QTime(7, 0), false, QTime(8, 0)},    {QTime(10, 0), QTime(9, 0), true, QTime(11, 0)},
-        {QTime(7, 0), QTime(9, 0), true, QTime(9, 0)},     {QTime(23, 30), QTime(1, 0), true, QTime(23, 59)},
+        {QTime(23, 0), QTime(0, 0), false, QTime(0, 0), u"24:00"}, // was moved to 23:59
+        {QTime(7, 0), QTime(7, 0), false, QTime(8, 0), u"08:00"},
+        {QTime(10, 0), QTime(9, 0), true, QTime(11, 0), u"11:00"},
+        {QTime(7, 0), QTime(9, 0), true, QTime(9, 0), u"09:00"},
+        {QTime(23, 30), QTime(1, 0), true, QTime(0, 0), u"24:00"},
+        {QTime(23, 59), QTime(1, 0), false, QTime(0, 0), u"24:00"}, // the day's last minute
+        {QTime(0, 0), QTime(0, 0), false, QTime(1, 0), u"01:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toString().toStdString() + " " + c.end.toString().toStdString());
@@ -149,20 +158,57 @@ TEST_F(TariffScreen, ASliceAlwaysEndsAfterItStarts)
         (c.setEndLast ? end : start)->setTime(c.setEndLast ? c.end : c.start);
         EXPECT_EQ(start->time(), c.start);
         EXPECT_EQ(end->time(), c.expectedEnd);
+        EXPECT_EQ(end->text(), QString::fromUtf16(c.endText));
     }
-    // After 23:59 no minute of the day is left for a slice: that start is refused.
-    QTimeEdit* start = picker(u"RateStartTime3"_s);
+    EXPECT_TRUE(messages.take().isEmpty());
+    // The arrows step the hour through the day's end and back.
     QTimeEdit* end = picker(u"RateEndTime3"_s);
-    start->setTime(QTime(22, 0));
-    const QTime endBefore = end->time();
-    start->setTime(QTime(23, 59));
-    EXPECT_EQ(messages.take(), QStringList{u"Timeslice isoverlap!"_s});
-    EXPECT_EQ(start->time(), QTime(22, 0));
-    EXPECT_EQ(end->time(), endBefore);
+    picker(u"RateStartTime3"_s)->setTime(QTime(21, 0));
+    end->setTime(QTime(0, 0));
+    ASSERT_EQ(end->text(), u"24:00"_s);
+    end->stepBy(-1);
+    EXPECT_EQ(end->text(), u"23:00"_s);
+    end->stepBy(1);
+    EXPECT_EQ(end->text(), u"24:00"_s);
+    // The empty slice of a fresh rate reads 00:00 – 00:00, not a whole day.
+    EXPECT_EQ(picker(u"RateEndTime4"_s)->text(), u"00:00"_s);
     // The base rate has neither slice nor days to set.
     EXPECT_FALSE(picker(u"RateStartTime1"_s)->isEnabled());
     EXPECT_FALSE(picker(u"RateEndTime1"_s)->isEnabled());
     EXPECT_FALSE(cell(u"imgMon1"_s)->isEnabled());
+}
+
+TEST_F(TariffScreen, ASliceSavedToMidnightIsStoredAsMidnightAndPricesTheLastMinute)
+{
+    open();
+    picker(u"RateStartTime3"_s)->setTime(QTime(22, 0));
+    picker(u"RateEndTime3"_s)->setTime(QTime(0, 0));
+    setText(u"RateCost3"_s, u"0.9"_s);
+    press(u"btnTariffSave"_s);
+    EXPECT_TRUE(messages.take().isEmpty());
+    EXPECT_EQ(stored(u"RateStartTime3"_s), u"22:00:00"_s);
+    EXPECT_EQ(stored(u"RateEndTime3"_s), u"00:00:00"_s);
+    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 23, 59)), 3);
+    // Shown again as it was saved.
+    reopen();
+    EXPECT_EQ(picker(u"RateEndTime3"_s)->text(), u"24:00"_s);
+}
+
+TEST_F(TariffScreen, SaysWhatTheFeedInEarnsAsPricingUsesIt)
+{
+    WriteSystemBasicSection(u"Gateway"_s, {{u"SolarFeedbackFee"_s, u"0.15"_s}});
+    Environment.CurrencySign = u"\uFFE1"_s;
+    open();
+    EXPECT_EQ(control<QLabel>(u"lblFeedInEarned"_s)->text(), u"Feed-in earned per KWH"_s);
+    EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.15 \uFFE1"_s);
+    EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 1 \uFFE1"_s);
+    // A fee saved on the basic settings since shows at the next show; without a wind fee
+    // in the file, the wind type's code is what a wind meter earns.
+    home.write(u"inifiles/SystemBasic.ini"_s, "[Gateway]\nCurrencyUnit=POUND\nSolarFeedbackFee=0.2\n");
+    WriteNetwork(u"const"_s, u"Wind"_s, u"0"_s);
+    screen->enter();
+    EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.2 \uFFE1"_s);
+    EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 0 \uFFE1"_s);
 }
 
 TEST_F(TariffScreen, ColourBoxesTakeAChosenColourButNotBlackAndDayCellsToggle)
@@ -310,6 +356,11 @@ TEST_F(TariffScreen, TheCurrencyPicturesFollowTheUnit)
         SCOPED_TRACE(QString::fromUtf16(unit).toStdString());
         WriteSystemBasic(u"Gateway"_s, u"CurrencyUnit"_s, QString::fromUtf16(unit));
         window.switchTo(ScreenId::Tariff);
+        // The units beside the prices name the chosen currency.
+        const QString sign = CurrencySymbol(QString::fromUtf16(unit));
+        EXPECT_EQ(cell(u"lblSimpleRateUnit"_s)->text(), sign + u" per KWH"_s);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(cell(u"lblTieredRateUnit%1"_s.arg(k))->text(), sign + u"/KWH"_s);
         for (const char16_t* name : {u"imgMoney", u"imgMoney1", u"imgMoney4"}) {
             const QLabel* money = cell(QString::fromUtf16(name));
             EXPECT_EQ(!money->pixmap().isNull(), picture);
@@ -320,15 +371,97 @@ TEST_F(TariffScreen, TheCurrencyPicturesFollowTheUnit)
     }
 }
 
-TEST_F(TariffScreen, APressOnTheDialNamesItsHour)
+// The dial shows the saved slices; a press selects the rate whose slice it hits: its
+// row on the tariff page, and the line under the dial names it. The mode to save stays.
+TEST_F(TariffScreen, APressOnTheDialSelectsTheRateOfItsSlice)
 {
+    Environment.Rates[2].StartTime = At(22); // to the midnight that ends the day
+    Environment.Rates[2].EndTime = At(0);
     open();
+    QTest::mouseClick(radio(u"rdoSimpleRate"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)); // for the focus
     QLabel* dial = cell(u"imgTurntable"_s);
-    QTest::mousePress(dial, Qt::LeftButton, {}, QPoint(173, 156)); // half past eight
-    EXPECT_EQ(screen->windowTitle(), u"select section is 8"_s);
-    QTest::mousePress(dial, Qt::LeftButton, {}, QPoint(100, 100)); // the centre: nothing
-    EXPECT_EQ(screen->windowTitle(), u"select section is 8"_s);
+    const struct {
+        const char* where;
+        QPoint at;
+        const char16_t* row; // the name field that takes the focus, or none
+        const char16_t* line;
+    } presses[] = {
+        {"half past eight", {173, 156}, u"RateName2", u"rate2, 07:00 to 09:00"},
+        {"noon", {100, 190}, u"RateName1", u"rate1, whenever no other rate applies"},
+        {"a minute before seven", {187, 123}, u"RateName1", u"rate1, whenever no other rate applies"},
+        {"a minute after seven", {187, 124}, u"RateName2", u"rate2, 07:00 to 09:00"},
+        // Neither selects anything: the line keeps the last selection.
+        {"the hub's centre", {100, 100}, nullptr, u"rate2, 07:00 to 09:00"},
+        {"a corner outside the ring", {2, 2}, nullptr, u"rate2, 07:00 to 09:00"},
+        {"eleven at night", {77, 13}, u"RateName3", u"rate3, 22:00 to 24:00"},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.where);
+        edit(u"edtSimpleRate"_s)->setFocus();
+        QTest::mousePress(dial, Qt::LeftButton, {}, p.at);
+        EXPECT_EQ(cell(u"lblDialSelection"_s)->text(), QString::fromUtf16(p.line));
+        if (p.row) {
+            EXPECT_EQ(pages()->currentWidget()->objectName(), u"tabTariff"_s);
+            EXPECT_TRUE(focused(QString::fromUtf16(p.row)));
+        } else {
+            EXPECT_TRUE(focused(u"edtSimpleRate"_s));
+        }
+        EXPECT_TRUE(radio(u"rdoSimpleRate"_s)->isChecked());
+    }
     EXPECT_EQ(window.windowTitle(), u"Korvex V2.0.1"_s);
+}
+
+// Bands whose thresholds do not rise leave a band that no amount reaches.
+TEST_F(TariffScreen, ThresholdsThatDoNotRiseAreRefusedNamingTheRow)
+{
+    const struct {
+        const char* what;
+        int bands;
+        const char16_t* thresholds[4];
+        int mode; // to save
+        const char16_t* focus;
+        QString message; // empty: saved
+    } cases[] = {
+        {"45 then 40",
+         3,
+         {u"45", u"40", u"0", u"0"},
+         Tiered,
+         u"edtThreshold2",
+         u"THRESHOLD 2: 40 is not above THRESHOLD 1 (45)"_s},
+        {"equal",
+         4,
+         {u"100", u"200", u"200", u"0"},
+         Tiered,
+         u"edtThreshold3",
+         u"THRESHOLD 3: 200 is not above THRESHOLD 2 (200)"_s},
+        {"rising, the unused fourth below", 4, {u"100", u"200", u"300", u"5"}, Tiered, nullptr, QString()},
+        {"a band count that hides the falling one", 2, {u"100", u"50", u"0", u"0"}, Tiered, nullptr, QString()},
+        {"not the mode saved", 3, {u"45", u"40", u"0", u"0"}, Simple, nullptr, QString()},
+    };
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)); // for the focus
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen();
+        spin(u"spinThresoldNums"_s)->setValue(4);
+        for (int k = 0; k < 4; ++k)
+            setText(u"edtThreshold%1"_s.arg(k + 1), QString::fromUtf16(c.thresholds[k]));
+        spin(u"spinThresoldNums"_s)->setValue(c.bands);
+        pages()->setCurrentIndex(c.mode);
+        const QByteArray file = systemBasic();
+        press(c.mode == Tiered ? u"btnTieredSave"_s : u"btnSimpleSave"_s);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.take().isEmpty());
+            EXPECT_EQ(stored(u"TieredThreshold2"_s), QString::fromUtf16(c.thresholds[1]));
+            EXPECT_EQ(Environment.TariffMode, c.mode);
+            continue;
+        }
+        EXPECT_EQ(messages.take(), QStringList{c.message});
+        EXPECT_TRUE(focused(QString::fromUtf16(c.focus)));
+        EXPECT_EQ(systemBasic(), file);
+        EXPECT_EQ(Environment.TariffMode, TimeOfUse);
+    }
 }
 
 } // namespace

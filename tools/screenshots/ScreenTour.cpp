@@ -12,9 +12,13 @@
 #include "ui/kit/DeviceForm.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
+#include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +31,7 @@
 #include <functional>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 using namespace korvex;
 
@@ -40,15 +45,19 @@ struct Stop {
 };
 
 // Messages go to standard error, so that no box stands over a screen being taken
-// (the upload of every device screen ends with one).
+// (the upload of every device screen ends with one); a question the tour wants to
+// show is asked in the program's own box instead.
 class TourMessages : public MessageService {
 public:
     void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     bool confirm(const QString& text) override
     {
+        if (std::exchange(askInABox, false))
+            return MessageBoxService().confirm(text);
         showMessage(text);
         return true;
     }
+    bool askInABox = false; // the next question only
 };
 
 // A household's settings, so the settings screens show what a user would have entered:
@@ -63,6 +72,7 @@ void SeedSettings()
     for (int month = 1; month <= 12; ++month)
         account.set(settings::MonthConsumption(month), 280 + 15 * std::abs(month - 7));
     account.set(settings::SimpleRate(), 0.12).set(settings::TierCount(), 3);
+    account.set(settings::SolarFeedbackFee(), 0.08); // what the solar meter's feed-in earns
     const double tiers[] = {0.10, 0.15, 0.21};
     for (int k = 1; k <= 3; ++k)
         account.set(settings::TieredRate(k), tiers[k - 1]).set(settings::TieredThreshold(k), 100.0 * k);
@@ -76,7 +86,7 @@ void SeedSettings()
     const Rate rates[] = {{u"Standard", 0.14, 0x7FBF4F, u"00:00:00", u"00:00:00"},
                           {u"Morning peak", 0.28, 0x5F70E0, u"07:00:00", u"09:00:00"},
                           {u"Evening peak", 0.32, 0x3090F0, u"17:00:00", u"21:00:00"},
-                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"23:59:00"}};
+                          {u"Late", 0.09, 0xC08A3A, u"23:00:00", u"00:00:00"}}; // to midnight
     account.set(settings::RateCount(), 4);
     for (int n = 1; n <= 4; ++n) {
         const Rate& r = rates[n - 1];
@@ -89,6 +99,16 @@ void SeedSettings()
     account.set(settings::RateDay(2, 5), false).set(settings::RateDay(2, 6), false); // not at weekends
     // The collected rows are priced by the time of use, so the cost screens colour their hours.
     account.set(settings::TariffMode(), int(TimeOfUse));
+    // The mail server the script started on loopback, when it started one.
+    const QString smtpPort = qEnvironmentVariable("KORVEX_TOUR_SMTP_PORT");
+    if (!smtpPort.isEmpty())
+        account.set(settings::SmtpServer(), QStringLiteral("127.0.0.1"))
+            .set(settings::SmtpPort(), smtpPort)
+            .set(settings::SmtpSecurity(), QStringLiteral("STARTTLS"))
+            .set(settings::SmtpUsername(), QStringLiteral("korvex"))
+            .set(settings::SmtpPassword(), qEnvironmentVariable("KORVEX_TOUR_SMTP_PASSWORD"))
+            .set(settings::SmtpFrom(), QStringLiteral("korvex@localhost"))
+            .set(settings::SmtpCAFile(), qEnvironmentVariable("KORVEX_TOUR_SMTP_CA"));
     account.save();
 }
 
@@ -234,6 +254,14 @@ int main(int argc, char** argv)
          }},
         {"settings-tariff-tiered", [] { Click(ScreenId::Tariff, "rdoTieredRate"); }},
         {"settings-tariff-time-of-use", [] { Click(ScreenId::Tariff, "rdoTariffRate"); }},
+        {"settings-tariff-dial-press",
+         [] {
+             // A press on the ring at eight o'clock, as the mouse makes it.
+             auto* dial = Screen(ScreenId::Tariff)->findChild<QLabel*>(QStringLiteral("imgTurntable"));
+             const QPoint at(178, 145);
+             QMouseEvent down(QEvent::MouseButtonPress, at, dial->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+             QApplication::sendEvent(dial, &down);
+         }},
         {"settings-data-days", [] { SwitchScreen(ScreenId::SystemData); }},
         {"settings-data-minutes",
          [] {
@@ -242,6 +270,42 @@ int main(int argc, char** argv)
              Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType1"))->click();
              emit minutes->itemClicked(minutes->item(0));
              Screen(ScreenId::SystemData)->findChild<QToolButton*>(QStringLiteral("btnDataType2"))->click();
+         }},
+        {"settings-data-delete-confirmation",
+         [&] {
+             // The days of the last week, up to the newest: the question says they come back.
+             pickItem(ScreenId::SystemData, "lstDataType2", 2);
+             QWidget* data = Screen(ScreenId::SystemData);
+             const QDate today = QDate::currentDate();
+             data->findChild<QDateEdit*>(QStringLiteral("dtpToTime"))->setDate(today);
+             data->findChild<QDateEdit*>(QStringLiteral("dtpFromTime"))->setDate(today.addDays(-6));
+             messages.askInABox = true;
+             QTimer::singleShot(0, &app, [] { Click(ScreenId::SystemData, "btnApply"); });
+         }},
+        {"settings-account-mail",
+         [] {
+             if (QWidget* question = QApplication::activeModalWidget())
+                 question->close(); // No: nothing is deleted
+             SwitchScreen(ScreenId::Account);
+             Click(ScreenId::Account, "btnMailPage");
+         }},
+        {"settings-account-test-mail", [] { Click(ScreenId::Account, "btnSendTestMail"); },
+         [] {
+             return Screen(ScreenId::Account)
+                 ->findChild<QAbstractButton*>(QStringLiteral("btnSendTestMail"))
+                 ->isEnabled();
+         }},
+        {"settings-account-test-mail-refused",
+         [] {
+             Screen(ScreenId::Account)
+                 ->findChild<QLineEdit*>(QStringLiteral("edtSmtpPassword"))
+                 ->setText(QStringLiteral("not the one"));
+             Click(ScreenId::Account, "btnSendTestMail");
+         },
+         [] {
+             return Screen(ScreenId::Account)
+                 ->findChild<QAbstractButton*>(QStringLiteral("btnSendTestMail"))
+                 ->isEnabled();
          }},
         uploaded(ScreenId::Lan, "device-lan"),
         uploaded(ScreenId::Gateway, "device-gateway"),

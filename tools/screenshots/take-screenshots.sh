@@ -6,8 +6,10 @@
 # carbon screens of each period, the saving guide, the settings screens, the data screen
 # listing days and then minutes, the seven screens of the gateway's own settings and its
 # communication status each after an upload from the gateway (which the LAN screen also
-# finds by its search), the About box over the energy screen and the tips page over the
-# saving guide. Everything stays on 127.0.0.0/8.
+# finds by its search), the delete question of the data screen, the account screen's
+# mail page with a test mail's result against a mail server on loopback, the About box
+# over the energy screen and the tips page over the saving guide. Everything stays on
+# 127.0.0.0/8.
 #   tools/screenshots/take-screenshots.sh [--scale N] [--readme] [build dir] [output dir]
 # --scale N draws the window at N times its size (QT_SCALE_FACTOR) on a screen N times
 # as large. --readme also writes the README's two pictures of the window alone:
@@ -52,6 +54,22 @@ for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; 
 
 home="$work/home"
 seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3 "$discovery_port"
+
+# A mail server on loopback for the account screen's test mail: the tests' server
+# (aiosmtpd, STARTTLS with a certificate of a test authority made here), which ends
+# when its input closes.
+smtp_port=31925
+smtp_password=tour-secret
+python=python3
+/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null && python=/usr/bin/python3
+mkfifo "$work/smtp-in"
+"$python" "$root/tests/core/export/smtp_server.py" --port "$smtp_port" --certs "$work/certs" --out "$work/mail" \
+  --user korvex --password "$smtp_password" <"$work/smtp-in" >"$work/smtp-out" 2>&1 &
+pids+=($!)
+exec 7>"$work/smtp-in"
+for _ in $(seq 100); do grep -q . "$work/smtp-out" 2>/dev/null && break; sleep 0.1; done
+grep -q '^ready' "$work/smtp-out" || { echo "the mail server did not start: $(cat "$work/smtp-out")" >&2; exit 1; }
+export KORVEX_TOUR_SMTP_PORT=$smtp_port KORVEX_TOUR_SMTP_PASSWORD=$smtp_password KORVEX_TOUR_SMTP_CA=$work/certs/ca.pem
 
 # The README's pictures: the program window cut out of the screen, its rounded
 # corners transparent.

@@ -1,12 +1,20 @@
 #pragma once
+#include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 #include <optional>
 
 namespace korvex {
 
-// The gateway's DATE ("MM/dd/yyyy") and TIME ("hh:mm:ss") replies as one naive
-// date-time; nothing when either is not one.
+// The gateway's DATE reply, month "/" day "/" year ("03/14/2011", also "3/14/2011"),
+// and its TIME reply, hour ":" minute ":" second ("17:59:30", also "7:5:30"); blanks and
+// line ends around them are not part of them. Nothing for a text that is no such date
+// or time of the calendar.
+std::optional<QDate> GatewayDate(const QString& reply);
+std::optional<QTime> GatewayTime(const QString& reply);
+
+// Both replies as one naive date-time; nothing when either is not one.
 std::optional<QDateTime> GatewayDateTime(const QString& dateReply, const QString& timeReply);
 
 // How much later than the gateway's clock a record may be dated and still be taken:

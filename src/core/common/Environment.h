@@ -12,7 +12,7 @@ struct TTariffRateRecord {
     QString Name;
     double Cost = 0.0;
     QDateTime StartTime; // only hour and minute are used
-    QDateTime EndTime;   // exclusive; only hour and minute are used
+    QDateTime EndTime;   // exclusive; only hour and minute are used; 00:00 after a later start is 24:00
     bool Mon = true, Tue = true, Wed = true, Thu = true, Fri = true, Sat = true, Sun = true;
 };
 

@@ -190,6 +190,12 @@ inline Setting<QString> SmtpPort()
 {
     return detail::Basic<QString>(u"Email", u"SMTPPort", QStringLiteral("25"), TextForm);
 }
+// "STARTTLS", or "TLS" for TLS from the first byte; empty (a file older than the
+// key): TLS from the start on port 465, STARTTLS on any other.
+inline Setting<QString> SmtpSecurity()
+{
+    return detail::Basic<QString>(u"Email", u"Security", QString(), TextForm);
+}
 inline Setting<QString> SmtpUsername()
 {
     return detail::Basic<QString>(u"Email", u"Username", QString(), TextForm);
@@ -359,23 +365,24 @@ inline Setting<QString> MetLoadOrGenerationType(const QString& gatewayId, int n)
     return detail::Net<QString>(GatewayKeySection(gatewayId), detail::MeterKey(n, u"LoadOrGenerationType"),
                                 QStringLiteral("Solar"), TextForm);
 }
-// Last known status texts; missing ones are the localized normal status.
+// The localized text of a working link.
 inline QString NormalStatusText()
 {
     return ReadResourceText(QStringLiteral("CommunicationStatus"), QStringLiteral("StatusNormal"),
                             QStringLiteral("Status normal"));
 }
+// Last known status texts; a missing one is unknown (empty): no status came yet.
 inline Setting<QString> GatewayStatus(const QString& gatewayId)
 {
-    return detail::Net<QString>(GatewayKeySection(gatewayId), u"GatewayStatus", NormalStatusText(), TextForm);
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"GatewayStatus", QString(), TextForm);
 }
 inline Setting<QString> WebServerStatus(const QString& gatewayId)
 {
-    return detail::Net<QString>(GatewayKeySection(gatewayId), u"WebServerStatus", NormalStatusText(), TextForm);
+    return detail::Net<QString>(GatewayKeySection(gatewayId), u"WebServerStatus", QString(), TextForm);
 }
 inline Setting<QString> MetStatus(const QString& gatewayId, int n)
 {
-    return detail::Net<QString>(GatewayKeySection(gatewayId), QStringLiteral("MET%1_Status").arg(n), NormalStatusText(),
+    return detail::Net<QString>(GatewayKeySection(gatewayId), QStringLiteral("MET%1_Status").arg(n), QString(),
                                 TextForm);
 }
 inline Setting<QStringList> ErrorCodeList(const QString& gatewayId)

@@ -3,6 +3,7 @@
 #include "core/common/IniFile.h"
 #include "core/common/SettingKeys.h"
 #include <algorithm>
+#include <optional>
 
 namespace korvex {
 
@@ -99,9 +100,22 @@ int MeterElectricType(const QString& gatewayId, int n)
     return settings::TypeCode(settings::MetElectricType(gatewayId, n).read()).read();
 }
 
-int MeterGenerationType(const QString& gatewayId, int n)
+double FeedInFee(const QString& kind)
 {
-    return settings::TypeCode(settings::MetLoadOrGenerationType(gatewayId, n).read()).read();
+    const QString name = kind.trimmed();
+    std::optional<Setting<double>> fee;
+    if (name.compare(u"Solar", Qt::CaseInsensitive) == 0)
+        fee = settings::SolarFeedbackFee();
+    else if (name.compare(u"Wind", Qt::CaseInsensitive) == 0)
+        fee = settings::WindFeedbackFee();
+    if (fee && fee->storedText())
+        return fee->read();
+    return settings::TypeCode(kind).read();
+}
+
+double MeterFeedInFee(const QString& gatewayId, int n)
+{
+    return FeedInFee(settings::MetLoadOrGenerationType(gatewayId, n).read());
 }
 
 } // namespace korvex

@@ -30,7 +30,12 @@ QString MeterId(const QString& gatewayId, int n);
 QStringList ListMeterDescriptions(const QString& gatewayId);
 QString FindMeterByDescription(const QString& gatewayId, const QString& description);
 int MeterElectricType(const QString& gatewayId, int n);
-int MeterGenerationType(const QString& gatewayId, int n);
+// What a kWh of a generation meter of a kind (its generation type's name) earns: the
+// basic settings' feed-in fee of the kind (SolarFeedbackFee for "Solar", WindFeedbackFee
+// for "Wind") when the file holds that key, else the kind's code, as for every other kind.
+double FeedInFee(const QString& kind);
+// The same for meter n of the gateway.
+double MeterFeedInFee(const QString& gatewayId, int n);
 
 // "Gateway_" + id: the Network.ini section of a gateway's own settings.
 QString GatewayKeySection(const QString& gatewayId);

@@ -49,9 +49,11 @@ bool ExportToCsv(const TDataTable& table)
     }
     QSaveFile file(target);
     const QByteArray bytes = DataTableCsv(table);
-    // A small file waits in the write buffer, and commit() does not report a failure to
+    // For its owner alone, as the workbook: it lists when the household was at home. A
+    // small file waits in the write buffer, and commit() does not report a failure to
     // write it out: flush() does.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         ReportExportFailure(operation, target, file.errorString());
         return false;
     }

@@ -4,7 +4,6 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/store/PeriodQueries.h"
-#include "core/store/RangeDeletes.h"
 #include <cmath>
 #include <exception>
 
@@ -42,6 +41,26 @@ TLayout LayoutOf(TDataResolution resolution)
         return {149, 4};
     }
     return {149, 10};
+}
+
+QString PeriodText(const TDataTable& table, const QDate& date)
+{
+    switch (table.resolution) {
+    case TDataResolution::Minute:
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    case TDataResolution::Hour:
+    case TDataResolution::Day:
+        return date.toString(QStringLiteral("yyyy-MM"));
+    case TDataResolution::Week:
+    case TDataResolution::Month:
+        return date.toString(QStringLiteral("yyyy"));
+    case TDataResolution::Year:
+        break;
+    }
+    if (table.rows.isEmpty())
+        return QString();
+    const QString first = table.rows.first().time, last = table.rows.last().time;
+    return first == last ? first : first + u'-' + last;
 }
 
 QString ErrorText(const std::exception& e)
@@ -119,6 +138,11 @@ QString TDataTable::text(int row, int column) const
     return column - 2 < r.values.size() ? DataValueText(r.values[column - 2]) : QString();
 }
 
+QString DataTimeText(TDataResolution resolution, const QString& collectTime)
+{
+    return collectTime.left(LayoutOf(resolution).timeCut);
+}
+
 QString DataValueText(double value)
 {
     return std::isfinite(value) ? FormatDecimal(value) : QString();
@@ -129,6 +153,7 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
     const bool minutes = resolution == TDataResolution::Minute;
     const TLayout layout = LayoutOf(resolution);
     TDataTable table;
+    table.resolution = resolution;
     table.columns << TDataColumn{captions.SortNo, 52}
                   << TDataColumn{captions.Time[static_cast<int>(resolution)], layout.timeWidth};
     if (minutes)
@@ -138,7 +163,7 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
         table.columns << TDataColumn{captions.EnergyUnit, 140} << TDataColumn{captions.Cost, 141};
     table.rows.reserve(rows.size());
     for (const TCollectData& r : rows) {
-        TDataRow row{r.CollectTime.left(layout.timeCut), {}};
+        TDataRow row{DataTimeText(resolution, r.CollectTime), {}};
         if (minutes)
             row.values << r.Power;
         row.values << r.Energy << r.Cost;
@@ -150,29 +175,19 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
 TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QString& gatewayId)
 {
     const TDataCaptions captions = LoadDataCaptions();
-    if (gatewayId.isEmpty())
-        return BuildDataTable(resolution, captions, {});
-    const TDataRange range = DataRange(resolution, date);
-    try {
-        return BuildDataTable(resolution, captions,
-                              PeriodRows(range.table, gatewayId, QString(), range.from, range.to));
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
-                          + u')' + ErrorText(e));
-        return BuildDataTable(resolution, captions, {});
+    TDataTable table = BuildDataTable(resolution, captions, {});
+    if (!gatewayId.isEmpty()) {
+        const TDataRange range = DataRange(resolution, date);
+        try {
+            table = BuildDataTable(resolution, captions, NetTotals(range.table, gatewayId, range.from, range.to));
+        } catch (const std::exception& e) {
+            WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
+                              + u')' + ErrorText(e));
+        }
     }
-}
-
-bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to)
-{
-    try {
-        DeleteRange(static_cast<int>(resolution), AtMidnight(to), AtMidnight(from));
-        return true;
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("DeleteRange(") + QString::number(static_cast<int>(resolution)) + u')'
-                          + ErrorText(e));
-        return false;
-    }
+    table.gatewayId = gatewayId;
+    table.period = PeriodText(table, date);
+    return table;
 }
 
 } // namespace korvex

@@ -54,6 +54,9 @@ struct TDataColumn {
 // for data.
 QString DataValueText(double value);
 
+// A CollectTime as the grid's time column shows it: cut to the resolution.
+QString DataTimeText(TDataResolution resolution, const QString& collectTime);
+
 struct TDataRow {
     QString time; // CollectTime cut to the resolution
     QList<double> values;
@@ -63,6 +66,12 @@ struct TDataRow {
 // the row number, column 1 the time, then the values (power, energy and cost for
 // minutes; energy and cost otherwise).
 struct TDataTable {
+    TDataResolution resolution = TDataResolution::Day;
+    QString gatewayId; // whose rows (ReadDataTable)
+    // What it lists (ReadDataTable): the day of minutes ("2011-03-16"), the month of
+    // hours and days ("2011-03"), the year of weeks and months ("2011"), the years of
+    // the first and the last year row ("2009-2011"; empty without rows).
+    QString period;
     QList<TDataColumn> columns;
     QList<TDataRow> rows;
 
@@ -77,11 +86,5 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
 // The all-meter totals of the gateway for the resolution around the date. A store
 // error gives the header only and one exception-log line; no gateway gives the header only.
 TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QString& gatewayId);
-
-// Deletes the resolution's rows of the selected gateway after from's period start up
-// to and including to's, both dates at 00:00:00 (DeleteRange); nothing when to is
-// before from or both lie in one period. False, with one exception-log line, when the
-// store fails.
-bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to);
 
 } // namespace korvex

@@ -9,8 +9,13 @@ namespace {
 
 constexpr int ImplicitTlsPort = 465;
 
-// A host name or address that cannot change what the URL says: letters, digits, '-'
-// and '.', or an IPv6 address in brackets.
+TMailPlan Refuse(TMailOutcome outcome, const QString& reason)
+{
+    return TMailPlan{outcome, reason, QString()};
+}
+
+} // namespace
+
 bool IsMailHost(const QString& host)
 {
     if (host.startsWith(u'[') && host.endsWith(u']')) {
@@ -28,13 +33,6 @@ bool IsMailHost(const QString& host)
     }
     return true;
 }
-
-TMailPlan Refuse(TMailOutcome outcome, const QString& reason)
-{
-    return TMailPlan{outcome, reason, QString()};
-}
-
-} // namespace
 
 QString MailOutcomeText(TMailOutcome outcome)
 {
@@ -67,7 +65,16 @@ TMailPlan PlanMail(const TMailSettings& settings)
     const int port = settings.Port.toInt(&ok);
     if (!ok || port < 1 || port > 65535)
         return Refuse(TMailOutcome::CannotConnect, QStringLiteral("Email/SMTPPort is not a port number"));
-    const QString scheme = port == ImplicitTlsPort ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    bool implicitTls = port == ImplicitTlsPort;
+    if (!settings.Security.isEmpty()) {
+        if (settings.Security.compare(MailImplicitTls, Qt::CaseInsensitive) == 0)
+            implicitTls = true;
+        else if (settings.Security.compare(MailStartTls, Qt::CaseInsensitive) == 0)
+            implicitTls = false;
+        else
+            return Refuse(TMailOutcome::CannotConnect, QStringLiteral("Email/Security is not STARTTLS or TLS"));
+    }
+    const QString scheme = implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp");
     return TMailPlan{std::nullopt, QString(),
                      scheme + QStringLiteral("://") + settings.Server + u':' + QString::number(port)};
 }

@@ -1,16 +1,10 @@
 #include "core/export/MailSender.h"
-#include "core/common/AppPaths.h"
 #include "core/common/Logging.h"
-#include "core/common/MessageService.h"
-#include "core/export/ExportFiles.h"
-#include "core/export/MailTransfer.h"
-#include <QDir>
-#include <QFile>
 #include <QTimer>
 
 namespace korvex {
 
-MailSender::MailSender(QObject* parent) : QObject(parent) {}
+MailSender::MailSender(const QString& operation, QObject* parent) : QObject(parent), m_operation(operation) {}
 
 MailSender::~MailSender()
 {
@@ -25,36 +19,27 @@ bool MailSender::isSending() const
     return m_sending;
 }
 
-bool MailSender::start()
+bool MailSender::start(const TMailSettings& settings, const TMailMessage& message)
 {
     if (m_sending)
         return false;
     m_sending = true;
-    const TMailSettings settings = ReadMailSettings();
     const TMailPlan plan = PlanMail(settings);
     m_peer = settings.Server + u':' + settings.Port;
-    const auto refuse = [this](TMailOutcome outcome, const QString& reason) {
-        QTimer::singleShot(0, this, [this, outcome, reason] { conclude(TMailResult{outcome, reason}); });
+    if (plan.refusal) {
+        QTimer::singleShot(0, this,
+                           [this, result = TMailResult{*plan.refusal, plan.reason, QString()}] { conclude(result); });
         return true;
-    };
-    if (plan.refusal)
-        return refuse(*plan.refusal, plan.reason);
-    QFile workbook(WorkbookPath());
-    if (!workbook.open(QIODevice::ReadOnly))
-        return refuse(
-            TMailOutcome::SendFailed,
-            QStringLiteral("the workbook %1 cannot be read: %2").arg(workbook.fileName(), workbook.errorString()));
+    }
 
     TMailJob job;
     job.url = plan.url;
-    if (!settings.CAFile.isEmpty())
-        job.caFile = QDir::isAbsolutePath(settings.CAFile) ? settings.CAFile : AppFilePath(settings.CAFile);
+    job.caFile = MailCaFilePath(settings.CAFile);
     job.username = settings.Username;
     job.password = settings.Password;
     job.from = settings.From;
     job.recipient = settings.Recipient;
-    job.subject = MailSubject();
-    job.attachment = workbook.readAll();
+    job.message = message;
     InitMailTransfers();
     m_cancel = std::make_shared<TMailCancel>();
     m_worker.reset(QThread::create([this, job, cancel = m_cancel] {
@@ -74,11 +59,8 @@ void MailSender::conclude(const TMailResult& result)
     }
     m_sending = false;
     if (result.outcome == TMailOutcome::CannotConnect || result.outcome == TMailOutcome::SendFailed)
-        WriteExceptionLog(QStringLiteral("SendToEmail(") + m_peer + QStringLiteral(") raise:'") + result.error + u'\'');
-    const QString text = MailOutcomeText(result.outcome);
-    if (!text.isEmpty())
-        ShowMessage(text);
-    emit finished(result.outcome);
+        WriteExceptionLog(m_operation + u'(' + m_peer + QStringLiteral(") raise:'") + result.error + u'\'');
+    emit finished(result);
 }
 
 } // namespace korvex

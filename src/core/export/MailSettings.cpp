@@ -1,8 +1,9 @@
 #include "core/export/MailSettings.h"
-#include "core/common/Clock.h"
+#include "core/common/AppPaths.h"
 #include "core/common/Logging.h"
 #include "core/common/SealSecrets.h"
 #include "core/common/SettingKeys.h"
+#include <QDir>
 
 namespace korvex {
 
@@ -11,6 +12,7 @@ TMailSettings ReadMailSettings()
     TMailSettings s;
     s.Server = settings::SmtpServer().read().trimmed();
     s.Port = settings::SmtpPort().read().trimmed();
+    s.Security = settings::SmtpSecurity().read().trimmed();
     s.Username = settings::SmtpUsername().read();
     s.From = settings::SmtpFrom().read();
     s.CAFile = settings::SmtpCAFile().read().trimmed();
@@ -23,9 +25,9 @@ TMailSettings ReadMailSettings()
     return s;
 }
 
-QString MailSubject()
+QString MailCaFilePath(const QString& caFile)
 {
-    return QStringLiteral("Korvex energy data") + Now().toString(QStringLiteral("[yyyy-MM_dd hh:mm:ss]"));
+    return caFile.isEmpty() || QDir::isAbsolutePath(caFile) ? caFile : AppFilePath(caFile);
 }
 
 } // namespace korvex

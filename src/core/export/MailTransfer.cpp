@@ -11,9 +11,9 @@ namespace {
 constexpr long ConnectTimeoutMs = 20'000;
 constexpr long TotalTimeoutMs = 180'000;
 
-// No connection was made, or no trusted TLS session came of it: the server is the
-// problem, not the login or the message.
-bool IsConnectFailure(CURLcode code, bool connected)
+// No connection was made, or no trusted TLS session came of it, or the server never
+// spoke: the server is the problem, not the login or the message.
+bool IsConnectFailure(CURLcode code, bool serverSpoke)
 {
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -24,7 +24,7 @@ bool IsConnectFailure(CURLcode code, bool connected)
     case CURLE_SSL_CACERT_BADFILE:
         return true;
     case CURLE_OPERATION_TIMEDOUT:
-        return !connected;
+        return !serverSpoke;
     default:
         return false;
     }
@@ -51,6 +51,29 @@ int CloseSocket(void* cancel, curl_socket_t s)
     return ::close(s);
 }
 
+// The server's reply lines as libcurl's trace hands them over. The replies to QUIT
+// are left out: what a user wants to read is the answer to the mail.
+struct ServerReplies {
+    QString last;
+    bool quitting = false;
+};
+
+int TraceProtocol(CURL*, curl_infotype type, char* data, size_t size, void* replies)
+{
+    auto* r = static_cast<ServerReplies*>(replies);
+    const QByteArray text(data, qsizetype(size));
+    if (type == CURLINFO_HEADER_OUT && text.startsWith("QUIT"))
+        r->quitting = true;
+    if (type != CURLINFO_HEADER_IN || r->quitting)
+        return 0;
+    for (const QByteArray& line : text.split('\n')) {
+        const QString reply = QString::fromUtf8(line).trimmed();
+        if (!reply.isEmpty())
+            r->last = reply;
+    }
+    return 0;
+}
+
 // The handles of one transfer; options copy their texts, the lists and the MIME parts
 // are ours until the end.
 struct Handles {
@@ -59,6 +82,7 @@ struct Handles {
     curl_slist* recipients = nullptr;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
+    ServerReplies replies;
 
     Handles() = default;
     Handles(const Handles&) = delete;
@@ -85,7 +109,9 @@ struct Handles {
                   && number(CURLOPT_USE_SSL, CURLUSESSL_ALL) && number(CURLOPT_SSL_VERIFYPEER, 1)
                   && number(CURLOPT_SSL_VERIFYHOST, 2) && number(CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2)
                   && number(CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs) && number(CURLOPT_TIMEOUT_MS, TotalTimeoutMs)
-                  && number(CURLOPT_NOSIGNAL, 1) && number(CURLOPT_VERBOSE, 0)
+                  && number(CURLOPT_NOSIGNAL, 1)
+                  && curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &TraceProtocol) == CURLE_OK
+                  && curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &replies) == CURLE_OK && number(CURLOPT_VERBOSE, 1)
                   && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error) == CURLE_OK && number(CURLOPT_NOPROGRESS, 0)
                   && curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &AbortRequested) == CURLE_OK
                   && curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &cancel) == CURLE_OK
@@ -103,31 +129,31 @@ struct Handles {
         recipients = curl_slist_append(nullptr, (u'<' + job.recipient + u'>').toUtf8().constData());
         for (const QString& h :
              {QStringLiteral("From: <") + job.from + u'>', QStringLiteral("To: <") + job.recipient + u'>',
-              QStringLiteral("Subject: ") + job.subject,
+              QStringLiteral("Subject: ") + job.message.subject,
               // The wall clock with its offset, as the header must carry one.
               QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date)})
             headers = curl_slist_append(headers, h.toUtf8().constData());
         mime = curl_mime_init(easy);
         if (!ok || !recipients || !headers || !mime)
             return false;
-        curl_mimepart* body = curl_mime_addpart(mime); // the empty text of the mail
-        curl_mimepart* file = curl_mime_addpart(mime);
-        return body && file && curl_mime_data(body, "", 0) == CURLE_OK
-               && curl_mime_type(body, "text/plain; charset=utf-8") == CURLE_OK
-               && curl_mime_data(file, job.attachment.constData(), static_cast<size_t>(job.attachment.size()))
-                      == CURLE_OK
-               && curl_mime_filename(file, "Temp.xlsx") == CURLE_OK
-               && curl_mime_type(file, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet") == CURLE_OK
-               && curl_mime_encoder(file, "base64") == CURLE_OK
-               && curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, recipients) == CURLE_OK
+        const TMailMessage& m = job.message;
+        const QByteArray text = m.body.toUtf8();
+        curl_mimepart* body = curl_mime_addpart(mime);
+        ok = ok && body && curl_mime_data(body, text.constData(), static_cast<size_t>(text.size())) == CURLE_OK
+             && curl_mime_type(body, "text/plain; charset=utf-8") == CURLE_OK;
+        if (!m.attachmentName.isEmpty()) {
+            // The name is ours (gateway ids are plain names): no header can be broken open.
+            curl_mimepart* file = curl_mime_addpart(mime);
+            ok =
+                ok && file
+                && curl_mime_data(file, m.attachment.constData(), static_cast<size_t>(m.attachment.size())) == CURLE_OK
+                && curl_mime_filename(file, m.attachmentName.toUtf8().constData()) == CURLE_OK
+                && curl_mime_type(file, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet") == CURLE_OK
+                && curl_mime_encoder(file, "base64") == CURLE_OK;
+        }
+        return ok && curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, recipients) == CURLE_OK
                && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK
                && curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime) == CURLE_OK;
-    }
-
-    bool connected() const
-    {
-        curl_off_t connectTime = 0;
-        return curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0;
     }
 
     QString errorText(CURLcode code) const
@@ -173,12 +199,12 @@ TMailResult RunMailTransfer(const TMailJob& job, TMailCancel& cancel)
 {
     Handles h;
     if (!h.configure(job, cancel))
-        return {TMailOutcome::SendFailed, QStringLiteral("the mail could not be prepared")};
+        return {TMailOutcome::SendFailed, QStringLiteral("the mail could not be prepared"), QString()};
     const CURLcode code = curl_easy_perform(h.easy);
     if (code == CURLE_OK)
-        return {TMailOutcome::Sent, QString()};
-    return {IsConnectFailure(code, h.connected()) ? TMailOutcome::CannotConnect : TMailOutcome::SendFailed,
-            h.errorText(code)};
+        return {TMailOutcome::Sent, QString(), h.replies.last};
+    return {IsConnectFailure(code, !h.replies.last.isEmpty()) ? TMailOutcome::CannotConnect : TMailOutcome::SendFailed,
+            h.errorText(code), h.replies.last};
 }
 
 } // namespace korvex

@@ -8,6 +8,14 @@
 
 namespace korvex {
 
+// What a mail says: its subject, its text, and one attachment when it has a name.
+struct TMailMessage {
+    QString subject;
+    QString body;
+    QString attachmentName; // empty: no attachment
+    QByteArray attachment;  // an .xlsx workbook's bytes
+};
+
 // Everything one send needs, prepared on the caller's thread, so that the transfer
 // touches nothing but libcurl.
 struct TMailJob {
@@ -17,13 +25,7 @@ struct TMailJob {
     QString password;
     QString from;
     QString recipient;
-    QString subject;
-    QByteArray attachment; // the workbook's bytes
-};
-
-struct TMailResult {
-    TMailOutcome outcome = TMailOutcome::SendFailed;
-    QString error; // libcurl's account of a failure
+    TMailMessage message;
 };
 
 // Stops a running transfer from another thread at once: a flag for the phases without
@@ -47,10 +49,12 @@ private:
 // Call once on the main thread before the first transfer (libcurl's global set-up).
 void InitMailTransfers();
 
-// Sends the job's mail and returns when it is done: TLS throughout (implicit on 465,
-// STARTTLS required otherwise), the peer verified, connect and total timeouts, no
-// verbose output. It blocks, so it runs on a thread of its own, which cancel stops.
-// No connection, or no trusted TLS session, is CannotConnect; a later failure SendFailed.
+// Sends the job's mail and returns when it is done: TLS throughout (from the start for
+// an smtps URL, STARTTLS required otherwise), the peer verified, connect and total
+// timeouts. libcurl's protocol trace goes only to a callback that keeps the server's
+// reply lines (never what is sent: the login). It blocks, so it runs on a thread of
+// its own, which cancel stops. No connection, or no trusted TLS session, or no reply
+// at all, is CannotConnect; a later failure SendFailed.
 TMailResult RunMailTransfer(const TMailJob& job, TMailCancel& cancel);
 
 } // namespace korvex

@@ -101,4 +101,31 @@ bool ExportToExcel(const TDataTable& table)
     return true;
 }
 
+std::optional<QByteArray> WorkbookBytes(const TDataTable& table, const QString& name)
+{
+    const QString operation = QStringLiteral("WorkbookBytes");
+    const QString folder = QFileInfo(WorkbookPath()).path();
+    if (!QDir().mkpath(folder)) {
+        ReportExportFailure(operation, name, QStringLiteral("the folder cannot be made"));
+        return std::nullopt;
+    }
+    QTemporaryFile part(QDir(folder).filePath(QStringLiteral("Mail.XXXXXX.xlsx.part")));
+    if (!part.open()) {
+        ReportExportFailure(operation, name, part.errorString());
+        return std::nullopt;
+    }
+    part.close();
+    const lxw_error error = WriteWorkbook(table, QFile::encodeName(part.fileName()));
+    if (error != LXW_NO_ERROR) {
+        ReportExportFailure(operation, name, QString::fromUtf8(lxw_strerror(error)));
+        return std::nullopt;
+    }
+    QFile written(part.fileName());
+    if (!written.open(QIODevice::ReadOnly)) {
+        ReportExportFailure(operation, name, written.errorString());
+        return std::nullopt;
+    }
+    return written.readAll();
+}
+
 } // namespace korvex

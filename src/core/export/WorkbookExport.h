@@ -1,5 +1,7 @@
 #pragma once
 #include "core/export/DataTable.h"
+#include <QByteArray>
+#include <optional>
 
 namespace korvex {
 
@@ -9,5 +11,10 @@ namespace korvex {
 // when it closed without error, so a failure leaves the old file as it was; it then
 // shows "Create file [Temp.xlsx] failure!", logs one line and returns false.
 bool ExportToExcel(const TDataTable& table);
+
+// The same workbook as bytes (for a mail), by way of a file of this process's own in
+// data/ that is removed at once. A failure shows "Create file [<name>] failure!",
+// logs one line and gives nothing.
+std::optional<QByteArray> WorkbookBytes(const TDataTable& table, const QString& name);
 
 } // namespace korvex

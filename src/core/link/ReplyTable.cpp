@@ -1,4 +1,5 @@
 #include "core/link/ReplyTable.h"
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -119,6 +120,24 @@ std::optional<ClassifiedReply> ClassifyReply(const TProtocolData& item)
         return reply;
     }
     return std::nullopt;
+}
+
+QString ReplyKey(const Message& message)
+{
+    const auto& rules = ReplyRules();
+    const auto rule = std::ranges::find(rules, message.id, &ReplyRule::messageId);
+    if (rule == rules.end())
+        return QString();
+    if (const auto* item = std::get_if<TProtocolData>(&message.lParam))
+        return item->Key;
+    const QString keyword = QString::fromLatin1(rule->keyword);
+    if (rule->wParam == MeterNumber)
+        return keyword + QString::number(message.wParam);
+    if (rule->lParam == MeterStatus) {
+        const auto* text = std::get_if<QString>(&message.lParam);
+        return text ? keyword + text->section(u':', 0, 0) : keyword;
+    }
+    return keyword;
 }
 
 } // namespace korvex

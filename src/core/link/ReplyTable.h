@@ -36,4 +36,8 @@ struct ClassifiedReply {
 // character); nothing for an unknown key or a meter suffix that is not a decimal number.
 std::optional<ClassifiedReply> ClassifyReply(const TProtocolData& item);
 
+// The key of the reply item a message was made from ("TXHTYPE2", "COMMTXH3", "URL");
+// empty for a message that is no reply.
+QString ReplyKey(const Message& message);
+
 } // namespace korvex

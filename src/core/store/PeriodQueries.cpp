@@ -28,11 +28,10 @@ QList<TCollectData> RowsBetween(TStoreTable table, const QString& gatewayId, con
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (meter.isEmpty()) {
-        StoreQuery q =
-            store->query("SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
-                         " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                         " GROUP BY CollectTime ORDER BY CollectTime",
-                         table);
+        StoreQuery q = store->query(NetTotalsSql("SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time"
+                                                 " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                                 " GROUP BY CollectTime ORDER BY CollectTime",
+                                                 table));
         Bind(*q, 1, gatewayId);
         Bind(*q, 2, from);
         Bind(*q, 3, to);
@@ -114,16 +113,14 @@ void LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& m
         rec.Type = row.Type;
         return;
     }
-    StoreQuery q = store->query(
-        bound.isEmpty()
-            ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
-              " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-              " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1) GROUP BY CollectTime"
-            : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost) FROM"
-              " %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-              " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime <= ?2)"
-              " GROUP BY CollectTime",
-        table);
+    StoreQuery q = store->query(NetTotalsSql(
+        bound.isEmpty() ? "SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1) GROUP BY"
+                          " CollectTime"
+                        : "SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1"
+                          " AND CollectTime <= ?2) GROUP BY CollectTime",
+        table));
     Bind(*q, 1, gatewayId);
     if (!bound.isEmpty())
         Bind(*q, 2, bound);
@@ -178,6 +175,24 @@ QList<TCollectData> PeriodRows(TStoreTable table, const QString& gatewayId, cons
     const TStoreTable cut =
         table == TStoreTable::WeekData || table == TStoreTable::MonthData ? TStoreTable::DayData : table;
     return RowsBetween(table, gatewayId, meter, PeriodStartText(cut, from), PeriodStartText(cut, to), dayRows);
+}
+
+QList<TCollectData> NetTotals(TStoreTable table, const QString& gatewayId, const QDateTime& from, const QDateTime& to)
+{
+    return PeriodRows(table, gatewayId, QString(), from, to);
+}
+
+TCollectData LatestNetTotals(TStoreTable table, const QString& gatewayId)
+{
+    return LatestRow(table, gatewayId, QString());
+}
+
+TCollectData LatestLoadTotals(TStoreTable table, const QString& gatewayId)
+{
+    TCollectData rec;
+    rec.Type = 1;
+    LatestTypedTotals(table, gatewayId, 1, rec);
+    return rec;
 }
 
 QList<TCollectData> TypedSums(TStoreTable table, const QString& gatewayId, qint32 type, const QDateTime& from,

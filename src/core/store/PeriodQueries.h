@@ -6,10 +6,23 @@
 namespace korvex {
 
 // The read operations behind the charts. "meter" is a meter number text; empty means
-// all meters, whose rows come as all-meter totals: one row per CollectTime with summed
-// Power and Cost, net Energy (Σ Energy × Type), average Temperature, SumEnergy 0,
-// Type 1. Values are rounded on reading: power and energies to 3 decimals,
-// temperature and cost to 2.
+// all meters, whose rows come as NetTotals. Values are rounded on reading: power and
+// energies to 3 decimals, temperature and cost to 2.
+//
+// What an all-meter figure adds up is named where it is asked for:
+// - NetTotals: one row per CollectTime over every meter, net in every column: Power,
+//   Energy and Cost are Σ value × Type, so load counts positive and generation
+//   negative (what the house took from the grid, and its bill less what the feed-in
+//   earned); Temperature is the average, SumEnergy 0, Type 1.
+// - LoadTotals: the same over the load meters (Type 1) only, plainly summed: what the
+//   house used and paid, as HOUSE COST shows it.
+
+// The NetTotals of the rows with from ≤ CollectTime ≤ to, in time order (PeriodRows of all meters).
+QList<TCollectData> NetTotals(TStoreTable table, const QString& gatewayId, const QDateTime& from, const QDateTime& to);
+// The NetTotals at the gateway's newest CollectTime in the table; an empty CollectTime when it has no rows.
+TCollectData LatestNetTotals(TStoreTable table, const QString& gatewayId);
+// The LoadTotals at the load meters' newest CollectTime; an empty CollectTime when there are none.
+TCollectData LatestLoadTotals(TStoreTable table, const QString& gatewayId);
 
 // The row at the newest CollectTime (of the meter, or the totals of the gateway).
 // rec keeps its Type and GapMark when nothing is read; an empty table leaves an empty CollectTime.

@@ -180,7 +180,7 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
         return;
     const QString gatewayId = rows.first().ZQ52G_ID;
     const QString meter = rows.first().ZQ52T_ID;
-    const int generation = MeterGenerationType(gatewayId, meter.toInt());
+    const double feedIn = MeterFeedInFee(gatewayId, meter.toInt());
     std::optional<std::pair<QString, double>> reference; // month start, its reading
     QList<HeldRows> held{{resolution, &rows}};
     if (sameRun) {
@@ -192,8 +192,8 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
     }
 
     for (TCollectData& row : rows) {
-        if (row.Type != 1) {
-            row.Cost = row.Energy * generation;
+        if (row.Type != 1) { // what the feed-in earned
+            row.Cost = row.Energy * feedIn;
             continue;
         }
         const quint8 mode = Environment.TariffMode;

@@ -6,8 +6,8 @@
 namespace korvex {
 
 // Sets the Cost of every row from the tariff of Environment at the given resolution
-// (MinuteData … YearData). Rows not of type 1 cost Energy × the meter's generation-type
-// code. Tiered minute, hour and day rows are priced on the meter's consumption since
+// (MinuteData … YearData). Rows not of type 1 earn Energy × the meter's feed-in fee
+// (MeterFeedInFee). Tiered minute, hour and day rows are priced on the meter's consumption since
 // the start of the row's calendar month: the running total is the row's reading minus
 // the latest reading at or before the month began (the meter's stored minute … year
 // rows, the rows being priced, and the readings the same run holds, when given: a first

@@ -1,4 +1,5 @@
 #include "core/store/RangeDeletes.h"
+#include "core/common/Calendar.h"
 #include "core/common/Environment.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
@@ -17,33 +18,94 @@ TStoreTable KindTable(int kind)
     return kinds[kind];
 }
 
-void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QDateTime& from)
+// The first and the last moment of the periods of a range, as time texts; both are
+// compared inclusively, so a row anywhere inside an end's period belongs to it.
+struct Bounds {
+    TStoreTable table;
+    QString low;
+    QString high;
+    bool backwards = false; // to before from
+    bool empty() const { return backwards || low > high; }
+};
+
+Bounds RangeBounds(int kind, const QDateTime& to, const QDateTime& from)
 {
     const TStoreTable table = KindTable(kind);
-    const QString low = PeriodStartText(table, from), high = PeriodStartText(table, to);
-    // An empty range (to before from, or both in one period) deletes nothing; the
-    // statement would still read the whole table, as it does not restrict the gateway.
-    if (low >= high)
+    QDateTime last = TextToDateTime(RangePeriodStart(kind, to));
+    switch (table) {
+    case TStoreTable::MinuteData:
+        last = last.addSecs(59);
+        break;
+    case TStoreTable::HourData:
+        last = last.addSecs(3599);
+        break;
+    case TStoreTable::DayData:
+        last = last.addSecs(86399);
+        break;
+    case TStoreTable::WeekData:
+        last = last.addDays(6).addSecs(86399);
+        break;
+    case TStoreTable::MonthData:
+        last = last.addMonths(1).addSecs(-1);
+        break;
+    case TStoreTable::YearData:
+        last = last.addYears(1).addSecs(-1);
+        break;
+    case TStoreTable::SecondData:
+        break;
+    }
+    return {table, RangePeriodStart(kind, from), DateTimeToText(last), to < from};
+}
+
+void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QDateTime& from)
+{
+    const Bounds range = RangeBounds(kind, to, from);
+    if (range.empty())
         return;
-    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    const QString& gatewayId = Environment.GatewayId;
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreSavepoint deletion(*store);
     {
-        StoreQuery q =
-            store->query(meter ? "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2 AND ZQ52T_ID = ?3"
-                               : "DELETE FROM %T WHERE CollectTime > ?1 AND CollectTime <= ?2",
-                         table);
-        Bind(*q, 1, low);
-        Bind(*q, 2, high);
+        StoreQuery q = store->query(meter ? "DELETE FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4"
+                                            " AND CollectTime BETWEEN ?2 AND ?3"
+                                          : "DELETE FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1"
+                                            " AND CollectTime BETWEEN ?2 AND ?3",
+                                    range.table);
+        Bind(*q, 1, gatewayId);
+        Bind(*q, 2, range.low);
+        Bind(*q, 3, range.high);
         if (meter)
-            Bind(*q, 3, *meter);
+            Bind(*q, 4, *meter);
         q->exec();
     }
     // The types' spans narrow to the rows left.
-    RebuildTypeSpans(*store, table);
+    RebuildTypeSpans(*store, range.table);
     deletion.release();
 }
 
 } // namespace
+
+QString RangePeriodStart(int kind, const QDateTime& t)
+{
+    const TStoreTable table = KindTable(kind);
+    return table == TStoreTable::WeekData ? PeriodStartText(TStoreTable::DayData, WeekStart(t))
+                                          : PeriodStartText(table, t);
+}
+
+int CountRange(int kind, const QDateTime& to, const QDateTime& from)
+{
+    const Bounds range = RangeBounds(kind, to, from);
+    if (range.empty())
+        return 0;
+    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    StoreQuery q =
+        store->query("SELECT count(*) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3",
+                     range.table);
+    Bind(*q, 1, Environment.GatewayId);
+    Bind(*q, 2, range.low);
+    Bind(*q, 3, range.high);
+    return q->executeStep() ? q->getColumn(0).getInt() : 0;
+}
 
 void DeleteRange(int kind, const QDateTime& to, const QDateTime& from)
 {
@@ -53,6 +115,23 @@ void DeleteRange(int kind, const QDateTime& to, const QDateTime& from)
 void DeleteMeterRange(int kind, const QString& meter, const QDateTime& to, const QDateTime& from)
 {
     DeleteBetween(kind, &meter, to, from);
+}
+
+bool RangeHoldsNewestRow(int kind, const QDateTime& to, const QDateTime& from)
+{
+    const Bounds range = RangeBounds(kind, to, from);
+    if (range.empty())
+        return false;
+    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    // A meter's newest row lies in the range when it has a row there and none after it.
+    StoreQuery q = store->query("SELECT 1 FROM %T AS r WHERE r.ZQ52G_ID = ?1 AND r.CollectTime BETWEEN ?2 AND ?3"
+                                " AND NOT EXISTS (SELECT 1 FROM %T AS n WHERE n.ZQ52G_ID = ?1"
+                                " AND n.ZQ52T_ID = r.ZQ52T_ID AND n.CollectTime > ?3) LIMIT 1",
+                                range.table);
+    Bind(*q, 1, Environment.GatewayId);
+    Bind(*q, 2, range.low);
+    Bind(*q, 3, range.high);
+    return q->executeStep();
 }
 
 } // namespace korvex

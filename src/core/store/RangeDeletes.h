@@ -4,12 +4,20 @@
 
 namespace korvex {
 
-// Kinds 0 … 5: MinuteData, HourData, DayData, WeekData, MonthData, YearData.
-// Delete the rows of the kind's table with from's period start < CollectTime ≤ to's
-// period start, in the database of the selected gateway (Environment.GatewayId);
-// nothing when to is before from, and nothing when from = to. Throws std::out_of_range
-// for another kind.
+// Kinds 0 … 5: MinuteData, HourData, DayData, WeekData, MonthData, YearData. A range
+// runs from the period that holds `from` to the period that holds `to`, both included
+// (a week is the one from its Sunday), in the database of the selected gateway
+// (Environment.GatewayId); when to lies before from it holds nothing. Each throws
+// std::out_of_range for another kind.
+
+// The start of the kind's period that holds t, as a time text.
+QString RangePeriodStart(int kind, const QDateTime& t);
+// The rows of the range, of every meter.
+int CountRange(int kind, const QDateTime& to, const QDateTime& from);
+// Deletes them, of every meter or of one.
 void DeleteRange(int kind, const QDateTime& to, const QDateTime& from);
 void DeleteMeterRange(int kind, const QString& meter, const QDateTime& to, const QDateTime& from);
+// Whether the range holds the newest row of some meter in the kind's table.
+bool RangeHoldsNewestRow(int kind, const QDateTime& to, const QDateTime& from);
 
 } // namespace korvex

@@ -86,12 +86,11 @@ TASecondData SecondsPage(const QString& gatewayId, const QString& meter, const Q
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (meter.isEmpty()) {
         StoreQuery q = store->query(
-            before ? "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
-                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
-                     " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
-                   : "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature),"
-                     " sum(Cost) FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime >= ?2"
-                     " GROUP BY CollectTime ORDER BY CollectTime LIMIT 60");
+            NetTotalsSql(before ? "SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1"
+                                  " AND CollectTime < ?2 GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                                : "SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1"
+                                  " AND CollectTime >= ?2 GROUP BY CollectTime ORDER BY CollectTime LIMIT 60",
+                         TStoreTable::SecondData));
         Bind(*q, 1, gatewayId);
         Bind(*q, 2, tText);
         return Page(q, gatewayId, nullptr, tText, direction, 1);

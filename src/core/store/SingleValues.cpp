@@ -53,11 +53,11 @@ double LatestMeterPower(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(
-        meter.isEmpty()
-            ? "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)"
-            : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-              " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)");
+        meter.isEmpty() ? "SELECT sum(Power * Type) FROM MinuteData INDEXED BY MinuteData_Time"
+                          " WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)"
+                        : "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
+                          " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)");
     Bind(*q, 1, gatewayId);
     BindMeter(q, 2, meter);
     return Round3(ValueOf(q));

@@ -9,8 +9,8 @@ namespace korvex {
 // Sum of Power of the minute rows of the type at the newest
 // minute of that type.
 double LatestTypedPower(const QString& gatewayId, qint32 type);
-// Sum of Power at the gateway's newest minute, of the meter when
-// given (0 for a meter without a row at that minute).
+// Power at the gateway's newest minute: the meter's when given (0 for a meter without a
+// row at that minute), else net over all meters (Σ Power × Type).
 double LatestMeterPower(const QString& gatewayId, const QString& meter);
 // Temperature of the first minute row at the gateway's newest minute (of the meter when given).
 double LatestTemperature(const QString& gatewayId, const QString& meter);

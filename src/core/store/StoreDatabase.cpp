@@ -181,12 +181,28 @@ void StoreSavepoint::release()
     m_done = true;
 }
 
+namespace {
+
+void ReplaceAll(std::string& s, std::string_view mark, std::string_view text)
+{
+    for (size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + text.size()))
+        s.replace(at, mark.size(), text);
+}
+
+} // namespace
+
 std::string Sql(const char* pattern, TStoreTable table)
 {
     std::string s(pattern);
-    const std::string name = TableName(table);
-    for (size_t at = s.find("%T"); at != std::string::npos; at = s.find("%T", at + name.size()))
-        s.replace(at, 2, name);
+    ReplaceAll(s, "%T", TableName(table));
+    return s;
+}
+
+std::string NetTotalsSql(const char* pattern, TStoreTable table)
+{
+    std::string s(pattern);
+    ReplaceAll(s, "%NET", "sum(Power * Type), sum(Energy * Type), avg(Temperature), sum(Cost * Type)");
+    ReplaceAll(s, "%T", TableName(table));
     return s;
 }
 

@@ -65,6 +65,9 @@ private:
 
 // Statement text with the table's fixed name put in for every "%T".
 std::string Sql(const char* pattern, TStoreTable table);
+// The same with the columns of NetTotals (PeriodQueries.h) put in for "%NET": Power,
+// Energy and Cost each summed × Type, the temperature averaged, as ReadTotalRow reads them.
+std::string NetTotalsSql(const char* pattern, TStoreTable table);
 
 void Bind(SQLite::Statement& q, int index, const QString& text);
 // A meter's rows at a time: gateway, meter and time to ?1, ?2, ?3.

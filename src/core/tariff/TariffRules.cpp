@@ -1,5 +1,7 @@
 #include "core/tariff/TariffRules.h"
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace korvex {
 
@@ -9,10 +11,16 @@ int MinuteOfDay(const QDateTime& t)
     return time.hour() * 60 + time.minute();
 }
 
+int SliceEndMinute(const QDateTime& start, const QDateTime& end)
+{
+    const int minute = MinuteOfDay(end);
+    return minute == 0 && MinuteOfDay(start) > 0 ? 24 * 60 : minute;
+}
+
 bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& end)
 {
     const int m = MinuteOfDay(t);
-    return MinuteOfDay(start) <= m && m < MinuteOfDay(end);
+    return MinuteOfDay(start) <= m && m < SliceEndMinute(start, end);
 }
 
 int RatesInUse()
@@ -63,27 +71,34 @@ int TariffRateIndexAt(const QDateTime& t)
 
 double TieredCost(double runningTotal, double amount)
 {
-    const auto& p = Environment.TieredRates;
-    const auto& th = Environment.TieredThresholds;
-    const int n = TiersInUse();
-    // Only the nearest boundary below the running total splits the amount.
-    const auto split = [&](double boundary, double upper, double lower) {
-        const double d = runningTotal - boundary;
-        return d >= amount ? amount * upper : d * upper + (amount - d) * lower;
-    };
-    if (runningTotal <= th[0])
-        return amount * p[0];
-    if (n == 2 || runningTotal <= th[1])
-        return split(th[0], p[1], p[0]);
-    if (n == 3 || runningTotal <= th[2])
-        return split(th[1], p[2], p[1]);
-    return split(th[2], p[3], p[2]);
+    if (!std::isfinite(runningTotal) || !std::isfinite(amount))
+        return std::numeric_limits<double>::quiet_NaN(); // no figure to price, no price
+    if (amount < 0.0) // a total that went back: the price of the part taken back, negative
+        return -TieredCost(runningTotal - amount, -amount);
+    const auto& price = Environment.TieredRates;
+    const auto& threshold = Environment.TieredThresholds;
+    const int bands = TiersInUse();
+    // The amount runs from runningTotal − amount to runningTotal, and every band it
+    // crosses prices its own part. A part below 0 is band 1's; a threshold below the
+    // one before it (a hand-edited file) leaves its band empty.
+    const double from = runningTotal - amount;
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    double low = -unbounded;
+    double cost = 0.0;
+    for (int k = 0; k < bands; ++k) {
+        const double high = k == bands - 1 ? unbounded : std::max(low, threshold[size_t(k)]);
+        const double part = std::min(runningTotal, high) - std::max(from, low);
+        if (part > 0.0)
+            cost += part * price[size_t(k)];
+        low = high;
+    }
+    return cost;
 }
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)
 {
-    const int s1 = MinuteOfDay(start1), e1 = MinuteOfDay(end1);
-    const int s2 = MinuteOfDay(start2), e2 = MinuteOfDay(end2);
+    const int s1 = MinuteOfDay(start1), e1 = SliceEndMinute(start1, end1);
+    const int s2 = MinuteOfDay(start2), e2 = SliceEndMinute(start2, end2);
     return (s2 <= s1 && s1 < e2) || (s2 < e1 && e1 <= e2) || (s1 <= s2 && s2 < e1) || (s1 < e2 && e2 <= e1);
 }
 

@@ -7,11 +7,16 @@ namespace korvex {
 
 // hour × 60 + minute; seconds are ignored.
 int MinuteOfDay(const QDateTime& t);
+// The minute of the day a slice ends: an end of 00:00 after a later start is the
+// midnight that ends the day, 1440 (24:00); 00:00 – 00:00 is the empty slice.
+int SliceEndMinute(const QDateTime& start, const QDateTime& end);
 // start ≤ t < end on the minute of the day; a slice whose end is not after its start covers nothing.
 bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& end);
 // The time-of-use rate (1 … RateCount of Environment) in force at t; 1 when no other rate matches.
 int TariffRateIndexAt(const QDateTime& t);
-// The price of amount kWh when the month's running total, the amount included, is runningTotal.
+// The price of amount kWh when the month's running total, the amount included, is
+// runningTotal: each band the amount crosses prices its own part, so the parts of a
+// month cost what the whole month costs.
 double TieredCost(double runningTotal, double amount);
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2);
 // True when the slices of rates 2 … rateCount are pairwise free of overlap.

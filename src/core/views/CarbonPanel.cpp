@@ -55,13 +55,13 @@ QDateTime TimeOf(const std::optional<TCollectData>& row)
 TCarbonPanel BuildCarbonPanel(const QString& gatewayId, TPeriod period)
 {
     const double factor = CheckedCo2Factor();
-    const std::optional<TCollectData> latest = LatestOfType(PeriodTable(period), gatewayId, 1);
+    const std::optional<TCollectData> latest = LatestOfLoad(PeriodTable(period), gatewayId);
     TCarbonFigures figures;
     figures.Energy = FigureOf(latest, &TCollectData::Energy);
     figures.Average = AverageDailyEnergyFigure(gatewayId, 1);
     figures.EnergyPerDay = figures.Energy;
     if (period != TPeriod::Day && figures.Energy) {
-        const std::optional<TCollectData> latestDay = LatestOfType(TStoreTable::DayData, gatewayId, 1);
+        const std::optional<TCollectData> latestDay = LatestOfLoad(TStoreTable::DayData, gatewayId);
         figures.EnergyPerDay = EnergyPerDay(period, *figures.Energy, TimeOf(latest), TimeOf(latestDay));
     }
     return CarbonPanel(period, figures, factor);

@@ -15,7 +15,7 @@ TCostPanel BuildCostPanel(const QString& gatewayId, TPeriod period)
     const TStoreTable table = PeriodTable(period);
     // What the house paid is the load's cost; the generation meters' cost is what their
     // feed-in earned.
-    const std::optional<TCollectData> load = LatestOfType(table, gatewayId, 1);
+    const std::optional<TCollectData> load = LatestOfLoad(table, gatewayId);
     const std::optional<double> cost = FigureOf(load, &TCollectData::Cost);
     if (period == TPeriod::Day)
         return CostPanel(period, cost, FigureOf(load, &TCollectData::Energy));

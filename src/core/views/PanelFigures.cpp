@@ -26,16 +26,14 @@ QDateTime DayOf(const QDateTime& t)
 
 } // namespace
 
-std::optional<TCollectData> LatestOfType(TStoreTable table, const QString& gatewayId, qint32 type)
+std::optional<TCollectData> LatestOfLoad(TStoreTable table, const QString& gatewayId)
 {
-    TCollectData row;
-    LatestTypedTotals(table, gatewayId, type, row);
-    return Found(row);
+    return Found(LatestLoadTotals(table, gatewayId));
 }
 
 std::optional<TCollectData> LatestOfAll(TStoreTable table, const QString& gatewayId)
 {
-    return Found(LatestRow(table, gatewayId, QString()));
+    return Found(LatestNetTotals(table, gatewayId));
 }
 
 std::optional<double> FigureOf(const std::optional<TCollectData>& row, double TCollectData::*field)

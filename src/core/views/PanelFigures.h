@@ -10,9 +10,9 @@ namespace korvex {
 // where it holds nothing; these are nothing there, so that a panel shows no figure
 // rather than a 0 that nobody measured.
 
-// The sums over the type's rows at their newest time in the table (LatestTypedTotals).
-std::optional<TCollectData> LatestOfType(TStoreTable table, const QString& gatewayId, qint32 type);
-// The all-meter totals at the gateway's newest time in the table (LatestRow).
+// The load meters' LoadTotals at their newest time in the table.
+std::optional<TCollectData> LatestOfLoad(TStoreTable table, const QString& gatewayId);
+// The NetTotals of all meters at the gateway's newest time in the table.
 std::optional<TCollectData> LatestOfAll(TStoreTable table, const QString& gatewayId);
 // A field of a row that may be missing; nothing for a value that is not finite either.
 std::optional<double> FigureOf(const std::optional<TCollectData>& row, double TCollectData::*field);

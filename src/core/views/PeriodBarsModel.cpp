@@ -96,7 +96,8 @@ TCostTotals CostTotals(double loadCost, double generationCost, const TPeriodText
     const double load = RoundHalfEven(loadCost, 2);
     const double generation = RoundHalfEven(generationCost, 2);
     const double net = RoundHalfEven(loadCost - generationCost, 2);
-    return {Total(texts.Load, load, currencySign), Total(texts.Generation, generation, currencySign),
+    return {Total(texts.Load, load, currencySign),
+            Total(texts.Generation + u' ' + texts.Earned, generation, currencySign),
             Total(texts.GridNet, net, currencySign)};
 }
 

@@ -13,7 +13,7 @@ struct TCostTotals {
 };
 
 // Load and generation costs of the shown period, each rounded to 0.01 (ties to even),
-// and the grid net cost between them.
+// and the grid net cost between them; the generation's reads "Generation earned = 0.91 $".
 TCostTotals CostTotals(double loadCost, double generationCost, const TPeriodTexts& texts, const QString& currencySign);
 
 // The chart of a cost or carbon screen, with the totals on the cost screens only.

@@ -50,6 +50,7 @@ TPeriodTexts LoadPeriodTexts(TPeriod period, TMeasure measure)
         texts.PowerKwh = text(QStringLiteral("PowerKwh"), texts.PowerKwh);
         texts.Load = text(QStringLiteral("Load"), texts.Load);
         texts.Generation = text(QStringLiteral("generation"), texts.Generation);
+        texts.Earned = text(QStringLiteral("Earned"), texts.Earned);
         texts.GridNet = text(QStringLiteral("GridNet"), texts.GridNet);
     } else {
         texts.Average = text(QStringLiteral("Average"), texts.Average);

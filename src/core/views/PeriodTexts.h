@@ -21,6 +21,7 @@ struct TPeriodTexts {
     QString PowerKwh = QStringLiteral("Power KWN");
     QString Load = QStringLiteral("Load");
     QString Generation = QStringLiteral("Generation");
+    QString Earned = QStringLiteral("earned"); // after Generation: what the feed-in earned
     QString GridNet = QStringLiteral("Grid Net");
     // Carbon
     QString Average = QStringLiteral("AVERAGEG");

@@ -91,15 +91,14 @@ TPowerNowTexts LoadPowerNowTexts()
 
 TEnergyPanel BuildEnergyPanel(const QString& gatewayId)
 {
-    const std::optional<double> today =
-        FigureOf(LatestOfType(TStoreTable::DayData, gatewayId, 1), &TCollectData::Energy);
+    const std::optional<double> today = FigureOf(LatestOfLoad(TStoreTable::DayData, gatewayId), &TCollectData::Energy);
     const std::optional<double> average = AverageDailyEnergyFigure(gatewayId, 1);
     return {FigureText(today, 7), FigureText(average, 7), Exceeds(today, average)};
 }
 
 TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId)
 {
-    return {FigureText(FigureOf(LatestOfType(TStoreTable::MinuteData, gatewayId, 1), &TCollectData::Power)),
+    return {FigureText(FigureOf(LatestOfLoad(TStoreTable::MinuteData, gatewayId), &TCollectData::Power)),
             BuildEnergyPanel(gatewayId)};
 }
 

@@ -30,7 +30,7 @@ TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenhei
     TTemperaturePanel panel;
     panel.Unit = fahrenheit ? QStringLiteral("F") : QStringLiteral("C");
     panel.EnergySoFarToday =
-        FigureText(FigureOf(LatestOfType(TStoreTable::DayData, gatewayId, 1), &TCollectData::Energy), 7);
+        FigureText(FigureOf(LatestOfLoad(TStoreTable::DayData, gatewayId), &TCollectData::Energy), 7);
     const auto shown = [fahrenheit](const std::optional<double>& celsius) -> std::optional<double> {
         if (!celsius)
             return std::nullopt;

@@ -1,12 +1,9 @@
 #include "ui/device/TfrmGateway.h"
+#include "core/collect/GatewayClock.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
-#include "core/common/Errors.h"
 #include "core/common/SettingKeys.h"
-#include "core/common/TextUtils.h"
-#include "core/link/Protocol.h"
 #include "ui/kit/FormControls.h"
-#include "ui/kit/FormSave.h"
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -18,32 +15,10 @@ namespace {
 
 const QString kSection = u"Gateway"_s;
 
-// Upload marks.
-enum Mark { DeviceIdMark, MeterCountMark, MeterIntervalMark, SensorIntervalMark, DateMark, TimeMark };
-
 constexpr int kLabelLeft = 80;
 constexpr int kFieldLeft = 320;
 constexpr int kClockLeft = 580;
 constexpr int kClockValueLeft = 660;
-
-// The number a reply holds, kept within the spin box's range; the fallback when it holds none.
-int ReplyNumber(const Message& message, const QSpinBox* spin, int fallback)
-{
-    try {
-        return std::clamp(ParseInt(TrimBlanksAndControls(ReplyText(message))), spin->minimum(), spin->maximum());
-    } catch (const ConversionError&) {
-        return fallback;
-    }
-}
-
-// The parts of a text split at a separator, when there are exactly three.
-std::optional<std::array<QString, 3>> ThreeParts(const QString& text, QChar separator)
-{
-    const QStringList parts = TrimBlanksAndControls(text).split(separator);
-    if (parts.size() != 3)
-        return std::nullopt;
-    return std::array<QString, 3>{parts[0], parts[1], parts[2]};
-}
 
 } // namespace
 
@@ -96,11 +71,7 @@ TfrmGateway::TfrmGateway(const ScreenContext& context, GatewayLink& link, QWidge
 void TfrmGateway::loadSettings()
 {
     m_clockOffsetMs = 0;
-    const QString& id = Environment.GatewayId;
-    m_edtDeviceID->setText(id);
-    m_spinMetNums->setValue(settings::MetNums(id).read());
-    m_spinMetInterval->setValue(settings::MetSampleInterval(id).read());
-    m_spinSensorsInterval->setValue(settings::SensorsSampleInterval(id).read());
+    DeviceForm::loadSettings();
     Timer1Timer();
 }
 
@@ -114,35 +85,47 @@ void TfrmGateway::Timer1Timer()
     m_lblTimeValue2->setText(gateway.toString(u"hh:mm:ss"_s));
 }
 
-void TfrmGateway::save()
+QList<DeviceField> TfrmGateway::fields()
 {
     const QString& id = Environment.GatewayId;
-    FormSave()
-        .set(settings::MetNums(id), m_spinMetNums->value())
-        .set(settings::MetSampleInterval(id), m_spinMetInterval->value())
-        .set(settings::SensorsSampleInterval(id), m_spinSensorsInterval->value())
-        .save();
-}
-
-void TfrmGateway::uploadSettings()
-{
-    upload({{u"GETDEVICEID"_s, DeviceIdMark},
-            {u"GETTXHQTTY"_s, MeterCountMark},
-            {u"GETSAMPLETXH"_s, MeterIntervalMark},
-            {u"GETSAMPLETEMP"_s, SensorIntervalMark},
-            {u"GETDATE"_s, DateMark},
-            {u"GETTIME"_s, TimeMark}});
+    // One reading of the PC's clock for both the date and the time a download sends.
+    const QDateTime pc = context().now();
+    return {
+        TextField(m_edtDeviceID, captionOf(u"lblGatewayID"_s))
+            .loads([this, id] { m_edtDeviceID->setText(id); })
+            .asks(u"GETDEVICEID"_s),
+        NumberField(m_spinMetNums, captionOf(u"lblQuantityOfMETInstalled"_s), 1)
+            .stored(settings::MetNums(id))
+            .asks(u"GETTXHQTTY"_s)
+            .sets(u"SETTXHQTTY"_s),
+        NumberField(m_spinMetInterval, captionOf(u"lblMETInterval"_s), 60)
+            .stored(settings::MetSampleInterval(id))
+            .asks(u"GETSAMPLETXH"_s)
+            .sets(u"SETSAMPLETXH"_s),
+        NumberField(m_spinSensorsInterval, captionOf(u"lblSensorsInterval"_s), 60)
+            .stored(settings::SensorsSampleInterval(id))
+            .asks(u"GETSAMPLETEMP"_s)
+            .sets(u"SETSAMPLETEMP"_s),
+        PlainField(captionOf(u"lblDate2"_s))
+            .asks(u"GETDATE"_s)
+            .fills([this](const Message& reply) {
+                if (const std::optional<QDate> date = GatewayDate(ReplyText(reply)))
+                    m_gatewayDate = date;
+            })
+            .sets(u"SETDATE"_s)
+            .sends([pc] { return QStringList{pc.toString(u"MM/dd/yyyy"_s)}; }),
+        PlainField(captionOf(u"lblTime2"_s))
+            .asks(u"GETTIME"_s)
+            .fills([this](const Message& reply) { gatewayTimeReply(reply); })
+            .sets(u"SETTIME"_s)
+            .sends([pc] { return QStringList{pc.toString(u"hh:mm:ss"_s)}; }),
+    };
 }
 
 void TfrmGateway::downloadSettings()
 {
-    const QDateTime pc = context().now();
     m_dateAccepted = false;
-    download({{u"SETTXHQTTY"_s, {QString::number(m_spinMetNums->value())}},
-              {u"SETSAMPLETXH"_s, {QString::number(m_spinMetInterval->value())}},
-              {u"SETSAMPLETEMP"_s, {QString::number(m_spinSensorsInterval->value())}},
-              {u"SETDATE"_s, {pc.toString(u"MM/dd/yyyy"_s)}},
-              {u"SETTIME"_s, {pc.toString(u"hh:mm:ss"_s)}}});
+    DeviceForm::downloadSettings();
 }
 
 void TfrmGateway::onAnswer(const QString& key, bool accepted)
@@ -156,54 +139,16 @@ void TfrmGateway::onAnswer(const QString& key, bool accepted)
     }
 }
 
-bool TfrmGateway::onReply(const Message& message)
+void TfrmGateway::gatewayTimeReply(const Message& reply)
 {
-    switch (message.id) {
-    case WM_REPLY_DEVICEID:
-        return fill(m_edtDeviceID, message, DeviceIdMark);
-    case WM_REPLY_TXHQTTY:
-        m_spinMetNums->setValue(ReplyNumber(message, m_spinMetNums, 1));
-        replied(MeterCountMark);
-        return true;
-    case WM_REPLY_SAMPLETXH:
-        m_spinMetInterval->setValue(ReplyNumber(message, m_spinMetInterval, 60));
-        replied(MeterIntervalMark);
-        return true;
-    case WM_REPLY_SAMPLETEMP:
-        m_spinSensorsInterval->setValue(ReplyNumber(message, m_spinSensorsInterval, 60));
-        replied(SensorIntervalMark);
-        return true;
-    case WM_REPLY_DATE:
-        if (const auto parts = ThreeParts(ReplyText(message), u'/'))
-            m_gatewayDate = parts;
-        replied(DateMark);
-        return true;
-    case WM_REPLY_TIME:
-        gatewayTimeReply(ReplyText(message));
-        replied(TimeMark);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TfrmGateway::gatewayTimeReply(const QString& text)
-{
-    const auto time = ThreeParts(text, u':');
+    const std::optional<QTime> time = GatewayTime(ReplyText(reply));
     if (!time || !m_gatewayDate)
         return;
-    const auto& [month, day, year] = *m_gatewayDate;
-    try {
-        // Half a second: the gateway's clock stood somewhere inside the second it named.
-        const QDateTime gateway = MakeDateTime(ParseInt(year), ParseInt(month), ParseInt(day), ParseInt((*time)[0]),
-                                               ParseInt((*time)[1]), ParseInt((*time)[2]), 500);
-        if (!gateway.isValid())
-            return;
-        m_clockOffsetMs = gateway.msecsTo(context().now());
-        Timer1Timer();
-    } catch (const ConversionError&) {
-        // Not a time: the offset stays as it was.
-    }
+    // Half a second: the gateway's clock stood somewhere inside the second it named.
+    const QDateTime gateway = MakeDateTime(m_gatewayDate->year(), m_gatewayDate->month(), m_gatewayDate->day(),
+                                           time->hour(), time->minute(), time->second(), 500);
+    m_clockOffsetMs = gateway.msecsTo(context().now());
+    Timer1Timer();
 }
 
 } // namespace korvex

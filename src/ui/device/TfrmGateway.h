@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/kit/DeviceForm.h"
-#include <array>
+#include <QDate>
 #include <optional>
 
 class QLabel;
@@ -23,15 +23,13 @@ public:
     void Timer1Timer();
 
 protected:
+    QList<DeviceField> fields() override;
     void loadSettings() override;
-    void save() override;
-    void uploadSettings() override;
     void downloadSettings() override;
-    bool onReply(const Message& message) override;
     void onAnswer(const QString& key, bool accepted) override;
 
 private:
-    void gatewayTimeReply(const QString& text);
+    void gatewayTimeReply(const Message& reply);
 
     QLineEdit* m_edtDeviceID = nullptr;
     QSpinBox* m_spinMetNums = nullptr;
@@ -43,8 +41,8 @@ private:
     QLabel* m_lblTimeValue2 = nullptr;
     QTimer m_timer1;
     qint64 m_clockOffsetMs = 0;
-    // Month, day, year of the last DATE reply of three parts.
-    std::optional<std::array<QString, 3>> m_gatewayDate;
+    // The last DATE reply that was a date.
+    std::optional<QDate> m_gatewayDate;
     bool m_dateAccepted = false; // the download's SETDATE was acknowledged
 };
 

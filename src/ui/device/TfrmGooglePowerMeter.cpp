@@ -13,8 +13,6 @@ namespace {
 
 const QString kSection = u"GooglePowermeter"_s;
 
-enum Mark { SwitchMark };
-
 } // namespace
 
 TfrmGooglePowerMeter::TfrmGooglePowerMeter(const ScreenContext& context, GatewayLink& link, QWidget* parent)
@@ -44,23 +42,15 @@ void TfrmGooglePowerMeter::btnTakeMeToGoogleClick()
     OpenWebPage(ReadResourceText(kSection, u"ActivationPage"_s, u"https://www.google.org/powermeter/"_s));
 }
 
-void TfrmGooglePowerMeter::uploadSettings()
+QList<DeviceField> TfrmGooglePowerMeter::fields()
 {
-    upload({{u"GETGOOGLE"_s, SwitchMark}});
-}
-
-void TfrmGooglePowerMeter::downloadSettings()
-{
-    download({{u"SETGOOGLE"_s, {m_chkAutoSend->isChecked() ? u"SWITCHON"_s : u"SWITCHOFF"_s}}});
-}
-
-bool TfrmGooglePowerMeter::onReply(const Message& message)
-{
-    if (message.id != WM_REPLY_GOOGLE)
-        return false;
-    m_chkAutoSend->setChecked(ReplyValue(message).toUpper() == u"SWITCHON");
-    replied(SwitchMark);
-    return true;
+    return {FlagField(m_chkAutoSend, CaptionText(kSection, {nullptr, u"GooglePowermeter", u"GooglePowermeter"}))
+                .asks(u"GETGOOGLE"_s)
+                .fills([this](const Message& reply) {
+                    m_chkAutoSend->setChecked(ReplyValue(reply).toUpper() == u"SWITCHON");
+                })
+                .sets(u"SETGOOGLE"_s)
+                .sends([this] { return QStringList{m_chkAutoSend->isChecked() ? u"SWITCHON"_s : u"SWITCHOFF"_s}; })};
 }
 
 } // namespace korvex

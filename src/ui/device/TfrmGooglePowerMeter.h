@@ -15,10 +15,8 @@ public:
     void btnTakeMeToGoogleClick();
 
 protected:
-    void uploadSettings() override;
-    void downloadSettings() override;
+    QList<DeviceField> fields() override;
     bool announcesUpload() const override { return false; }
-    bool onReply(const Message& message) override;
 
 private:
     QCheckBox* m_chkAutoSend = nullptr;

@@ -5,7 +5,6 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
 #include "ui/device/MeterTabs.h"
-#include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormSave.h"
 #include <QComboBox>
@@ -27,13 +26,8 @@ using Days = settings::HourFactorDays;
 // The day kinds in the order of the grid's columns 1 … 3.
 constexpr Days kDays[] = {Days::WeekDays, Days::Saturday, Days::Sunday};
 
-// Upload marks: the reply kind of one meter.
-enum Kind { WeekDaysKind, SaturdayKind, SundayKind };
+// The gateway's item of each day kind, in the order of the grid's columns 1 … 3.
 constexpr const char16_t* kKindNames[] = {u"LDAYTHF", u"SATHF", u"SUNHF"};
-int Mark(Kind kind, int meter)
-{
-    return 3 * meter + kind;
-}
 
 } // namespace
 
@@ -119,79 +113,47 @@ void TfrmHourfactor::showMeter(int meter)
             m_gridHourfactor->item(h, WeekDaysColumn + d)->setText(factors[d][h]);
 }
 
-void TfrmHourfactor::save()
+QList<DeviceField> TfrmHourfactor::fields()
 {
-    keepShown();
     const QString& id = Environment.GatewayId;
-    const Factors& factors = factorsOf(m_shown);
-    FormSave write;
-    for (int d = 0; d < 3; ++d)
-        for (int h = 0; h < kHours; ++h)
-            write.set(settings::HourFactor(id, MeterTabCaption(m_shown), kDays[d], h), factors[d][h]);
-    write.save();
-}
-
-void TfrmHourfactor::uploadSettings()
-{
     const int n = m_shown;
-    upload({{u"GETSATHF%1"_s.arg(n), Mark(SaturdayKind, n)},
-            {u"GETSUNHF%1"_s.arg(n), Mark(SundayKind, n)},
-            {u"GETLDAYTHF%1"_s.arg(n), Mark(WeekDaysKind, n)}});
-}
-
-void TfrmHourfactor::downloadSettings()
-{
-    FieldChecks checks(context().messages);
-    const auto column = [&](Column c) {
-        QStringList values;
-        for (int h = 0; h < kHours; ++h) {
-            const QString factor = m_gridHourfactor->item(h, c)->text();
-            checks.check(
-                m_gridHourfactor,
-                [&] {
-                    if (IsFrameValue(factor))
-                        return true;
-                    m_gridHourfactor->setCurrentCell(h, c);
-                    return false;
-                },
-                MessageTips.AccountInputIsIllegal);
-            values << QString::number(h) + u':' + factor;
-        }
-        return values;
+    const auto day = [&](Column column) {
+        const int d = column - WeekDaysColumn;
+        const QString kind = QString::fromUtf16(kKindNames[d]);
+        const auto cell = [this, column](int h) { return m_gridHourfactor->item(h, column)->text(); };
+        return PlainField(m_gridHourfactor->horizontalHeaderItem(column)->text(), m_gridHourfactor)
+            .stores([cell, id, n, d](FormSave& write) {
+                for (int h = 0; h < kHours; ++h)
+                    write.set(settings::HourFactor(id, MeterTabCaption(n), kDays[d], h), cell(h));
+            })
+            .asks(u"GET"_s + kind + QString::number(n))
+            .fills([this, column, n](const Message& reply) { fillColumn(reply, column, n); })
+            .sets(u"SET"_s + kind + QString::number(n))
+            .sends([cell] {
+                QStringList values;
+                for (int h = 0; h < kHours; ++h)
+                    values << QString::number(h) + u':' + cell(h);
+                return values;
+            })
+            .refuses([this, cell, column]() -> std::optional<QString> {
+                // The cell that is refused is chosen.
+                for (int h = 0; h < kHours; ++h) {
+                    if (const std::optional<QString> why = FrameValueProblem(cell(h))) {
+                        m_gridHourfactor->setCurrentCell(h, column);
+                        return u"hour %1, %2"_s.arg(h).arg(*why);
+                    }
+                }
+                return std::nullopt;
+            });
     };
-    const int n = m_shown;
-    TArrayProtocolData items{{u"SETSATHF%1"_s.arg(n), column(SaturdayColumn)},
-                             {u"SETSUNHF%1"_s.arg(n), column(SundayColumn)},
-                             {u"SETLDAYTHF%1"_s.arg(n), column(WeekDaysColumn)}};
-    if (checks.passed())
-        download(items);
+    return {day(SaturdayColumn), day(SundayColumn), day(WeekDaysColumn)};
 }
 
-bool TfrmHourfactor::onReply(const Message& message)
+void TfrmHourfactor::fillColumn(const Message& message, Column column, int meter)
 {
-    switch (message.id) {
-    case WM_REPLY_LDAYTHF:
-        fillColumn(message, WeekDaysColumn);
-        return true;
-    case WM_REPLY_SATHF:
-        fillColumn(message, SaturdayColumn);
-        return true;
-    case WM_REPLY_SUNHF:
-        fillColumn(message, SundayColumn);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TfrmHourfactor::fillColumn(const Message& message, Column column)
-{
-    const int meter = int(message.wParam);
-    if (meter < 1 || meter > m_factors.size())
-        return; // a meter this gateway does not have here
     keepShown();
-    const Kind kind = Kind(column - WeekDaysColumn);
-    std::array<QString, 24>& factors = factorsOf(meter)[kind];
+    const int kind = column - WeekDaysColumn;
+    std::array<QString, 24>& factors = factorsOf(meter)[size_t(kind)];
     QStringList skipped;
     for (const QString& line : ReplyText(message).split(u"\r\n"_s, Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(u':');
@@ -210,7 +172,6 @@ void TfrmHourfactor::fillColumn(const Message& message, Column column)
                               .arg(QString::fromUtf16(kKindNames[kind]))
                               .arg(meter)
                               .arg(skipped.first()));
-    replied(Mark(kind, meter));
     if (meter == m_shown)
         showMeter(meter);
 }

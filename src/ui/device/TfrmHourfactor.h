@@ -22,11 +22,9 @@ public:
     TfrmHourfactor(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
 
 protected:
+    // The meter of the tab shown: one field per day kind, Saturday first.
+    QList<DeviceField> fields() override;
     void loadSettings() override;
-    void save() override;
-    void uploadSettings() override;
-    void downloadSettings() override;
-    bool onReply(const Message& message) override;
 
 private:
     // The three columns of one meter, hour by hour.
@@ -37,7 +35,7 @@ private:
     void keepShown();
     void showMeter(int meter);
     Factors& factorsOf(int meter);
-    void fillColumn(const Message& message, Column column);
+    void fillColumn(const Message& message, Column column, int meter);
 
     QList<std::optional<Factors>> m_factors; // per meter, read when first wanted
     int m_shown = 0;                         // the meter the grid shows

@@ -25,9 +25,6 @@ const QString kSection = u"Lan"_s;
 
 enum Column { IpColumn, MacColumn, HostColumn, IdColumn };
 
-// Upload marks.
-enum Mark { MaskMark, DhcpMark, DomainMark, IpMark, RouterMark };
-
 constexpr int kListLeft = 40;
 constexpr int kListTop = 110;
 constexpr int kLabelLeft = 530;
@@ -134,53 +131,70 @@ std::optional<TIPInfo> TfrmLan::selectedGateway() const
 
 void TfrmLan::lvGatewaySelectItem()
 {
-    const std::optional<TIPInfo> gateway = selectedGateway();
-    if (!gateway)
-        return;
-    const QString section = u"MAC-"_s + gateway->MAC;
-    m_chkDhcp->setChecked(settings::GatewayDhcp(section).read());
-    m_edtNetworkAddress->setText(gateway->IP);
-    // A value never stored leaves what the field shows.
-    const std::pair<QLineEdit*, Setting<QString>> stored[] = {
-        {m_edtMaskAddress, settings::GatewayMask(section)},
-        {m_edtNetworkGateway, settings::GatewayRouter(section)},
-        {m_edtDomainNameServer, settings::GatewayDns(section)},
-    };
-    for (const auto& [field, setting] : stored) {
-        const QString value = setting.read();
-        if (!value.isEmpty())
-            field->setText(value);
-    }
+    // Everything from the row's own section: a value it does not hold is empty, never
+    // the one another row showed.
+    if (selectedGateway())
+        loadFields(fields());
 }
 
-bool TfrmLan::addressesValid()
+QList<DeviceField> TfrmLan::fields()
 {
-    FieldChecks checks(context().messages);
-    for (QLineEdit* field : {m_edtNetworkAddress, m_edtMaskAddress, m_edtNetworkGateway, m_edtDomainNameServer})
-        checks.check(
-            field, [field] { return IsValidIPv4(field->text().trimmed()); }, MessageTips.LanSettingIPIIllegal);
-    return checks.passed();
+    const std::optional<TIPInfo> row = selectedGateway();
+    const QString section = row ? u"MAC-"_s + row->MAC : QString();
+    // The gateway needs each address, and a valid one.
+    const auto address = [](QLineEdit* field) {
+        return [field]() -> std::optional<QString> {
+            const QString text = field->text().trimmed();
+            if (text.isEmpty())
+                return ReadResourceText(u"NetWork"_s, u"Empty"_s, u"a value is needed"_s);
+            if (!IsValidIPv4(text))
+                return MessageTips.LanSettingIPIIllegal;
+            return std::nullopt;
+        };
+    };
+    const auto addressField = [&](QLineEdit* field, const QString& label, const QString& get, const QString& set) {
+        return TextField(field, captionOf(label)).asks(get).sets(set).refuses(address(field));
+    };
+    DeviceField mask = addressField(m_edtMaskAddress, u"lblMaskAddress"_s, u"GETMASKADDR"_s, u"SETMASKADDR"_s);
+    DeviceField ip = addressField(m_edtNetworkAddress, u"lblNetworkAddress"_s, u"GETIPADDR"_s, u"SETIPADDR"_s);
+    DeviceField dhcp = FlagField(m_chkDhcp, FieldName(m_chkDhcp->text()))
+                           .asks(u"GETDHCP"_s)
+                           .fills([this](const Message& reply) {
+                               m_chkDhcp->setChecked(ReplyText(reply).toLower().contains(u"true"_s));
+                           })
+                           .sets(u"SETDHCP"_s)
+                           .sends([this] { return QStringList{m_chkDhcp->isChecked() ? u"TRUE"_s : u"FALSE"_s}; });
+    DeviceField router =
+        addressField(m_edtNetworkGateway, u"lblNetworkGateway"_s, u"GETNWGATEWAY"_s, u"SETNWGATEWAY"_s);
+    DeviceField dns = addressField(m_edtDomainNameServer, u"lblDomainNameServer"_s, u"GETDOMAIN"_s, u"SETDOMAIN"_s);
+    if (row) {
+        std::move(mask).stored(settings::GatewayMask(section));
+        std::move(ip).stored(settings::GatewayIp(section)).loads([this, at = row->IP] {
+            m_edtNetworkAddress->setText(at);
+        });
+        std::move(dhcp).stored(settings::GatewayDhcp(section));
+        std::move(router).stored(settings::GatewayRouter(section));
+        std::move(dns).stored(settings::GatewayDns(section));
+    }
+    return {std::move(mask), std::move(ip), std::move(dhcp), std::move(router), std::move(dns)};
 }
 
 void TfrmLan::save()
 {
-    if (!addressesValid())
-        return;
+    // A row is what the fields are saved for.
+    if (selectedGateway())
+        DeviceForm::save();
+}
+
+void TfrmLan::saving(FormSave& write)
+{
     const std::optional<TIPInfo> gateway = selectedGateway();
-    if (!gateway)
-        return;
     const QString section = u"MAC-"_s + gateway->MAC;
     const QString id = gateway->GatewayID;
-    FormSave()
-        .set(settings::GatewayIp(section), m_edtNetworkAddress->text().trimmed())
-        .set(settings::GatewayHost(section), gateway->Host)
-        .set(settings::GatewayDhcp(section), m_chkDhcp->isChecked())
+    write.set(settings::GatewayHost(section), gateway->Host)
         .set(settings::GatewayID(section), id)
-        .set(settings::GatewayMask(section), m_edtMaskAddress->text().trimmed())
-        .set(settings::GatewayRouter(section), m_edtNetworkGateway->text().trimmed())
-        .set(settings::GatewayDns(section), m_edtDomainNameServer->text().trimmed())
         .set(settings::MacAddress(id), section)
-        .then([&] {
+        .then([section, id] {
             QMenu* system = SharedMenuOf(SharedMenu::System);
             if (!system) { // a screen on its own, without the program's menus
                 SelectGateway(section, id);
@@ -189,62 +203,32 @@ void TfrmLan::save()
             ClearGatewayMenu(system);
             BuildGatewayMenu(system);
             SelectGatewayByCaption(u"Gateway_"_s + id, system);
-        })
-        .save();
+        });
 }
 
 void TfrmLan::uploadSettings()
 {
     // The gateway at the address typed, or the selected one when none is typed.
     const QString address = m_edtNetworkAddress->text().trimmed();
-    if (!address.isEmpty()) {
-        FieldChecks checks(context().messages);
-        checks.check(
-            m_edtNetworkAddress, [&] { return IsValidIPv4(address); }, MessageTips.LanSettingIPIIllegal);
-        if (!checks.passed())
-            return;
-    }
-    upload({{u"GETMASKADDR"_s, MaskMark},
-            {u"GETIPADDR"_s, IpMark},
-            {u"GETDHCP"_s, DhcpMark},
-            {u"GETNWGATEWAY"_s, RouterMark},
-            {u"GETDOMAIN"_s, DomainMark}},
-           address);
+    FieldChecks checks(context().messages);
+    checks.refuse(m_edtNetworkAddress, captionOf(u"lblNetworkAddress"_s), [&]() -> std::optional<QString> {
+        if (address.isEmpty() || IsValidIPv4(address))
+            return std::nullopt;
+        return MessageTips.LanSettingIPIIllegal;
+    });
+    if (checks.passed())
+        upload(fields(), address);
 }
 
 void TfrmLan::downloadSettings()
 {
     // A gateway's new network settings are checked as Save checks them: an address it
-    // cannot use would leave it out of reach.
-    if (!addressesValid())
+    // cannot use would leave it out of reach. They go to the chosen row's gateway.
+    const QList<DeviceField> table = fields();
+    if (!fieldsAccepted(table, Purpose::Sending))
         return;
     const std::optional<TIPInfo> gateway = selectedGateway();
-    download({{u"SETMASKADDR"_s, {m_edtMaskAddress->text().trimmed()}},
-              {u"SETIPADDR"_s, {m_edtNetworkAddress->text().trimmed()}},
-              {u"SETDHCP"_s, {m_chkDhcp->isChecked() ? u"TRUE"_s : u"FALSE"_s}},
-              {u"SETNWGATEWAY"_s, {m_edtNetworkGateway->text().trimmed()}},
-              {u"SETDOMAIN"_s, {m_edtDomainNameServer->text().trimmed()}}},
-             gateway ? gateway->IP : QString());
-}
-
-bool TfrmLan::onReply(const Message& message)
-{
-    switch (message.id) {
-    case WM_REPLY_MASKADDR:
-        return fill(m_edtMaskAddress, message, MaskMark);
-    case WM_REPLY_IPADDR:
-        return fill(m_edtNetworkAddress, message, IpMark);
-    case WM_REPLY_NWGATEWAY:
-        return fill(m_edtNetworkGateway, message, RouterMark);
-    case WM_REPLY_DOMAIN:
-        return fill(m_edtDomainNameServer, message, DomainMark);
-    case WM_REPLY_DHCP:
-        m_chkDhcp->setChecked(ReplyText(message).toLower().contains(u"true"_s));
-        replied(DhcpMark);
-        return true;
-    default:
-        return false;
-    }
+    download(table, gateway ? gateway->IP : QString());
 }
 
 } // namespace korvex

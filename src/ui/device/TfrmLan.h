@@ -24,11 +24,14 @@ public:
     void btnSearchGatewayClick();
 
 protected:
+    // The chosen row's gateway: its "MAC-" section keeps the fields.
+    QList<DeviceField> fields() override;
+    void loadSettings() override {} // a row's fields are loaded when it is chosen
     void save() override;
+    void saving(FormSave& write) override;
     void uploadSettings() override;
     void downloadSettings() override;
     bool saveNeedsGateway() const override { return false; }
-    bool onReply(const Message& message) override;
     void FormShow() override;
 
 private:
@@ -36,8 +39,6 @@ private:
     void addRow(const TIPInfo& gateway);
     void lvGatewaySelectItem();
     std::optional<TIPInfo> selectedGateway() const;
-    // The four address fields, each a valid address, in order; false after the message.
-    bool addressesValid();
 
     GatewayDiscovery m_discovery;
     QTreeWidget* m_lvGateway = nullptr;

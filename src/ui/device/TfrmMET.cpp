@@ -4,7 +4,6 @@
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "ui/device/MeterTabs.h"
-#include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormSave.h"
 #include <QComboBox>
@@ -20,13 +19,6 @@ namespace {
 
 const QString kSection = u"MET"_s;
 
-enum Kind { NumberKind, TypeKind };
-// Upload marks: the reply kind of one meter.
-int Mark(Kind kind, int meter)
-{
-    return 2 * meter + kind;
-}
-
 constexpr int kLabelLeft = 120;
 constexpr int kFieldLeft = 330;
 constexpr int kTop = 160;
@@ -38,9 +30,41 @@ QStringList ListAfter(const QString& name)
     return settings::ChoiceList(name.trimmed() + u"Type"_s).read();
 }
 
+// A name's position in its list, matched without regard to case; -1 when it is not there.
+int PositionOf(const QStringList& list, const QString& name)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 int PositionIn(const QComboBox* list)
 {
     return list->findText(list->currentText(), Qt::MatchFixedString);
+}
+
+// The gateway's type code of a kind, from the positions of its names in their lists
+// (a name never saved is the first of its list); nothing when a name has no position.
+std::optional<QString> TypeCodeOf(const QStringList& meterTypes, const QString& meterType,
+                                  const std::optional<QString>& electricType, const std::optional<QString>& loadType)
+{
+    const int meterPosition = PositionOf(meterTypes, meterType);
+    if (meterPosition < 0)
+        return std::nullopt;
+    if (meterPosition >= 1)
+        return QString::number(meterPosition == 1 ? 3 : 4);
+    const QStringList electricTypes = ListAfter(meterType);
+    const int electricPosition = electricType ? PositionOf(electricTypes, *electricType) : 0;
+    if (electricPosition < 0)
+        return std::nullopt;
+    if (electricPosition == 0)
+        return u"0"_s;
+    const QString electric = electricTypes[electricPosition];
+    const int loadPosition = loadType ? PositionOf(ListAfter(electric), *loadType) : 0;
+    if (loadPosition < 0)
+        return std::nullopt;
+    return loadPosition == 0 ? u"1"_s : u"2"_s;
 }
 
 void Fill(QComboBox* list, const QStringList& entries)
@@ -160,91 +184,75 @@ void TfrmMET::electricTypeRule()
 
 std::optional<QString> TfrmMET::typeCode() const
 {
-    const int meterType = PositionIn(m_cboMeterType);
-    if (meterType < 0)
+    const auto shown = [](const QComboBox* list) -> std::optional<QString> {
+        return list->isHidden() ? std::nullopt : std::optional<QString>(list->currentText());
+    };
+    if (PositionIn(m_cboMeterType) < 0)
         return std::nullopt;
-    if (meterType >= 1)
-        return QString::number(meterType == 1 ? 3 : 4);
-    const int electricType = PositionIn(m_cboElectricType);
-    const int loadType = PositionIn(m_cboLoadOrGenerationType);
-    if (electricType < 0 || (electricType > 0 && loadType < 0))
-        return std::nullopt;
-    if (electricType == 0)
-        return u"0"_s;
-    return loadType == 0 ? u"1"_s : u"2"_s;
+    return TypeCodeOf(m_meterTypes, m_cboMeterType->currentText(), shown(m_cboElectricType),
+                      shown(m_cboLoadOrGenerationType));
 }
 
-bool TfrmMET::typesValid()
+QList<DeviceField> TfrmMET::fields()
 {
-    // A name outside its list has no code: the gateway would get the wrong kind, and
-    // the collection would count the meter with the default sign.
-    FieldChecks checks(context().messages);
-    std::vector<QComboBox*> shown{m_cboMeterType};
-    if (!m_cboElectricType->isHidden())
-        shown.insert(shown.end(), {m_cboElectricType, m_cboLoadOrGenerationType});
-    for (QComboBox* list : shown)
-        checks.check(
-            list, [list] { return PositionIn(list) >= 0; }, MessageTips.AccountInputIsIllegal);
-    return checks.passed();
-}
-
-void TfrmMET::save()
-{
-    if (!typesValid())
-        return;
-    keepShown();
     const QString& id = Environment.GatewayId;
     const int n = m_shown;
-    FormSave()
-        .set(settings::MetId(id, n), m_edtMetID->text())
-        .set(settings::MetDescription(id, n), m_edtMetDescription->text())
-        .set(settings::MetMeterType(id, n), m_cboMeterType->currentText())
-        .set(settings::MetElectricType(id, n), m_cboElectricType->currentText())
-        .set(settings::MetLoadOrGenerationType(id, n), m_cboLoadOrGenerationType->currentText())
-        .save();
+    // A name outside its list has no code: the gateway would get the wrong kind, and
+    // the collection would count the meter with the default sign.
+    const auto inItsList = [](QComboBox* list) {
+        return [list]() -> std::optional<QString> {
+            if (list->isHidden() || PositionIn(list) >= 0)
+                return std::nullopt;
+            return u"'%1' is not in its list"_s.arg(list->currentText());
+        };
+    };
+    const auto list = [&](QComboBox* control, const QString& label, const Setting<QString>& setting) {
+        return PlainField(captionOf(label), control)
+            .stores([control, setting](FormSave& write) { write.set(setting, control->currentText()); })
+            .refuses(inItsList(control));
+    };
+    return {
+        TextField(m_edtMetID, captionOf(u"lblMetID"_s))
+            .stores(
+                [this, setting = settings::MetId(id, n)](FormSave& write) { write.set(setting, m_edtMetID->text()); })
+            .asks(u"GETTXHNUMBER%1"_s.arg(n))
+            .fills([this, n](const Message& reply) {
+                keepShown();
+                m_meters[n - 1].id = TrimBlanksAndControls(ReplyText(reply));
+                changed(n);
+            })
+            .sets(u"SETTXHNUMBER%1"_s.arg(n)),
+        TextField(m_edtMetDescription, captionOf(u"lblMetDescription"_s))
+            .stores([this, setting = settings::MetDescription(id, n)](FormSave& write) {
+                write.set(setting, m_edtMetDescription->text());
+            }),
+        list(m_cboMeterType, u"lblMeterType"_s, settings::MetMeterType(id, n))
+            .asks(u"GETTXHTYPE%1"_s.arg(n))
+            .fills([this, n](const Message& reply) {
+                keepShown();
+                applyTypeCode(n, TrimBlanksAndControls(ReplyText(reply)));
+                changed(n);
+            })
+            .sets(u"SETTXHTYPE%1"_s.arg(n))
+            .sends([this] { return QStringList{typeCode().value_or(QString())}; }),
+        list(m_cboElectricType, u"lblElectricType"_s, settings::MetElectricType(id, n)),
+        list(m_cboLoadOrGenerationType, u"lblLoadOrGenerationType"_s, settings::MetLoadOrGenerationType(id, n)),
+    };
 }
 
-void TfrmMET::uploadSettings()
+void TfrmMET::changed(int n)
 {
-    const int n = m_shown;
-    upload({{u"GETTXHNUMBER%1"_s.arg(n), Mark(NumberKind, n)}, {u"GETTXHTYPE%1"_s.arg(n), Mark(TypeKind, n)}});
-}
-
-void TfrmMET::downloadSettings()
-{
-    const QString meterId = m_edtMetID->text().trimmed();
-    FieldChecks checks(context().messages);
-    CheckFrameValue(checks, m_edtMetID, meterId);
-    if (!checks.passed() || !typesValid())
-        return;
-    const int n = m_shown;
-    download({{u"SETTXHNUMBER%1"_s.arg(n), {meterId}}, {u"SETTXHTYPE%1"_s.arg(n), {*typeCode()}}});
-}
-
-bool TfrmMET::onReply(const Message& message)
-{
-    if (message.id != WM_REPLY_TXHNUMBER && message.id != WM_REPLY_TXHTYPE)
-        return false;
-    const int n = int(message.wParam);
-    if (n < 1 || n > m_meters.size())
-        return true; // a meter this gateway does not have here
-    const QString text = TrimBlanksAndControls(ReplyText(message));
-    keepShown();
-    if (message.id == WM_REPLY_TXHNUMBER) {
-        m_meters[n - 1].id = text;
-        replied(Mark(NumberKind, n));
-    } else {
-        applyTypeCode(n, text);
-        replied(Mark(TypeKind, n));
-    }
     if (n == m_shown)
         showMeter(n);
-    return true;
 }
 
 void TfrmMET::applyTypeCode(int n, const QString& code)
 {
     Meter& meter = m_meters[n - 1];
+    // The gateway knows the code alone: a kind of the same code (Hydro as much as
+    // Wind) keeps the names it has.
+    if (TypeCodeOf(m_meterTypes, meter.meterType, meter.electricType, meter.loadType) == code)
+        return;
     const auto at = [](const QStringList& list, qsizetype i) -> std::optional<QString> {
         return i < list.size() ? std::optional<QString>(list[i]) : std::nullopt;
     };

@@ -23,11 +23,9 @@ public:
     std::optional<QString> typeCode() const;
 
 protected:
+    // The meter of the tab shown.
+    QList<DeviceField> fields() override;
     void loadSettings() override;
-    void save() override;
-    void uploadSettings() override;
-    void downloadSettings() override;
-    bool onReply(const Message& message) override;
 
 private:
     // What a tab shows. A type never saved is the first of its list.
@@ -46,7 +44,8 @@ private:
     void meterTypeRule();
     void electricTypeRule();
     void applyTypeCode(int meter, const QString& code);
-    bool typesValid();
+    // A reply changed a meter: the controls show it again when it is the one shown.
+    void changed(int meter);
 
     QList<Meter> m_meters;
     int m_shown = 0; // the meter whose values the controls show, 1 … the tab count

@@ -3,11 +3,10 @@
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
-#include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
-#include "ui/kit/FormSave.h"
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,9 +15,6 @@ namespace korvex {
 namespace {
 
 const QString kSection = u"Website"_s;
-
-// Upload marks.
-enum Mark { UrlMark, IntervalMark, UserMark, PasswordMark };
 
 constexpr int kLabelLeft = 140;
 constexpr int kFieldLeft = 460;
@@ -52,35 +48,42 @@ TfrmWebsite::TfrmWebsite(const ScreenContext& context, GatewayLink& link, QWidge
     m_edtPassword->setStyleSheet(u"lineedit-password-character: 42;"_s); // "*"
 }
 
-void TfrmWebsite::loadSettings()
+QList<DeviceField> TfrmWebsite::fields()
 {
     const QString& id = Environment.GatewayId;
-    m_chkActiveWebServer->setChecked(settings::ActiveWebServer(id).read());
-    m_edtUrl->setText(settings::WebsiteUrl(id).read());
-    m_edtWebTransmissionInterval->setText(settings::WebTransmissionInterval(id).read());
-    m_edtUserName->setText(settings::WebsiteUsername(id).read());
-    m_edtPassword->setText(settings::WebsitePassword(id).read());
-}
-
-void TfrmWebsite::save()
-{
+    // Empty is no interval yet (the gateway keeps its own); anything else must be one.
+    const auto interval = [this]() -> std::optional<QString> {
+        const QString text = m_edtWebTransmissionInterval->text().trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        const bool digits =
+            text.size() <= 4 && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const int minutes = digits ? text.toInt() : 0;
+        if (digits && minutes >= kMinInterval && minutes <= kMaxInterval)
+            return std::nullopt;
+        return u"'%1' is not a whole number of minutes from %2 to %3"_s.arg(text).arg(kMinInterval).arg(kMaxInterval);
+    };
     // The password is sealed as it is set: when that fails, nothing is written.
-    const QString& id = Environment.GatewayId;
-    FormSave()
-        .set(settings::ActiveWebServer(id), m_chkActiveWebServer->isChecked())
-        .set(settings::WebsiteUrl(id), m_edtUrl->text())
-        .set(settings::WebTransmissionInterval(id), m_edtWebTransmissionInterval->text())
-        .set(settings::WebsiteUsername(id), m_edtUserName->text())
-        .set(settings::WebsitePassword(id), m_edtPassword->text())
-        .save();
-}
-
-void TfrmWebsite::uploadSettings()
-{
-    upload({{u"GETURL"_s, UrlMark},
-            {u"GETWEBINTERVAL"_s, IntervalMark},
-            {u"GETUSERNAME"_s, UserMark},
-            {u"GETPASSWORD"_s, PasswordMark}});
+    return {
+        FlagField(m_chkActiveWebServer, m_chkActiveWebServer->text()).stored(settings::ActiveWebServer(id)),
+        TextField(m_edtUrl, captionOf(u"lblUrl"_s))
+            .stored(settings::WebsiteUrl(id))
+            .asks(u"GETURL"_s)
+            .sets(u"SETURL"_s),
+        TextField(m_edtWebTransmissionInterval, captionOf(u"lblWebTransmissionInterval"_s))
+            .stored(settings::WebTransmissionInterval(id))
+            .asks(u"GETWEBINTERVAL"_s)
+            .sets(u"SETWEBINTERVAL"_s)
+            .refuses(interval),
+        TextField(m_edtUserName, captionOf(u"lblUsername"_s))
+            .stored(settings::WebsiteUsername(id))
+            .asks(u"GETUSERNAME"_s)
+            .sets(u"SETUSERNAME"_s),
+        TextField(m_edtPassword, captionOf(u"lblPassword"_s))
+            .stored(settings::WebsitePassword(id))
+            .asks(u"GETPASSWORD"_s)
+            .sets(u"SETPASSWORD"_s),
+    };
 }
 
 void TfrmWebsite::downloadSettings()
@@ -89,37 +92,7 @@ void TfrmWebsite::downloadSettings()
         context().messages.showMessage(MessageTips.WebsiteChooseActiveWeb);
         return;
     }
-    const QString url = m_edtUrl->text().trimmed();
-    const QString interval = m_edtWebTransmissionInterval->text().trimmed();
-    const QString user = m_edtUserName->text().trimmed();
-    const QString password = m_edtPassword->text().trimmed();
-    FieldChecks checks(context().messages);
-    CheckFrameValue(checks, m_edtUrl, url);
-    CheckFrameValue(checks, m_edtWebTransmissionInterval, interval);
-    CheckFrameValue(checks, m_edtUserName, user);
-    CheckFrameValue(checks, m_edtPassword, password);
-    if (!checks.passed())
-        return;
-    download({{u"SETURL"_s, {url}},
-              {u"SETWEBINTERVAL"_s, {interval}},
-              {u"SETUSERNAME"_s, {user}},
-              {u"SETPASSWORD"_s, {password}}});
-}
-
-bool TfrmWebsite::onReply(const Message& message)
-{
-    switch (message.id) {
-    case WM_REPLY_URL:
-        return fill(m_edtUrl, message, UrlMark);
-    case WM_REPLY_WEBINTERVAL:
-        return fill(m_edtWebTransmissionInterval, message, IntervalMark);
-    case WM_REPLY_USERNAME:
-        return fill(m_edtUserName, message, UserMark);
-    case WM_REPLY_PASSWORD:
-        return fill(m_edtPassword, message, PasswordMark);
-    default:
-        return false;
-    }
+    DeviceForm::downloadSettings();
 }
 
 } // namespace korvex

@@ -13,12 +13,13 @@ class TfrmWebsite : public DeviceForm {
 public:
     TfrmWebsite(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
 
+    // The upload interval the gateway takes, in minutes.
+    static constexpr int kMinInterval = 1;
+    static constexpr int kMaxInterval = 1440;
+
 protected:
-    void loadSettings() override;
-    void save() override;
-    void uploadSettings() override;
+    QList<DeviceField> fields() override;
     void downloadSettings() override;
-    bool onReply(const Message& message) override;
 
 private:
     QCheckBox* m_chkActiveWebServer = nullptr;

@@ -4,13 +4,14 @@
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
+#include "core/link/ReplyTable.h"
 #include "core/link/connection/GatewayLink.h"
 #include "core/link/connection/TcpCommunication.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
-#include <QLineEdit>
+#include "ui/kit/FormNote.h"
+#include "ui/kit/FormSave.h"
 #include <QPushButton>
-#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,48 +40,34 @@ constexpr int kButtonWidth = 100;
 constexpr int kButtonSpacing = 12;
 constexpr int kButtonsRight = 940;
 constexpr int kButtonsTop = 512;
+constexpr int kStatusLeft = 28;
+
+QString NetworkText(const QString& key, const QString& text)
+{
+    return ReadResourceText(u"NetWork"_s, key, text);
+}
 
 } // namespace
-
-bool IsFrameValue(const QString& text)
-{
-    // The gateway splits its lines at ";" as well, whatever our parser would make of it.
-    if (text.contains(u';'))
-        return false;
-    try {
-        FrameToWire(BuildItemFrame({u"SET"_s, {text}}));
-        return true;
-    } catch (const FrameError&) {
-        return false;
-    }
-}
-
-FieldChecks& CheckFrameValue(FieldChecks& checks, QWidget* field, const QString& text)
-{
-    return checks.check(
-        field, [&text] { return IsFrameValue(text); }, MessageTips.AccountInputIsIllegal);
-}
-
-QString ReplyText(const Message& message)
-{
-    const QString* text = std::get_if<QString>(&message.lParam);
-    return text ? *text : QString();
-}
-
-QString ReplyValue(const Message& message)
-{
-    const QString text = ReplyText(message);
-    const qsizetype end = text.indexOf(u"\r\n"_s);
-    return end < 0 ? text : text.left(end);
-}
 
 DeviceForm::DeviceForm(ScreenId id, const ScreenContext& context, GatewayLink& link, int buttons, QWidget* parent)
     : ScreenForm(id, context, parent), m_link(link)
 {
-    m_replyTimer.setSingleShot(true);
-    m_replyTimer.setInterval(kDefaultReplyTimeoutMs);
-    on(&m_replyTimer, &QTimer::timeout, u"ReplyTimeout"_s, [this] { replyTimedOut(); });
-    m_link.whenDown(this, [this] { stopWaiting(); });
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(kDefaultReplyTimeoutMs);
+    on(&m_deadline, &QTimer::timeout, u"ReplyTimeout"_s, [this] { deadlinePassed(); });
+    m_link.whenDown(this, [this] {
+        endExchange();
+        m_statusLine->clearNote();
+    });
+    m_link.whenUp(this, [this] {
+        if (isVisible())
+            showLinkStatus();
+    });
+    m_link.whenWritten(this, [this](const QString& frame) {
+        // The reply timeout counts from the moment the gateway can answer.
+        if (m_exchange && frame == m_exchange->frame && !m_deadline.isActive())
+            m_deadline.start();
+    });
 
     struct Row {
         Button button;
@@ -98,8 +85,7 @@ DeviceForm::DeviceForm(ScreenId id, const ScreenContext& context, GatewayLink& l
     for (const Row& row : rows) {
         QPushButton* made = nullptr;
         if (buttons & row.button) {
-            made = AddButton(this, row.name.toString(),
-                             ReadResourceText(u"NetWork"_s, row.key.toString(), row.text.toString()), QRect());
+            made = AddButton(this, row.name.toString(), NetworkText(row.key.toString(), row.text.toString()), QRect());
             on(made, &QPushButton::clicked, row.name.toString() + u"Click"_s,
                [this, click = row.click] { (this->*click)(); });
             shown << made;
@@ -107,15 +93,18 @@ DeviceForm::DeviceForm(ScreenId id, const ScreenContext& context, GatewayLink& l
         m_buttons << made;
     }
     if (NextScreen(id)) {
-        auto* next = AddButton(this, u"btnNext"_s, ReadResourceText(u"NetWork"_s, u"Next"_s, u"Next"_s), QRect());
+        auto* next = AddButton(this, u"btnNext"_s, NetworkText(u"Next"_s, u"Next"_s), QRect());
         on(next, &QPushButton::clicked, u"btnNextClick"_s, [this] { btnNextClick(); });
         shown << next;
     }
-    int left = kButtonsRight - int(shown.size()) * (kButtonWidth + kButtonSpacing) + kButtonSpacing;
+    const int first = kButtonsRight - int(shown.size()) * (kButtonWidth + kButtonSpacing) + kButtonSpacing;
+    int left = first;
     for (QPushButton* made : std::as_const(shown)) {
         made->setGeometry(left, kButtonsTop, kButtonWidth, 30);
         left += kButtonWidth + kButtonSpacing;
     }
+    m_statusLine = new FormNote(this, u"lblStatusLine"_s,
+                                QRect(kStatusLeft, kButtonsTop, first - kButtonSpacing - kStatusLeft, 30));
 }
 
 QPushButton* DeviceForm::button(Button which) const
@@ -129,6 +118,11 @@ QPushButton* DeviceForm::button(Button which) const
         return m_buttons[2];
     }
     return nullptr;
+}
+
+QString DeviceForm::captionOf(const QString& labelName) const
+{
+    return FieldNameOf(this, labelName);
 }
 
 bool DeviceForm::gatewayConfigured() const
@@ -163,117 +157,254 @@ void DeviceForm::btnNextClick()
         SwitchScreen(*next);
 }
 
-void DeviceForm::upload(const QList<Request>& requests, const QString& host)
+void DeviceForm::save()
 {
-    TArrayProtocolData items;
-    for (const Request& request : requests)
-        items.append({request.key, {}});
-    const QString frame = BuildFrame(items);
-    stopWaiting();
-    // Replies come by the event loop, never inside the send; and a send that moves the
-    // link to another address ends the old connection, which would end this wait.
-    if (!send(frame, host))
+    const QList<DeviceField> table = fields();
+    if (!fieldsAccepted(table, Purpose::Saving))
         return;
-    m_waiting = Waiting::Upload;
-    m_awaited = requests;
-    m_replyTimer.start();
+    FormSave write;
+    for (const DeviceField& field : table)
+        if (field.store)
+            field.store(write);
+    saving(write);
+    write.save();
+    m_statusLine->say(SavedText());
 }
 
-void DeviceForm::download(const TArrayProtocolData& items, const QString& host)
+void DeviceForm::uploadSettings()
 {
-    const QString frame = BuildFrame(items);
-    stopWaiting();
-    if (!send(frame, host))
-        return;
-    m_waiting = Waiting::Download;
-    for (const TProtocolData& item : items)
-        m_unanswered << item.Key;
-    m_replyTimer.start();
+    upload(fields());
 }
 
-bool DeviceForm::send(const QString& frame, const QString& host)
+void DeviceForm::downloadSettings()
 {
+    const QList<DeviceField> table = fields();
+    if (fieldsAccepted(table, Purpose::Sending))
+        download(table);
+}
+
+void DeviceForm::loadSettings()
+{
+    loadFields(fields());
+}
+
+void DeviceForm::loadFields(const QList<DeviceField>& table)
+{
+    for (const DeviceField& field : table)
+        if (field.load)
+            field.load();
+}
+
+bool DeviceForm::fieldsAccepted(const QList<DeviceField>& table, Purpose purpose)
+{
+    FieldChecks checks(context().messages);
+    for (const DeviceField& field : table) {
+        // A download checks every field that has a check of its own (the kind of a
+        // meter is three lists and one item) and the values it sends.
+        const bool sent = !field.setKey.isEmpty() && field.values;
+        if (purpose == Purpose::Saving ? !field.store : !sent && !field.refusal)
+            continue;
+        // What is saved could also be sent: the same checks for both.
+        checks.refuse(field.control, field.name, [&field, sent]() -> std::optional<QString> {
+            if (field.refusal)
+                if (std::optional<QString> why = field.refusal())
+                    return why;
+            if (sent)
+                for (const QString& value : field.values())
+                    if (std::optional<QString> why = FrameValueProblem(value))
+                        return why;
+            return std::nullopt;
+        });
+    }
+    return checks.passed();
+}
+
+void DeviceForm::upload(const QList<DeviceField>& table, const QString& host)
+{
+    Exchange started;
+    started.uploading = true;
+    TArrayProtocolData requests;
+    for (const DeviceField& field : table) {
+        if (field.getKey.isEmpty())
+            continue;
+        requests.append({field.getKey, {}});
+        started.items.append({field.getKey, field.name, field.fill, std::nullopt});
+    }
+    started.frame = BuildFrame(requests);
+    exchange(std::move(started), host);
+}
+
+void DeviceForm::download(const QList<DeviceField>& table, const QString& host)
+{
+    Exchange started;
+    started.uploading = false;
+    TArrayProtocolData settings;
+    for (const DeviceField& field : table) {
+        if (field.setKey.isEmpty() || !field.values)
+            continue;
+        settings.append({field.setKey, field.values()});
+        started.items.append({field.setKey, field.name, {}, std::nullopt});
+    }
+    started.frame = BuildFrame(settings);
+    exchange(std::move(started), host);
+}
+
+void DeviceForm::exchange(Exchange started, const QString& host)
+{
+    endExchange();
+    // Moved first: a move ends the connection to the old address, and with it
+    // whatever waited on it.
     if (!host.isEmpty()) {
         if (!m_link.OpenSocket(host, TcpCommunication::kGatewayPort))
-            return false;
+            return;
     } else if (!m_link.TargetsGateway(Environment.GatewayId) && !m_link.ConnectGateway()) {
         // The selected gateway has no address to reach it at: whatever the link is
         // open to now is another gateway.
         context().messages.showMessage(MessageTips.MainConfigDevice);
-        return false;
+        return;
     }
-    return m_link.SendFrame(frame);
+    started.gatewayId = Environment.GatewayId;
+    m_exchange = std::move(started);
+    // Replies come by the event loop, never inside the send; the frame may be written
+    // in it, which starts the reply timeout.
+    if (!m_link.SendFrame(m_exchange->frame)) {
+        endExchange();
+        return;
+    }
+    if (m_exchange)
+        m_exchange->peer = m_link.PeerText();
 }
 
-void DeviceForm::replied(int mark)
+bool DeviceForm::ours() const
 {
-    if (m_waiting != Waiting::Upload)
-        return;
-    const qsizetype before = m_awaited.size();
-    m_awaited.removeIf([mark](const Request& request) { return request.mark == mark; });
-    if (m_awaited.size() == before || !m_awaited.isEmpty())
-        return;
-    stopWaiting();
-    if (announcesUpload())
-        context().messages.showMessage(MessageTips.BasicUploadSuccess);
+    return m_exchange && m_link.PeerText() == m_exchange->peer && Environment.GatewayId == m_exchange->gatewayId;
 }
 
-bool DeviceForm::fill(QLineEdit* field, const Message& reply, int mark)
+void DeviceForm::replied(const Message& message)
 {
-    field->setText(ReplyValue(reply));
-    replied(mark);
-    return true;
+    const QString key = ReplyKey(message);
+    if (ours() && m_exchange->uploading) {
+        for (Item& item : m_exchange->items) {
+            if (item.answer || item.key != u"GET"_s + key)
+                continue;
+            item.answer = true;
+            if (item.fill)
+                item.fill(message);
+            finishIfAnswered();
+            return;
+        }
+    }
+    unclaimed(key);
 }
 
 void DeviceForm::answered(bool accepted)
 {
-    QString key;
-    if (m_waiting == Waiting::Download) {
-        key = m_unanswered.takeFirst();
-        if (m_unanswered.isEmpty())
-            stopWaiting();
+    // The gateway answers in the order of the frame: this answers the first item not
+    // yet answered.
+    if (ours()) {
+        for (Item& item : m_exchange->items) {
+            if (item.answer)
+                continue;
+            item.answer = accepted;
+            if (!m_exchange->uploading)
+                onAnswer(item.key, accepted);
+            finishIfAnswered();
+            return;
+        }
     }
-    if (!key.isEmpty())
-        onAnswer(key, accepted);
-    context().messages.showMessage(accepted ? MessageTips.BasicDownloadSuccess : MessageTips.BasicDownloadUnsuccess);
+    unclaimed(accepted ? u"ACK"_s : u"NACK"_s);
 }
 
-void DeviceForm::replyTimedOut()
+void DeviceForm::finishIfAnswered()
 {
-    QStringList missing = m_unanswered;
-    for (const Request& request : std::as_const(m_awaited))
-        missing << request.key;
-    const bool uploading = m_waiting == Waiting::Upload;
-    stopWaiting();
+    if (m_exchange && std::ranges::all_of(m_exchange->items, [](const Item& item) { return item.answer.has_value(); }))
+        finish();
+}
+
+void DeviceForm::finish()
+{
+    QStringList refused;
+    QStringList missing;
+    for (const Item& item : std::as_const(m_exchange->items)) {
+        if (!item.answer)
+            missing << item.name;
+        else if (!*item.answer)
+            refused << item.name;
+    }
+    const bool uploading = m_exchange->uploading;
+    // Over before it is said, so that nothing that comes while the message is open counts.
+    endExchange();
+    if (refused.isEmpty() && missing.isEmpty()) {
+        if (!uploading || announcesUpload())
+            context().messages.showMessage(uploading ? MessageTips.BasicUploadSuccess
+                                                     : MessageTips.BasicDownloadSuccess);
+        return;
+    }
+    QString text = uploading ? MessageTips.BasicUploadUnsuccess : MessageTips.BasicDownloadUnsuccess;
+    if (!refused.isEmpty())
+        text += u' ' + NetworkText(u"Refused"_s, u"Refused:"_s) + u' ' + refused.join(u", "_s) + u'.';
+    if (!missing.isEmpty())
+        text += u' ' + NetworkText(u"NoAnswer"_s, u"No answer:"_s) + u' ' + missing.join(u", "_s) + u'.';
+    context().messages.showMessage(text);
+}
+
+void DeviceForm::deadlinePassed()
+{
+    if (!m_exchange)
+        return;
+    QStringList missing;
+    for (const Item& item : std::as_const(m_exchange->items))
+        if (!item.answer)
+            missing << item.key;
     WriteExceptionLog(u'T' + objectName() + u": no answer to "_s + missing.join(u", "_s) + u" within "_s
-                      + QString::number(m_replyTimer.interval()) + u" ms"_s);
-    context().messages.showMessage(uploading ? MessageTips.BasicUploadUnsuccess : MessageTips.BasicDownloadUnsuccess);
+                      + QString::number(m_deadline.interval()) + u" ms"_s);
+    finish();
 }
 
-void DeviceForm::stopWaiting()
+void DeviceForm::endExchange()
 {
-    m_replyTimer.stop();
-    m_waiting = Waiting::Nothing;
-    m_awaited.clear();
-    m_unanswered.clear();
+    m_deadline.stop();
+    m_exchange.reset();
+}
+
+void DeviceForm::unclaimed(const QString& key)
+{
+    // The items of one frame come one after another: one line for all of them.
+    if (m_unclaimed.isEmpty())
+        QTimer::singleShot(0, this, [this, peer = m_link.PeerText()] {
+            WriteExceptionLog(u'T' + objectName() + u": replies from "_s + peer
+                              + u" that no request of this screen waits for were not shown: "_s
+                              + m_unclaimed.join(u", "_s));
+            m_unclaimed.clear();
+        });
+    m_unclaimed << key;
+}
+
+void DeviceForm::showLinkStatus()
+{
+    if (m_link.IsConnected())
+        m_statusLine->sayLasting(MessageTips.CommunicationConnect + u'(' + m_link.PeerText() + u')');
+    else
+        m_statusLine->clearNote();
 }
 
 void DeviceForm::FormShow()
 {
-    stopWaiting();
+    endExchange();
     loadSettings();
+    showLinkStatus();
 }
 
 void DeviceForm::FormHide()
 {
-    stopWaiting();
+    endExchange();
 }
 
 bool DeviceForm::onMessage(const Message& message)
 {
     switch (message.id) {
     case WM_GATEWAY_CHANGED:
-        stopWaiting();
+        endExchange();
         loadSettings();
         return true;
     case WM_REPLY_ACK:
@@ -283,7 +414,10 @@ bool DeviceForm::onMessage(const Message& message)
         answered(false);
         return true;
     default:
-        return onReply(message);
+        if (ReplyKey(message).isEmpty())
+            return false;
+        replied(message);
+        return true;
     }
 }
 

@@ -1,44 +1,41 @@
 #pragma once
-#include "core/link/Protocol.h"
+#include "ui/kit/DeviceField.h"
 #include "ui/shell/ScreenForm.h"
 #include <QList>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
 
-class QLineEdit;
 class QPushButton;
 
 namespace korvex {
 
-class FieldChecks;
+class FormNote;
+class FormSave;
 class GatewayLink;
 
-// Whether a text can travel as one value line of a frame: one line of single-byte
-// text, without ";" and without the endings that a frame's structure uses.
-bool IsFrameValue(const QString& text);
-// The check of one field's value before a download: "Input in is illegal!" and the
-// focus on the field when it is no frame value.
-FieldChecks& CheckFrameValue(FieldChecks& checks, QWidget* field, const QString& text);
-
-// A reply's text (the values, each followed by CR LF) and its first value alone.
-QString ReplyText(const Message& message);
-QString ReplyValue(const Message& message);
-
 // The base of the screens that read and set the gateway's own settings (and of the
-// communication status). It owns their buttons (Save, Upload, DownLoad and Next, with
-// the captions of resource.ini [NetWork]) and the exchange with the gateway:
+// communication status). A screen gives its field table (DeviceField: name, control,
+// Network.ini key, GET key, SET key, check); the base owns the buttons (Save, Upload,
+// DownLoad and Next, with the captions of resource.ini [NetWork]) and reads the table
+// for each of them:
 //
-// - Upload sends one frame of requests and waits for a reply to each; the screen's
-//   reply handler calls replied(mark), and the last mark shows "Upload successfully!".
-// - Download sends one frame of settings; every ACK shows "Download successfully!" and
-//   every NACK "Download unsuccessfully!", and the screen hears which item each
-//   answered (answers come in the order of the items).
-// - A reply that has not come when the reply timeout ends shows the upload (or
-//   download) failure message once. Hiding the screen, another gateway or the link
-//   going down ends the wait without a message (the link reports its own failures).
+// - Save checks every field it keeps (as Download would check it), writes them in one
+//   replacement of Network.ini and says "Saved" beside the button.
+// - Upload sends one frame of the fields' requests; Download checks the fields it sends
+//   and sends them in one frame. Either is one exchange, which belongs to the gateway
+//   and the address it went to: its replies fill their fields, in any order, and each
+//   ACK or NACK answers the next item in frame order. When every item is answered, or
+//   when the reply timeout has passed since the frame was written, the exchange ends
+//   with one message: "Upload successfully!" / "Download successfully!", or the
+//   failure text followed by the fields the gateway refused and those it did not answer.
+// - A reply that no exchange waits for (after the end, from another address, never
+//   asked) fills nothing and is logged; hiding the screen, another gateway or the link
+//   going down end the exchange without a message (the link reports its own failures).
 // - Frames go to the selected gateway (the link is moved to it first), or to an address
 //   the screen names. With no gateway configured the buttons show MainConfigDevice.
-// - The screen reloads its settings on every show and on WM_GATEWAY_CHANGED.
+// - The status line says when the link is up; the screen reloads its fields from
+//   Network.ini on every show and on WM_GATEWAY_CHANGED.
 class DeviceForm : public ScreenForm {
     Q_OBJECT
 public:
@@ -46,10 +43,10 @@ public:
 
     enum Button { Save = 1, Upload = 2, Download = 4 };
 
-    // How long an upload or a download waits for its last reply (tests shorten it).
-    void setReplyTimeout(int milliseconds) { m_replyTimer.setInterval(milliseconds); }
-    // Whether replies of an upload or answers of a download are still awaited.
-    bool isWaiting() const { return m_waiting != Waiting::Nothing; }
+    // How long an exchange waits for its last answer once its frame is written (tests shorten it).
+    void setReplyTimeout(int milliseconds) { m_deadline.setInterval(milliseconds); }
+    // Whether an upload or a download waits for answers (or for its frame to be written).
+    bool isWaiting() const { return m_exchange.has_value(); }
 
     void btnSaveClick();
     void btnUploadClick();
@@ -58,61 +55,83 @@ public:
     void btnNextClick();
 
 protected:
-    // One request of an upload and the mark its reply removes.
-    struct Request {
-        QString key;
-        int mark;
-    };
-
     // buttons: the Button values the screen has; Next comes with every screen of the chain.
     DeviceForm(ScreenId id, const ScreenContext& context, GatewayLink& link, int buttons, QWidget* parent);
 
     GatewayLink& link() const { return m_link; }
     QPushButton* button(Button which) const;
+    // The name of the field a label captions (its text without the ":" that ends it).
+    QString captionOf(const QString& labelName) const;
 
-    // The screen's part of each button, run once a gateway is configured (Save also
-    // without one where saveNeedsGateway() says so).
-    virtual void save() {}
-    virtual void uploadSettings() {}
-    virtual void downloadSettings() {}
+    // The screen's fields for the gateway selected (and the tab shown), in frame order.
+    virtual QList<DeviceField> fields() = 0;
+
+    // What the buttons do, once a gateway is configured (Save also without one where
+    // saveNeedsGateway() says so). By default each does it for the whole table.
+    virtual void save();
+    virtual void uploadSettings();
+    virtual void downloadSettings();
     virtual bool saveNeedsGateway() const { return true; }
-    // Whether the end of an upload is announced (the PowerMeter switch is not).
+    // Whether a successful upload is announced (the PowerMeter switch's is not).
     virtual bool announcesUpload() const { return true; }
-    // Loads what the screen shows from Network.ini: every show and WM_GATEWAY_CHANGED.
-    virtual void loadSettings() {}
-    // The screen's reply handlers; false for a message it has none for.
-    virtual bool onReply(const Message&) { return false; }
-    // A download's item was answered (before the message of the answer).
-    virtual void onAnswer(const QString& /*key*/, bool /*accepted*/) {}
+    // Every show and WM_GATEWAY_CHANGED: by default each field's load.
+    virtual void loadSettings();
+    // What a save writes besides the fields, in the same replacement of the file.
+    virtual void saving(FormSave&) {}
+    // A download's item was answered (before the exchange's message).
+    virtual void onAnswer(const QString& /*setKey*/, bool /*accepted*/) {}
 
-    // Sends the requests, without values, as one frame; host empty: to the selected gateway.
-    void upload(const QList<Request>& requests, const QString& host = QString());
-    // Sends the items as one frame. The values must have passed CheckFrameValue.
-    void download(const TArrayProtocolData& items, const QString& host = QString());
-    // A reply of the upload arrived; a mark not awaited changes nothing.
-    void replied(int mark);
-    // The reply's value into a field, then replied(mark); true, for onReply.
-    bool fill(QLineEdit* field, const Message& reply, int mark);
+    // Each field's load.
+    void loadFields(const QList<DeviceField>& table);
+    // The checks of the fields a save keeps (store), or of those a download sends
+    // (setKey) and those with a check of their own, in order: the field's check, then
+    // whether what it sends can travel in a frame. The first refusal names its field
+    // and takes the focus; false then.
+    enum class Purpose { Saving, Sending };
+    bool fieldsAccepted(const QList<DeviceField>& table, Purpose purpose);
+    // The fields' requests (those with a GET key) as one upload; host empty: to the
+    // selected gateway.
+    void upload(const QList<DeviceField>& table, const QString& host = QString());
+    // The fields' items (those with a SET key) as one download; checked before.
+    void download(const QList<DeviceField>& table, const QString& host = QString());
 
     void FormShow() override;
     void FormHide() override;
     bool onMessage(const Message& message) final;
 
 private:
-    enum class Waiting { Nothing, Upload, Download };
+    struct Item {
+        QString key; // the request or setting sent
+        QString name;
+        std::function<void(const Message&)> fill;
+        std::optional<bool> answer; // taken or refused; nothing while awaited
+    };
+    struct Exchange {
+        bool uploading = true;
+        QString gatewayId;
+        QString peer;
+        QString frame;
+        QList<Item> items; // in frame order
+    };
 
     bool gatewayConfigured() const;
-    bool send(const QString& frame, const QString& host);
+    void exchange(Exchange started, const QString& host);
+    void replied(const Message& message);
     void answered(bool accepted);
-    void replyTimedOut();
-    void stopWaiting();
+    bool ours() const;
+    void finishIfAnswered();
+    void finish();
+    void deadlinePassed();
+    void endExchange();
+    void unclaimed(const QString& key);
+    void showLinkStatus();
 
     GatewayLink& m_link;
     QList<QPushButton*> m_buttons; // by Button: Save, Upload, Download
-    QTimer m_replyTimer;
-    Waiting m_waiting = Waiting::Nothing;
-    QList<Request> m_awaited; // upload: the requests whose replies have not come
-    QStringList m_unanswered; // download: the keys not yet answered, in frame order
+    FormNote* m_statusLine = nullptr;
+    QTimer m_deadline;
+    std::optional<Exchange> m_exchange;
+    QStringList m_unclaimed; // reply keys no exchange waited for, logged together
 };
 
 } // namespace korvex

@@ -3,6 +3,7 @@
 #include "core/common/MessageService.h"
 #include "core/common/TextUtils.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <stdexcept>
 
@@ -24,15 +25,47 @@ FieldChecks& FieldChecks::decimal(QWidget* field, const QString& text, double& v
         message, failed);
 }
 
-FieldChecks& FieldChecks::namedDecimal(QWidget* field, const QString& name, const QString& text, double& value)
+FieldChecks& FieldChecks::namedDecimal(QWidget* field, const QString& name, const QString& text, double& value,
+                                       FailedField failed)
+{
+    return refuse(
+        field, name,
+        [&]() -> std::optional<QString> {
+            try {
+                value = ParseDouble(text);
+                return std::nullopt;
+            } catch (const ConversionError& e) {
+                return e.message();
+            }
+        },
+        failed);
+}
+
+FieldChecks& FieldChecks::namedInteger(QWidget* field, const QString& name, const QString& text, int& value,
+                                       int minimum, FailedField failed)
+{
+    return refuse(
+        field, name,
+        [&]() -> std::optional<QString> {
+            try {
+                value = ParseInt(text);
+            } catch (const ConversionError& e) {
+                return e.message();
+            }
+            if (value < minimum)
+                return QStringLiteral("'%1' is less than %2").arg(text.trimmed()).arg(minimum);
+            return std::nullopt;
+        },
+        failed);
+}
+
+FieldChecks& FieldChecks::refuse(QWidget* field, const QString& name,
+                                 const std::function<std::optional<QString>()>& why, FailedField failed)
 {
     if (!m_passed)
         return *this;
-    try {
-        value = ParseDouble(text);
-    } catch (const ConversionError& e) {
-        fail(field, name + QStringLiteral(": ") + e.message(), KeepField);
-    }
+    if (const std::optional<QString> refused = why())
+        fail(field, Refusal(name, *refused), failed);
     return *this;
 }
 
@@ -55,12 +88,33 @@ FieldChecks& FieldChecks::integer(QWidget* field, const QString& text, int& valu
 void FieldChecks::fail(QWidget* field, const QString& message, FailedField failed)
 {
     m_passed = false;
-    if (m_reveal)
+    if (m_reveal && field)
         m_reveal(field);
     m_messages.showMessage(message);
+    if (!field)
+        return; // a value no control shows
     if (failed == ClearField)
         ClearFieldText(field);
     field->setFocus(Qt::OtherFocusReason);
+}
+
+QString Refusal(const QString& name, const QString& why)
+{
+    return name + QStringLiteral(": ") + why;
+}
+
+QString FieldName(const QString& caption)
+{
+    QString name = caption.trimmed();
+    while (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+QString FieldNameOf(const QWidget* form, const QString& labelName)
+{
+    const auto* label = form->findChild<QLabel*>(labelName);
+    return label ? FieldName(label->text()) : labelName;
 }
 
 void ClearFieldText(QWidget* field)

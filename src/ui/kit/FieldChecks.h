@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 class QWidget;
@@ -47,7 +48,14 @@ public:
                          FailedField failed = KeepField);
     // The same, for a field the message names: "<name>: " and the conversion error,
     // which quotes the text.
-    FieldChecks& namedDecimal(QWidget* field, const QString& name, const QString& text, double& value);
+    FieldChecks& namedDecimal(QWidget* field, const QString& name, const QString& text, double& value,
+                              FailedField failed = KeepField);
+    // The field's text must be an integer of at least minimum; the message names the field.
+    FieldChecks& namedInteger(QWidget* field, const QString& name, const QString& text, int& value, int minimum,
+                              FailedField failed = KeepField);
+    // The field's value is refused when why() says why: "<name>: <why>".
+    FieldChecks& refuse(QWidget* field, const QString& name, const std::function<std::optional<QString>()>& why,
+                        FailedField failed = KeepField);
     // The field's text must be an integer (ParseInt) of at least minimum.
     FieldChecks& integer(QWidget* field, const QString& text, int& value, const QString& message,
                          FailedField failed = KeepField, int minimum = std::numeric_limits<int>::min());
@@ -61,6 +69,13 @@ private:
     std::function<void(QWidget*)> m_reveal;
     bool m_passed = true;
 };
+
+// A refused value's message, which names its field: "<name>: <why>".
+QString Refusal(const QString& name, const QString& why);
+// A field's name as its caption shows it, without the ":" that ends the caption.
+QString FieldName(const QString& caption);
+// The name of the field that a form's label (by its objectName) captions.
+QString FieldNameOf(const QWidget* form, const QString& labelName);
 
 // Empties an edit box or an editable list's text, or takes a choice list's selection.
 void ClearFieldText(QWidget* field);

@@ -15,10 +15,6 @@ namespace {
 
 const QString kSection = u"CommunicationStatus"_s;
 
-// Upload marks: the web server, each meter by its number, the error codes.
-constexpr int kWebServerMark = 0;
-constexpr int kErrorCodeMark = 100;
-
 enum Row { GatewayRow, WebServerRow, FirstMeterRow };
 
 constexpr int kColumnWidth = 142;
@@ -28,7 +24,8 @@ constexpr int kColumnWidth = 142;
 TfrmCommunication::TfrmCommunication(const ScreenContext& context, GatewayLink& link, QWidget* parent)
     : DeviceForm(ScreenId::Communication, context, link, Upload | Save, parent),
       m_statusNormal(settings::NormalStatusText()),
-      m_statusError(ReadResourceText(kSection, u"StatusError"_s, u"Error"_s))
+      m_statusError(ReadResourceText(kSection, u"StatusError"_s, u"Error"_s)),
+      m_statusUnknown(ReadResourceText(kSection, u"StatusUnknown"_s, u"unknown"_s))
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(u"pnlCommunicationResult"_s);
@@ -60,6 +57,14 @@ void TfrmCommunication::setStatus(int row, const QString& text)
     m_gridStatus->setItem(row, StatusColumn, new QTableWidgetItem(text));
 }
 
+std::optional<QString> TfrmCommunication::knownStatus(int row) const
+{
+    const QTableWidgetItem* item = m_gridStatus->item(row, StatusColumn);
+    if (!item || item->text().isEmpty() || item->text() == m_statusUnknown)
+        return std::nullopt;
+    return item->text();
+}
+
 void TfrmCommunication::loadSettings()
 {
     m_gridStatus->clearContents();
@@ -70,77 +75,71 @@ void TfrmCommunication::loadSettings()
         return;
     m_meters = MeterCount(id);
     m_gridStatus->setItem(GatewayRow, DeviceColumn, new QTableWidgetItem(u"Gateway"_s + id));
-    setStatus(GatewayRow, settings::GatewayStatus(id).read());
     m_gridStatus->setItem(WebServerRow, DeviceColumn, new QTableWidgetItem(u"Web server"_s));
-    setStatus(WebServerRow, settings::WebServerStatus(id).read());
-    for (int n = 1; n <= m_meters; ++n) {
+    for (int n = 1; n <= m_meters; ++n)
         m_gridStatus->setItem(WebServerRow + n, DeviceColumn,
                               new QTableWidgetItem(settings::MetDescription(id, n).read()));
-        setStatus(WebServerRow + n, settings::MetStatus(id, n).read());
-    }
-    m_memoErrorCode->setPlainText(settings::ErrorCodeList(id).read().join(u'\n'));
+    loadFields(fields());
 }
 
-void TfrmCommunication::save()
+DeviceField TfrmCommunication::statusField(int row, const Setting<QString>& setting)
+{
+    // Unknown until a status came: none is made up, and none is kept.
+    return PlainField(m_gridStatus->item(row, DeviceColumn)->text())
+        .loads([this, row, setting] {
+            const QString stored = setting.read();
+            setStatus(row, stored.isEmpty() ? m_statusUnknown : stored);
+        })
+        .stores([this, row, setting](FormSave& write) {
+            if (const std::optional<QString> status = knownStatus(row))
+                write.set(setting, *status);
+        });
+}
+
+QList<DeviceField> TfrmCommunication::fields()
 {
     const QString& id = Environment.GatewayId;
-    const auto status = [this](int row) {
-        const QTableWidgetItem* item = m_gridStatus->item(row, StatusColumn);
-        return item ? item->text() : QString();
+    if (id.isEmpty())
+        return {};
+    // A gateway that answers is reached: its own row is normal then.
+    const auto reached = [this] { setStatus(GatewayRow, m_statusNormal); };
+    QList<DeviceField> table{
+        statusField(GatewayRow, settings::GatewayStatus(id)),
+        statusField(WebServerRow, settings::WebServerStatus(id))
+            .asks(u"GETWEBCOMM"_s)
+            .fills([this, reached](const Message& reply) {
+                reached();
+                setStatus(WebServerRow, statusText(ReplyText(reply)));
+            }),
     };
-    FormSave write;
-    write.set(settings::GatewayStatus(id), status(GatewayRow)).set(settings::WebServerStatus(id), status(WebServerRow));
     for (int n = 1; n <= m_meters; ++n)
-        write.set(settings::MetStatus(id, n), status(WebServerRow + n));
-    write.set(settings::ErrorCodeList(id), m_memoErrorCode->toPlainText().split(u'\n', Qt::SkipEmptyParts)).save();
-}
-
-void TfrmCommunication::uploadSettings()
-{
-    QList<Request> requests{{u"GETWEBCOMM"_s, kWebServerMark}};
-    for (int n = 1; n <= m_meters; ++n)
-        requests.append({u"GETCOMMTXH%1"_s.arg(n), n});
-    requests.append({u"GETERRORCODE"_s, kErrorCodeMark});
-    upload(requests);
+        table.append(statusField(WebServerRow + n, settings::MetStatus(id, n))
+                         .asks(u"GETCOMMTXH%1"_s.arg(n))
+                         .fills([this, reached, n](const Message& reply) {
+                             // "n:status"
+                             reached();
+                             setStatus(WebServerRow + n, statusText(ReplyText(reply).section(u':', 1)));
+                         }));
+    table.append(
+        PlainField(captionOf(u"lblErrorCodeList"_s))
+            .loads([this, id] { m_memoErrorCode->setPlainText(settings::ErrorCodeList(id).read().join(u'\n')); })
+            .stores([this, id](FormSave& write) {
+                write.set(settings::ErrorCodeList(id), m_memoErrorCode->toPlainText().split(u'\n', Qt::SkipEmptyParts));
+            })
+            .asks(u"GETERRORCODE"_s)
+            .fills([this, reached](const Message& reply) {
+                // The first line is the gateway's own (a count); the codes follow.
+                reached();
+                QStringList lines = TrimBlanksAndControls(ReplyText(reply)).split(u"\r\n"_s);
+                lines.removeFirst();
+                m_memoErrorCode->setPlainText(lines.join(u'\n'));
+            }));
+    return table;
 }
 
 QString TfrmCommunication::statusText(const QString& reply) const
 {
     return TrimBlanksAndControls(reply) == u"0" ? m_statusNormal : m_statusError;
-}
-
-bool TfrmCommunication::onReply(const Message& message)
-{
-    switch (message.id) {
-    case WM_REPLY_WEBCOMM:
-        setStatus(WebServerRow, statusText(ReplyText(message)));
-        replied(kWebServerMark);
-        return true;
-    case WM_REPLY_COMMTXH: {
-        // "n:status"
-        const QString text = ReplyText(message);
-        const qsizetype colon = text.indexOf(u':');
-        bool numbered = false;
-        const int n = text.left(colon).toInt(&numbered);
-        if (colon < 0 || !numbered || n < 1 || n > m_meters)
-            return true; // a meter this gateway does not have here
-        setStatus(WebServerRow + n, statusText(text.mid(colon + 1)));
-        replied(n);
-        return true;
-    }
-    case WM_REPLY_ERRORCODE: {
-        // The first line is the gateway's own (a count); the codes follow.
-        QStringList lines = TrimBlanksAndControls(ReplyText(message)).split(u"\r\n"_s);
-        lines.removeFirst();
-        m_memoErrorCode->setPlainText(lines.join(u'\n'));
-        replied(kErrorCodeMark);
-        return true;
-    }
-    case WM_REPLY_GATEWAYSTATUS:
-        return true; // not shown
-    default:
-        return false;
-    }
 }
 
 } // namespace korvex

@@ -17,17 +17,20 @@ public:
     TfrmCommunication(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
 
 protected:
+    QList<DeviceField> fields() override;
     void loadSettings() override;
-    void save() override;
-    void uploadSettings() override;
-    bool onReply(const Message& message) override;
 
 private:
     QString statusText(const QString& reply) const;
     void setStatus(int row, const QString& text);
+    // A row's status as it is kept: nothing while it is unknown.
+    std::optional<QString> knownStatus(int row) const;
+    // A status field of a row: kept under the key, filled from a reply that gives its text.
+    DeviceField statusField(int row, const Setting<QString>& setting);
 
     QString m_statusNormal;
     QString m_statusError;
+    QString m_statusUnknown;
     int m_meters = 0; // the meter rows shown
     QTableWidget* m_gridStatus = nullptr;
     QPlainTextEdit* m_memoErrorCode = nullptr;

@@ -1,4 +1,5 @@
 #include "ui/settings/TariffDial.h"
+#include "core/common/Clock.h"
 #include "core/tariff/TariffRules.h"
 #include <QPainter>
 #include <algorithm>
@@ -38,9 +39,18 @@ quint32 RateColorValue(const QColor& color)
     return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
 }
 
+namespace {
+
+double AngleOfMinute(int minuteOfDay)
+{
+    return 180.0 - minuteOfDay / 4.0;
+}
+
+} // namespace
+
 double DialAngle(const QDateTime& t)
 {
-    return 180.0 - MinuteOfDay(t) / 4.0;
+    return AngleOfMinute(MinuteOfDay(t));
 }
 
 void DrawDial(QImage& surface, const TEnvironment& tariff)
@@ -59,7 +69,7 @@ void DrawDial(QImage& surface, const TEnvironment& tariff)
     for (int k = 1; k < rates; ++k) {
         const TTariffRateRecord& rate = tariff.Rates[size_t(k)];
         const double from = DialAngle(rate.StartTime);
-        const double to = DialAngle(rate.EndTime);
+        const double to = AngleOfMinute(SliceEndMinute(rate.StartTime, rate.EndTime)); // −180° at 24:00
         if (to >= from)
             continue; // covers nothing
         painter.setBrush(RateQColor(rate.Color));
@@ -82,23 +92,30 @@ void DrawDial(QImage& surface, const TEnvironment& tariff)
     Disk(painter, Inset(surface, 50), kSilver, kOutline);
 }
 
-std::optional<int> HourSection(QPoint at, QSize surface)
+std::optional<int> DialMinute(QPoint at, QSize surface)
 {
-    const int dx = at.x() - surface.width() / 2;
-    const int dy = at.y() - surface.height() / 2;
-    const int distance = int(std::lround(std::hypot(dx, dy)));
-    if (distance == 0)
+    const double dx = at.x() - surface.width() / 2;
+    const double dy = at.y() - surface.height() / 2;
+    const double distance = std::hypot(dx, dy);
+    if (distance == 0 || distance > std::round(surface.width() / 2.0))
         return std::nullopt;
-    // Degrees from the horizontal, negative above the centre.
-    const int phi = int(std::lround(std::asin(std::clamp(double(dy) / distance, -1.0, 1.0)) / kDegree));
-    if (dy < 0) {
-        // Sectors of 15° from the top: 0 … 5 to the right, 23 … 18 to the left.
-        const int sector = std::min((phi + 90) / 15, 5);
-        return dx > 0 ? sector : 23 - sector;
+    double clockwise = std::atan2(dx, -dy) / kDegree; // from the top
+    if (clockwise < 0)
+        clockwise += 360;
+    // Four minutes a degree; the nudge keeps a press on a whole minute's line in it.
+    return int(std::floor(clockwise * 4 + 1e-9)) % (24 * 60);
+}
+
+int DialRateAt(const TEnvironment& tariff, int minute)
+{
+    const QDateTime t = MakeDateTime(2000, 1, 1, minute / 60, minute % 60);
+    const int rates = std::clamp(int(tariff.RateCount), 1, int(tariff.Rates.size()));
+    for (int k = 1; k < rates; ++k) {
+        const TTariffRateRecord& rate = tariff.Rates[size_t(k)];
+        if (TimeInSlice(t, rate.StartTime, rate.EndTime))
+            return k + 1;
     }
-    // From the horizontal down: 6 … 11 to the right, 17 … 12 to the left.
-    const int sector = std::min(phi / 15, 5);
-    return dx > 0 ? 6 + sector : 17 - sector;
+    return 1;
 }
 
 } // namespace korvex

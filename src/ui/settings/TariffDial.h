@@ -22,8 +22,13 @@ double DialAngle(const QDateTime& t);
 // (cx + round(ρ sin θ), cy + round(ρ cos θ)). A slice that covers nothing is not drawn.
 void DrawDial(QImage& surface, const TEnvironment& tariff);
 
-// The hour of the day whose 15° sector of the dial holds a press at `at` on a surface
-// of that size; nothing at the centre itself.
-std::optional<int> HourSection(QPoint at, QSize surface);
+// The minute of the day under a press at `at` on a dial of that size, clockwise from
+// midnight at the top; nothing at the centre or outside the dial.
+std::optional<int> DialMinute(QPoint at, QSize surface);
+
+// The time-of-use rate (1 … RateCount) whose slice holds the minute of the day: the
+// first in number order, as pricing takes it; 1, the base rate, when none does. The
+// weekdays take no part: the dial has none.
+int DialRateAt(const TEnvironment& tariff, int minute);
 
 } // namespace korvex

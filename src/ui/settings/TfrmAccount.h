@@ -4,10 +4,14 @@
 
 class QCheckBox;
 class QLineEdit;
+class QStackedWidget;
 
 namespace korvex {
 
-// The account settings: user, e-mail address, collection interval, last year's consumption.
+class MailSettingsPage;
+
+// The account settings on one page (user, e-mail address, collection interval, last
+// year's consumption) and the outgoing mail server on another.
 class TfrmAccount : public ScreenForm {
     Q_OBJECT
 public:
@@ -24,6 +28,8 @@ private:
     QCheckBox* m_chkSendDataToEmail = nullptr;
     QLineEdit* m_edtInterval = nullptr;
     std::array<QLineEdit*, 12> m_edtMonth{};
+    QStackedWidget* m_pages = nullptr;
+    MailSettingsPage* m_mailPage = nullptr;
 };
 
 } // namespace korvex

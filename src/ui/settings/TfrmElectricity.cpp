@@ -57,6 +57,24 @@ protected:
     }
 };
 
+// The grid, which hands in the text of a cell editor still open before its rows go:
+// a gateway switch from the menu leaves the editor open (the menu takes the focus as a
+// pop-up), and a hidden screen does not commit it either.
+class ApplianceGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    void commitOpenEditor()
+    {
+        if (state() != EditingState)
+            return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+
 } // namespace
 
 TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
@@ -75,7 +93,7 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     guide->setCursor(Qt::PointingHandCursor);
     on(guide, &ClickableLabel::clicked, QStringLiteral("lblGuideClick"), [this] { lblGuideClick(); });
 
-    m_grid = new QTableWidget(0, 3, this);
+    m_grid = new ApplianceGrid(0, 3, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setGeometry(kGridLeft, 135, kGridWidth, 360);
     m_grid->setHorizontalHeaderLabels({ElectricityText(QStringLiteral("Appliance"), QStringLiteral("Appliance")),
@@ -139,6 +157,7 @@ void TfrmElectricity::FormShow()
 void TfrmElectricity::FormHide()
 {
     const auto close = qScopeGuard([this] { closeTable(); });
+    static_cast<ApplianceGrid*>(m_grid)->commitOpenEditor();
     postPending();
 }
 
@@ -149,6 +168,7 @@ bool TfrmElectricity::onMessage(const Message& message)
     // The pending edit belongs to the list it was made in; the new gateway's list
     // replaces it whether or not that store succeeds.
     const auto reopen = qScopeGuard([this] { openTable(); });
+    static_cast<ApplianceGrid*>(m_grid)->commitOpenEditor();
     postPending();
     return true;
 }

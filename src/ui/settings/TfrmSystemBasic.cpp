@@ -5,6 +5,7 @@
 #include "core/common/TextUtils.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
+#include "ui/kit/FormNote.h"
 #include "ui/kit/FormSave.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,8 +84,9 @@ void TfrmSystemBasic::btnSaveClick()
     const QString co2 = m_cboCo2Conversion->currentText().trimmed();
     const QString solar = m_edtSolarFeedBackFee->text().trimmed();
     const QString wind = m_edtWindFeedBackFee->text().trimmed();
-    const auto notAFloat = [](const QString& text) {
-        return u'[' + text + QStringLiteral("] ") + MessageTips.BasicIsNotFloat;
+    const auto notAFloat = [this](const char* label, const QString& text) {
+        return Refusal(FieldNameOf(this, QString::fromLatin1(label)),
+                       u'[' + text + QStringLiteral("] ") + MessageTips.BasicIsNotFloat);
     };
     const auto filled = [](const QString& text) { return [&text] { return !text.isEmpty(); }; };
 
@@ -93,11 +95,11 @@ void TfrmSystemBasic::btnSaveClick()
     checks.check(m_cboTemperatureUnit, filled(temperature), MessageTips.BasicSelectTempUnit)
         .check(m_cboCurrencyUnit, filled(currency), MessageTips.BasicSelectCurrencyUnit)
         .check(m_cboCo2Conversion, filled(co2), MessageTips.BasicSelectCo2Conversion)
-        .decimal(m_cboCo2Conversion, co2, co2Factor, notAFloat(co2))
+        .decimal(m_cboCo2Conversion, co2, co2Factor, notAFloat("lblCO2Conversion", co2))
         .check(m_edtSolarFeedBackFee, filled(solar), MessageTips.BasicInputSolarFeedbackFee)
-        .decimal(m_edtSolarFeedBackFee, solar, solarFee, notAFloat(solar))
+        .decimal(m_edtSolarFeedBackFee, solar, solarFee, notAFloat("lblSolarFeedBackFee", solar))
         .check(m_edtWindFeedBackFee, filled(wind), MessageTips.BasicInputGridFeedbackFee)
-        .decimal(m_edtWindFeedBackFee, wind, windFee, notAFloat(wind));
+        .decimal(m_edtWindFeedBackFee, wind, windFee, notAFloat("lblWindFeedBackFee", wind));
     if (!checks.passed())
         return;
 
@@ -110,6 +112,7 @@ void TfrmSystemBasic::btnSaveClick()
         .set(settings::WindFeedbackFee(), windFee)
         .then([&] { Environment.CurrencySign = CurrencySymbol(currency); })
         .save();
+    ShowSaved(findChild<QPushButton*>(QStringLiteral("btnSave")));
 }
 
 } // namespace korvex

@@ -8,6 +8,7 @@
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
+#include "ui/kit/FormNote.h"
 #include "ui/settings/TariffDial.h"
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -61,12 +62,13 @@ constexpr std::array<bool TTariffRateInput::*, 7> kInputDays = {
     &TTariffRateInput::Sun, &TTariffRateInput::Mon, &TTariffRateInput::Tue, &TTariffRateInput::Wed,
     &TTariffRateInput::Thu, &TTariffRateInput::Fri, &TTariffRateInput::Sat};
 
-int MinutesOf(const QTime& t)
-{
-    return t.hour() * 60 + t.minute();
-}
+constexpr int kMinutesPerDay = 24 * 60;
 
-constexpr int kLastMinute = 23 * 60 + 59;
+// An end of 00:00 after a later start is the midnight that ends the day: it reads 24:00.
+void ShowSliceEnd(QTimeEdit* end, const QTime& start)
+{
+    end->setSpecialValueText(start.hour() * 60 + start.minute() > 0 ? QStringLiteral("24:00") : QString());
+}
 
 QDateTime TimeOfDay(const QTime& t)
 {
@@ -207,8 +209,7 @@ void TfrmTariff::buildSimplePage(QWidget* page)
 {
     m_imgMoney[0] = MoneyPicture(page, QStringLiteral("imgMoney"), QRect(30, 40, 26, 26));
     m_edtSimpleRate = AddEdit(page, QStringLiteral("edtSimpleRate"), QRect(62, 40, 120, 26));
-    PageLabel(page, QStringLiteral("lblSimpleRateUnit"), TariffText(u"SimpleRateUnit", u"\uFFE1per KWH"),
-              QRect(190, 40, 200, 26));
+    m_lblSimpleRateUnit = PageLabel(page, QStringLiteral("lblSimpleRateUnit"), QString(), QRect(190, 40, 200, 26));
     SaveButton(page, QStringLiteral("btnSimpleSave"), QRect(62, 100, 100, 30));
 }
 
@@ -224,14 +225,14 @@ void TfrmTariff::buildTieredPage(QWidget* page)
     PageLabel(m_pnlTiered, QStringLiteral("lblRate"), TariffText(u"Rate", u"Rate"), QRect(42, 6, 110, 24));
     PageLabel(m_pnlTiered, QStringLiteral("lblThreshold"), TariffText(u"Threshold", u"THRESHOLD"),
               QRect(300, 6, 110, 24));
-    const QString rateUnit = TariffText(u"TieredRateUnit", u"\uFFE1/KWH");
     const QString energyUnit = TariffText(u"EnergyUnit", u"KWH");
     for (int k = 1; k <= 4; ++k) {
         const int top = kBandRowTop + (k - 1) * kBandRowStep;
         const size_t i = size_t(k - 1);
         m_imgMoney[i + 1] = MoneyPicture(m_pnlTiered, QStringLiteral("imgMoney%1").arg(k), QRect(10, top, 26, 26));
         m_edtTieredRate[i] = AddEdit(m_pnlTiered, QStringLiteral("edtTieredRate%1").arg(k), QRect(42, top, 110, 26));
-        PageLabel(m_pnlTiered, QStringLiteral("lblTieredRateUnit%1").arg(k), rateUnit, QRect(158, top, 100, 26));
+        m_lblTieredRateUnit[i] =
+            PageLabel(m_pnlTiered, QStringLiteral("lblTieredRateUnit%1").arg(k), QString(), QRect(158, top, 100, 26));
         m_edtThreshold[i] = AddEdit(m_pnlTiered, QStringLiteral("edtThreshold%1").arg(k), QRect(300, top, 110, 26));
         m_lblThresholdUnit[i] =
             PageLabel(m_pnlTiered, QStringLiteral("lblEnergyUnit%1").arg(k), energyUnit, QRect(416, top, 60, 26));
@@ -297,6 +298,8 @@ void TfrmTariff::buildDial()
     face->setGeometry(m_imgTurntable->geometry());
     face->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
     face->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
+    m_lblDialSelection = AddLabel(this, QStringLiteral("lblDialSelection"), QString(), QRect(748, 300, 220, 18));
+    m_lblDialSelection->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     static constexpr Caption lines[] = {
         {u"lblHowToSetTariff", u"HowToSetTariff", u"How to set tariff?"},
@@ -308,6 +311,12 @@ void TfrmTariff::buildDial()
     };
     for (int i = 0; i < int(std::size(lines)); ++i)
         AddLabel(this, kSection, lines[i], QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
+
+    // Generation is not priced by the tariff: it earns its feed-in fee (basic settings).
+    AddLabel(this, kSection, {u"lblFeedInEarned", u"FeedInEarned", u"Feed-in earned per KWH"},
+             QRect(748, 478, 220, 22));
+    m_lblSolarEarned = AddLabel(this, QStringLiteral("lblSolarEarned"), QString(), QRect(748, 508, 220, 22));
+    m_lblWindEarned = AddLabel(this, QStringLiteral("lblWindEarned"), QString(), QRect(748, 532, 220, 22));
 }
 
 void TfrmTariff::LoadTariffScreen()
@@ -333,8 +342,8 @@ void TfrmTariff::LoadTariffScreen()
         row.name->setText(rate.Name);
         row.cost->setText(FormatDecimal(rate.Cost));
         row.start->setTime(rate.StartTime.time());
-        row.acceptedStart = MinutesOf(row.start->time()) < kLastMinute ? row.start->time() : QTime(23, 0);
         row.end->setTime(rate.EndTime.time());
+        ShowSliceEnd(row.end, row.start->time());
         for (size_t d = 0; d < 7; ++d)
             setDayCell(row.days[d], rate.*kRecordDays[d]);
     }
@@ -373,6 +382,7 @@ void TfrmTariff::FormShow()
     spinThresoldNumsChange();
     DrawDial();
     showCurrencyPictures();
+    showFeedInFees();
 }
 
 void TfrmTariff::rdoClick(int mode)
@@ -420,29 +430,37 @@ void TfrmTariff::DayCellClick(int row, int day)
 
 void TfrmTariff::RateTimeChange(int row)
 {
-    // A slice ends after it starts, on the same day: an hour after its start, or at
-    // 23:59 when that would pass midnight. A start of 23:59 leaves no minute for the
-    // slice and is refused.
+    // A slice ends after it starts, on the same day: an hour after its start, or at the
+    // midnight that ends the day when that would pass it.
     RateRow& rate = m_rates[size_t(row)];
-    if (MinutesOf(rate.start->time()) >= kLastMinute) {
-        {
-            const QSignalBlocker quiet(rate.start);
-            rate.start->setTime(rate.acceptedStart);
-        }
-        context().messages.showMessage(MessageTips.TraiffOverlap);
+    const QDateTime start = TimeOfDay(rate.start->time());
+    const int from = MinuteOfDay(start);
+    if (SliceEndMinute(start, TimeOfDay(rate.end->time())) <= from) {
+        const int to = std::min(from + 60, kMinutesPerDay) % kMinutesPerDay;
+        rate.end->setTime(QTime(to / 60, to % 60));
     }
-    rate.acceptedStart = rate.start->time();
-    const int from = MinutesOf(rate.start->time());
-    if (MinutesOf(rate.end->time()) > from)
-        return;
-    const int to = std::min(from + 60, kLastMinute);
-    rate.end->setTime(QTime(to / 60, to % 60));
+    ShowSliceEnd(rate.end, rate.start->time());
 }
 
 void TfrmTariff::imgTurntableMouseDown(QPoint at)
 {
-    if (const std::optional<int> hour = HourSection(at, m_imgTurntable->size()))
-        setWindowTitle(QStringLiteral("select section is %1").arg(*hour));
+    const std::optional<int> minute = DialMinute(at, m_imgTurntable->size());
+    if (!minute)
+        return;
+    // The dial shows the saved rates: the line names the saved one; its row, the one to edit.
+    const int rate = DialRateAt(Environment, *minute);
+    const TTariffRateRecord& saved = Environment.Rates[size_t(rate - 1)];
+    const int end = SliceEndMinute(saved.StartTime, saved.EndTime); // 1440 reads 24:00
+    m_lblDialSelection->setText(
+        rate == 1
+            ? TariffText(u"DialBaseRate", u"%1, whenever no other rate applies").arg(saved.Name)
+            : TariffText(u"DialRate", u"%1, %2 to %3")
+                  .arg(saved.Name, saved.StartTime.toString(QStringLiteral("HH:mm")),
+                       QStringLiteral("%1:%2").arg(end / 60, 2, 10, QChar(u'0')).arg(end % 60, 2, 10, QChar(u'0'))));
+    QLineEdit* name = m_rates[size_t(rate - 1)].name;
+    revealField(name);
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
 }
 
 TTariffInputs TfrmTariff::inputs() const
@@ -473,8 +491,32 @@ TTariffInputs TfrmTariff::inputs() const
 
 void TfrmTariff::btnSaveClick()
 {
-    if (checkPrices() && SaveTariffSettings(inputs()))
-        DrawDial();
+    if (!checkPrices() || !checkThresholds() || !SaveTariffSettings(inputs()))
+        return;
+    DrawDial();
+    // Beside the Save button of the page shown.
+    for (QPushButton* button : m_pageRate->currentWidget()->findChildren<QPushButton*>())
+        if (button->objectName().endsWith(u"Save"))
+            ShowSaved(button);
+}
+
+bool TfrmTariff::checkThresholds()
+{
+    // A threshold not above the one before leaves a band no amount reaches. Only the
+    // thresholds of the bands in use count, and only when the tiers are what is saved.
+    if (inputs().TariffMode != Tiered)
+        return true;
+    FieldChecks checks(context().messages);
+    checks.reveal([this](QWidget* field) { revealField(field); });
+    const QString heading = TariffText(u"Threshold", u"THRESHOLD");
+    const auto named = [&heading](size_t k) { return heading + u' ' + QString::number(k + 1); };
+    for (size_t k = 1; k + 1 < size_t(m_spinThresoldNums->value()); ++k) {
+        const QString text = m_edtThreshold[k]->text().trimmed(), below = m_edtThreshold[k - 1]->text().trimmed();
+        checks.check(
+            m_edtThreshold[k], [&] { return ParseDouble(text) > ParseDouble(below); },
+            TariffText(u"ThresholdNotAbove", u"%1: %2 is not above %3 (%4)").arg(named(k), text, named(k - 1), below));
+    }
+    return checks.passed();
 }
 
 bool TfrmTariff::checkPrices()
@@ -526,6 +568,13 @@ void TfrmTariff::DrawDial()
 void TfrmTariff::showCurrencyPictures()
 {
     const QString unit = settings::CurrencyUnit().read();
+    // The units beside the prices name the currency chosen, as the pictures show it.
+    const auto priced = [sign = CurrencySymbol(unit)](const QString& text) {
+        return text.contains(QStringLiteral("%1")) ? text.arg(sign) : text;
+    };
+    m_lblSimpleRateUnit->setText(priced(TariffText(u"SimpleRateUnit", u"%1 per KWH")));
+    for (QLabel* label : m_lblTieredRateUnit)
+        label->setText(priced(TariffText(u"TieredRateUnit", u"%1/KWH")));
     const QPixmap picture = IsPictureName(unit) ? LoadPicture(unit + QStringLiteral(".bmp")) : QPixmap();
     for (QLabel* money : m_imgMoney) {
         if (picture.isNull()) {
@@ -534,6 +583,17 @@ void TfrmTariff::showCurrencyPictures()
             money->setPixmap(picture);
         }
     }
+}
+
+void TfrmTariff::showFeedInFees()
+{
+    const auto earned = [](const char16_t* kind) {
+        const QString name = QString::fromUtf16(kind);
+        return TariffText(name, name) + QStringLiteral(": ") + FormatDecimal(FeedInFee(name)) + u' '
+               + Environment.CurrencySign;
+    };
+    m_lblSolarEarned->setText(earned(u"Solar"));
+    m_lblWindEarned->setText(earned(u"Wind"));
 }
 
 void TfrmTariff::setRateColor(int row, quint32 color)

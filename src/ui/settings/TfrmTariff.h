@@ -55,7 +55,6 @@ private:
         QLineEdit* cost = nullptr;
         QTimeEdit* start = nullptr;
         QTimeEdit* end = nullptr;
-        QTime acceptedStart;                   // the start before the change, for a start that is refused
         std::array<ClickableLabel*, 7> days{}; // Sun … Sat, as the columns stand
     };
 
@@ -68,7 +67,9 @@ private:
     void wire();
     void DrawDial();
     void showCurrencyPictures();
+    void showFeedInFees();
     bool checkPrices();
+    bool checkThresholds();
     void revealField(QWidget* field);
     void setRateColor(int row, quint32 color);
     void setDayCell(ClickableLabel* cell, bool checked);
@@ -81,11 +82,16 @@ private:
     std::array<QLineEdit*, 4> m_edtTieredRate{};
     std::array<QLineEdit*, 4> m_edtThreshold{};
     std::array<QLabel*, 4> m_lblThresholdUnit{};
+    QLabel* m_lblSimpleRateUnit = nullptr;
+    std::array<QLabel*, 4> m_lblTieredRateUnit{};
     QSpinBox* m_spinTariffNums = nullptr;
     QWidget* m_pnlTariff = nullptr;
     std::array<RateRow, 6> m_rates{};
     std::array<QLabel*, 5> m_imgMoney{}; // imgMoney, imgMoney1 … imgMoney4
     PressableLabel* m_imgTurntable = nullptr;
+    QLabel* m_lblDialSelection = nullptr; // the rate a press on the dial selected
+    QLabel* m_lblSolarEarned = nullptr;
+    QLabel* m_lblWindEarned = nullptr;
 };
 
 } // namespace korvex

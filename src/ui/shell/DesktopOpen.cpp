@@ -45,14 +45,15 @@ void OpenHelpPage()
         CannotOpen(page);
 }
 
-void OpenWrittenFile(const QString& path)
+bool OpenWrittenFile(const QString& path)
 {
     RequireFile(path);
     // Symbolic links resolved on both sides, so a link cannot lead out of the folder.
     const QString file = QFileInfo(path).canonicalFilePath();
     const QString folder = QDir(AppDirectory()).canonicalPath();
-    if (folder.isEmpty() || !file.startsWith(folder + u'/') || !g_opener(QUrl::fromLocalFile(file)))
+    if (folder.isEmpty() || !file.startsWith(folder + u'/'))
         CannotOpen(path);
+    return g_opener(QUrl::fromLocalFile(file));
 }
 
 void OpenWebPage(const QString& address)

@@ -20,9 +20,9 @@ void SetUrlOpener(std::function<bool(const QUrl&)> opener);
 // missing or the desktop has no program to open it.
 void OpenHelpPage();
 // A file the program wrote in its application folder (an export), for the program
-// the desktop opens its kind of file with. Raises OpenError when the file is missing,
-// lies outside the application folder, or the desktop cannot open it.
-void OpenWrittenFile(const QString& path);
+// the desktop opens its kind of file with; false when the desktop has none. Raises
+// OpenError when the file is missing or lies outside the application folder.
+[[nodiscard]] bool OpenWrittenFile(const QString& path);
 // An http or https address only: anything else is refused, so a hand-edited setting
 // can never start a program or open a local file. Raises OpenError when refused or
 // when the desktop cannot open it.

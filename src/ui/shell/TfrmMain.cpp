@@ -9,6 +9,7 @@
 #include "core/link/Protocol.h"
 #include "core/link/connection/TcpCommunication.h"
 #include "core/store/SingleValues.h"
+#include "ui/kit/FormNote.h"
 #include "ui/shell/DesktopOpen.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/PowerButton.h"
@@ -152,6 +153,9 @@ void TfrmMain::buildControls()
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
     m_progressBar->hide();
+
+    // A connection that was made is said here; one that fails has its box.
+    m_lblLinkStatus = new FormNote(this, QStringLiteral("lblLinkStatus"), QRect(116, 571, 270, 28));
 
     m_lblBackground = new QLabel(this);
     m_lblBackground->setObjectName(QStringLiteral("lblCollectedInBackground"));
@@ -416,6 +420,7 @@ void TfrmMain::setConnectGlyph(const QString& picture)
 void TfrmMain::showDisconnected()
 {
     m_connectRequested = false;
+    m_lblLinkStatus->clearNote();
     setConnectGlyph(QStringLiteral("Connect.bmp"));
     m_menuConnect->setEnabled(!m_viewer);
     m_menuDisconnect->setEnabled(false);
@@ -426,6 +431,7 @@ void TfrmMain::onConnected()
     // Also a connection that a frame sent while not connected opened on the spot.
     m_connectRequested = false;
     m_linkUp = true;
+    m_lblLinkStatus->sayLasting(MessageTips.CommunicationConnect + u'(' + m_link.PeerText() + u')');
     m_menuConnect->setEnabled(false);
     m_menuDisconnect->setEnabled(true);
 }
@@ -433,6 +439,7 @@ void TfrmMain::onConnected()
 void TfrmMain::onDisconnected()
 {
     m_linkUp = false;
+    m_lblLinkStatus->clearNote();
 }
 
 void TfrmMain::onConnectionFailed(const QString& peer)

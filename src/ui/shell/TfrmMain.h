@@ -10,6 +10,7 @@ class QPushButton;
 namespace korvex {
 
 class CollectionEngine;
+class FormNote;
 class TcpCommunication;
 
 // The main screen: the last update time, the power buttons (total and up to three
@@ -71,6 +72,7 @@ private:
     QPushButton* m_btnDisconnect = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_lblBackground = nullptr;
+    FormNote* m_lblLinkStatus = nullptr;
     QTimer m_timer1;
     QMenu* m_popMenuCollect = nullptr;
     QMenu* m_popMenuSystem = nullptr;

@@ -4,6 +4,8 @@
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
 #include "core/export/CsvExport.h"
+#include "core/export/DataDeletion.h"
+#include "core/export/DataMail.h"
 #include "core/export/DataTable.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/WorkbookExport.h"
@@ -11,6 +13,7 @@
 #include "ui/store/DataTableModel.h"
 #include "ui/store/DataTypeSelector.h"
 #include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +56,39 @@ QString ButtonStyle(const QString& colour, const QString& hover, const QString& 
                           "QPushButton:pressed { background: %3; }"
                           "QPushButton:disabled { background: #3a4a52; color: #8a98a0; }")
         .arg(colour, hover, pressed);
+}
+
+// "2011-03-01 to 2011-03-31", or the one period.
+QString DeletionRange(const TDataDeletion& plan)
+{
+    if (plan.first == plan.last)
+        return plan.first;
+    return DataText(QStringLiteral("DeleteRange"), QStringLiteral("%1 to %2")).arg(plan.first, plan.last);
+}
+
+QString NothingToDelete(const TDataDeletion& plan, const QString& kind, const QString& gatewayId)
+{
+    return DataText(QStringLiteral("DeleteNothing"),
+                    QStringLiteral("Gateway %1 holds no %2 data for %3: nothing is deleted."))
+        .arg(gatewayId, kind, DeletionRange(plan));
+}
+
+// What will go, whether part of it comes back, and the warning of the screen.
+QString DeletionQuestion(const TDataDeletion& plan, const QString& kind, const QString& gatewayId)
+{
+    const QString rows = plan.rows == 1
+                             ? DataText(QStringLiteral("DeleteOneRow"), QStringLiteral("1 row"))
+                             : DataText(QStringLiteral("DeleteRows"), QStringLiteral("%1 rows")).arg(plan.rows);
+    QString question =
+        DataText(QStringLiteral("DeleteQuestion"), QStringLiteral("Delete %1 of %2 data, %3, of gateway %4?"))
+            .arg(rows, kind, DeletionRange(plan), gatewayId);
+    if (plan.comesBack)
+        question += u'\n'
+                    + DataText(QStringLiteral("DeleteComesBack"),
+                               QStringLiteral("What the gateway still holds of this range comes back at the next "
+                                              "collection."));
+    return question + QStringLiteral("\n\n")
+           + DataText(QStringLiteral("DeleteTip"), QStringLiteral("Data can't be recovery!  Are you sure to delete?"));
 }
 
 constexpr int kDayItem = 2; // both lists start at the day
@@ -144,7 +180,7 @@ void TfrmSystemData::buildExportButtons()
     on(m_btnSendToEmail, &QPushButton::clicked, QStringLiteral("btnSendToEmailClick"),
        [this] { btnSendToEmailClick(); });
     on(&m_mail, &MailSender::finished, QStringLiteral("SendToEmailFinished"),
-       [this] { m_btnSendToEmail->setEnabled(true); });
+       [this](const TMailResult& result) { mailSent(result); });
 }
 
 DataTypeSelector* TfrmSystemData::selector(int number, const QRect& area, void (TfrmSystemData::*chosen)(int))
@@ -261,11 +297,21 @@ void TfrmSystemData::btnApplyClick()
         context().messages.showMessage(MessageTips.MainConfigDevice);
         return;
     }
-    if (!context().messages.confirm(
-            DataText(QStringLiteral("DeleteTip"), QStringLiteral("Data can't be recovery!  Are you sure to delete?"))))
+    const TDataResolution resolution = DataResolutionAt(m_deleteType->index());
+    const QDate from = m_dtpFromTime->date(), to = m_dtpToTime->date();
+    const std::optional<TDataDeletion> plan = PlanDataDeletion(resolution, from, to);
+    if (!plan) {
+        context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Delete failure!")));
         return;
-    const bool deleted =
-        DeleteDataRange(DataResolutionAt(m_deleteType->index()), m_dtpFromTime->date(), m_dtpToTime->date());
+    }
+    const QString kind = DataTypeItems().value(static_cast<int>(resolution));
+    if (plan->rows == 0) {
+        context().messages.showMessage(NothingToDelete(*plan, kind, Environment.GatewayId));
+        return;
+    }
+    if (!context().messages.confirm(DeletionQuestion(*plan, kind, Environment.GatewayId)))
+        return;
+    const bool deleted = DeleteDataRange(resolution, from, to);
     // The grid never lists a row the file no longer holds, so no later export writes one.
     ShowData();
     if (!deleted)
@@ -276,22 +322,53 @@ void TfrmSystemData::btnSaveToExcelClick()
 {
     hideLists();
     if (ExportToExcel(m_table->table()))
-        OpenWrittenFile(WorkbookPath());
+        openExport(WorkbookPath());
 }
 
 void TfrmSystemData::btnSaveToCsvClick()
 {
     hideLists();
     if (ExportToCsv(m_table->table()))
-        OpenWrittenFile(CsvPath());
+        openExport(CsvPath());
+}
+
+void TfrmSystemData::openExport(const QString& path)
+{
+    // The export worked: without a program to show it, the user learns where it is.
+    if (!OpenWrittenFile(path))
+        context().messages.showMessage(
+            DataText(QStringLiteral("SavedNotOpened"), QStringLiteral("Saved to %1; no program on this computer is set "
+                                                                      "to open it."))
+                .arg(QDir::toNativeSeparators(path)));
 }
 
 void TfrmSystemData::btnSendToEmailClick()
 {
     hideLists();
+    if (m_table->table().gatewayId.isEmpty()) {
+        context().messages.showMessage(MessageTips.MainConfigDevice);
+        return;
+    }
+    // What is mailed is the grid shown now, made into a workbook now, whatever an
+    // export left in data/ before.
+    const std::optional<TMailMessage> mail = DataTableMail(m_table->table());
+    if (!mail)
+        return;
     // The window and the gateway link stay live while it sends; one send at a time.
-    if (m_mail.start())
+    if (m_mail.start(ReadMailSettings(), *mail)) {
         m_btnSendToEmail->setEnabled(false);
+        m_mailing = mail->attachmentName;
+    }
+}
+
+void TfrmSystemData::mailSent(const TMailResult& result)
+{
+    m_btnSendToEmail->setEnabled(true);
+    QString text = MailOutcomeText(result.outcome);
+    if (result.outcome == TMailOutcome::Sent)
+        text += QStringLiteral(" [") + m_mailing + u']'; // what went, named as in the mail
+    if (!text.isEmpty())
+        context().messages.showMessage(text);
 }
 
 void TfrmSystemData::hideLists()

@@ -13,8 +13,8 @@ class DataTypeSelector;
 
 // The data screen: lists the stored totals of the selected gateway for one resolution
 // around a date, deletes one resolution's rows in a date range, exports the list as a
-// workbook or CSV and opens it, and mails the workbook. The grid's table is the one
-// the exports write, rebuilt after every delete.
+// workbook or CSV and opens it, and mails it as a workbook. The grid's table is the
+// one the exports and the mail write, rebuilt after every delete.
 class TfrmSystemData : public ScreenForm {
     Q_OBJECT
 public:
@@ -45,7 +45,9 @@ private:
     void btnApplyClick();
     void btnSaveToExcelClick();
     void btnSaveToCsvClick();
+    void openExport(const QString& path);
     void btnSendToEmailClick();
+    void mailSent(const TMailResult& result);
     void hideLists();
 
     DataTypeSelector* m_viewType = nullptr;   // lstDataType1
@@ -56,7 +58,8 @@ private:
     QTableView* m_dataGrid = nullptr;
     DataTableModel* m_table = nullptr;
     QPushButton* m_btnSendToEmail = nullptr;
-    MailSender m_mail;
+    MailSender m_mail{QStringLiteral("SendToEmail")};
+    QString m_mailing; // the attachment of the send running
 };
 
 } // namespace korvex

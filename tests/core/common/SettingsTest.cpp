@@ -159,17 +159,24 @@ TEST(Settings, MeterKeysOfAGateway)
     EXPECT_EQ(ListMeterDescriptions(QStringLiteral("7")),
               (QStringList{QStringLiteral("Kitchen"), QStringLiteral("Met2"), QStringLiteral("Solar roof")}));
 
+    // With no feed-in fee in the basic settings, generation earns its kind's code.
+    home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Gateway]\nCurrencyUnit=USD\n");
     struct Case {
         int meter;
         int electric;
-        int generation;
+        double feedIn;
     };
     const Case cases[] = {{1, 1, 1}, {2, -1, 0}, {3, -1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meter);
         EXPECT_EQ(MeterElectricType(QStringLiteral("7"), c.meter), c.electric);
-        EXPECT_EQ(MeterGenerationType(QStringLiteral("7"), c.meter), c.generation);
+        EXPECT_EQ(MeterFeedInFee(QStringLiteral("7"), c.meter), c.feedIn);
     }
+    // A fee for the kind, in whatever case the kind is written, takes the code's place.
+    WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("WindFeedbackFee"), QStringLiteral("0.08"));
+    EXPECT_EQ(MeterFeedInFee(QStringLiteral("7"), 2), 0.08);
+    EXPECT_EQ(FeedInFee(QStringLiteral(" wind ")), 0.08);
+    EXPECT_EQ(MeterFeedInFee(QStringLiteral("7"), 3), 1); // no solar fee in the file
 }
 
 TEST(Settings, FindMeterByDescription)
@@ -201,7 +208,7 @@ TEST(Settings, ShippedTypeCodes)
     EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 1), -1);
     EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 2), 1);
     EXPECT_EQ(MeterElectricType(QStringLiteral("1"), 3), 1); // default "LOAD" is the same key as "Load"
-    EXPECT_EQ(MeterGenerationType(QStringLiteral("1"), 1), 1);
+    EXPECT_EQ(settings::TypeCode(settings::MetLoadOrGenerationType(QStringLiteral("1"), 1).read()).read(), 1);
     EXPECT_EQ(ReadNetwork(QStringLiteral("CONST"), QStringLiteral("MeterType"), {}), u"Electric,Gas,Water");
     EXPECT_EQ(ReadNetwork(QStringLiteral("const"), QStringLiteral("ElectricType"), {}), u"Load,Generation");
     EXPECT_FALSE(ReadNetwork(QStringLiteral("const"), QStringLiteral("LoadType"), {}).isEmpty());

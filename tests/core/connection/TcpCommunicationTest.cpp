@@ -235,16 +235,24 @@ TEST_F(Connection, SendWhileNotConnectedConnectsThenSends)
     listen(7);
     test::ConfigureGateway(TestAddress(7));
     const QString frame = BuildFrame({{u"GETDATE"_s, {}}, {u"GETTIME"_s, {}}});
+    QStringList written;
+    QObject::connect(&link, &TcpCommunication::frameWritten, &link, [&](const QString& f) { written << f; });
+    QSignalSpy up(&link, &TcpCommunication::connected);
     EXPECT_TRUE(link.SendFrame(frame)); // accepted; it waits for the connection
+    EXPECT_TRUE(written.isEmpty());
     peer = accept();
     ASSERT_TRUE(peer);
     EXPECT_EQ(receiveAtServer(frame.size()), FrameToWire(frame));
-    EXPECT_EQ(messages.take(), QStringList{u"Connect to the gateway!("_s + TestAddress(7) + u":1024)"_s});
+    // Written before the connection is announced, and no box holds it back.
+    EXPECT_EQ(written, QStringList{frame});
+    EXPECT_EQ(up.count(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(test::CommLog(home).contains(u" Write:success: "_s + frame + u"("_s + TestAddress(7) + u":1024)"_s));
 
-    // Connected: the frame goes out at once, without a message.
+    // Connected: the frame goes out at once.
     const QString next = BuildFrame({{u"GETDEVICEID"_s, {}}});
     EXPECT_TRUE(link.SendFrame(next));
+    EXPECT_EQ(written, (QStringList{frame, next}));
     EXPECT_EQ(receiveAtServer(next.size()), FrameToWire(next));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -320,7 +328,6 @@ TEST_F(Connection, AFrameSentWhileConnectingGoesWhereTheLinkIsGoing)
     EXPECT_EQ(receiveAtServer(frame.size()), FrameToWire(frame));
     EXPECT_EQ(link.PeerText(), TestAddress(14) + u":1024"_s);
     EXPECT_FALSE(server.hasPendingConnections());
-    EXPECT_EQ(messages.take(), QStringList{u"Connect to the gateway!("_s + TestAddress(14) + u":1024)"_s});
 }
 
 TEST_F(Connection, TargetsTheGatewayOnlyOnTheWayToItsAddress)

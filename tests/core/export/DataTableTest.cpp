@@ -139,7 +139,7 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
     ASSERT_EQ(hours.rows.size(), 2);
     EXPECT_EQ(hours.text(0, 1), u"Stunde");
     EXPECT_EQ(hours.rows[0].time, u"2012-02-01 00:00");
-    EXPECT_EQ(hours.rows[0].values, (QList<double>{1.5, 0.75})); // net energy, summed cost
+    EXPECT_EQ(hours.rows[0].values, (QList<double>{1.5, 0.25})); // net energy and cost: was 0.75, the feed-in added
     EXPECT_EQ(hours.rows[1].time, u"2012-02-29 23:00");
 
     const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
@@ -166,47 +166,6 @@ TEST_F(StoreTest, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(u"ShowData(HourData,GW1)")) << log.toStdString();
-}
-
-TEST_F(StoreTest, DeleteDataRangeRemovesTheRangeFromTheFileAndTheGridShowsTheRest)
-{
-    const auto times = [this](TStoreTable table) {
-        QStringList t;
-        for (const TCollectData& r : stored(table))
-            t << r.ZQ52T_ID + u' ' + r.CollectTime;
-        return t;
-    };
-    const char* minutes[] = {"2011-03-01 00:00:00", "2011-03-01 00:01:00", "2011-03-02 00:00:00",
-                             "2011-03-02 00:01:00"};
-    for (const char* meter : {"1", "2"})
-        for (const char* time : minutes)
-            InsertRow(TStoreTable::MinuteData, Row(meter, time, 1, 0, 1));
-    for (const char* time :
-         {"2011-01-01 00:00:00", "2011-02-01 00:00:00", "2011-03-01 00:00:00", "2011-04-01 00:00:00"})
-        InsertRow(TStoreTable::MonthData, Row("1", time, 1, 0, 1));
-
-    // Dates as picked: after 03-01 00:00 up to and including 03-02 00:00.
-    EXPECT_TRUE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 3, 1), QDate(2011, 3, 2)));
-    EXPECT_EQ(times(TStoreTable::MinuteData), (QStringList{u"1 2011-03-01 00:00:00"_s, u"1 2011-03-02 00:01:00"_s,
-                                                           u"2 2011-03-01 00:00:00"_s, u"2 2011-03-02 00:01:00"_s}));
-    const TDataTable grid = ReadDataTable(TDataResolution::Minute, QDate(2011, 3, 2), Gw);
-    ASSERT_EQ(grid.rows.size(), 1);
-    EXPECT_EQ(grid.rows[0].time, u"2011-03-02 00:01");
-
-    // Months cut to their first day: after January up to and including March.
-    EXPECT_TRUE(DeleteDataRange(TDataResolution::Month, QDate(2011, 1, 15), QDate(2011, 3, 10)));
-    EXPECT_EQ(times(TStoreTable::MonthData), (QStringList{u"1 2011-01-01 00:00:00"_s, u"1 2011-04-01 00:00:00"_s}));
-
-    // From = to, and to before from, delete nothing.
-    EXPECT_TRUE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 2, 28), QDate(2011, 2, 28)));
-    EXPECT_TRUE(DeleteDataRange(TDataResolution::Month, QDate(2011, 5, 1), QDate(2010, 1, 1)));
-    EXPECT_EQ(stored(TStoreTable::MinuteData).size(), 4);
-    EXPECT_EQ(stored(TStoreTable::MonthData).size(), 2);
-
-    Environment.GatewayId = QStringLiteral("../GW1");
-    EXPECT_FALSE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 1, 1), QDate(2011, 3, 2)));
-    EXPECT_TRUE(home.takeExceptionLog().contains(u"DeleteRange(0)"));
-    EXPECT_EQ(stored(TStoreTable::MinuteData).size(), 4);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <limits>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -202,6 +203,33 @@ void WithFileSizeLimit(const std::function<void()>& f)
     f();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
+}
+
+// The exports hold what the household used when: for its owner alone, whatever the
+// umask, and also when an older file of the name was readable by others.
+TEST(Export, BothExportsAreReadableByTheirOwnerOnly)
+{
+    TempHome home;
+    const mode_t umask = ::umask(022);
+    const struct {
+        const char* file;
+        std::function<bool(const TDataTable&)> exporter;
+    } exporters[] = {{"Temp.xlsx", ExportToExcel}, {"Temp.csv", ExportToCsv}};
+    for (const auto& e : exporters) {
+        SCOPED_TRACE(e.file);
+        const QString path = home.file(u"data/"_s + QString::fromLatin1(e.file));
+        for (const bool olderFile : {false, true}) {
+            if (olderFile) {
+                ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                            | QFile::ReadOther));
+            }
+            ASSERT_TRUE(e.exporter(TrickyTable()));
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, 0600u) << olderFile;
+        }
+    }
+    ::umask(umask);
 }
 
 TEST(Export, AFailedExportKeepsTheOldFileAndSaysSo)

@@ -6,8 +6,6 @@
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
-#include "core/export/ExportFiles.h"
-#include "core/export/WorkbookExport.h"
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTimer>
@@ -53,6 +51,13 @@ TEST(MailPlan, EverythingIsCheckedBeforeAnythingConnects)
         {"port not a number", [](TMailSettings& s) { s.Port = u"25a"_s; }, TMailOutcome::CannotConnect, ""},
         {"port 0", [](TMailSettings& s) { s.Port = u"0"_s; }, TMailOutcome::CannotConnect, ""},
         {"port too large", [](TMailSettings& s) { s.Port = u"65536"_s; }, TMailOutcome::CannotConnect, ""},
+        // The security named, whatever the port; without one, 465 is TLS from the start.
+        {"STARTTLS on 465", [](TMailSettings& s) { s.Port = u"465"_s, s.Security = u"STARTTLS"_s; }, std::nullopt,
+         "smtp://127.0.0.1:465"},
+        {"TLS from the start on another port", [](TMailSettings& s) { s.Security = u"tls"_s; }, std::nullopt,
+         "smtps://127.0.0.1:2525"},
+        {"a security of no kind known", [](TMailSettings& s) { s.Security = u"SSL3"_s; }, TMailOutcome::CannotConnect,
+         ""},
     };
     for (const auto& c : cases) {
         TMailSettings s = good;
@@ -78,73 +83,84 @@ TEST(MailSettings, APasswordInTheClearIsStoredProtectedOnFirstUse)
     EXPECT_EQ(s.Port, u"25"); // the shipped default
 }
 
+// A workbook's bytes as an attachment, for the transfer only: what it holds is the
+// exports' affair.
+const QByteArray Attachment = QByteArray("PK\x03\x04 a workbook of the test", 29) + QByteArray(3000, 'x');
+
 class MailTest : public ::testing::Test {
 protected:
     MailTest() : clock(MakeDateTime(2011, 3, 16, 10, 30, 5)) { test::EnsureApplication(); }
 
-    // The account and the mail settings for a server at the port; the workbook exported.
-    void configure(quint16 port, const QString& password = QString::fromLatin1(SmtpTestServer::Password),
-                   const QString& caFile = SmtpTestServer::CaFile())
-    {
-        SettingsWrite()
-            .set(settings::SmtpServer(), u"127.0.0.1"_s)
-            .set(settings::SmtpPort(), QString::number(port))
-            .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
-            .set(settings::SmtpFrom(), u"korvex@localhost"_s)
-            .set(settings::SmtpCAFile(), caFile)
-            .set(settings::SmtpPassword(), password)
-            .set(settings::Email(), u"owner@home.lan"_s)
-            .save();
-        TCollectData day;
-        day.CollectTime = u"2011-03-15 00:00:00"_s;
-        day.Energy = 12.5;
-        ASSERT_TRUE(ExportToExcel(BuildDataTable(TDataResolution::Day, TDataCaptions(), {day})));
-    }
+    void configure(quint16 port, const QString& security = u"STARTTLS"_s) { test::WriteMailSettings(port, security); }
 
-    TMailOutcome send()
+    TMailResult send(const TMailMessage& message = {u"Korvex energy data: gateway 1"_s, QString(),
+                                                    u"Korvex_1_day_2011-03.xlsx"_s, Attachment})
     {
-        std::optional<TMailOutcome> outcome;
-        QObject::connect(&sender, &MailSender::finished, &sender, [&outcome](TMailOutcome o) { outcome = o; });
-        EXPECT_TRUE(sender.start());
-        EXPECT_FALSE(outcome.has_value()); // never inside start()
-        EXPECT_TRUE(test::RunUntil([&outcome] { return outcome.has_value(); }, 120000));
+        std::optional<TMailResult> result;
+        QObject::connect(&sender, &MailSender::finished, &sender, [&result](const TMailResult& r) { result = r; });
+        EXPECT_TRUE(sender.start(ReadMailSettings(), message));
+        EXPECT_FALSE(result.has_value()); // never inside start()
+        EXPECT_TRUE(test::RunUntil([&result] { return result.has_value(); }, 120000));
         QObject::disconnect(&sender, &MailSender::finished, &sender, nullptr);
-        return outcome.value_or(TMailOutcome::Sent);
+        return result.value_or(TMailResult{});
     }
 
     test::TempHome home;
-    test::RecordingMessages messages;
+    test::RecordingMessages messages; // the sender shows nothing: its caller does
     test::FixedClock clock;
-    MailSender sender;
+    MailSender sender{u"SendToEmail"_s};
 };
 
-TEST_F(MailTest, TheWorkbookArrivesOverTlsByteForByte)
+TEST_F(MailTest, TheMailArrivesOverTlsOfEitherKindByteForByte)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    const struct {
+        SmtpTestServer::Mode mode;
+        const char* security;
+    } servers[] = {{SmtpTestServer::Mode::StartTls, "STARTTLS"}, {SmtpTestServer::Mode::ImplicitTls, "TLS"}};
+    for (const auto& kind : servers) {
+        SCOPED_TRACE(kind.security);
+        SmtpTestServer server;
+        ASSERT_TRUE(server.start(kind.mode));
+        configure(server.port(), QString::fromLatin1(kind.security));
+        const TMailResult result = send();
+        EXPECT_EQ(result.outcome, TMailOutcome::Sent);
+        EXPECT_EQ(result.serverReply, u"250 OK"_s); // the reply to the mail, not to QUIT
+
+        const QList<QJsonObject> events = server.events();
+        ASSERT_EQ(events.size(), 2);
+        EXPECT_EQ(events[0][u"tls"], true); // the login only over TLS
+        EXPECT_EQ(events[0][u"success"], true);
+        const QJsonObject mail = events[1];
+        EXPECT_EQ(mail[u"tls"], true);
+        EXPECT_EQ(mail[u"from"], u"korvex@localhost"_s);
+        EXPECT_EQ(mail[u"to"].toArray(), QJsonArray{u"owner@home.lan"_s});
+        EXPECT_EQ(mail[u"subject"], u"Korvex energy data: gateway 1"_s);
+        const QJsonArray attachments = mail[u"attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        EXPECT_EQ(attachments[0][u"filename"], u"Korvex_1_day_2011-03.xlsx"_s);
+        EXPECT_EQ(server.savedFile(attachments[0][u"file"].toString()), Attachment);
+    }
+    EXPECT_TRUE(messages.take().isEmpty());
+}
+
+TEST_F(MailTest, AMailWithoutAttachmentCarriesItsText)
 {
     if (!test::PythonModulesPresent())
         return;
     SmtpTestServer server;
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
     configure(server.port());
-    EXPECT_EQ(send(), TMailOutcome::Sent);
-    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess});
-
+    EXPECT_EQ(send({u"Korvex test mail"_s, u"It works."_s, QString(), QByteArray()}).outcome, TMailOutcome::Sent);
     const QList<QJsonObject> events = server.events();
     ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0][u"tls"], true); // the login only after STARTTLS
-    EXPECT_EQ(events[0][u"success"], true);
-    const QJsonObject mail = events[1];
-    EXPECT_EQ(mail[u"from"], u"korvex@localhost"_s);
-    EXPECT_EQ(mail[u"to"].toArray(), QJsonArray{u"owner@home.lan"_s});
-    EXPECT_EQ(mail[u"subject"], u"Korvex energy data[2011-03_16 10:30:05]"_s);
-    const QJsonArray attachments = mail[u"attachments"].toArray();
-    ASSERT_EQ(attachments.size(), 1);
-    EXPECT_EQ(attachments[0][u"filename"], u"Temp.xlsx"_s);
-    const QByteArray workbook = home.read(u"data/Temp.xlsx"_s);
-    ASSERT_FALSE(workbook.isEmpty());
-    EXPECT_EQ(server.savedFile(attachments[0][u"file"].toString()), workbook);
+    EXPECT_EQ(events[1][u"subject"], u"Korvex test mail"_s);
+    EXPECT_TRUE(events[1][u"attachments"].toArray().isEmpty());
+    EXPECT_EQ(events[1][u"body"].toString().trimmed(), u"It works."_s);
 }
 
-TEST_F(MailTest, EachFailureShowsItsMessageAndSendsNothing)
+TEST_F(MailTest, EachFailureEndsWithItsOutcomeAndWhatTheServerSaidAndSendsNothing)
 {
     if (!test::PythonModulesPresent())
         return;
@@ -154,57 +170,36 @@ TEST_F(MailTest, EachFailureShowsItsMessageAndSendsNothing)
         Server server;
         std::function<void()> arrange;
         TMailOutcome outcome;
-        QStringList shown;
-        int logins; // login attempts the server saw
+        const char* serverReply; // the last reply the server gave, or none
+        int logins;              // login attempts the server saw
     } cases[] = {
-        {"wrong password",
-         Server::StartTls,
-         [] { settings::SmtpPassword().write(u"wrong-one"_s); },
-         TMailOutcome::SendFailed,
-         {MessageTips.DataSendFailure},
-         1},
-        {"nothing listening",
-         Server::None,
-         [] {},
-         TMailOutcome::CannotConnect,
-         {MessageTips.DataCannotConnectSmtpServer},
-         0},
-        {"no STARTTLS offered",
-         Server::Plain,
-         [] {},
-         TMailOutcome::CannotConnect,
-         {MessageTips.DataCannotConnectSmtpServer},
-         0},
-        {"certificate of an authority not trusted",
-         Server::StartTls,
-         [] { WriteSystemBasic(u"Email"_s, u"CAFile"_s, QString()); },
-         TMailOutcome::CannotConnect,
-         {MessageTips.DataCannotConnectSmtpServer},
-         0},
-        {"no workbook",
-         Server::StartTls,
-         [] { QFile::remove(WorkbookPath()); },
-         TMailOutcome::SendFailed,
-         {MessageTips.DataSendFailure},
-         0},
-        {"no account e-mail",
-         Server::StartTls,
-         [] { WriteSystemBasic(u"Account"_s, u"email"_s, QString()); },
-         TMailOutcome::NoRecipient,
-         {},
-         0},
+        {"wrong password", Server::StartTls, [] { settings::SmtpPassword().write(u"wrong-one"_s); },
+         TMailOutcome::SendFailed, "535 5.7.8 Authentication credentials invalid", 1},
+        {"nothing listening", Server::None, [] {}, TMailOutcome::CannotConnect, "", 0},
+        {"no STARTTLS offered", Server::Plain, [] {}, TMailOutcome::CannotConnect, nullptr, 0},
+        {"certificate of an authority not trusted", Server::StartTls,
+         [] { WriteSystemBasic(u"Email"_s, u"CAFile"_s, QString()); }, TMailOutcome::CannotConnect, nullptr, 0},
+        {"TLS at once to a server that waits for STARTTLS", Server::StartTls,
+         [] { settings::SmtpSecurity().write(u"TLS"_s); }, TMailOutcome::CannotConnect, "", 0},
+        {"no account e-mail", Server::StartTls, [] { WriteSystemBasic(u"Account"_s, u"email"_s, QString()); },
+         TMailOutcome::NoRecipient, "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SmtpTestServer server;
-        if (c.server != Server::None) {
-            ASSERT_TRUE(
-                server.start(c.server == Server::Plain ? SmtpTestServer::Mode::Plain : SmtpTestServer::Mode::StartTls));
+        if (c.server == Server::StartTls) {
+            ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+        } else if (c.server == Server::Plain) {
+            ASSERT_TRUE(server.start(SmtpTestServer::Mode::Plain));
         }
         configure(c.server == Server::None ? test::TestPort() : server.port());
         c.arrange();
-        EXPECT_EQ(send(), c.outcome);
-        EXPECT_EQ(messages.take(), c.shown);
+        const TMailResult result = send();
+        EXPECT_EQ(result.outcome, c.outcome);
+        if (c.serverReply) {
+            EXPECT_EQ(result.serverReply, QString::fromLatin1(c.serverReply));
+        }
+        EXPECT_EQ(result.error.isEmpty(), c.outcome == TMailOutcome::Sent);
         int logins = 0;
         for (const QJsonObject& e : server.events()) {
             EXPECT_FALSE(e.contains(u"mail")) << "a mail was delivered";
@@ -212,9 +207,10 @@ TEST_F(MailTest, EachFailureShowsItsMessageAndSendsNothing)
         }
         EXPECT_EQ(logins, c.logins);
         const QString log = home.takeExceptionLog();
-        EXPECT_EQ(log.count(u"SendToEmail("_s), c.shown.isEmpty() ? 0 : 1) << log.toStdString();
+        EXPECT_EQ(log.count(u"SendToEmail("_s), c.outcome == TMailOutcome::NoRecipient ? 0 : 1) << log.toStdString();
         EXPECT_FALSE(log.contains(QString::fromLatin1(SmtpTestServer::Password)) || log.contains(u"wrong-one"));
     }
+    EXPECT_TRUE(messages.take().isEmpty());
 }
 
 // The port is taken as stored: one that is no number is refused, never replaced by 25.
@@ -225,8 +221,7 @@ TEST_F(MailTest, APortThatIsNoNumberIsRefusedBeforeAnythingConnects)
     EXPECT_EQ(ReadMailSettings().Port, u"2525"_s);
     WriteSystemBasic(u"Email"_s, u"SMTPPort"_s, u"25x"_s);
     EXPECT_EQ(ReadMailSettings().Port, u"25x"_s);
-    EXPECT_EQ(send(), TMailOutcome::CannotConnect);
-    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataCannotConnectSmtpServer});
+    EXPECT_EQ(send().outcome, TMailOutcome::CannotConnect);
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(u"SendToEmail(127.0.0.1:25x) raise:'Email/SMTPPort is not a port number'"_s))
@@ -244,13 +239,14 @@ TEST_F(MailTest, TheEventLoopRunsWhileASlowSendGoesOn)
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] { ticksWhileSending += sender.isSending(); });
     ticker.start(20);
-    bool done = false;
-    QObject::connect(&sender, &MailSender::finished, &sender, [&done] { done = true; });
-    ASSERT_TRUE(sender.start());
-    EXPECT_FALSE(sender.start()); // one send at a time
-    ASSERT_TRUE(test::RunUntil([&] { return done; }, 120000));
+    std::optional<TMailOutcome> done;
+    QObject::connect(&sender, &MailSender::finished, &sender, [&done](const TMailResult& r) { done = r.outcome; });
+    const TMailMessage message{u"Korvex energy data"_s, QString(), u"Temp.xlsx"_s, Attachment};
+    ASSERT_TRUE(sender.start(ReadMailSettings(), message));
+    EXPECT_FALSE(sender.start(ReadMailSettings(), message)); // one send at a time
+    ASSERT_TRUE(test::RunUntil([&] { return done.has_value(); }, 120000));
     EXPECT_GE(ticksWhileSending, 10);
-    EXPECT_EQ(messages.take(), QStringList{MessageTips.DataSendSuccess});
+    EXPECT_EQ(done, TMailOutcome::Sent);
 }
 
 TEST_F(MailTest, ASenderDestroyedMidSendStopsWithoutWaitingForTheServer)
@@ -262,10 +258,10 @@ TEST_F(MailTest, ASenderDestroyedMidSendStopsWithoutWaitingForTheServer)
     configure(server.port());
     QElapsedTimer elapsed;
     {
-        MailSender slow;
+        MailSender slow(u"SendToEmail"_s);
         bool finished = false;
         QObject::connect(&slow, &MailSender::finished, &slow, [&finished] { finished = true; });
-        ASSERT_TRUE(slow.start());
+        ASSERT_TRUE(slow.start(ReadMailSettings(), {u"Korvex energy data"_s, QString(), u"Temp.xlsx"_s, Attachment}));
         // Until the mail is with the server, which then keeps its reply back.
         ASSERT_TRUE(test::RunUntil([&server] { return server.savedFile(u"events.jsonl"_s).contains("auth"); }, 60000));
         test::RunUntil([] { return false; }, 300);

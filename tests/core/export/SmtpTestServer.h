@@ -1,9 +1,12 @@
 #pragma once
 // smtp_server.py as a fixture: a mail server on 127.0.0.1 at a port of this test
-// process, with STARTTLS and AUTH required (or, in Plain mode, neither TLS nor the
-// refusal of a plain login), recording every login attempt and every mail it takes.
+// process, with STARTTLS and AUTH required (in ImplicitTls mode TLS from the first
+// byte instead; in Plain mode neither TLS nor the refusal of a plain login), recording
+// every login attempt and every mail it takes.
 #include "PythonTools.h"
 #include "TestNet.h"
+#include "core/common/SettingKeys.h"
+#include "core/common/Settings.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -15,7 +18,7 @@ namespace korvex::test {
 
 class SmtpTestServer {
 public:
-    enum class Mode { StartTls, Plain };
+    enum class Mode { StartTls, ImplicitTls, Plain };
     static constexpr const char* User = "korvex";
     static constexpr const char* Password = "s3cret-Pass";
 
@@ -57,6 +60,8 @@ public:
                              QString::number(delaySeconds)};
             if (mode == Mode::Plain)
                 args << QStringLiteral("--plain");
+            if (mode == Mode::ImplicitTls)
+                args << QStringLiteral("--implicit-tls");
             m_process.start(TestPython(), args);
             QByteArray said;
             while (!said.contains('\n') && m_process.waitForReadyRead(30000))
@@ -77,7 +82,7 @@ public:
     quint16 port() const { return m_port; }
 
     // What the server recorded: {"auth": …, "tls": …, "success": …} per login attempt,
-    // {"mail": n, "from", "to", "subject", "tls", "attachments": [{"file", "filename", "type"}]} per mail.
+    // {"mail": n, "from", "to", "subject", "tls", "body", "attachments": [{"file", "filename", "type"}]} per mail.
     QList<QJsonObject> events() const
     {
         QList<QJsonObject> all;
@@ -107,5 +112,21 @@ private:
     QTemporaryDir m_out;
     quint16 m_port = 0;
 };
+
+// SystemBasic.ini's mail settings for a test server at the port, and the account's
+// e-mail owner@home.lan.
+inline void WriteMailSettings(quint16 port, const QString& security = QStringLiteral("STARTTLS"))
+{
+    SettingsWrite()
+        .set(settings::SmtpServer(), QStringLiteral("127.0.0.1"))
+        .set(settings::SmtpPort(), QString::number(port))
+        .set(settings::SmtpSecurity(), security)
+        .set(settings::SmtpUsername(), QString::fromLatin1(SmtpTestServer::User))
+        .set(settings::SmtpFrom(), QStringLiteral("korvex@localhost"))
+        .set(settings::SmtpCAFile(), SmtpTestServer::CaFile())
+        .set(settings::SmtpPassword(), QString::fromLatin1(SmtpTestServer::Password))
+        .set(settings::Email(), QStringLiteral("owner@home.lan"))
+        .save();
+}
 
 } // namespace korvex::test

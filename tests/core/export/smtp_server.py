@@ -1,13 +1,14 @@
 """A mail server on loopback for the mail tests (aiosmtpd).
 
-  smtp_server.py --port P --certs DIR --out DIR [--plain] [--delay SECONDS]
-                 [--user U --password W]
+  smtp_server.py --port P --certs DIR --out DIR [--plain | --implicit-tls]
+                 [--delay SECONDS] [--user U --password W]
 
 By default it offers STARTTLS with a certificate for 127.0.0.1 signed by a test
 authority (DIR/ca.pem, made with openssl when missing) and requires TLS and AUTH
-before a mail. --plain offers no STARTTLS and advertises AUTH on the plain connection,
-so a client that sends credentials anyway is seen. Every AUTH attempt and every mail
-(envelope, subject, attachments saved as files) is recorded in the out folder. Prints
+before a mail. --implicit-tls speaks TLS from the first byte with that certificate
+(as on port 465). --plain offers no STARTTLS and advertises AUTH on the plain
+connection, so a client that sends credentials anyway is seen. Every AUTH attempt and every mail
+(envelope, subject, text, attachments saved as files) is recorded in the out folder. Prints
 "ready" when it listens and stops when its standard input closes."""
 import argparse
 import asyncio
@@ -43,9 +44,13 @@ def make_certs(folder, openssl):
 
 
 class Recorder:
-    def __init__(self, out, delay):
-        self.out, self.delay, self.count = out, delay, 0
+    def __init__(self, out, delay, implicit_tls):
+        self.out, self.delay, self.count, self.implicit_tls = out, delay, 0, implicit_tls
         os.makedirs(out, exist_ok=True)
+
+    def tls(self, session):
+        # An implicit-TLS server takes no session but a TLS one; aiosmtpd marks only STARTTLS.
+        return self.implicit_tls or session.ssl is not None
 
     def event(self, record):
         with open(os.path.join(self.out, "events.jsonl"), "a") as f:
@@ -62,8 +67,10 @@ class Recorder:
             with open(os.path.join(self.out, name), "wb") as f:
                 f.write(part.get_content())
             attachments.append({"file": name, "filename": part.get_filename(), "type": part.get_content_type()})
+        text = message.get_body(preferencelist=("plain",))
         self.event({"mail": self.count, "from": envelope.mail_from, "to": envelope.rcpt_tos,
-                    "subject": message["subject"], "tls": session.ssl is not None, "attachments": attachments})
+                    "subject": message["subject"], "tls": self.tls(session), "attachments": attachments,
+                    "body": text.get_content() if text is not None else None})
         return "250 OK"
 
 
@@ -75,17 +82,18 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--openssl", default="openssl")
     p.add_argument("--plain", action="store_true")
+    p.add_argument("--implicit-tls", action="store_true")
     p.add_argument("--delay", type=float, default=0)
     p.add_argument("--user", default="korvex")
     p.add_argument("--password", default="secret")
     a = p.parse_args()
 
-    recorder = Recorder(a.out, a.delay)
+    recorder = Recorder(a.out, a.delay, a.implicit_tls)
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == a.user \
             and auth_data.password.decode() == a.password
-        recorder.event({"auth": mechanism, "tls": session.ssl is not None, "success": ok})
+        recorder.event({"auth": mechanism, "tls": recorder.tls(session), "success": ok})
         return AuthResult(success=ok, handled=False)
 
     options = dict(auth_required=True, authenticator=authenticator)
@@ -94,7 +102,12 @@ def main():
     else:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(*make_certs(a.certs, a.openssl))
-        options.update(tls_context=context, require_starttls=True, auth_require_tls=True)
+        if a.implicit_tls:
+            # The whole session is TLS; aiosmtpd counts only a STARTTLS as TLS when it
+            # decides whether to offer AUTH.
+            options.update(ssl_context=context, auth_require_tls=False)
+        else:
+            options.update(tls_context=context, require_starttls=True, auth_require_tls=True)
     controller = Controller(recorder, hostname="127.0.0.1", port=a.port, **options)
     try:
         controller.start()

@@ -46,7 +46,10 @@ TEST(ReplyTable, EveryRowInTestOrder)
         EXPECT_EQ(reply->message.id, row.id);
         EXPECT_EQ(reply->rule->receiver, row.receiver);
         EXPECT_EQ(reply->meter, row.meter);
+        // The message names the key it came from, which is how a screen knows its reply.
+        EXPECT_EQ(ReplyKey(reply->message), QString::fromLatin1(row.key));
     }
+    EXPECT_EQ(ReplyKey({WM_GATEWAY_CHANGED, 1, {}}), QString());
 }
 
 TEST(ReplyTable, NoMeterKeywordBeginsALaterKeyword)

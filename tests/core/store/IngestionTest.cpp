@@ -8,6 +8,7 @@ namespace {
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::T;
 
 class IngestionTest : public StoreTest {
 protected:
@@ -171,6 +172,45 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
     }
 }
 
+// A generation meter's kWh earns the basic settings' fee of its kind; without a fee in the
+// file, its generation type's code.
+TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
+{
+    const QString section = GatewayKeySection(Gw);
+    const auto kind = [&](int meter, const char* name) {
+        WriteNetwork(section, QStringLiteral("Met%1_LoadOrGenerationType").arg(meter), T(name));
+    };
+    kind(2, "Solar");
+    kind(3, "Wind");
+    kind(4, "Hydro");
+    WriteNetwork(QStringLiteral("const"), QStringLiteral("Solar"), QStringLiteral("2"));
+    WriteNetwork(QStringLiteral("const"), QStringLiteral("Wind"), QStringLiteral("3"));
+    WriteNetwork(QStringLiteral("const"), QStringLiteral("Hydro"), QStringLiteral("4"));
+    const auto earned = [](const char* meter, TStoreTable table, const char* time) {
+        QList<TCollectData> rows = {Row(meter, time, 0.252, 900, 6.04, 20, 0, -1)};
+        PriceRows(table, rows);
+        return rows[0].Cost;
+    };
+    Environment.SimpleRate = 0.3; // never applies to generation
+
+    // A settings file that holds no fee (one of the Windows program's): the codes.
+    home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Gateway]\r\nCurrencyUnit=USD\r\n");
+    EXPECT_NEAR(earned("2", TStoreTable::MinuteData, "2011-03-10 12:00:00"), 12.08, 1e-12);
+    EXPECT_NEAR(earned("3", TStoreTable::MinuteData, "2011-03-10 12:00:00"), 18.12, 1e-12);
+
+    WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("SolarFeedbackFee"), QStringLiteral("0.15"));
+    WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("WindFeedbackFee"), QStringLiteral("0.1"));
+    for (const quint8 mode : {Simple, Tiered, TimeOfUse}) {
+        Environment.TariffMode = mode;
+        for (const TStoreTable table : {TStoreTable::MinuteData, TStoreTable::DayData, TStoreTable::YearData}) {
+            SCOPED_TRACE(std::string(TableName(table)) + " mode " + std::to_string(mode));
+            EXPECT_NEAR(earned("2", table, "2011-01-01 00:00:00"), 0.906, 1e-12); // 6.04 × 0.15
+            EXPECT_NEAR(earned("3", table, "2011-01-01 00:00:00"), 0.604, 1e-12);
+            EXPECT_NEAR(earned("4", table, "2011-01-01 00:00:00"), 24.16, 1e-12); // no fee for its kind
+        }
+    }
+}
+
 TEST_F(IngestionTest, PricesByModeAndResolution)
 {
     const struct {
@@ -227,6 +267,24 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
     EXPECT_DOUBLE_EQ(years.first().Cost, 2.7173);
 }
 
+TEST_F(IngestionTest, ASliceEndingAtMidnightPricesTheDaysLastMinuteAndHour)
+{
+    timeOfUse();
+    Environment.RateCount = 3;
+    Environment.Rates[2].Cost = 0.9;
+    Environment.Rates[2].StartTime = MakeDateTime(2011, 4, 23, 22, 0);
+    Environment.Rates[2].EndTime = MakeDateTime(2011, 4, 23, 0, 0); // 24:00
+    QList<TCollectData> minutes = {Row("1", "2011-03-16 21:59:00", 1, 0, 2), Row("1", "2011-03-16 23:59:00", 1, 0, 2),
+                                   Row("1", "2011-03-17 00:00:00", 1, 0, 2)};
+    PriceRows(TStoreTable::MinuteData, minutes);
+    EXPECT_NEAR(minutes[0].Cost, 0.2, 1e-12);
+    EXPECT_NEAR(minutes[1].Cost, 1.8, 1e-12); // was 0.2, at the base rate
+    EXPECT_NEAR(minutes[2].Cost, 0.2, 1e-12);
+    QList<TCollectData> hours = {Row("1", "2011-03-16 23:00:00", 1, 0, 3)};
+    PriceRows(TStoreTable::HourData, hours);
+    EXPECT_NEAR(hours[0].Cost, 2.7, 1e-12);
+}
+
 TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
 {
     tiered();
@@ -275,6 +333,45 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
     TAMinuteData rows = {Row("1", "2011-03-02 10:00:00", 1, 5090, 10)};
     StoreMinuteRows(rows);
     EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0); // 100 since the 23:00 hour: still band 1
+}
+
+// 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4: a month costs what its days cost, a
+// year what its months cost.
+TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
+{
+    Environment.TariffMode = Tiered;
+    Environment.TierCount = 4;
+    Environment.TieredThresholds = {100, 200, 300, 0};
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    // The readings before: the meter read 10000 kWh as February began.
+    InsertRow(TStoreTable::DayData, Row("1", "2011-01-31 00:00:00", 1, 10000, 12));
+    InsertRow(TStoreTable::MonthData, Row("1", "2010-12-01 00:00:00", 1, 9510.653, 400));
+    InsertRow(TStoreTable::YearData, Row("1", "2010-01-01 00:00:00", 1, 9510.653, 4000));
+
+    TADayData days = {
+        Row("1", "2011-02-01 00:00:00", 1, 10050, 50),         // 0 → 50: 5
+        Row("1", "2011-02-02 00:00:00", 1, 10250, 200),        // 50 → 250, three bands: 5 + 20 + 15
+        Row("1", "2011-02-03 00:00:00", 1, 10350, 100),        // 250 → 350, two bands: 15 + 20
+        Row("1", "2011-02-04 00:00:00", 1, 10393.578, 43.578), // 350 → 393.578: 17.4312
+    };
+    StoreDayRows(days);
+    const std::array<double, 4> dayCosts = {5, 40, 35, 17.4312};
+    for (size_t i = 0; i < dayCosts.size(); ++i)
+        EXPECT_NEAR(days[qsizetype(i)].Cost, dayCosts[i], 1e-9) << days[qsizetype(i)].CollectTime.toStdString();
+
+    TAMonthData months = {
+        Row("1", "2011-01-01 00:00:00", 1, 10000, 489.347),     // 60 + 189.347 × 0.4
+        Row("1", "2011-02-01 00:00:00", 1, 10393.578, 393.578), // was 127.43: the days' 97.4312
+        Row("1", "2011-03-01 00:00:00", 1, 10448.578, 55),
+    };
+    StoreMonthRows(months);
+    EXPECT_NEAR(months[0].Cost, 135.7388, 1e-9);
+    EXPECT_NEAR(months[1].Cost, 97.4312, 1e-9);
+    EXPECT_NEAR(months[2].Cost, 5.5, 1e-9);
+
+    TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 10448.578, 937.925)};
+    StoreYearRows(years);
+    EXPECT_DOUBLE_EQ(years[0].Cost, 238.67); // was 298.67
 }
 
 TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)

@@ -11,6 +11,7 @@ namespace {
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::T;
 
 QStringList Times(const QList<TCollectData>& rows)
 {
@@ -58,6 +59,39 @@ TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
     EXPECT_DOUBLE_EQ(rec.Energy, 0.25); // plain sum by type
 }
 
+// A load meter and a solar meter on 2011-03-10: the all-meter figures are net in every
+// column, load positive and generation negative; the load figures hold the load alone.
+TEST_F(StoreTest, AllMeterTotalsAreNetInEveryColumnAndLoadTotalsHoldTheLoad)
+{
+    const struct {
+        TStoreTable table;
+        const char* time;
+    } tables[] = {
+        {TStoreTable::MinuteData, "2011-03-10 12:00:00"}, {TStoreTable::HourData, "2011-03-10 12:00:00"},
+        {TStoreTable::DayData, "2011-03-10 00:00:00"},    {TStoreTable::WeekData, "2011-03-06 00:00:00"},
+        {TStoreTable::MonthData, "2011-03-01 00:00:00"},  {TStoreTable::YearData, "2011-01-01 00:00:00"},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(TableName(t.table));
+        // The bill 3.49, the feed-in earned 6.04.
+        InsertRows(t.table, {Row("1", t.time, 0.581, 5000, 13.943, 20, 3.49),
+                             Row("2", t.time, 0.252, 900, 6.040, 22, 6.04, -1)});
+        const QDateTime at = TextToDateTime(T(t.time));
+        const QList<TCollectData> period = PeriodRows(t.table, Gw, QString(), at, at);
+        ASSERT_EQ(period.size(), 1);
+        const TCollectData latest = LatestNetTotals(t.table, Gw);
+        for (const TCollectData& net : {period[0], latest, NetTotals(t.table, Gw, at, at).value(0)}) {
+            EXPECT_EQ(net.CollectTime, T(t.time));
+            EXPECT_DOUBLE_EQ(net.Energy, 7.903); // 13.943 − 6.040
+            EXPECT_DOUBLE_EQ(net.Power, 0.329);  // was 0.833: 0.581 + 0.252
+            EXPECT_DOUBLE_EQ(net.Cost, -2.55);   // was 9.53: 3.49 + 6.04
+            EXPECT_DOUBLE_EQ(net.Temperature, 21);
+        }
+        const TCollectData load = LatestLoadTotals(t.table, Gw);
+        EXPECT_EQ((std::array{load.Power, load.Energy, load.Cost}), (std::array{0.581, 13.943, 3.49}));
+    }
+}
+
 TEST_F(StoreTest, PeriodRowsByTable)
 {
     InsertRows(TStoreTable::DayData,
@@ -71,7 +105,7 @@ TEST_F(StoreTest, PeriodRowsByTable)
     EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 0);
     rows = PeriodRows(TStoreTable::DayData, Gw, QString(), from, to);
     ASSERT_EQ(Times(rows), (QStringList{QStringLiteral("2011-03-15 00:00:00"), QStringLiteral("2011-03-16 00:00:00")}));
-    EXPECT_DOUBLE_EQ(rows[0].Power, 2.234); // rounded on reading, half to even
+    EXPECT_DOUBLE_EQ(rows[0].Power, 0.234); // net 1.2345 − 1, rounded on reading, half to even
     EXPECT_DOUBLE_EQ(rows[0].Energy, 2.0);  // 2.0005: a tie, to even
     EXPECT_DOUBLE_EQ(rows[0].Temperature, 20.56);
     EXPECT_TRUE(rows[0].ZQ52T_ID.isEmpty());
@@ -105,10 +139,10 @@ TEST_F(StoreTest, MinuteSumsAndHourOfMinutesCoverTheWholeHour)
     EXPECT_DOUBLE_EQ(meter[0].Energy, -1);
     EXPECT_DOUBLE_EQ(meter[0].SumEnergy, 0);
     EXPECT_DOUBLE_EQ(HourOfMinutes(Gw, QString(), t)[0].Energy, 0); // net of the two meters
-    EXPECT_DOUBLE_EQ(HourOfMinutes(Gw, QString(), t)[0].Power, 3);
+    EXPECT_DOUBLE_EQ(HourOfMinutes(Gw, QString(), t)[0].Power, -1);
 
     EXPECT_DOUBLE_EQ(LatestTypedPower(Gw, -1), 2);
-    EXPECT_DOUBLE_EQ(LatestMeterPower(Gw, QString()), 3);
+    EXPECT_DOUBLE_EQ(LatestMeterPower(Gw, QString()), -1); // net: 1 − 2
     EXPECT_DOUBLE_EQ(LatestMeterPower(Gw, QStringLiteral("1")), 1);
 }
 
@@ -121,7 +155,7 @@ TEST_F(StoreTest, SecondsPages)
     const QDateTime t = MakeDateTime(2011, 3, 16, 10, 14, 59);
     auto page = SecondsPage(Gw, QString(), t, TPageDirection::After);
     ASSERT_EQ(page.size(), 60);
-    EXPECT_DOUBLE_EQ(page[0].Power, 3);
+    EXPECT_DOUBLE_EQ(page[0].Power, -1); // net: 1 − 2
     EXPECT_DOUBLE_EQ(page[0].Energy, 0.25);
     EXPECT_EQ(page[1].CollectTime, QStringLiteral("2011-03-16 10:15:07"));
     EXPECT_EQ(page[1].GapMark, 0);

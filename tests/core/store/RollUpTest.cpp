@@ -1,7 +1,6 @@
 #include "core/store/RollUp.h"
 #include "StoreFixture.h"
 #include "core/store/Ingestion.h"
-#include "core/store/RangeDeletes.h"
 
 namespace korvex {
 namespace {
@@ -183,35 +182,6 @@ TEST_F(RollUpTest, WeekSpanAndReadRowAt)
     ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 20), rec);
     EXPECT_TRUE(rec.CollectTime.isEmpty());
     EXPECT_EQ(rec.ZQ52G_ID, QString());
-}
-
-TEST_F(RollUpTest, RangeDeletes)
-{
-    const char* times[][2] = {
-        {"2011-03-16 10:00:00", "2011-03-16 10:05:00"}, {"2011-03-16 09:00:00", "2011-03-16 11:00:00"},
-        {"2011-03-14 00:00:00", "2011-03-16 00:00:00"}, {"2011-03-06 00:00:00", "2011-03-13 00:00:00"},
-        {"2011-01-01 00:00:00", "2011-03-01 00:00:00"}, {"2010-01-01 00:00:00", "2011-01-01 00:00:00"}};
-    const TStoreTable tables[] = {TStoreTable::MinuteData, TStoreTable::HourData,  TStoreTable::DayData,
-                                  TStoreTable::WeekData,   TStoreTable::MonthData, TStoreTable::YearData};
-    for (int kind = 0; kind < 6; ++kind) {
-        for (const char* meter : {"1", "2"})
-            for (const char* time : times[kind])
-                InsertRow(tables[kind], Row(meter, time, 1, 0, 0));
-        const QDateTime from = TextToDateTime(QString::fromLatin1(times[kind][0]));
-        const QDateTime to = TextToDateTime(QString::fromLatin1(times[kind][1]));
-        DeleteRange(kind, from, from); // from = to: nothing
-        DeleteRange(kind, from, to);   // to before from: nothing
-        EXPECT_EQ(stored(tables[kind]).size(), 4) << kind;
-        DeleteMeterRange(kind, QStringLiteral("2"), to.addSecs(1), from.addSecs(1)); // cut to the periods
-        auto rows = stored(tables[kind]);
-        ASSERT_EQ(rows.size(), 3) << kind; // only meter 2's later row: the lower bound is exclusive
-        EXPECT_EQ(rows[2].CollectTime, QString::fromLatin1(times[kind][0]));
-        DeleteRange(kind, to, from);
-        rows = stored(tables[kind]);
-        ASSERT_EQ(rows.size(), 2) << kind;
-        EXPECT_EQ(rows[0].CollectTime, QString::fromLatin1(times[kind][0]));
-    }
-    EXPECT_THROW(DeleteRange(6, MakeDateTime(2011, 1, 1), MakeDateTime(2010, 1, 1)), std::out_of_range);
 }
 
 } // namespace

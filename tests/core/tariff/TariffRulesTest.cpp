@@ -1,6 +1,7 @@
 #include "core/tariff/TariffRules.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -67,7 +68,26 @@ TEST_F(TariffRulesTest, RateIndexEdgeCases)
     EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 9, 30)), 3);
 }
 
-TEST_F(TariffRulesTest, TieredCostChargesAcrossTheNearestBoundary)
+TEST_F(TariffRulesTest, ASliceEndingAtMidnightHoldsTheDaysLastMinute)
+{
+    Environment.RateCount = 3;
+    SetRate(2, QTime(22, 0), QTime(0, 0), true, true, true); // 22:00 – 24:00
+    const struct {
+        QDateTime t;
+        int rate;
+    } cases[] = {
+        {MakeDateTime(2011, 3, 14, 21, 59), 1}, {MakeDateTime(2011, 3, 14, 22, 0), 2},
+        {MakeDateTime(2011, 3, 14, 23, 59), 2}, {MakeDateTime(2011, 3, 14, 23, 59, 59), 2},
+        {MakeDateTime(2011, 3, 15, 0, 0), 1}, // the next day begins at the base rate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TariffRateIndexAt(c.t), c.rate) << c.t.toString(Qt::ISODate).toStdString();
+    // 00:00 – 00:00 is still the empty slice it always was.
+    EXPECT_FALSE(TimeInSlice(At(0, 0), At(0, 0), At(0, 0)));
+    EXPECT_FALSE(TimeInSlice(At(12, 0), At(0, 0), At(0, 0)));
+}
+
+TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
 {
     Environment.TierCount = 2;
     Environment.TieredThresholds = {100, 0, 0, 0};
@@ -77,25 +97,37 @@ TEST_F(TariffRulesTest, TieredCostChargesAcrossTheNearestBoundary)
     EXPECT_DOUBLE_EQ(TieredCost(300, 10), 8.0);
     EXPECT_DOUBLE_EQ(TieredCost(100, 10), 5.0); // on the boundary: still band 1
 
+    // The amount runs from total − amount to total and pays each band for its own part.
     Environment.TierCount = 4;
     Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {1, 2, 3, 4};
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
     const struct {
         double total, amount, cost;
     } cases[] = {
-        {150, 10, 20},
-        {205, 10, 5 * 3 + 5 * 2},
-        {250, 10, 30},
-        {305, 10, 5 * 4 + 5 * 3},
-        {1000, 10, 40},
-        // only the nearest boundary counts: 350 kWh reaching back to 190 pays band 3 below 300
-        {350, 160, 50 * 4 + 110 * 3},
+        {150, 10, 2.0},
+        {205, 10, 1.0 + 1.5}, // 195 → 205: 5 in band 2, 5 in band 3
+        {200, 100, 20.0},     // 100 → 200 exactly fills band 2
+        {1000, 10, 4.0},
+        {250, 200, 5 + 20 + 15},      // 50 → 250, three bands: was 45 (all below 200 at band 2)
+        {350, 300, 5 + 20 + 30 + 20}, // 50 → 350, four bands: was 95
+        {393.578, 393.578, 97.4312},  // a whole month of 393.578 kWh: was 127.4312
+        {350, 160, 2 + 30 + 20},      // 190 → 350: was 20 + 33
+        {100, -10, -2.0},             // back from 110 to 100: band 2's 10 kWh taken back
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(TieredCost(c.total, c.amount), c.cost) << c.total << " " << c.amount;
+        EXPECT_NEAR(TieredCost(c.total, c.amount), c.cost, 1e-9) << c.total << " " << c.amount;
+
+    EXPECT_TRUE(std::isnan(TieredCost(std::nan(""), 10)));
+    EXPECT_TRUE(std::isnan(TieredCost(150, std::nan(""))));
 
     Environment.TierCount = 3; // the third band has no upper bound
-    EXPECT_DOUBLE_EQ(TieredCost(1000, 10), 30);
+    EXPECT_DOUBLE_EQ(TieredCost(1000, 10), 3.0);
+    EXPECT_NEAR(TieredCost(450, 300), 50 * 0.2 + 250 * 0.3, 1e-9);
+
+    // Thresholds a hand-edited file left descending: a band below the one before it is empty.
+    Environment.TierCount = 4;
+    Environment.TieredThresholds = {100, 50, 300, 0};
+    EXPECT_NEAR(TieredCost(400, 400), 10 + 0 + 60 + 40, 1e-9);
 }
 
 TEST_F(TariffRulesTest, SlicesOverlap)
@@ -112,6 +144,12 @@ TEST_F(TariffRulesTest, SlicesOverlap)
         {QTime(8, 0), QTime(8, 0), QTime(7, 0), QTime(9, 0), true},  // empty inside a slice
         {QTime(9, 0), QTime(9, 0), QTime(7, 0), QTime(9, 0), true},  // ... even at its end
         {QTime(10, 0), QTime(10, 0), QTime(7, 0), QTime(9, 0), false},
+        // An end of 00:00 after a later start is the midnight that ends the day.
+        {QTime(22, 0), QTime(0, 0), QTime(23, 0), QTime(0, 0), true},
+        {QTime(23, 0), QTime(0, 0), QTime(22, 0), QTime(23, 30), true},
+        {QTime(20, 0), QTime(22, 0), QTime(22, 0), QTime(0, 0), false}, // touching
+        {QTime(22, 0), QTime(0, 0), QTime(7, 0), QTime(9, 0), false},
+        {QTime(0, 0), QTime(0, 0), QTime(22, 0), QTime(0, 0), false}, // the empty default slice
     };
     for (const auto& c : cases)
         EXPECT_EQ(SlicesOverlap(At(c.s1.hour(), c.s1.minute()), At(c.e1.hour(), c.e1.minute()),

@@ -155,10 +155,10 @@ TEST(PeriodPanelsTest, CostTotalsRoundHalfToEvenAndCarryTheCurrencySign)
         const char* generationText;
         const char* netText;
     } cases[] = {
-        {0.125, 0, "Load = 0.12 $", "Generation = 0 $", "Grid Net = 0.12 $"},
-        {0.135, 0.125, "Load = 0.14 $", "Generation = 0.12 $", "Grid Net = 0.01 $"},
-        {1.5, 4.25, "Load = 1.5 $", "Generation = 4.25 $", "Grid Net = -2.75 $"},
-        {0, 0, "Load = 0 $", "Generation = 0 $", "Grid Net = 0 $"},
+        {0.125, 0, "Load = 0.12 $", "Generation earned = 0 $", "Grid Net = 0.12 $"},
+        {0.135, 0.125, "Load = 0.14 $", "Generation earned = 0.12 $", "Grid Net = 0.01 $"},
+        {1.5, 4.25, "Load = 1.5 $", "Generation earned = 4.25 $", "Grid Net = -2.75 $"},
+        {0, 0, "Load = 0 $", "Generation earned = 0 $", "Grid Net = 0 $"},
     };
     for (const Case& c : cases) {
         const TCostTotals totals = CostTotals(c.load, c.generation, texts, T("$"));

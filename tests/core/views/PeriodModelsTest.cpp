@@ -107,7 +107,7 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     EXPECT_TRUE(cost.FooterVisible);
     EXPECT_DOUBLE_EQ(Sum(costs), 198);
     EXPECT_EQ(cost.Footer.Load, T("Load = 198 $"));
-    EXPECT_EQ(cost.Footer.Generation, T("Generation = 0 $"));
+    EXPECT_EQ(cost.Footer.Generation, T("Generation earned = 0 $"));
     EXPECT_EQ(cost.Footer.GridNet, T("Grid Net = 198 $"));
 
     const TPeriodChart carbon = chart(TPeriod::Year, TMeasure::Carbon, anchor);
@@ -126,7 +126,7 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     const TPeriodChart withSolar = chart(TPeriod::Year, TMeasure::Cost, anchor);
     EXPECT_EQ(DrawnValues(withSolar.Chart.Series[0]), costs);
     EXPECT_EQ(withSolar.Footer.Load, T("Load = 198 $"));
-    EXPECT_EQ(withSolar.Footer.Generation, T("Generation = 15 $"));
+    EXPECT_EQ(withSolar.Footer.Generation, T("Generation earned = 15 $"));
     EXPECT_EQ(withSolar.Footer.GridNet, T("Grid Net = 183 $"));
     EXPECT_EQ(DrawnValues(chart(TPeriod::Year, TMeasure::Carbon, anchor).Chart.Series[0]), bars);
 }
@@ -161,7 +161,7 @@ TEST_F(PeriodModelsTest, DayCostBarsTakeTheColourOfTheRateOfTheirHour)
 
     const TPeriodChart monday = chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 22));
     EXPECT_EQ(monday.Footer.Load, T("Load = 1.2 $"));
-    EXPECT_EQ(monday.Footer.Generation, T("Generation = 1.5 $"));
+    EXPECT_EQ(monday.Footer.Generation, T("Generation earned = 1.5 $"));
     EXPECT_EQ(monday.Footer.GridNet, T("Grid Net = -0.3 $"));
 }
 

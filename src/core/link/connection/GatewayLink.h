@@ -20,8 +20,16 @@ public:
     virtual bool ConnectGateway() = 0;
     // Whether frames sent now reach that gateway's configured address.
     virtual bool TargetsGateway(const QString& gatewayId) const = 0;
+    virtual bool IsConnected() const = 0;
+    // host ":" port where frames go and replies come from.
+    virtual QString PeerText() const = 0;
     // Calls down (while context lives) whenever a connection fails, cannot be made or ends.
     virtual void whenDown(QObject* context, std::function<void()> down) = 0;
+    // Calls up (while context lives) whenever a connection is made, after the frames
+    // that waited for it were written.
+    virtual void whenUp(QObject* context, std::function<void()> up) = 0;
+    // Calls written (while context lives) with each frame once it is written to the gateway.
+    virtual void whenWritten(QObject* context, std::function<void(const QString& frame)> written) = 0;
 };
 
 } // namespace korvex

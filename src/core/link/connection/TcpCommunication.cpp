@@ -125,6 +125,16 @@ void TcpCommunication::whenDown(QObject* context, std::function<void()> down)
     connect(this, &TcpCommunication::disconnected, context, [down] { down(); });
 }
 
+void TcpCommunication::whenUp(QObject* context, std::function<void()> up)
+{
+    connect(this, &TcpCommunication::connected, context, [up] { up(); });
+}
+
+void TcpCommunication::whenWritten(QObject* context, std::function<void(const QString& frame)> written)
+{
+    connect(this, &TcpCommunication::frameWritten, context, [written](const QString& frame) { written(frame); });
+}
+
 void TcpCommunication::DispatchFrame(const QString& frame)
 {
     const TArrayProtocolData items = ParseFrame(frame);
@@ -178,12 +188,10 @@ void TcpCommunication::onSocketConnected()
     // Text left from an earlier connection never joins this one's frames.
     m_assembler.clear();
     m_readMask = PasswordMask();
-    const QStringList waiting = std::exchange(m_pendingFrames, {});
-    if (!waiting.isEmpty()) {
-        ShowMessage(MessageTips.CommunicationConnect + u'(' + PeerText() + u')');
-        for (const QString& frame : waiting)
-            writeFrame(frame);
-    }
+    // A connection made is said on the screens' status lines, not in a box that would
+    // hold the frames back until it is closed.
+    for (const QString& frame : std::exchange(m_pendingFrames, {}))
+        writeFrame(frame);
     emit connected();
 }
 
@@ -251,6 +259,8 @@ bool TcpCommunication::writeFrame(const QString& frame)
         }
     }
     WriteCommLog(PeerText(), (sent ? u"success: "_s : u"failure: "_s) + frame, false);
+    if (sent)
+        emit frameWritten(frame);
     return sent;
 }
 

@@ -31,24 +31,26 @@ public:
     // is configured or it is not a valid address.
     bool ConnectGateway() override;
     void CloseSocket();
-    bool IsConnected() const;
+    bool IsConnected() const override;
     // Whether frames sent now reach the gateway's configured address: the link is open
     // or opening to it, or closed while it is the selected gateway (the next frame
     // then connects to it).
     bool TargetsGateway(const QString& gatewayId) const override;
     // host ":" port of the last target; ":0" before any.
-    QString PeerText() const;
+    QString PeerText() const override;
 
     // Connected: writes the frame, true when all of it was accepted. Connecting: the
     // frame waits for that connection, wherever it goes. Closed: connects to the
     // selected gateway; with no usable address shows the failure and returns false;
     // otherwise the frame waits for the connection. A frame that waits gives true
-    // (accepted for sending); the outcome is shown and logged once the connection is
-    // made or has failed.
+    // (accepted for sending); it is logged once the connection is made, and a
+    // connection that fails says so.
     bool SendFrame(const QString& frame) override;
 
     // On connectionFailed and on disconnected.
     void whenDown(QObject* context, std::function<void()> down) override;
+    void whenUp(QObject* context, std::function<void()> up) override;
+    void whenWritten(QObject* context, std::function<void(const QString& frame)> written) override;
 
     // Hands every item of one whole frame to its receiver, in order.
     void DispatchFrame(const QString& frame);
@@ -69,6 +71,8 @@ signals:
     void disconnected();
     // A connection could not be made or was lost by an error the socket reported.
     void connectionFailed(const QString& peer, const QString& reason);
+    // A frame went out whole.
+    void frameWritten(const QString& frame);
 
 private:
     // Starting: the connect is due on m_startTimer (at once, or after a close).
