@@ -130,8 +130,9 @@ private:
                                               "not) to standard error, for a service's journal.")};
     QCommandLineOption m_wait{QStringLiteral("wait"),
                               QStringLiteral("As a service: wait while another program collects into the folder, "
-                                             "and while Network.ini names no gateway, instead of ending; a gateway "
-                                             "that cannot be reached at start is tried again.")};
+                                             "while Network.ini names no gateway, and while MQTT publishing asked "
+                                             "for cannot start, instead of ending; a gateway that cannot be reached "
+                                             "at start is tried again.")};
     QCommandLineOption m_id{QStringLiteral("id"), QStringLiteral("discover: ask only the gateway with this id."),
                             QStringLiteral("ID")};
     QCommandLineOption m_save{QStringLiteral("save"),
