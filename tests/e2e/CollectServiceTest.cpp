@@ -80,7 +80,7 @@ TEST_F(Notifications, ReadyAWatchdogPingPerRunAndStopping)
 }
 
 // A new interval written while it runs is taken at SIGHUP, without a restart: an hour
-// between runs becomes none.
+// between runs becomes none, and the communication log asked for is written.
 using Reload = CollectProgram<33>;
 TEST_F(Reload, SighupPicksUpANewInterval)
 {
@@ -93,12 +93,16 @@ TEST_F(Reload, SighupPicksUpANewInterval)
     collector.idle(1500);
     EXPECT_EQ(collector.err.count(T(": stored ")), 1); // the next run is an hour away
 
+    const QString frames = home.file(T("log/Log") + QDate::currentDate().toString(T("yyyyMMdd")) + T(".log"));
+    EXPECT_FALSE(QFileInfo::exists(frames));
     WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("0")}});
+    WriteSystemBasicSection(T("Log"), KeyValues{{T("Communication"), T("1")}});
     ::kill(static_cast<pid_t>(collector.process.processId()), SIGHUP);
     ASSERT_TRUE(collector.waitFor(T(": stored "), 3, 10000)) << collector.err.toStdString();
     EXPECT_EQ(collector.err.count(T("korvex-collect: the settings were read again: collecting every 0 minutes")), 1)
         << collector.err.toStdString();
     EXPECT_EQ(collector.process.state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo::exists(frames)); // the log's settings were read again too
     const QStringList heard = notify.messages();
     const qsizetype reloading = heard.indexOf(T("RELOADING=1"));
     ASSERT_GE(reloading, 0) << heard.join(u'|').toStdString();
