@@ -197,34 +197,67 @@ KeyValues MqttOn(quint16 port)
     return {{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(port)}};
 }
 
-using PublishingCollector = CollectProgram<25>;
+// korvex-collect publishing to a broker of the test's own, with a subscriber on it.
+template <int N>
+class PublishingProgram : public CollectProgram<N> {
+protected:
+    void SetUp() override
+    {
+        CollectProgram<N>::SetUp();
+        this->startSimulator();
+        QDir().mkpath(this->home.file(T("broker")));
+        broker.emplace(this->home.file(T("broker")));
+        ASSERT_TRUE(broker->start()) << broker->error().toStdString();
+        subscriber.emplace(broker->port());
+        WriteSystemBasicSection(T("Mqtt"), MqttOn(broker->port()));
+    }
+    bool availabilityBecomes(const char* state, int ms = 10000)
+    {
+        return RunUntil([&] { return subscriber->value(T("korvex/00000001/availability")) == state; }, ms);
+    }
+
+    std::optional<TestBroker> broker;
+    std::optional<TestSubscriber> subscriber;
+};
+
+using PublishingCollector = PublishingProgram<25>;
 TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKilled)
 {
-    startSimulator();
-    QDir().mkpath(home.file(T("broker")));
-    TestBroker broker(home.file(T("broker")));
-    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
-    TestSubscriber subscriber(broker.port());
-    WriteSystemBasicSection(T("Mqtt"), MqttOn(broker.port()));
-    const QString availability = T("korvex/00000001/availability");
-
     const Finished once = collect({T("--once")});
     EXPECT_EQ(once.exitCode, 0) << once.err.toStdString();
-    EXPECT_TRUE(RunUntil([&] {
-        return subscriber.value(availability) == "offline"
-               && !subscriber.value(T("korvex/00000001/3/energy")).isEmpty();
-    }));
-    const QString peer = T("(127.0.0.1:") + QString::number(broker.port()) + u')';
+    EXPECT_TRUE(RunUntil([&] { return !subscriber->value(T("korvex/00000001/3/energy")).isEmpty(); }));
+    EXPECT_TRUE(availabilityBecomes("offline"));
+    const QString peer = T("(127.0.0.1:") + QString::number(broker->port()) + u')';
     EXPECT_EQ(home.runLog().count(T("MQTT connected") + peer), 1) << home.runLog().toStdString();
     EXPECT_EQ(home.runLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
 
     QProcess collector;
     collector.start(Program("korvex-collect"), {T("--home"), home.path()});
     ASSERT_TRUE(collector.waitForStarted(5000));
-    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "online"; }, 15000));
+    EXPECT_TRUE(availabilityBecomes("online", 15000));
     collector.kill();
     EXPECT_TRUE(collector.waitForFinished(5000));
-    EXPECT_TRUE(RunUntil([&] { return subscriber.value(availability) == "offline"; }, 10000));
+    EXPECT_TRUE(availabilityBecomes("offline"));
+}
+
+// The simulator stops while the collector waits for its next run: the collector goes on
+// (it tries the gateway again), and the gateway's devices become unavailable at once,
+// rather than showing the last figures as live.
+using GatewayStops = PublishingProgram<46>;
+TEST_F(GatewayStops, MakesTheDevicesUnavailableWhileTheCollectorGoesOn)
+{
+    QProcess collector;
+    collector.start(Program("korvex-collect"), {T("--home"), home.path()});
+    ASSERT_TRUE(collector.waitForStarted(5000));
+    ASSERT_TRUE(availabilityBecomes("online", 15000));
+    ASSERT_TRUE(RunUntil([&] { return !subscriber->value(T("korvex/00000001/1/power")).isEmpty(); }));
+
+    sim.stop();
+    EXPECT_TRUE(availabilityBecomes("offline"));
+    EXPECT_EQ(collector.state(), QProcess::Running);
+    collector.terminate();
+    EXPECT_TRUE(collector.waitForFinished(5000));
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
 }
 
 // korvex-collect --once after its commit: the broker's session may not be up yet.
@@ -274,7 +307,7 @@ TEST_F(OncePublishing, WaitsForTheSessionAfterTheCommitAndSaysWhatCouldNotBeSent
     EXPECT_TRUE(err.contains(T(": stored SecondData 360, MinuteData 180"))) << err.toStdString();
     EXPECT_FALSE(err.contains(T("was not published"))) << err.toStdString();
     // The newest figures of the run, retained for whoever asks later.
-    for (const char* topic : {"1/energy", "2/power", "3/temperature", "gateway/net_power"})
+    for (const char* topic : {"1/energy", "2/power", "gateway/temperature", "gateway/net_power"})
         EXPECT_TRUE(RunUntil([&] { return !subscriber.value(T("korvex/00000001/") + T(topic)).isEmpty(); })) << topic;
     EXPECT_TRUE(RunUntil([&] { return subscriber.value(T("korvex/00000001/availability")) == "offline"; }));
 }

@@ -1,7 +1,9 @@
 // Publishing of committed runs to a broker of the test's own on 127.0.0.1.
 #include "E2EFixture.h"
+#include "HomeAssistantSchema.h"
 #include "MqttBroker.h"
 #include "core/common/IniFile.h"
+#include "core/process/ProgramInfo.h"
 #include "core/publish/MqttPublisher.h"
 #include "core/publish/Publishing.h"
 #include <QDirIterator>
@@ -62,10 +64,12 @@ protected:
         QHash<QString, Expected> expected;
         double load = 0.0;
         double generation = 0.0;
+        std::string newestTime;
+        double newestTemperature = 0.0;
         for (int meter = 1; meter <= E2ETest::Meters; ++meter) {
             const QString m = Prefix + QString::number(meter) + u'/';
             // The newest reading of the meter, a seconds or a minute row.
-            SQLite::Statement sample(db, "SELECT Power, SumEnergy, Temperature, Type FROM ("
+            SQLite::Statement sample(db, "SELECT Power, SumEnergy, Temperature, Type, CollectTime FROM ("
                                          " SELECT CollectTime, 0 AS Kind, Power, SumEnergy, Temperature, Type"
                                          " FROM SecondData WHERE ZQ52T_ID = ?1 UNION ALL"
                                          " SELECT CollectTime, 1, Power, SumEnergy, Temperature, Type"
@@ -76,19 +80,42 @@ protected:
             const double watts = sample.getColumn(0).getDouble() * 1000.0;
             expected[m + T("power")] = {watts, 0.5};
             expected[m + T("energy")] = {sample.getColumn(1).getDouble(), 5e-4};
-            expected[m + T("temperature")] = {sample.getColumn(2).getDouble(), 5e-3};
             (sample.getColumn(3).getInt() == 1 ? load : generation) += watts;
+            if (sample.getColumn(4).getString() > newestTime) {
+                newestTime = sample.getColumn(4).getString();
+                newestTemperature = sample.getColumn(2).getDouble();
+            }
             SQLite::Statement day(db, "SELECT Energy, Cost FROM DayData WHERE ZQ52T_ID = ? AND CollectTime = ?");
             day.bind(1, std::to_string(meter));
             day.bind(2, Today.toStdString());
             EXPECT_TRUE(day.executeStep());
             expected[m + T("energy_today")] = {day.getColumn(0).getDouble(), 5e-4};
             expected[m + T("cost_today")] = {day.getColumn(1).getDouble(), 5e-3};
+            SQLite::Statement cost(db, "SELECT sum(Cost) FROM DayData WHERE ZQ52T_ID = ?");
+            cost.bind(1, std::to_string(meter));
+            EXPECT_TRUE(cost.executeStep());
+            expected[m + T("cost")] = {cost.getColumn(0).getDouble(), 5e-3};
         }
         EXPECT_GT(generation, 0.0); // meter 2 generates
         expected[Prefix + T("gateway/load_power")] = {load, 1.0};
         expected[Prefix + T("gateway/generation_power")] = {generation, 1.0};
         expected[Prefix + T("gateway/net_power")] = {load - generation, 1.5};
+        expected[Prefix + T("gateway/temperature")] = {newestTemperature, 5e-3};
+        // Today's grid: the minutes up to the last one all meters have, each minute's
+        // load less generation drawn when positive, fed in when negative.
+        const std::string bound =
+            db.execAndGet(
+                  "SELECT min(Newest) FROM (SELECT max(CollectTime) AS Newest FROM MinuteData GROUP BY ZQ52T_ID)")
+                .getString();
+        SQLite::Statement grid(db, "SELECT sum(max(Net, 0)), sum(max(-Net, 0)), sum(Load) FROM"
+                                   " (SELECT sum(Energy * Type) AS Net, sum(Energy * (Type = 1)) AS Load"
+                                   " FROM MinuteData WHERE CollectTime BETWEEN ?1 AND ?2 GROUP BY CollectTime)");
+        grid.bind(1, bound.substr(0, 10) + " 00:00:00");
+        grid.bind(2, bound);
+        EXPECT_TRUE(grid.executeStep());
+        expected[Prefix + T("gateway/grid_import_today")] = {grid.getColumn(0).getDouble(), 1.5e-3};
+        expected[Prefix + T("gateway/grid_export_today")] = {grid.getColumn(1).getDouble(), 1.5e-3};
+        expected[Prefix + T("gateway/house_energy_today")] = {grid.getColumn(2).getDouble(), 1.5e-3};
         return expected;
     }
     // The newest CollectTime of meter 1 in a table.
@@ -126,7 +153,8 @@ protected:
     std::optional<TestBroker> broker;
 };
 
-// The discovery config of each sensor: what Home Assistant needs of it.
+// The discovery config of each sensor: what it is to Home Assistant. An empty state
+// class keeps the sensor out of the statistics.
 struct SensorConfig {
     const char* object;
     const char* deviceClass;
@@ -135,12 +163,17 @@ struct SensorConfig {
 };
 const SensorConfig MeterSensors[] = {{"power", "power", "measurement", "W"},
                                      {"energy", "energy", "total_increasing", "kWh"},
-                                     {"energy_today", "energy", "total_increasing", "kWh"},
-                                     {"cost_today", "monetary", "total", "GBP"},
-                                     {"temperature", "temperature", "measurement", "°C"}};
+                                     {"cost", "monetary", "total", "GBP"},
+                                     {"energy_today", "energy", "", "kWh"},
+                                     {"cost_today", "monetary", "", "GBP"}};
 const SensorConfig GatewaySensors[] = {{"load_power", "power", "measurement", "W"},
                                        {"generation_power", "power", "measurement", "W"},
-                                       {"net_power", "power", "measurement", "W"}};
+                                       {"net_power", "power", "measurement", "W"},
+                                       {"temperature", "temperature", "measurement", "°C"},
+                                       {"price", "", "measurement", "GBP/kWh"},
+                                       {"grid_import_today", "energy", "total_increasing", "kWh"},
+                                       {"grid_export_today", "energy", "total_increasing", "kWh"},
+                                       {"house_energy_today", "energy", "total_increasing", "kWh"}};
 
 using PublishedRun = PublishTest<30>;
 TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAValidDiscoveryConfig)
@@ -148,29 +181,42 @@ TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAVal
     startBroker();
     WriteNetwork(GatewayKeySection(Id), T("Met1_Description"), T("Kitchen"));
     WriteSystemBasic(T("Gateway"), T("CurrencyUnit"), T("POUND"));
+    Environment.TariffMode = Simple;
+    Environment.SimpleRate = 0.25;
     TestSubscriber subscriber(broker->port());
     MqttPublisher* publisher = attach();
     ASSERT_TRUE(publisher);
 
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     expectPublished(subscriber);
+    EXPECT_EQ(subscriber.value(Prefix + T("gateway/price")), "0.25");
     EXPECT_EQ(subscriber.value(Prefix + T("availability")), "online");
+
+    // Every config the broker holds is one Home Assistant takes (an empty one, which
+    // removes a sensor gone, it holds no more).
+    const QString discovery = T("homeassistant/sensor/korvex_00000001/");
+    ASSERT_TRUE(RunUntil([&] { return !subscriber.value(discovery + T("gateway_price/config")).isEmpty(); }));
+    const QHash<QString, QByteArray> all = subscriber.messages();
+    int configs = 0;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (!it.key().startsWith(T("homeassistant/")) || it.value().isEmpty())
+            continue;
+        ++configs;
+        const QStringList errors = SchemaErrors(it.key(), it.value());
+        EXPECT_TRUE(errors.isEmpty()) << it.key().toStdString() << ": " << errors.join(T("; ")).toStdString();
+    }
+    EXPECT_EQ(configs, Meters * 5 + 8);
 
     QSet<QString> uniqueIds;
     const auto config = [&](const QString& object) {
-        const QByteArray payload = subscriber.value(T("homeassistant/sensor/korvex_00000001/") + object + T("/config"));
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << object.toStdString() << ": " << payload.toStdString();
-        const QJsonObject c = doc.object();
+        const QJsonObject c = QJsonDocument::fromJson(subscriber.value(discovery + object + T("/config"))).object();
         EXPECT_EQ(c[T("availability_topic")].toString(), Prefix + T("availability"));
         EXPECT_FALSE(c[T("name")].toString().isEmpty());
         const QString uniqueId = c[T("unique_id")].toString();
-        EXPECT_FALSE(uniqueId.isEmpty());
         EXPECT_FALSE(uniqueIds.contains(uniqueId)) << uniqueId.toStdString();
         uniqueIds.insert(uniqueId);
         EXPECT_EQ(c[T("device")][T("model")].toString(), T("ZQ52G"));
-        EXPECT_FALSE(c[T("device")][T("identifiers")].toArray().isEmpty());
+        EXPECT_EQ(c[T("origin")][T("sw_version")].toString(), T(ProgramVersion));
         return c;
     };
     const auto expectSensor = [&](const QJsonObject& c, const SensorConfig& s, const QString& stateTopic) {
@@ -178,6 +224,8 @@ TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAVal
         EXPECT_EQ(c[T("device_class")].toString(), T(s.deviceClass));
         EXPECT_EQ(c[T("state_class")].toString(), T(s.stateClass));
         EXPECT_EQ(c[T("unit_of_measurement")].toString(), T(s.unit));
+        // A power that no new sample replaces is unavailable after two runs every minute and five minutes.
+        EXPECT_EQ(c[T("expire_after")].toInt(), T(s.deviceClass) == T("power") ? 420 : 0);
     };
     QStringList meterTwoNames;
     for (int meter = 1; meter <= Meters; ++meter) {
@@ -188,6 +236,7 @@ TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAVal
             const QJsonObject device = c[T("device")].toObject();
             EXPECT_EQ(device[T("via_device")].toString(), T("korvex_00000001"));
             EXPECT_EQ(device[T("name")].toString(), meter == 1 ? T("Kitchen") : T("Met%1").arg(meter));
+            EXPECT_EQ(c[T("entity_category")].toString(), T(s.object).endsWith(T("_today")) ? T("diagnostic") : T(""));
             if (meter == 2)
                 meterTwoNames << c[T("name")].toString();
         }
@@ -199,8 +248,8 @@ TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAVal
         EXPECT_EQ(c[T("device")][T("identifiers")].toArray().first().toString(), T("korvex_00000001"));
     }
     // The generation meter's sensors are named for what it does.
-    EXPECT_EQ(meterTwoNames.mid(0, 3),
-              (QStringList{T("Generation power"), T("Energy generated"), T("Generated today")}));
+    EXPECT_EQ(meterTwoNames, (QStringList{T("Generation power"), T("Energy generated"), T("Generation value"),
+                                          T("Generated today"), T("Generation value today")}));
 
     // The next commit replaces the figures.
     advance(3600);
@@ -283,7 +332,8 @@ TEST_F(SecondsMissing, EachFigureComesFromTheNewestCommittedRowThatHoldsIt)
 }
 
 // A program that has stored nothing yet (a restart) meets a broker that kept nothing:
-// on connecting it sends the configs and the figures the database already holds.
+// on connecting it sends the configs and the figures the database already holds, the
+// devices unavailable until the gateway answers a run of this program.
 using RestartedEmpty = PublishTest<34>;
 TEST_F(RestartedEmpty, ABrokerGetsTheCommittedStateOnConnectBeforeThisProgramStoresARun)
 {
@@ -302,7 +352,142 @@ TEST_F(RestartedEmpty, ABrokerGetsTheCommittedStateOnConnectBeforeThisProgramSto
     subscriber.clear();
     ASSERT_TRUE(broker->start()) << broker->error().toStdString();
     expectPublished(subscriber);
-    EXPECT_EQ(subscriber.value(Prefix + T("availability")), "online");
+    EXPECT_EQ(subscriber.value(Prefix + T("availability")), "offline");
+}
+
+// Availability says whether the gateway answered the last run: a run it does not answer,
+// and a link lost between runs, make its devices unavailable until it answers again.
+using GatewayAway = PublishTest<36>;
+TEST_F(GatewayAway, MakesItsDevicesUnavailableUntilItAnswersARunAgain)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    ASSERT_TRUE(attach());
+    rig.engine.setSecondLength(10ms); // a run nobody answers ends soon
+    const QString availability = Prefix + T("availability");
+    const auto becomes = [&](const char* state) {
+        return RunUntil([&] { return subscriber.value(availability) == state; }, 10000);
+    };
+
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_TRUE(becomes("online"));
+
+    sim.gateway.faults().dropReply = {T("GET")};
+    advance(600);
+    EXPECT_EQ(rig.run(Id).outcome, Outcome::NoReply);
+    EXPECT_TRUE(becomes("offline"));
+
+    sim.gateway.faults().dropReply.clear();
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_TRUE(becomes("online"));
+
+    rig.connection.CloseSocket();
+    EXPECT_TRUE(becomes("offline"));
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored); // connects on the spot
+    EXPECT_TRUE(becomes("online"));
+
+    // Each change said once, from the first run answered on.
+    const QList<QByteArray> said = subscriber.history(availability);
+    EXPECT_EQ(said.mid(said.indexOf("online")),
+              (QList<QByteArray>{"online", "offline", "online", "offline", "online"}));
+}
+
+// A meter that is gone (MetNums lowered), and a sensor an earlier version published
+// (a temperature on each meter), lose what the broker kept for them: their configs,
+// so that Home Assistant removes them, and their states. In the program that saw the
+// change, and in one started afterwards.
+using MetersRemoved = PublishTest<41>;
+TEST_F(MetersRemoved, LoseEveryConfigAndStateTheBrokerKeptForThem)
+{
+    startBroker();
+    const QString discovery = T("homeassistant/sensor/korvex_00000001/");
+    const auto aboutGone = [&](const QString& topic) {
+        return topic.startsWith(Prefix + T("3/")) || topic.startsWith(discovery + T("meter3_"))
+               || topic.endsWith(T("/1/temperature")) || topic.endsWith(T("meter1_temperature/config"));
+    };
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "a program started afterwards" : "the program that saw the change");
+        WriteNetwork(GatewayKeySection(Id), T("MetNums"), T("3"));
+        TestSubscriber subscriber(broker->port());
+        ASSERT_TRUE(RunUntil([&] { return subscriber.subscribed(); }, 10000));
+        // What an earlier version left.
+        ASSERT_TRUE(subscriber.publishRetained(Prefix + T("1/temperature"), "20.5"));
+        ASSERT_TRUE(
+            subscriber.publishRetained(discovery + T("meter1_temperature/config"), R"({"name":"Temperature"})"));
+        MqttPublisher* publisher = attach();
+        ASSERT_TRUE(publisher);
+        ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+        ASSERT_TRUE(RunUntil([&] { return !subscriber.value(Prefix + T("3/energy")).isEmpty(); }));
+        ASSERT_TRUE(RunUntil([&] { return !subscriber.value(discovery + T("meter3_power/config")).isEmpty(); }));
+
+        WriteNetwork(GatewayKeySection(Id), T("MetNums"), T("2"));
+        advance(600);
+        if (restart) {
+            delete publisher;
+            publisher = attach();
+            ASSERT_TRUE(publisher);
+            publisher->prepare(Id);
+        } else {
+            ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+        }
+        // Every one of them is emptied ...
+        const auto emptied = [&] {
+            QStringList left;
+            const QHash<QString, QByteArray> all = subscriber.messages();
+            for (auto it = all.cbegin(); it != all.cend(); ++it) {
+                if (aboutGone(it.key()) && !it.value().isEmpty())
+                    left << it.key();
+            }
+            return left;
+        };
+        EXPECT_TRUE(RunUntil([&] { return emptied().isEmpty(); }, 10000)) << emptied().join(u' ').toStdString();
+        EXPECT_FALSE(subscriber.value(Prefix + T("2/energy")).isEmpty());
+        EXPECT_FALSE(subscriber.value(discovery + T("meter2_energy/config")).isEmpty());
+
+        // ... so that the broker tells a newcomer nothing of them.
+        TestSubscriber newcomer(broker->port());
+        ASSERT_TRUE(RunUntil([&] { return !newcomer.value(Prefix + T("2/energy")).isEmpty(); }));
+        RunUntil([] { return false; }, 300);
+        const QStringList kept = newcomer.messages().keys();
+        EXPECT_TRUE(std::none_of(kept.cbegin(), kept.cend(), aboutGone)) << kept.join(u' ').toStdString();
+        delete publisher;
+    }
+}
+
+// Across midnight no sensor that Home Assistant sums as a growing total (state class
+// total, without a reset time) goes down.
+using Midnight = PublishTest<43>;
+TEST_F(Midnight, NoTotalWithoutAResetTimeGoesDown)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    ASSERT_TRUE(attach());
+    advance(13 * 3600 + 20 * 60); // 2026-12-20 23:50
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_TRUE(RunUntil([&] { return !subscriber.value(Prefix + T("1/energy")).isEmpty(); }));
+    advance(20 * 60); // 2026-12-21 00:10
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_TRUE(RunUntil([&] { return subscriber.history(Prefix + T("1/energy")).size() >= 2; }));
+    RunUntil([] { return false; }, 300);
+
+    QStringList totals;
+    const QHash<QString, QByteArray> all = subscriber.messages();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QJsonObject c = QJsonDocument::fromJson(it.value()).object();
+        if (!it.key().endsWith(T("/config")) || c[T("state_class")] != T("total")
+            || c.contains(T("last_reset_value_template")))
+            continue;
+        const QString topic = c[T("state_topic")].toString();
+        totals << topic;
+        const QList<QByteArray> values = subscriber.history(topic);
+        EXPECT_GE(values.size(), 2) << topic.toStdString();
+        for (qsizetype i = 1; i < values.size(); ++i)
+            EXPECT_GE(values[i].toDouble(), values[i - 1].toDouble())
+                << topic.toStdString() << ": " << values[i - 1].toStdString() << " then " << values[i].toStdString();
+    }
+    EXPECT_EQ(totals.size(), Meters) << totals.join(u' ').toStdString(); // the cost of each meter
 }
 
 // Ids the store refuses never become topics; a plain one next to them is published.
@@ -320,7 +505,10 @@ TEST_F(RefusedIds, GetNoSessionAndOneLogLineEach)
     const QString refused[] = {T("ab/cd"), T("$abc"), T("+"), T("#"), T("a b"), T(".hidden"), T("")};
     for (const QString& id : refused) {
         publisher->prepare(id);
-        publisher->publishCommitted(id);
+        CollectionResult stored;
+        stored.gatewayId = id;
+        stored.stored.metersStored = 1;
+        publisher->runEnded(stored);
         publisher->prepare(id);
     }
     RunUntil([] { return false; }, 1000);
@@ -331,8 +519,8 @@ TEST_F(RefusedIds, GetNoSessionAndOneLogLineEach)
         EXPECT_EQ(logged.filter(T("gateway \"") + id + T("\" is not published")).size(), 1) << id.toStdString();
     EXPECT_EQ(runLog().count(T("is not published: its id is not a plain name")), std::size(refused));
 
-    publisher->prepare(Id);
-    ASSERT_TRUE(RunUntil([&] { return subscriber.value(Prefix + T("availability")) == "online"; }, 10000));
+    publisher->prepare(Id); // no run answered yet: "offline"
+    ASSERT_TRUE(RunUntil([&] { return subscriber.value(Prefix + T("availability")) == "offline"; }, 10000));
     const QStringList topics = subscriber.messages().keys();
     EXPECT_TRUE(std::all_of(topics.cbegin(), topics.cend(), [](const QString& t) {
         return t.startsWith(Prefix) || t.startsWith(T("homeassistant/"));

@@ -1,6 +1,6 @@
 #pragma once
 // A mosquitto broker of the test's own on 127.0.0.1 and a free port, with a config of
-// its own; a subscriber that keeps the newest message of every topic; and test
+// its own; a subscriber that keeps every message of every topic; and test
 // certificates made with openssl. Nothing listens anywhere but on 127.0.0.1. Failures
 // come back as texts, so that the benchmarks use it too.
 #include <QByteArray>
@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <atomic>
 #include <mosquitto.h>
 
 namespace korvex::test {
@@ -181,8 +182,9 @@ private:
     QString m_error;
 };
 
-// A client on a thread of libmosquitto's that subscribes to every topic and keeps the
-// newest payload of each (retained ones included); it reconnects to a restarted broker.
+// A client on a thread of libmosquitto's that subscribes to every topic and keeps every
+// payload of each, in order (retained ones included); it reconnects to a restarted
+// broker. It can also leave a retained message, as another program would.
 struct SubscriberOptions {
     QString username;
     QString password;
@@ -199,11 +201,16 @@ public:
             if (rc == 0)
                 mosquitto_subscribe(m, nullptr, "#", 1);
         });
+        mosquitto_subscribe_callback_set(m_mosq, [](mosquitto*, void* self, int, int, const int*) {
+            static_cast<TestSubscriber*>(self)->m_subscribed = true;
+        });
         mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* self, const mosquitto_message* message) {
             auto* s = static_cast<TestSubscriber*>(self);
             const QMutexLocker lock(&s->m_mutex);
-            s->m_messages.insert(QString::fromUtf8(message->topic),
-                                 QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+            const QString topic = QString::fromUtf8(message->topic);
+            const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
+            s->m_messages.insert(topic, payload);
+            s->m_history[topic].append(payload);
             ++s->m_count;
         });
         if (!options.username.isEmpty())
@@ -234,6 +241,14 @@ public:
         const QMutexLocker lock(&m_mutex);
         return m_messages.value(topic);
     }
+    // Every payload that came on the topic, the oldest first.
+    QList<QByteArray> history(const QString& topic) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_history.value(topic);
+    }
+    // Subscribed: what the broker retained is on its way.
+    bool subscribed() const { return m_subscribed; }
     int count() const
     {
         const QMutexLocker lock(&m_mutex);
@@ -243,13 +258,23 @@ public:
     {
         const QMutexLocker lock(&m_mutex);
         m_messages.clear();
+        m_history.clear();
+    }
+    // Leaves a retained message on the broker (once connected); false when it cannot.
+    bool publishRetained(const QString& topic, const QByteArray& payload)
+    {
+        return mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(), int(payload.size()), payload.constData(),
+                                 1, true)
+               == MOSQ_ERR_SUCCESS;
     }
 
 private:
     mosquitto* m_mosq = nullptr;
     mutable QMutex m_mutex;
     QHash<QString, QByteArray> m_messages;
+    QHash<QString, QList<QByteArray>> m_history;
     int m_count = 0;
+    std::atomic<bool> m_subscribed = false;
 };
 
 } // namespace korvex::test

@@ -412,7 +412,8 @@ TEST_F(TariffScreen, APressOnTheDialSelectsTheRateOfItsSlice)
     EXPECT_EQ(window.windowTitle(), u"Korvex V2.0.1"_s);
 }
 
-// Bands whose thresholds do not rise leave a band that no amount reaches.
+// Bands whose thresholds do not rise from 0 leave a band that no amount reaches: a
+// month's use runs from 0 up.
 TEST_F(TariffScreen, ThresholdsThatDoNotRiseAreRefusedNamingTheRow)
 {
     const struct {
@@ -435,6 +436,18 @@ TEST_F(TariffScreen, ThresholdsThatDoNotRiseAreRefusedNamingTheRow)
          Tiered,
          u"edtThreshold3",
          u"THRESHOLD 3: 200 is not above THRESHOLD 2 (200)"_s},
+        {"a first threshold below 0",
+         4,
+         {u"-50", u"200", u"300", u"0"},
+         Tiered,
+         u"edtThreshold1",
+         u"THRESHOLD 1: -50 is not above 0"_s},
+        {"a first threshold of 0",
+         2,
+         {u"0", u"0", u"0", u"0"},
+         Tiered,
+         u"edtThreshold1",
+         u"THRESHOLD 1: 0 is not above 0"_s},
         {"rising, the unused fourth below", 4, {u"100", u"200", u"300", u"5"}, Tiered, nullptr, QString()},
         {"a band count that hides the falling one", 2, {u"100", u"50", u"0", u"0"}, Tiered, nullptr, QString()},
         {"not the mode saved", 3, {u"45", u"40", u"0", u"0"}, Simple, nullptr, QString()},

@@ -357,6 +357,7 @@ void CollectionEngine::connectionLost(const QString& reason)
     m_clockAsked = false;
     m_clockAhead.reset();
     endWithoutStoring(CollectionResult::Outcome::ConnectionLost, reason, false);
+    emit linkLost();
 }
 
 void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, const QString& reason, bool closeSocket)

@@ -83,6 +83,8 @@ signals:
     void stepTimedOut(int step);
     void storingStarted();
     void collectionEnded(const korvex::CollectionResult& result);
+    // The connection failed or ended, in a run or between runs.
+    void linkLost();
 
 private:
     static constexpr int kIdle = 0;

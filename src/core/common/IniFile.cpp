@@ -1,6 +1,7 @@
 #include "core/common/IniFile.h"
 #include "core/common/Errors.h"
 #include "core/common/Logging.h"
+#include "core/common/RegularFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -181,54 +182,14 @@ std::optional<DecodedText> DecodeText(const QByteArray& bytes)
     throw SettingsError(QStringLiteral("Cannot read the settings file \"%1\": %2").arg(path, cause));
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// The bytes of the file; nothing when it is missing. Opened without waiting (a named
-// pipe would wait for a writer) and read only when it is a regular file of a sane
-// size (a link to a device could be endless).
+// The bytes of the file; nothing when it is missing. Never a named pipe or a device,
+// never more than MaxFileSize.
 std::optional<QByteArray> ReadFileBytes(const QString& path)
 {
-    const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::nullopt;
-        ThrowUnreadable(path, qt_error_string(errno));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        ThrowUnreadable(path, qt_error_string(errno));
-    if (!S_ISREG(info.st_mode))
-        ThrowUnreadable(path, QStringLiteral("it is not a regular file"));
-    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(IniFile::MaxFileSize);
-    if (info.st_size > IniFile::MaxFileSize)
-        ThrowUnreadable(path, tooLarge);
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ThrowUnreadable(path, qt_error_string(errno));
-        if (n == 0)
-            return bytes;
-        if (bytes.size() + n > IniFile::MaxFileSize)
-            ThrowUnreadable(path, tooLarge);
-        bytes.append(buffer, n);
+    try {
+        return ReadRegularFile(path, IniFile::MaxFileSize);
+    } catch (const FileReadError& e) {
+        ThrowUnreadable(path, e.cause());
     }
 }
 

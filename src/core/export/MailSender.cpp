@@ -1,5 +1,6 @@
 #include "core/export/MailSender.h"
 #include "core/common/Logging.h"
+#include "core/common/RegularFile.h"
 #include <QTimer>
 
 namespace korvex {
@@ -24,17 +25,23 @@ bool MailSender::start(const TMailSettings& settings, const TMailMessage& messag
     if (m_sending)
         return false;
     m_sending = true;
-    const TMailPlan plan = PlanMail(settings);
     m_peer = settings.Server + u':' + settings.Port;
-    if (plan.refusal) {
-        QTimer::singleShot(0, this,
-                           [this, result = TMailResult{*plan.refusal, plan.reason, QString()}] { conclude(result); });
+    const auto refuse = [this](TMailOutcome outcome, const QString& reason) {
+        QTimer::singleShot(0, this, [this, result = TMailResult{outcome, reason, QString()}] { conclude(result); });
         return true;
-    }
+    };
+    const TMailPlan plan = PlanMail(settings);
+    if (plan.refusal)
+        return refuse(*plan.refusal, plan.reason);
 
     TMailJob job;
     job.url = plan.url;
-    job.caFile = MailCaFilePath(settings.CAFile);
+    try {
+        job.caCertificates = ReadMailCaFile(settings.CAFile);
+    } catch (const FileReadError& e) {
+        return refuse(TMailOutcome::CannotConnect,
+                      QStringLiteral("Email/CAFile '%1' cannot be read: %2").arg(settings.CAFile, e.cause()));
+    }
     job.username = settings.Username;
     job.password = settings.Password;
     job.from = settings.From;

@@ -1,6 +1,7 @@
 #include "core/export/MailSettings.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Logging.h"
+#include "core/common/RegularFile.h"
 #include "core/common/SealSecrets.h"
 #include "core/common/SettingKeys.h"
 #include <QDir>
@@ -28,6 +29,17 @@ TMailSettings ReadMailSettings()
 QString MailCaFilePath(const QString& caFile)
 {
     return caFile.isEmpty() || QDir::isAbsolutePath(caFile) ? caFile : AppFilePath(caFile);
+}
+
+QByteArray ReadMailCaFile(const QString& caFile)
+{
+    constexpr qint64 MaxCaFileSize = 4 << 20; // a system's whole bundle is a few hundred KiB
+    if (caFile.isEmpty())
+        return QByteArray();
+    std::optional<QByteArray> certificates = ReadRegularFile(MailCaFilePath(caFile), MaxCaFileSize);
+    if (!certificates)
+        throw FileReadError(QStringLiteral("there is no such file"));
+    return *certificates;
 }
 
 } // namespace korvex

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace korvex {
@@ -28,5 +29,10 @@ TMailSettings ReadMailSettings();
 
 // The authority file a CAFile text names: a relative name lies in the application folder.
 QString MailCaFilePath(const QString& caFile);
+
+// The certificates of the authority file a CAFile text names, read at once, so that no
+// transfer ever waits on a named pipe or reads a device: empty for no CAFile. Throws
+// FileReadError for a file that is missing, no regular file or larger than 4 MiB.
+QByteArray ReadMailCaFile(const QString& caFile);
 
 } // namespace korvex

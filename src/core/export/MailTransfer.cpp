@@ -8,12 +8,11 @@ namespace korvex {
 
 namespace {
 
-constexpr long ConnectTimeoutMs = 20'000;
 constexpr long TotalTimeoutMs = 180'000;
 
 // No connection was made, or no trusted TLS session came of it, or the server never
 // spoke: the server is the problem, not the login or the message.
-bool IsConnectFailure(CURLcode code, bool serverSpoke)
+bool IsConnectFailure(CURLcode code, bool serverSpoke, bool tlsSession)
 {
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -23,8 +22,8 @@ bool IsConnectFailure(CURLcode code, bool serverSpoke)
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
         return true;
-    case CURLE_OPERATION_TIMEDOUT:
-        return !serverSpoke;
+    case CURLE_OPERATION_TIMEDOUT: // also a server that offers STARTTLS and never begins it
+        return !serverSpoke || !tlsSession;
     default:
         return false;
     }
@@ -108,8 +107,8 @@ struct Handles {
         bool ok = text(CURLOPT_URL, job.url) && text(CURLOPT_PROTOCOLS_STR, QStringLiteral("smtp,smtps"))
                   && number(CURLOPT_USE_SSL, CURLUSESSL_ALL) && number(CURLOPT_SSL_VERIFYPEER, 1)
                   && number(CURLOPT_SSL_VERIFYHOST, 2) && number(CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2)
-                  && number(CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs) && number(CURLOPT_TIMEOUT_MS, TotalTimeoutMs)
-                  && number(CURLOPT_NOSIGNAL, 1)
+                  && number(CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs)
+                  && number(CURLOPT_TIMEOUT_MS, TotalTimeoutMs) && number(CURLOPT_NOSIGNAL, 1)
                   && curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &TraceProtocol) == CURLE_OK
                   && curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &replies) == CURLE_OK && number(CURLOPT_VERBOSE, 1)
                   && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error) == CURLE_OK && number(CURLOPT_NOPROGRESS, 0)
@@ -120,8 +119,11 @@ struct Handles {
                   && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket) == CURLE_OK
                   && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &cancel) == CURLE_OK
                   && text(CURLOPT_MAIL_FROM, u'<' + job.from + u'>');
-        if (!job.caFile.isEmpty())
-            ok = ok && text(CURLOPT_CAINFO, job.caFile);
+        if (!job.caCertificates.isEmpty()) {
+            curl_blob authority{const_cast<char*>(job.caCertificates.constData()),
+                                static_cast<size_t>(job.caCertificates.size()), CURL_BLOB_COPY};
+            ok = ok && curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authority) == CURLE_OK;
+        }
         if (!job.username.isEmpty())
             ok = ok && text(CURLOPT_USERNAME, job.username) && text(CURLOPT_PASSWORD, job.password);
 
@@ -203,7 +205,10 @@ TMailResult RunMailTransfer(const TMailJob& job, TMailCancel& cancel)
     const CURLcode code = curl_easy_perform(h.easy);
     if (code == CURLE_OK)
         return {TMailOutcome::Sent, QString(), h.replies.last};
-    return {IsConnectFailure(code, !h.replies.last.isEmpty()) ? TMailOutcome::CannotConnect : TMailOutcome::SendFailed,
+    curl_off_t tlsDone = 0; // when the TLS handshake ended; 0 when none did
+    curl_easy_getinfo(h.easy, CURLINFO_APPCONNECT_TIME_T, &tlsDone);
+    return {IsConnectFailure(code, !h.replies.last.isEmpty(), tlsDone > 0) ? TMailOutcome::CannotConnect
+                                                                           : TMailOutcome::SendFailed,
             h.errorText(code), h.replies.last};
 }
 

@@ -19,8 +19,9 @@ struct TMailMessage {
 // Everything one send needs, prepared on the caller's thread, so that the transfer
 // touches nothing but libcurl.
 struct TMailJob {
-    QString url; // from PlanMail
-    QString caFile;
+    QString url;                    // from PlanMail
+    QByteArray caCertificates;      // PEM; empty: the system's authorities
+    long connectTimeoutMs = 20'000; // for the connection, its TLS and the login
     QString username;
     QString password;
     QString from;

@@ -1,5 +1,7 @@
 #include "core/publish/DiscoveryConfigs.h"
+#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
+#include "core/process/ProgramInfo.h"
 #include "core/publish/Sensors.h"
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +12,8 @@ namespace korvex {
 namespace {
 
 const QString Model = QStringLiteral("ZQ52G");
+// The maker the About box names.
+const QString Manufacturer = QStringLiteral("Korvex");
 
 // Discovery ids take letters, digits, '_' and '-'; a gateway id may also hold '.'.
 // '_' escapes: "__" stands for '_' and "_-" for '.', so that no two gateways share a
@@ -34,10 +38,19 @@ QString ObjectId(const Sensor& sensor)
     return owner + u'_' + QString::fromLatin1(InfoOf(sensor.quantity).topic);
 }
 
+QString ConfigTopic(const MqttSettings& settings, const QString& gatewayId, const Sensor& sensor)
+{
+    return settings.DiscoveryPrefix + QStringLiteral("/sensor/") + NodeId(gatewayId) + u'/' + ObjectId(sensor)
+           + QStringLiteral("/config");
+}
+
+// The gateway tells nothing of its firmware, so its device has no software version; a
+// meter's device is what Korvex makes of the meter's settings, so it carries Korvex's.
 QJsonObject GatewayDevice(const QString& gatewayId)
 {
     return {{QStringLiteral("identifiers"), QJsonArray{NodeId(gatewayId)}},
             {QStringLiteral("name"), QStringLiteral("Gateway ") + gatewayId},
+            {QStringLiteral("manufacturer"), Manufacturer},
             {QStringLiteral("model"), Model},
             {QStringLiteral("serial_number"), gatewayId}};
 }
@@ -47,30 +60,68 @@ QJsonObject MeterDevice(const QString& gatewayId, const Sensor& sensor)
     return {
         {QStringLiteral("identifiers"), QJsonArray{NodeId(gatewayId) + QStringLiteral("_meter%1").arg(sensor.meter)}},
         {QStringLiteral("name"), sensor.meterDescription},
+        {QStringLiteral("manufacturer"), Manufacturer},
         {QStringLiteral("model"), Model},
+        {QStringLiteral("sw_version"), QString::fromLatin1(ProgramVersion)},
         {QStringLiteral("via_device"), NodeId(gatewayId)}};
+}
+
+QJsonObject Origin()
+{
+    return {{QStringLiteral("name"), QStringLiteral("Korvex")},
+            {QStringLiteral("sw_version"), QString::fromLatin1(ProgramVersion)}};
+}
+
+QString UnitText(Unit unit, const QString& currency)
+{
+    switch (unit) {
+    case Unit::Watt:
+        return QStringLiteral("W");
+    case Unit::KilowattHour:
+        return QStringLiteral("kWh");
+    case Unit::Currency:
+        return currency;
+    case Unit::CurrencyPerKilowattHour:
+        return currency + QStringLiteral("/kWh");
+    case Unit::Celsius:
+        return QStringLiteral("°C");
+    }
+    return QString();
 }
 
 QByteArray Config(const MqttSettings& settings, const QString& gatewayId, const Sensor& sensor, const QString& currency)
 {
     const QuantityInfo& info = InfoOf(sensor.quantity);
     const char* name = sensor.generation ? info.generationName : info.name;
-    const QJsonObject config{
+    QJsonObject config{
         {QStringLiteral("name"), QString::fromUtf8(name)},
         {QStringLiteral("unique_id"), NodeId(gatewayId) + u'_' + ObjectId(sensor)},
         {QStringLiteral("state_topic"), StateTopic(settings.TopicPrefix, gatewayId, sensor.meter, sensor.quantity)},
-        {QStringLiteral("unit_of_measurement"), info.unit ? QString::fromUtf8(info.unit) : currency},
-        {QStringLiteral("device_class"), QString::fromLatin1(info.deviceClass)},
-        {QStringLiteral("state_class"), QString::fromLatin1(info.stateClass)},
+        {QStringLiteral("unit_of_measurement"), UnitText(info.unit, currency)},
         {QStringLiteral("availability_topic"), AvailabilityTopic(settings.TopicPrefix, gatewayId)},
         {QStringLiteral("payload_available"), QStringLiteral("online")},
         {QStringLiteral("payload_not_available"), QStringLiteral("offline")},
         {QStringLiteral("device"), sensor.meter > 0 ? MeterDevice(gatewayId, sensor) : GatewayDevice(gatewayId)},
+        {QStringLiteral("origin"), Origin()},
     };
+    if (info.deviceClass)
+        config.insert(QStringLiteral("device_class"), QString::fromLatin1(info.deviceClass));
+    if (info.stateClass)
+        config.insert(QStringLiteral("state_class"), QString::fromLatin1(info.stateClass));
+    if (info.diagnostic)
+        config.insert(QStringLiteral("entity_category"), QStringLiteral("diagnostic"));
+    if (info.expires)
+        config.insert(QStringLiteral("expire_after"), PowerExpirySeconds());
     return QJsonDocument(config).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
+
+int PowerExpirySeconds()
+{
+    const int minutes = std::max(Environment.CollectInterval, 1);
+    return 2 * minutes * 60 + 5 * 60;
+}
 
 QString CurrencyCode(const QString& currencyUnit)
 {
@@ -87,10 +138,19 @@ MqttMessages DiscoveryConfigs(const MqttSettings& settings, const QString& gatew
     const QString currency = CurrencyCode(settings::CurrencyUnit().read());
     MqttMessages messages;
     const QList<Sensor> sensors = GatewaySensors(gatewayId);
-    for (const Sensor& sensor : sensors) {
-        const QString topic = settings.DiscoveryPrefix + QStringLiteral("/sensor/") + NodeId(gatewayId) + u'/'
-                              + ObjectId(sensor) + QStringLiteral("/config");
-        messages.append({topic, Config(settings, gatewayId, sensor, currency)});
+    for (const Sensor& sensor : sensors)
+        messages.append({ConfigTopic(settings, gatewayId, sensor), Config(settings, gatewayId, sensor, currency)});
+    return messages;
+}
+
+MqttMessages RemovalMessages(const MqttSettings& settings, const QString& gatewayId)
+{
+    MqttMessages messages;
+    const QList<Sensor> gone = GoneSensors(gatewayId);
+    for (const Sensor& sensor : gone) {
+        if (settings.Discovery)
+            messages.append({ConfigTopic(settings, gatewayId, sensor), QByteArray()});
+        messages.append({StateTopic(settings.TopicPrefix, gatewayId, sensor.meter, sensor.quantity), QByteArray()});
     }
     return messages;
 }

@@ -8,8 +8,17 @@ namespace korvex {
 // <discovery prefix>/sensor/korvex_<gateway>/<object>/config (the gateway id with
 // '_' and '.' escaped, so that no two gateways meet). Each meter is a device
 // of its own (named by its description, model ZQ52G) reached through the gateway's
-// device, which holds the gateway's totals.
+// device, which holds the gateway's own sensors. Each config names Korvex as its origin.
 MqttMessages DiscoveryConfigs(const MqttSettings& settings, const QString& gatewayId);
+
+// The empty retained message, which makes the broker forget a topic and Home Assistant
+// remove a sensor, for the config (when discovery is on) and the state of every sensor
+// the gateway may once have published and does not now (GoneSensors).
+MqttMessages RemovalMessages(const MqttSettings& settings, const QString& gatewayId);
+
+// Seconds after which a power that no new sample replaced shows as unavailable: two
+// runs missed, and the five minutes a run may take at most, rounded up.
+int PowerExpirySeconds();
 
 // The ISO 4217 code of the currency setting (SystemBasic.ini [Gateway] CurrencyUnit).
 QString CurrencyCode(const QString& currencyUnit);

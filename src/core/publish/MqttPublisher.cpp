@@ -1,4 +1,5 @@
 #include "core/publish/MqttPublisher.h"
+#include "core/collect/CollectionEngine.h"
 #include "core/common/Logging.h"
 #include "core/publish/DiscoveryConfigs.h"
 #include "core/publish/MqttConnection.h"
@@ -101,6 +102,9 @@ void MqttPublisher::openSession(const QString& gatewayId)
     }
     m_gatewayId = gatewayId;
     m_configs.clear();
+    m_removals.clear();
+    m_figures = {};
+    m_answered = false;
     m_stateSent = false;
     m_failureLogged = false;
     m_outageLogged = false;
@@ -123,20 +127,21 @@ void MqttPublisher::openSession(const QString& gatewayId)
         connection, [connection, will, farewell] { connection->open(will, farewell); }, Qt::QueuedConnection);
 }
 
-// The discovery configs that changed since the last ones published (all of them when
-// all is set); a sensor that is gone (fewer meters) is removed by an empty config.
+// The discovery configs that changed since the last ones published, and the removal
+// of the sensors gone since (all of both when all is set): of a meter above MetNums, of
+// what the settings no longer give (a price, the grid), of what earlier versions sent.
 MqttMessages MqttPublisher::configUpdate(bool all)
 {
-    if (!m_settings.Discovery)
-        return {};
-    const MqttMessages configs = DiscoveryConfigs(m_settings, m_gatewayId);
     MqttMessages batch;
-    for (const MqttMessage& old : std::as_const(m_configs)) {
-        const bool kept = std::any_of(configs.cbegin(), configs.cend(),
-                                      [&old](const MqttMessage& m) { return m.topic == old.topic; });
-        if (!kept)
-            batch.append({old.topic, QByteArray()});
+    const MqttMessages removals = RemovalMessages(m_settings, m_gatewayId);
+    for (const MqttMessage& removal : removals) {
+        if (all || !m_removals.contains(removal))
+            batch.append(removal);
     }
+    m_removals = removals;
+    if (!m_settings.Discovery)
+        return batch;
+    const MqttMessages configs = DiscoveryConfigs(m_settings, m_gatewayId);
     for (const MqttMessage& config : configs) {
         if (all || !m_configs.contains(config))
             batch.append(config);
@@ -145,17 +150,42 @@ MqttMessages MqttPublisher::configUpdate(bool all)
     return batch;
 }
 
-void MqttPublisher::publishCommitted(const QString& gatewayId)
+MqttMessages MqttPublisher::stateUpdate()
 {
-    if (!acceptsGateway(gatewayId))
+    return StateMessages(m_settings.TopicPrefix, m_gatewayId, m_figures);
+}
+
+MqttMessages MqttPublisher::answeredChanged(bool answered)
+{
+    if (std::exchange(m_answered, answered) == answered)
+        return {};
+    return availability(answered ? "online" : "offline");
+}
+
+void MqttPublisher::runEnded(const CollectionResult& result)
+{
+    if (!acceptsGateway(result.gatewayId))
         return;
-    if (gatewayId != m_gatewayId)
-        openSession(gatewayId);
+    if (result.gatewayId != m_gatewayId)
+        openSession(result.gatewayId);
+    MqttMessages batch = answeredChanged(result.outcome == CollectionResult::Outcome::Stored);
     try {
-        sendState(configUpdate(false) + StateMessages(m_settings.TopicPrefix, gatewayId));
+        if (result.stored.metersStored > 0)
+            batch += configUpdate(false) + stateUpdate();
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("MqttPublisher raise:'") + QString::fromUtf8(e.what()) + u'\'');
     }
+    if (!batch.isEmpty())
+        sendState(batch);
+}
+
+void MqttPublisher::linkLost()
+{
+    if (m_gatewayId.isEmpty())
+        return;
+    const MqttMessages batch = answeredChanged(false);
+    if (!batch.isEmpty())
+        sendState(batch);
 }
 
 void MqttPublisher::sendState(const MqttMessages& messages)
@@ -176,9 +206,10 @@ void MqttPublisher::onConnected()
     emit connectedChanged(true);
     // The broker may have lost what it kept, and this program may not have stored a
     // run yet: all of the retained state, read from the database.
-    MqttMessages state = availability("online");
+    MqttMessages state = availability(m_answered ? "online" : "offline");
+    m_figures = {};
     try {
-        state += configUpdate(true) + StateMessages(m_settings.TopicPrefix, m_gatewayId);
+        state += configUpdate(true) + stateUpdate();
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("MqttPublisher raise:'") + QString::fromUtf8(e.what()) + u'\'');
     }

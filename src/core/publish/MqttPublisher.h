@@ -1,6 +1,7 @@
 #pragma once
 #include "core/publish/MqttMessage.h"
 #include "core/publish/MqttSettings.h"
+#include "core/publish/StateMessages.h"
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -11,15 +12,19 @@ class QThread;
 namespace korvex {
 
 class MqttConnection;
+struct CollectionResult;
 
 // Publishes the committed state of the gateway being collected to the broker of the
 // settings, from the collection's thread, never waiting for the broker: the session
 // runs on a thread of its own (MqttConnection). On every connect it sends the
 // gateway's retained state (availability, discovery configs, the figures its database
-// holds), so a broker that lost it, or a program that has stored nothing yet, still
-// gives the broker everything. The figures of runs committed while the broker is away
-// are dropped, with one line per outage. Each connect, disconnect and failure is one
-// line in the communication log, and one logged() signal.
+// holds, and the removal of every sensor the gateway no longer has), so a broker that
+// lost it, or a program that has stored nothing yet, still gives the broker everything.
+// The gateway's devices are available while the last run was answered: "offline" from
+// a run it did not answer, or a lost link, until it answers one again (and until the
+// first run of the session is answered). The figures of runs committed while the
+// broker is away are dropped, with one line per outage. Each connect, disconnect and
+// failure is one line in the communication log, and one logged() signal.
 class MqttPublisher : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +40,11 @@ public:
     // the time the run commits. Another gateway than before gets a session of its own.
     // A gateway id that cannot name a topic (one the store refuses) gets none.
     void prepare(const QString& gatewayId);
-    // Publishes the gateway's state as its database holds it now.
-    void publishCommitted(const QString& gatewayId);
+    // A run of the gateway ended: its availability follows whether the gateway answered
+    // (the run stored, or had nothing new), and a run that stored rows publishes them.
+    void runEnded(const CollectionResult& result);
+    // The link to the gateway is lost: its devices are unavailable until a run is answered.
+    void linkLost();
     // Gives the broker a limited time to take the state committed so far (the session
     // may still be coming up: a session waiting to try again tries at once), then says
     // finished(); what it did not take is logged as dropped. At once when no session
@@ -62,7 +70,9 @@ private:
     void sendState(const MqttMessages& messages);
     void checkFinished();
     MqttMessages configUpdate(bool all);
+    MqttMessages stateUpdate();
     MqttMessages availability(const char* state) const;
+    MqttMessages answeredChanged(bool answered);
     void log(const QString& text);
 
     MqttSettings m_settings;
@@ -71,8 +81,11 @@ private:
     QThread* m_thread = nullptr;
     MqttConnection* m_connection = nullptr;
     QString m_gatewayId;
-    MqttMessages m_configs;  // the discovery configs last published
-    quint64 m_lastBatch = 0; // the newest batch that carried the state, and whether it went
+    MqttMessages m_configs;     // the discovery configs last published
+    MqttMessages m_removals;    // the removals published in this session
+    PublishedFigures m_figures; // what this session's state messages said
+    bool m_answered = false;    // the gateway answered the last run of this session
+    quint64 m_lastBatch = 0;    // the newest batch that carried the state, and whether it went
     bool m_stateSent = false;
     QTimer m_finishLimit;
     bool m_finishing = false;

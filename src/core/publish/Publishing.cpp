@@ -21,10 +21,8 @@ MqttPublisher* AttachPublishing(CollectionEngine& engine)
         return nullptr;
     auto* publisher = new MqttPublisher(*settings, &engine);
     QObject::connect(&engine, &CollectionEngine::collectionStarted, publisher, &MqttPublisher::prepare);
-    QObject::connect(&engine, &CollectionEngine::collectionEnded, publisher, [publisher](const CollectionResult& r) {
-        if (r.stored.metersStored > 0)
-            publisher->publishCommitted(r.gatewayId);
-    });
+    QObject::connect(&engine, &CollectionEngine::collectionEnded, publisher, &MqttPublisher::runEnded);
+    QObject::connect(&engine, &CollectionEngine::linkLost, publisher, &MqttPublisher::linkLost);
     return publisher;
 }
 

@@ -1,4 +1,5 @@
 #include "core/publish/Sensors.h"
+#include "core/common/Environment.h"
 #include "core/common/Settings.h"
 #include <iterator>
 
@@ -6,18 +7,33 @@ namespace korvex {
 
 namespace {
 
-// Cumulative energy is total_increasing so that the energy dashboard takes it; today's
-// energy too, as it only grows and restarts at midnight. Home Assistant allows no
-// "measurement" for energy and money, and only "total" for money.
+// One energy sensor per meter is a candidate for the energy dashboard: its reading,
+// which never restarts. Today's energy and cost are diagnostics outside the statistics,
+// so that no midnight counts as a drop. The cost that Home Assistant sums is the
+// meter's cost to date: "total" with no reset, as money allows no "total_increasing".
+// The grid's figures restart each day, which "total_increasing" takes as a new cycle.
 constexpr QuantityInfo Quantities[] = {
-    {Quantity::Power, "power", "power", "measurement", "W", "Power", "Generation power"},
-    {Quantity::Energy, "energy", "energy", "total_increasing", "kWh", "Energy", "Energy generated"},
-    {Quantity::EnergyToday, "energy_today", "energy", "total_increasing", "kWh", "Energy today", "Generated today"},
-    {Quantity::CostToday, "cost_today", "monetary", "total", nullptr, "Cost today", "Generation value today"},
-    {Quantity::Temperature, "temperature", "temperature", "measurement", "°C", "Temperature", "Temperature"},
-    {Quantity::LoadPower, "load_power", "power", "measurement", "W", "Load power", nullptr},
-    {Quantity::GenerationPower, "generation_power", "power", "measurement", "W", "Generation power", nullptr},
-    {Quantity::NetPower, "net_power", "power", "measurement", "W", "Net power", nullptr},
+    {Quantity::Power, "power", "power", "measurement", Unit::Watt, false, true, "Power", "Generation power"},
+    {Quantity::Energy, "energy", "energy", "total_increasing", Unit::KilowattHour, false, false, "Energy",
+     "Energy generated"},
+    {Quantity::Cost, "cost", "monetary", "total", Unit::Currency, false, false, "Cost", "Generation value"},
+    {Quantity::EnergyToday, "energy_today", "energy", nullptr, Unit::KilowattHour, true, false, "Energy today",
+     "Generated today"},
+    {Quantity::CostToday, "cost_today", "monetary", nullptr, Unit::Currency, true, false, "Cost today",
+     "Generation value today"},
+    {Quantity::LoadPower, "load_power", "power", "measurement", Unit::Watt, false, true, "Load power", nullptr},
+    {Quantity::GenerationPower, "generation_power", "power", "measurement", Unit::Watt, false, true, "Generation power",
+     nullptr},
+    {Quantity::NetPower, "net_power", "power", "measurement", Unit::Watt, false, true, "Net power", nullptr},
+    {Quantity::Temperature, "temperature", "temperature", "measurement", Unit::Celsius, false, false, "Temperature",
+     nullptr},
+    {Quantity::Price, "price", nullptr, "measurement", Unit::CurrencyPerKilowattHour, false, false, "Price", nullptr},
+    {Quantity::GridImportToday, "grid_import_today", "energy", "total_increasing", Unit::KilowattHour, false, false,
+     "Grid import today", nullptr},
+    {Quantity::GridExportToday, "grid_export_today", "energy", "total_increasing", Unit::KilowattHour, false, false,
+     "Grid export today", nullptr},
+    {Quantity::HouseEnergyToday, "house_energy_today", "energy", "total_increasing", Unit::KilowattHour, false, false,
+     "House energy today", nullptr},
 };
 
 constexpr bool InEnumOrder()
@@ -30,9 +46,22 @@ constexpr bool InEnumOrder()
 }
 static_assert(InEnumOrder(), "InfoOf indexes the table by the enum");
 
-constexpr Quantity MeterQuantities[] = {Quantity::Power, Quantity::Energy, Quantity::EnergyToday, Quantity::CostToday,
-                                        Quantity::Temperature};
-constexpr Quantity GatewayQuantities[] = {Quantity::LoadPower, Quantity::GenerationPower, Quantity::NetPower};
+constexpr Quantity MeterQuantities[] = {Quantity::Power, Quantity::Energy, Quantity::Cost, Quantity::EnergyToday,
+                                        Quantity::CostToday};
+constexpr Quantity GatewayQuantities[] = {Quantity::LoadPower, Quantity::GenerationPower, Quantity::NetPower,
+                                          Quantity::Temperature};
+constexpr Quantity GridQuantities[] = {Quantity::GridImportToday, Quantity::GridExportToday,
+                                       Quantity::HouseEnergyToday};
+
+bool Generates(const QString& gatewayId, int n)
+{
+    return MeterElectricType(gatewayId, n) != 1;
+}
+
+bool SameSensor(const Sensor& a, const Sensor& b)
+{
+    return a.meter == b.meter && a.quantity == b.quantity;
+}
 
 } // namespace
 
@@ -41,19 +70,65 @@ const QuantityInfo& InfoOf(Quantity quantity)
     return Quantities[size_t(quantity)];
 }
 
+bool HasGenerationMeter(const QString& gatewayId)
+{
+    const int meters = MeterCount(gatewayId);
+    for (int n = 1; n <= meters; ++n) {
+        if (Generates(gatewayId, n))
+            return true;
+    }
+    return false;
+}
+
+bool HasOnePrice(const QString& gatewayId)
+{
+    if (Environment.TariffMode != Tiered)
+        return true;
+    int loadMeters = 0;
+    const int meters = MeterCount(gatewayId);
+    for (int n = 1; n <= meters; ++n)
+        loadMeters += Generates(gatewayId, n) ? 0 : 1;
+    return loadMeters == 1;
+}
+
 QList<Sensor> GatewaySensors(const QString& gatewayId)
 {
     QList<Sensor> sensors;
     const QStringList descriptions = ListMeterDescriptions(gatewayId);
     for (int n = 1; n <= descriptions.size(); ++n) {
-        // As the store prices them: every type but 1 generates.
-        const bool generation = MeterElectricType(gatewayId, n) != 1;
+        const bool generation = Generates(gatewayId, n);
         for (Quantity q : MeterQuantities)
             sensors.append({q, n, generation, descriptions[n - 1]});
     }
     for (Quantity q : GatewayQuantities)
         sensors.append({q, 0, false, QString()});
+    if (HasOnePrice(gatewayId))
+        sensors.append({Quantity::Price, 0, false, QString()});
+    if (HasGenerationMeter(gatewayId)) {
+        for (Quantity q : GridQuantities)
+            sensors.append({q, 0, false, QString()});
+    }
     return sensors;
+}
+
+QList<Sensor> GoneSensors(const QString& gatewayId)
+{
+    QList<Sensor> everything;
+    for (int n = 1; n <= MaxMeters; ++n) {
+        for (Quantity q : MeterQuantities)
+            everything.append({q, n, false, QString()});
+        everything.append({Quantity::Temperature, n, false, QString()});
+    }
+    for (size_t i = size_t(Quantity::LoadPower); i < std::size(Quantities); ++i)
+        everything.append({Quantity(i), 0, false, QString()});
+
+    const QList<Sensor> now = GatewaySensors(gatewayId);
+    QList<Sensor> gone;
+    for (const Sensor& s : std::as_const(everything)) {
+        if (std::none_of(now.cbegin(), now.cend(), [&s](const Sensor& n) { return SameSensor(n, s); }))
+            gone.append(s);
+    }
+    return gone;
 }
 
 QString StateTopic(const QString& prefix, const QString& gatewayId, int meter, Quantity quantity)

@@ -4,15 +4,35 @@
 
 namespace korvex {
 
-// What is published of a gateway: five figures per meter and three for the gateway.
-enum class Quantity { Power, Energy, EnergyToday, CostToday, Temperature, LoadPower, GenerationPower, NetPower };
+// What is published of a gateway: five figures per meter, and the gateway's own.
+enum class Quantity {
+    // of each meter
+    Power,
+    Energy,
+    Cost,
+    EnergyToday,
+    CostToday,
+    // of the gateway
+    LoadPower,
+    GenerationPower,
+    NetPower,
+    Temperature,
+    Price,
+    GridImportToday,
+    GridExportToday,
+    HouseEnergyToday,
+};
+
+enum class Unit { Watt, KilowattHour, Currency, CurrencyPerKilowattHour, Celsius };
 
 struct QuantityInfo {
     Quantity quantity;
     const char* topic;       // last topic level
-    const char* deviceClass; // Home Assistant's
-    const char* stateClass;
-    const char* unit;           // nullptr: the currency of the settings
+    const char* deviceClass; // Home Assistant's; nullptr for none
+    const char* stateClass;  // nullptr: kept out of Home Assistant's statistics
+    Unit unit;
+    bool diagnostic;            // shown with the device's diagnostics, not as a main figure
+    bool expires;               // a power: unavailable when no new sample comes
     const char* name;           // of a load meter's or the gateway's sensor
     const char* generationName; // of a generation meter's sensor
 };
@@ -20,17 +40,31 @@ const QuantityInfo& InfoOf(Quantity quantity);
 
 struct Sensor {
     Quantity quantity;
-    int meter = 0; // 0 for the gateway's totals
+    int meter = 0; // 0 for the gateway's own
     bool generation = false;
     QString meterDescription;
 };
 
-// Every sensor of the gateway's configured meters, then the gateway's three.
+// Every sensor of the gateway's configured meters, then the gateway's own: its power
+// totals and temperature; the price of a kWh when the tariff has one price for all the
+// load meters (not tiered with several of them, each priced on its own month); and,
+// when a generation meter is configured, today's grid import, export and house energy.
 QList<Sensor> GatewaySensors(const QString& gatewayId);
+// What a gateway may once have published and does not now: the sensors of meters above
+// MetNums (up to the most a gateway holds), the gateway's sensors it lacks now, and a
+// temperature on each meter, which earlier versions published.
+QList<Sensor> GoneSensors(const QString& gatewayId);
+
+// Whether one of the configured meters generates (every type but 1, as the store
+// prices them).
+bool HasGenerationMeter(const QString& gatewayId);
+// Whether a kWh has one price now for all the load meters.
+bool HasOnePrice(const QString& gatewayId);
 
 // <prefix>/<gateway>/<meter number or "gateway">/<quantity>
 QString StateTopic(const QString& prefix, const QString& gatewayId, int meter, Quantity quantity);
-// <prefix>/<gateway>/availability: "online", and "offline" as the last will.
+// <prefix>/<gateway>/availability: "online" while the gateway answers the runs, and
+// "offline" as the last will.
 QString AvailabilityTopic(const QString& prefix, const QString& gatewayId);
 
 } // namespace korvex

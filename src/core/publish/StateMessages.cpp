@@ -1,10 +1,15 @@
 #include "core/publish/StateMessages.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
+#include "core/common/Environment.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/publish/Sensors.h"
 #include "core/store/PeriodQueries.h"
+#include "core/store/Pricing.h"
+#include "core/store/RunningTotals.h"
+#include "core/tariff/TariffRules.h"
+#include <cmath>
 
 namespace korvex {
 
@@ -24,41 +29,115 @@ TCollectData NewestSample(const QString& gatewayId, const QString& meter)
     return minutes.CollectTime > seconds.CollectTime ? minutes : seconds;
 }
 
+// The last minute every configured meter has a row of: the grid's figures count only
+// whole minutes. Nothing while a meter has none.
+std::optional<QString> CompleteMinute(const QString& gatewayId, int meters)
+{
+    QString bound;
+    for (int n = 1; n <= meters; ++n) {
+        const QString newest = LatestRow(TStoreTable::MinuteData, gatewayId, QString::number(n)).CollectTime;
+        if (newest.isEmpty())
+            return std::nullopt;
+        if (bound.isEmpty() || newest < bound)
+            bound = newest;
+    }
+    return bound.isEmpty() ? std::nullopt : std::optional(bound);
+}
+
 } // namespace
 
-MqttMessages StateMessages(const QString& prefix, const QString& gatewayId)
+std::optional<double> CurrentPrice(const QString& gatewayId)
+{
+    if (!HasOnePrice(gatewayId))
+        return std::nullopt;
+    switch (Environment.TariffMode) {
+    case Simple:
+        return Environment.SimpleRate;
+    case Tiered: {
+        const int meters = MeterCount(gatewayId);
+        for (int n = 1; n <= meters; ++n) {
+            if (MeterElectricType(gatewayId, n) != 1)
+                continue;
+            const QString meter = QString::number(n);
+            const TCollectData newest = NewestSample(gatewayId, meter);
+            if (newest.CollectTime.isEmpty())
+                return std::nullopt;
+            const double month = MonthConsumption(gatewayId, meter, newest.CollectTime, newest.SumEnergy);
+            if (!std::isfinite(month))
+                return std::nullopt;
+            return TieredRateAt(month);
+        }
+        return std::nullopt;
+    }
+    default: // as the store prices a mode it does not know
+        return Environment.Rates[TariffRateIndexAt(Now()) - 1].Cost;
+    }
+}
+
+MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, PublishedFigures& published)
 {
     MqttMessages messages;
-    const auto add = [&](int meter, Quantity quantity, double value) {
-        messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(value)});
+    // A figure nobody measured is not published: a 0 would read as a real one.
+    const auto add = [&](int meter, Quantity quantity, const std::optional<double>& value) {
+        if (value)
+            messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(*value)});
     };
     const QString today = DateToText(Now()) + QStringLiteral(" 00:00:00");
     double load = 0.0;
     double generation = 0.0;
-    bool anyMeter = false;
+    bool powerMoved = false;
+    TCollectData newestOfAll;
     const int meters = MeterCount(gatewayId);
     for (int n = 1; n <= meters; ++n) {
         const QString meter = QString::number(n);
         const TCollectData sample = NewestSample(gatewayId, meter);
-        if (sample.CollectTime.isEmpty())
-            continue;
-        const double watts = RoundHalfEven(sample.Power * 1000.0, 1);
-        add(n, Quantity::Power, watts);
-        add(n, Quantity::Energy, sample.SumEnergy);
-        add(n, Quantity::Temperature, sample.Temperature);
+        if (!sample.CollectTime.isEmpty()) {
+            const double watts = RoundHalfEven(sample.Power * 1000.0, 1);
+            if (sample.CollectTime > published.powerSampleTimes.value(n)) {
+                add(n, Quantity::Power, watts);
+                published.powerSampleTimes.insert(n, sample.CollectTime);
+                powerMoved = true;
+            }
+            add(n, Quantity::Energy, sample.SumEnergy);
+            (sample.Type == 1 ? load : generation) += watts;
+            if (sample.CollectTime > newestOfAll.CollectTime)
+                newestOfAll = sample;
+        }
+        add(n, Quantity::Cost, MeterCostToDate(gatewayId, meter));
         const TCollectData day = LatestRow(TStoreTable::DayData, gatewayId, meter);
         if (day.CollectTime == today) {
             add(n, Quantity::EnergyToday, day.Energy);
             add(n, Quantity::CostToday, day.Cost);
         }
-        (sample.Type == 1 ? load : generation) += watts;
-        anyMeter = true;
     }
-    if (anyMeter) {
+    if (powerMoved) {
         add(0, Quantity::LoadPower, RoundHalfEven(load, 1));
         add(0, Quantity::GenerationPower, RoundHalfEven(generation, 1));
         add(0, Quantity::NetPower, RoundHalfEven(load - generation, 1));
     }
+    if (!newestOfAll.CollectTime.isEmpty())
+        add(0, Quantity::Temperature, newestOfAll.Temperature);
+
+    const std::optional<QString> complete =
+        HasGenerationMeter(gatewayId) ? CompleteMinute(gatewayId, meters) : std::nullopt;
+    if (complete) {
+        const auto addDay = [&](const QString& day, const QString& bound) {
+            const std::optional<GridFlows> flows =
+                DayGridFlows(gatewayId, meters, day + QStringLiteral(" 00:00:00"), bound);
+            if (!flows)
+                return;
+            add(0, Quantity::GridImportToday, flows->Imported);
+            add(0, Quantity::GridExportToday, flows->Exported);
+            add(0, Quantity::HouseEnergyToday, flows->HouseLoad);
+        };
+        const QString day = complete->left(10);
+        // The minutes of the day before that came since: its figures, whole, then the new day's.
+        if (!published.gridDay.isEmpty() && published.gridDay < day)
+            addDay(published.gridDay, published.gridDay + QStringLiteral(" 23:59:00"));
+        addDay(day, *complete);
+        published.gridDay = day;
+    }
+    add(0, Quantity::Price, CurrentPrice(gatewayId));
     return messages;
 }
 

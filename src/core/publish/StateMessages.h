@@ -1,14 +1,32 @@
 #pragma once
 #include "core/publish/MqttMessage.h"
+#include <QHash>
+#include <optional>
 
 namespace korvex {
 
-// The gateway's state as its database holds it, one plain number per topic. Per meter,
-// from its newest seconds or minute row, whichever is newer: power (W), cumulative
-// energy (kWh, SumEnergy) and temperature (°C); from its row of today in DayData:
-// today's energy (kWh) and cost.
-// For the gateway: the load, generation and net power of those rows (W). A meter
-// without rows, or without a row of today, publishes nothing for what it lacks.
-MqttMessages StateMessages(const QString& prefix, const QString& gatewayId);
+// What a session's state messages have said so far: a commit repeats no power whose
+// sample did not move (so that the power sensors' expiry shows a meter that stopped),
+// and finishes the day of the grid figures before it starts the next.
+struct PublishedFigures {
+    QHash<int, QString> powerSampleTimes; // per meter, the time of the sample its power came from
+    QString gridDay;                      // "yyyy-MM-dd" of the grid figures last published
+};
+
+// The gateway's state as its database holds it, one plain number per topic, energies
+// before the price (Home Assistant prices an energy's growth at the price it holds when
+// the energy comes). Per meter, from its newest seconds or minute row, whichever is
+// newer: power (W, when that row is newer than the one of the power published before)
+// and cumulative energy (kWh, SumEnergy); the cost of all its days; from its row of
+// today in DayData: today's energy (kWh) and cost. For the gateway: the load,
+// generation and net power of those rows (W, when a meter's power is published), the
+// temperature of the newest of them (°C), today's grid import, export and house energy
+// (kWh) when a generation meter is configured, and the price of a kWh now (CurrentPrice).
+// Nothing is said of what the database does not hold.
+MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, PublishedFigures& published);
+
+// The price of a kWh consumed now, per kWh: the simple rate, the time-of-use rate in
+// force now, or the tiered band of the one load meter's month so far (HasOnePrice).
+std::optional<double> CurrentPrice(const QString& gatewayId);
 
 } // namespace korvex

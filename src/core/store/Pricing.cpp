@@ -237,6 +237,12 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
     }
 }
 
+double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy)
+{
+    const QString monthStart = time.left(7) + QStringLiteral("-01 00:00:00");
+    return sumEnergy - MonthReference({}, gatewayId, meter, monthStart);
+}
+
 double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,
                       const QDateTime& to)
 {

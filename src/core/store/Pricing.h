@@ -19,6 +19,10 @@ namespace korvex {
 // months without a row, each priced as a month of its own.
 void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun = nullptr);
 
+// The meter's consumption in the calendar month of time, as tiers count it: sumEnergy
+// (a reading there) less the reading the month began with, from the stored rows.
+double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy);
+
 // Sum of Cost of the gateway's rows (of the meter when not empty) with
 // from ≤ CollectTime ≤ to, rounded to 4 decimals; 0 when there are none.
 double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,

@@ -95,6 +95,22 @@ double TieredCost(double runningTotal, double amount)
     return cost;
 }
 
+double TieredRateAt(double runningTotal)
+{
+    const auto& price = Environment.TieredRates;
+    const auto& threshold = Environment.TieredThresholds;
+    const int bands = TiersInUse();
+    // The bands as TieredCost draws them.
+    double low = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k < bands - 1; ++k) {
+        const double high = std::max(low, threshold[size_t(k)]);
+        if (runningTotal < high)
+            return price[size_t(k)];
+        low = high;
+    }
+    return price[size_t(bands - 1)];
+}
+
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)
 {
     const int s1 = MinuteOfDay(start1), e1 = SliceEndMinute(start1, end1);

@@ -18,6 +18,9 @@ int TariffRateIndexAt(const QDateTime& t);
 // runningTotal: each band the amount crosses prices its own part, so the parts of a
 // month cost what the whole month costs.
 double TieredCost(double runningTotal, double amount);
+// The price per kWh of the next kWh when the month's running total is runningTotal: the
+// band above a threshold once the total has reached it.
+double TieredRateAt(double runningTotal);
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2);
 // True when the slices of rates 2 … rateCount are pairwise free of overlap.
 bool ValidateTimeSlices(int rateCount, const std::array<QDateTime, 6>& starts, const std::array<QDateTime, 6>& ends);

@@ -1,6 +1,7 @@
 #include "ui/settings/MailSettingsPage.h"
 #include "core/common/EmailAddress.h"
 #include "core/common/MessageTips.h"
+#include "core/common/RegularFile.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/export/MailPlan.h"
@@ -9,7 +10,6 @@
 #include "ui/kit/FormSave.h"
 #include "ui/kit/HandlerGuard.h"
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,8 +154,12 @@ std::optional<TMailSettings> MailSettingsPage::checkedSettings(bool forSending)
         .check(
             m_edtSmtpCAFile,
             [&] {
-                const QFileInfo file(MailCaFilePath(s.CAFile));
-                return s.CAFile.isEmpty() || (file.isFile() && file.isReadable());
+                try {
+                    ReadMailCaFile(s.CAFile); // as a send reads it
+                    return true;
+                } catch (const FileReadError&) {
+                    return false;
+                }
             },
             refusal(u"NotReadable", u"%1: '%2' is not a file that can be read", FieldName(u"MailCAFile", u"CA file"),
                     s.CAFile));

@@ -502,14 +502,19 @@ void TfrmTariff::btnSaveClick()
 
 bool TfrmTariff::checkThresholds()
 {
-    // A threshold not above the one before leaves a band no amount reaches. Only the
-    // thresholds of the bands in use count, and only when the tiers are what is saved.
+    // A threshold not above the one before leaves a band no amount reaches, and so does
+    // a first one not above 0, where a month's use starts. Only the thresholds of the
+    // bands in use count, and only when the tiers are what is saved.
     if (inputs().TariffMode != Tiered)
         return true;
     FieldChecks checks(context().messages);
     checks.reveal([this](QWidget* field) { revealField(field); });
     const QString heading = TariffText(u"Threshold", u"THRESHOLD");
     const auto named = [&heading](size_t k) { return heading + u' ' + QString::number(k + 1); };
+    const QString first = m_edtThreshold[0]->text().trimmed();
+    checks.check(
+        m_edtThreshold[0], [&] { return ParseDouble(first) > 0.0; },
+        TariffText(u"ThresholdNotPositive", u"%1: %2 is not above 0").arg(named(0), first));
     for (size_t k = 1; k + 1 < size_t(m_spinThresoldNums->value()); ++k) {
         const QString text = m_edtThreshold[k]->text().trimmed(), below = m_edtThreshold[k - 1]->text().trimmed();
         checks.check(

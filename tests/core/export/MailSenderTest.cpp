@@ -2,14 +2,24 @@
 #include "../collect/EventLoop.h"
 #include "SmtpTestServer.h"
 #include "TestHome.h"
+#include "TestNet.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,6 +91,46 @@ TEST(MailSettings, APasswordInTheClearIsStoredProtectedOnFirstUse)
     EXPECT_EQ(ReadSystemBasic(u"Email"_s, u"Password"_s, QString()), stored); // not sealed again
     const TMailSettings s = ReadMailSettings();
     EXPECT_EQ(s.Port, u"25"); // the shipped default
+}
+
+// A server that greets, offers STARTTLS and never begins it: no TLS session, so
+// nothing was refused, the server could not be reached as it must be.
+TEST(MailTransfer, AServerThatNeverBeginsTheTlsItOffersCannotBeConnectedTo)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ASSERT_EQ(::inet_pton(AF_INET, test::TestAddress(41).toLatin1().constData(), &address.sin_addr), 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::thread server([listener] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char buffer[512];
+        const auto say = [peer](const char* text) { return ::write(peer, text, std::strlen(text)) > 0; };
+        if (peer >= 0 && say("220 mail.home.lan ESMTP\r\n") && ::read(peer, buffer, sizeof buffer) > 0 // EHLO
+            && say("250-mail.home.lan\r\n250 STARTTLS\r\n"))
+            while (::read(peer, buffer, sizeof buffer) > 0) { // STARTTLS, and then nothing
+            }
+        if (peer >= 0)
+            ::close(peer);
+    });
+
+    TMailJob job;
+    job.url = u"smtp://%1:%2"_s.arg(test::TestAddress(41)).arg(ntohs(address.sin_port));
+    job.connectTimeoutMs = 1000;
+    job.from = u"korvex@localhost"_s;
+    job.recipient = u"owner@home.lan"_s;
+    job.message = {u"Korvex test mail"_s, u"text"_s, QString(), QByteArray()};
+    TMailCancel cancel;
+    const TMailResult result = RunMailTransfer(job, cancel);
+    ::shutdown(listener, SHUT_RDWR);
+    ::close(listener);
+    server.join();
+    EXPECT_EQ(result.outcome, TMailOutcome::CannotConnect) << result.error.toStdString();
+    EXPECT_EQ(result.serverReply, u"250 STARTTLS"_s);
 }
 
 // A workbook's bytes as an attachment, for the transfer only: what it holds is the
@@ -226,6 +276,52 @@ TEST_F(MailTest, APortThatIsNoNumberIsRefusedBeforeAnythingConnects)
     EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(u"SendToEmail(127.0.0.1:25x) raise:'Email/SMTPPort is not a port number'"_s))
         << log.toStdString();
+}
+
+// The authority file is read before the transfer starts: a named pipe nobody writes
+// would hold the transfer (and the program's end, which waits for it) for ever.
+TEST_F(MailTest, AnAuthorityFileThatIsNoFileToReadIsRefusedAtOnce)
+{
+    if (!test::PythonModulesPresent())
+        return;
+    SmtpTestServer server; // the file is read as TLS begins, so a server must be there
+    ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls));
+    configure(server.port());
+    const QString pipe = home.file(u"data/authority.pem"_s);
+    QDir().mkpath(home.file(u"data"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString caFile;
+    } cases[] = {
+        {"a named pipe", pipe},
+        {"a folder, named relative to the application folder", u"data"_s},
+        {"a file that is not there", home.file(u"missing.pem"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSystemBasic(u"Email"_s, u"CAFile"_s, c.caFile);
+        std::optional<TMailResult> result;
+        QObject::connect(&sender, &MailSender::finished, &sender, [&result](const TMailResult& r) { result = r; });
+        ASSERT_TRUE(sender.start(ReadMailSettings(), {u"Korvex test mail"_s, u"text"_s, QString(), QByteArray()}));
+        const bool atOnce = test::RunUntil([&result] { return result.has_value(); }, 10000);
+        // A transfer that waits on the pipe is let go by a writer, so that the test ends.
+        for (int i = 0; i < 100 && !result; ++i) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            test::RunUntil([&result] { return result.has_value(); }, 200);
+        }
+        QObject::disconnect(&sender, &MailSender::finished, &sender, nullptr);
+        EXPECT_TRUE(atOnce);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->outcome, TMailOutcome::CannotConnect);
+        EXPECT_TRUE(result->error.contains(u"Email/CAFile"_s)) << result->error.toStdString();
+        const QString log = home.takeExceptionLog();
+        EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(u"raise:'Email/CAFile"_s)) << log.toStdString();
+    }
+    EXPECT_TRUE(server.events().isEmpty()); // no login, no mail
 }
 
 TEST_F(MailTest, TheEventLoopRunsWhileASlowSendGoesOn)

@@ -130,6 +130,25 @@ TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
     EXPECT_NEAR(TieredCost(400, 400), 10 + 0 + 60 + 40, 1e-9);
 }
 
+// The price of the next kWh after a month's running total: the band above a boundary
+// once the total has reached it.
+TEST_F(TariffRulesTest, TieredRateAtIsThePriceOfTheNextKilowattHour)
+{
+    Environment.TieredThresholds = {100, 200, 300, 0};
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    const struct {
+        int tiers;
+        double total, rate;
+    } cases[] = {
+        {4, 0, 0.1},    {4, 99.5, 0.1}, {4, 100, 0.2}, {4, 250, 0.3},  {4, 300, 0.4},
+        {4, 5000, 0.4}, {2, 5000, 0.2}, {3, 250, 0.3}, {3, 5000, 0.3},
+    };
+    for (const auto& c : cases) {
+        Environment.TierCount = c.tiers;
+        EXPECT_DOUBLE_EQ(TieredRateAt(c.total), c.rate) << c.tiers << " tiers, " << c.total << " kWh";
+    }
+}
+
 TEST_F(TariffRulesTest, SlicesOverlap)
 {
     const struct {

@@ -1,0 +1,65 @@
+#include "core/store/RunningTotals.h"
+#include "StoreFixture.h"
+#include "core/store/Ingestion.h"
+#include "core/store/Pricing.h"
+
+namespace korvex {
+namespace {
+
+using test::Gw;
+using test::Row;
+using test::StoreTest;
+using test::T;
+
+// Meter 2 generates (Type -1). Per minute, load less generation:
+//   10:00  0.020 + 0.010 - 0.050 = -0.020  fed in 0.020
+//   10:01  0.040 + 0.000 - 0.010 =  0.030  drawn 0.030
+//   10:02  0.015 + 0.005 - 0.015 =  0.005  drawn 0.005
+// so 0.035 kWh drawn, 0.020 fed in and 0.090 used by the house. Minutes after the
+// bound, of the day before and of a meter that is not configured count for nothing.
+TEST_F(StoreTest, DayGridFlowsNetTheMetersMinuteByMinute)
+{
+    InsertRows(TStoreTable::MinuteData,
+               {Row("1", "2011-03-16 10:00:00", 0, 0, 0.020), Row("2", "2011-03-16 10:00:00", 0, 0, 0.050, 20, 0, -1),
+                Row("3", "2011-03-16 10:00:00", 0, 0, 0.010), Row("1", "2011-03-16 10:01:00", 0, 0, 0.040),
+                Row("2", "2011-03-16 10:01:00", 0, 0, 0.010, 20, 0, -1), Row("3", "2011-03-16 10:01:00", 0, 0, 0.0),
+                Row("1", "2011-03-16 10:02:00", 0, 0, 0.015), Row("2", "2011-03-16 10:02:00", 0, 0, 0.015, 20, 0, -1),
+                Row("3", "2011-03-16 10:02:00", 0, 0, 0.005), Row("1", "2011-03-16 10:03:00", 0, 0, 0.030),
+                Row("1", "2011-03-15 23:59:00", 0, 0, 0.500), Row("4", "2011-03-16 10:01:00", 0, 0, 1.0)});
+
+    const std::optional<GridFlows> flows = DayGridFlows(Gw, 3, T("2011-03-16 00:00:00"), T("2011-03-16 10:02:00"));
+    ASSERT_TRUE(flows);
+    EXPECT_DOUBLE_EQ(flows->Imported, 0.035);
+    EXPECT_DOUBLE_EQ(flows->Exported, 0.020);
+    EXPECT_DOUBLE_EQ(flows->HouseLoad, 0.090);
+
+    // A day without minute rows has no figures (not zeros).
+    EXPECT_FALSE(DayGridFlows(Gw, 3, T("2011-03-17 00:00:00"), T("2011-03-17 23:59:00")));
+}
+
+// The cost of every stored day of the meter, rounded to cents; nothing before any day
+// is stored.
+TEST_F(StoreTest, MeterCostToDateSumsTheMetersDays)
+{
+    EXPECT_FALSE(MeterCostToDate(Gw, T("1")));
+    InsertRows(TStoreTable::DayData,
+               {Row("1", "2011-03-14 00:00:00", 0, 0, 1, 20, 1.2525), Row("1", "2011-03-15 00:00:00", 0, 0, 1, 20, 2.5),
+                Row("1", "2011-03-16 00:00:00", 0, 0, 1, 20, 0.0075), Row("2", "2011-03-16 00:00:00", 0, 0, 1, 20, 9)});
+    const std::optional<double> cost = MeterCostToDate(Gw, T("1"));
+    ASSERT_TRUE(cost);
+    EXPECT_DOUBLE_EQ(*cost, 3.76); // 3.7600
+}
+
+// A tiered month runs from the reading the month began with: the newest one at or
+// before its first minute, or the month's first reading when there is none.
+TEST_F(StoreTest, MonthConsumptionCountsFromTheReadingTheMonthBeganWith)
+{
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-01 08:00:00", 0, 1040, 0.1)});
+    EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 110.0); // from the first reading
+
+    InsertRows(TStoreTable::DayData, {Row("1", "2011-02-28 00:00:00", 0, 1000, 12)}); // reading at 03-01 00:00
+    EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 150.0);
+}
+
+} // namespace
+} // namespace korvex
