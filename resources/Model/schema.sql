@@ -1,5 +1,6 @@
 -- Template of a gateway's database: seven sample tables of one layout, one table
--- of appliances, and where each meter type's rows lie. Inserts give the nine values by
+-- of appliances, where each meter type's rows lie, which rows the store rolled up, and
+-- the rows set aside for being dated later than the gateway's clock allowed. Inserts give the nine values by
 -- position, so the column order is part of the file format. user_version numbers the
 -- layout: 0 is the first one (heap tables with three indexes each), which the program
 -- migrates to this one when it opens such a file.
@@ -123,6 +124,37 @@ CREATE TABLE TypeSpans (
   First     TEXT    NOT NULL,
   Last      TEXT    NOT NULL,
   PRIMARY KEY (TableName, ZQ52G_ID, Type)
+) WITHOUT ROWID;
+
+-- The rows of the hour, day, month and year tables that the store rolled up itself
+-- (the current period, or one whose reading never came), as against the readings a
+-- gateway sent: collection asks again for what lies after the newest reading. A file
+-- made before this table gets it when first needed.
+CREATE TABLE RolledUp (
+  TableName   TEXT NOT NULL,
+  ZQ52G_ID    TEXT NOT NULL,
+  ZQ52T_ID    TEXT NOT NULL,
+  CollectTime TEXT NOT NULL,
+  PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
+) WITHOUT ROWID;
+
+-- Rows moved out of the sample tables because they are dated later than the gateway's
+-- clock allows (stored while that clock was ahead): kept, with the table they came from
+-- and when they were moved, but no longer counted. A file made before this table gets
+-- it when first needed.
+CREATE TABLE SetAside (
+  TableName   TEXT NOT NULL,
+  ZQ52G_ID    TEXT NOT NULL,
+  ZQ52T_ID    TEXT NOT NULL,
+  CollectTime TEXT NOT NULL,
+  Power       REAL,
+  SumEnergy   REAL,
+  Energy      REAL,
+  Temperature REAL,
+  Cost        REAL,
+  Type        INTEGER,
+  MovedAt     TEXT NOT NULL,
+  PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
 ) WITHOUT ROWID;
 
 CREATE TABLE Electricity (

@@ -4,10 +4,32 @@
 #include "core/process/StopSignals.h"
 #include <QStandardPaths>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvex::test {
 namespace {
+
+// Whether a program can be run as a user other than root (who reads and writes any
+// file): as nobody through setpriv when this is root, as this user otherwise.
+bool CanRunAsAnotherUser()
+{
+    return ::getuid() != 0 || !QStandardPaths::findExecutable(T("setpriv")).isEmpty();
+}
+
+// A program of the run folder, run so (CanRunAsAnotherUser).
+Finished RunAsAnotherUser(const char* program, const QStringList& arguments)
+{
+    QStringList command = QStringList{Program(program)} + arguments;
+    const bool root = ::getuid() == 0;
+    if (root)
+        command = QStringList{T("--reuid=65534"), T("--regid=65534"), T("--clear-groups")} + command;
+    QProcess p;
+    p.start(root ? QStandardPaths::findExecutable(T("setpriv")) : command.takeFirst(), command);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
 
 using CollectOnce = CollectProgram<20>;
 TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
@@ -327,14 +349,98 @@ TEST_F(ClosedOutput, EndsTheRunAsWithAnOpenOne)
     EXPECT_EQ(ReadNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString()), T("2026-12-20 10:29:00"));
 }
 
+// Settings a run would misread stop it before it connects: each is named on standard
+// error (the journal), nothing is stored, and it ends with 2.
+using UnusableSettings = CollectProgram<31>;
+TEST_F(UnusableSettings, StopTheRunBeforeAnythingIsStoredAndAreNamed)
+{
+    const QString systemBasic = home.file(T("inifiles/SystemBasic.ini"));
+    const QString network = home.file(T("inifiles/Network.ini"));
+    const QByteArray networkIni = home.read(T("inifiles/Network.ini"));
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QStringList arguments;
+        QString says;
+    } cases[] = {
+        {"a tariff file over the size limit",
+         [&] { home.write(T("inifiles/SystemBasic.ini"), "[Tariff]\nsimpleRate=0.25\n" + QByteArray(1 << 20, ';')); },
+         {T("--once")},
+         T("the settings cannot be used: Cannot read the settings file \"") + systemBasic
+             + T("\": it is larger than 1048576 bytes")},
+        {"Network.ini a named pipe",
+         [&] {
+             QFile::remove(network);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(network).constData(), 0600), 0);
+         },
+         {T("--once")},
+         T("Cannot read the settings file \"") + network + T("\": it is not a regular file")},
+        {"no meters",
+         [&] { WriteNetwork(GatewayKeySection(Id), T("MetNums"), T("-3")); },
+         {T("--once")},
+         T("the settings cannot be used: Network.ini [Gateway_00000001] MetNums: -3 is out of range (1 to 8)")},
+        {"an interval written with a comma",
+         [&] { home.write(T("inifiles/SystemBasic.ini"), "[Account]\nCollectDataInterval=1,5\n"); },
+         {T("--once")},
+         T("the settings cannot be used: SystemBasic.ini [Account] CollectDataInterval: '1,5' is not a valid "
+           "integer value")},
+        {"a run at every second, as a service",
+         [&] { home.write(T("inifiles/SystemBasic.ini"), "[Account]\nCollectDataInterval=-5\n"); },
+         {},
+         T("the settings cannot be used: SystemBasic.ini [Account] CollectDataInterval: -5 is out of range (1 or "
+           "more)")},
+    };
+    startSimulator();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        const Finished run = collect(c.arguments);
+        EXPECT_EQ(run.exitCode, ExitFailure);
+        EXPECT_EQ(run.err, T("korvex-collect: ") + c.says + u'\n');
+        EXPECT_FALSE(QFileInfo::exists(home.file(T("data/KoData_00000001.db"))));
+        QFile::remove(systemBasic);
+        QFile::remove(network);
+        home.write(T("inifiles/Network.ini"), networkIni);
+        (void)home.takeExceptionLog();
+    }
+}
+
+// The tariff file of another user, mode 600: the collector may not read it and would
+// price every reading at 0. (Root reads any file: it runs the collector as nobody.)
+using TariffFileOfAnotherUser = CollectProgram<32>;
+TEST_F(TariffFileOfAnotherUser, StopsTheRunAndNamesTheFileAndWhy)
+{
+    if (!CanRunAsAnotherUser())
+        GTEST_SKIP() << "skipped: root reads any file, and setpriv, to run as nobody, is not installed";
+    const bool root = ::getuid() == 0;
+    const QString systemBasic = home.file(T("inifiles/SystemBasic.ini"));
+    home.write(T("inifiles/SystemBasic.ini"), "[Tariff]\nsimpleRate=0.25\n");
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    // The folder is everybody's; the tariff file only its owner's (root's), or nobody's.
+    ASSERT_TRUE(QFile::setPermissions(home.path(), all));
+    ASSERT_TRUE(QFile::setPermissions(home.file(T("inifiles")), all));
+    ASSERT_TRUE(QFile::setPermissions(home.file(T("inifiles/Network.ini")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(systemBasic, root ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        : QFileDevice::Permissions()));
+    startSimulator();
+    const Finished run = RunAsAnotherUser("korvex-collect", {T("--home"), home.path(), T("--once")});
+    EXPECT_EQ(run.exitCode, ExitFailure) << run.err.toStdString();
+    EXPECT_EQ(run.err, T("korvex-collect: the settings cannot be used: Cannot read the settings file \"") + systemBasic
+                           + T("\": Permission denied\n"));
+    EXPECT_FALSE(QFileInfo::exists(home.file(T("data/KoData_00000001.db"))));
+    QFile::setPermissions(systemBasic, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    (void)home.takeExceptionLog();
+}
+
 // A folder the user cannot write: no other program is to blame, and it is a failure
 // at run time (exit 2), not a folder in use (3), for both programs.
 using UnwritableFolder = CollectProgram<30>;
 TEST_F(UnwritableFolder, EndsWithTwoAndSaysTheLockCannotBeWritten)
 {
-    const bool root = ::getuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable(T("setpriv"));
-    if (root && setpriv.isEmpty())
+    if (!CanRunAsAnotherUser())
         GTEST_SKIP() << "skipped: root writes any folder, and setpriv, to run as nobody, is not installed";
     const QString folder = home.file(T("readonly"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -346,14 +452,9 @@ TEST_F(UnwritableFolder, EndsWithTwoAndSaysTheLockCannotBeWritten)
     ASSERT_TRUE(QFile::setPermissions(folder, readAndEnter));
     for (const char* program : {"korvex-collect", "korvex"}) {
         SCOPED_TRACE(program);
-        QStringList command{Program(program), T("--home"), folder};
-        if (root)
-            command = QStringList{T("--reuid=65534"), T("--regid=65534"), T("--clear-groups")} + command;
-        QProcess p;
-        p.start(root ? setpriv : command.takeFirst(), command);
-        ASSERT_TRUE(p.waitForFinished(30000));
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), ExitFailure) << err.toStdString();
+        const Finished run = RunAsAnotherUser(program, {T("--home"), folder});
+        const QString& err = run.err;
+        EXPECT_EQ(run.exitCode, ExitFailure) << err.toStdString();
         EXPECT_TRUE(err.contains(T(program) + T(": cannot write the lock in ") + folder + T("/: permission denied")))
             << err.toStdString();
         EXPECT_FALSE(err.contains(T("another Korvex program"))) << err.toStdString();

@@ -54,33 +54,30 @@ TEST_F(JournalLines, CarryTheirPriorityAndNotTheProgramsName)
     EXPECT_EQ(stored.err.count(u'\n'), 1);
 }
 
-// READY once it collects, a watchdog ping at the end of every run (the watchdog's own
+// READY once it collects, a watchdog ping at the end of its run (the watchdog's own
 // timer, at half of WATCHDOG_USEC, does not come within the test), STOPPING at SIGTERM.
 using Notifications = CollectProgram<32>;
-TEST_F(Notifications, ReadyAWatchdogPingPerRunAndStopping)
+TEST_F(Notifications, ReadyAWatchdogPingAfterTheRunAndStopping)
 {
     startSimulator();
-    WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("0")}});
     NotifySocket notify(home.file(T("notify")));
     RunningCollector collector;
     collector.start(home.path(), {T("--quiet"), T("--wait")}, NotifyingTo(home.file(T("notify")), "600000000"));
-    ASSERT_TRUE(collector.waitFor(T(": stored "), 3)) << collector.err.toStdString();
+    ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
+    ASSERT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) == 1; }, 5000));
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone) << collector.err.toStdString();
 
     const QStringList heard = notify.messages();
-    const int runs = int(collector.err.count(T(": stored ")));
-    EXPECT_EQ(heard.count(T("WATCHDOG=1")), runs) << heard.join(u'|').toStdString();
-    ASSERT_FALSE(heard.isEmpty());
-    EXPECT_EQ(heard.first(), T("READY=1\nSTATUS=collecting from gateway 00000001"));
-    EXPECT_EQ(heard.last(), T("STOPPING=1"));
-    EXPECT_TRUE(heard.contains(T("STATUS=gateway 00000001: stored SecondData 360, MinuteData 4320, HourData 504, "
-                                 "DayData 186, MonthData 72, YearData 15 (meters stored 3, with nothing new 0, no "
-                                 "reply 0); LastUpdateTime 2026-12-20 10:29:00")))
+    EXPECT_EQ(heard, (QStringList{T("READY=1\nSTATUS=collecting from gateway 00000001"), T("WATCHDOG=1"),
+                                  T("STATUS=gateway 00000001: stored SecondData 360, MinuteData 4320, HourData 504, "
+                                    "DayData 186, MonthData 72, YearData 15 (meters stored 3, with nothing new 0, no "
+                                    "reply 0); LastUpdateTime 2026-12-20 10:29:00"),
+                                  T("STOPPING=1")}))
         << heard.join(u'|').toStdString();
 }
 
 // A new interval written while it runs is taken at SIGHUP, without a restart: an hour
-// between runs becomes none, and the communication log asked for is written.
+// between runs becomes a minute, and the communication log asked for is written.
 using Reload = CollectProgram<33>;
 TEST_F(Reload, SighupPicksUpANewInterval)
 {
@@ -90,23 +87,23 @@ TEST_F(Reload, SighupPicksUpANewInterval)
     RunningCollector collector;
     collector.start(home.path(), {T("--quiet")}, NotifyingTo(home.file(T("notify")), nullptr));
     ASSERT_TRUE(collector.waitFor(T(": stored ")));
-    collector.idle(1500);
-    EXPECT_EQ(collector.err.count(T(": stored ")), 1); // the next run is an hour away
-
     const QString frames = home.file(T("log/Log") + QDate::currentDate().toString(T("yyyyMMdd")) + T(".log"));
     EXPECT_FALSE(QFileInfo::exists(frames));
-    WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("0")}});
+
+    WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("1")}});
     WriteSystemBasicSection(T("Log"), KeyValues{{T("Communication"), T("1")}});
     ::kill(static_cast<pid_t>(collector.process.processId()), SIGHUP);
-    ASSERT_TRUE(collector.waitFor(T(": stored "), 3, 10000)) << collector.err.toStdString();
-    EXPECT_EQ(collector.err.count(T("korvex-collect: the settings were read again: collecting every 0 minutes")), 1)
+    ASSERT_TRUE(collector.waitFor(T("korvex-collect: the settings were read again: collecting every 1 minutes")))
         << collector.err.toStdString();
-    EXPECT_EQ(collector.process.state(), QProcess::Running);
-    EXPECT_TRUE(QFileInfo::exists(frames)); // the log's settings were read again too
     const QStringList heard = notify.messages();
     const qsizetype reloading = heard.indexOf(T("RELOADING=1"));
     ASSERT_GE(reloading, 0) << heard.join(u'|').toStdString();
     EXPECT_EQ(heard.value(reloading + 1), T("READY=1\nSTATUS=collecting from gateway 00000001"));
+
+    // A minute after the first run, not an hour.
+    ASSERT_TRUE(collector.waitFor(T(": stored "), 2, 90000)) << collector.err.toStdString();
+    EXPECT_EQ(collector.process.state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo::exists(frames)); // the log's settings were read again too
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
 }
 
@@ -164,28 +161,45 @@ TEST_F(WaitingForTheFolder, TakesOverWhenTheProgramHoldingItEnds)
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
 }
 
-// A service whose publishing is asked for but cannot start says so once and waits for
-// the settings to be mended, rather than ending and being started again every 30 s.
+// A service whose settings do not let a run start (a value a run cannot use, publishing
+// asked for that cannot start) says so once and waits for them to be mended, rather
+// than ending and being started again every 30 s.
 using WaitingForTheSettings = CollectProgram<30>;
-TEST_F(WaitingForTheSettings, SaysOnceWhyPublishingCannotStartAndGoesOnOnceMended)
+TEST_F(WaitingForTheSettings, SaysOnceWhyAndGoesOnOnceMended)
 {
     startSimulator();
-    WriteSystemBasicSection(T("Mqtt"),
-                            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}});
-    RunningCollector collector;
-    collector.start(home.path(), {T("--quiet"), T("--wait")});
-    ASSERT_TRUE(collector.waitFor(T("korvex-collect: waiting: MQTT publishing is asked for ([Mqtt] Enabled) but "
-                                    "cannot start: [Mqtt] Port \"0\" is not a port number (1 to 65535); collecting "
-                                    "starts once the settings are mended")))
-        << collector.err.toStdString();
-    collector.idle(2500);
-    EXPECT_EQ(collector.err.count(u'\n'), 1) << collector.err.toStdString();
-    EXPECT_EQ(collector.process.state(), QProcess::Running);
+    const struct {
+        const char* section;
+        KeyValues wrong;
+        KeyValues mended;
+        const char* said;
+    } cases[] = {
+        {"Mqtt",
+         {{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}},
+         {{T("Enabled"), T("false")}},
+         "MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: [Mqtt] Port \"0\" is not a port number (1 "
+         "to 65535)"},
+        {"Account",
+         {{T("CollectDataInterval"), T("0")}},
+         {{T("CollectDataInterval"), T("1")}},
+         "the settings cannot be used: SystemBasic.ini [Account] CollectDataInterval: 0 is out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        WriteSystemBasicSection(T(c.section), c.wrong);
+        RunningCollector collector;
+        collector.start(home.path(), {T("--quiet"), T("--wait")});
+        ASSERT_TRUE(collector.waitFor(T("korvex-collect: waiting: ") + T(c.said))) << collector.err.toStdString();
+        EXPECT_TRUE(collector.err.contains(T("; collecting starts once the settings are mended")));
+        collector.idle(2500);
+        EXPECT_EQ(collector.err.count(u'\n'), 1) << collector.err.toStdString();
+        EXPECT_EQ(collector.process.state(), QProcess::Running);
 
-    WriteSystemBasicSection(T("Mqtt"), KeyValues{{T("Enabled"), T("false")}});
-    ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
-    EXPECT_TRUE(collector.err.contains(T("korvex-collect: the settings allow it now: collecting")));
-    EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
+        WriteSystemBasicSection(T(c.section), c.mended);
+        ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
+        EXPECT_TRUE(collector.err.contains(T("korvex-collect: the settings allow it now: collecting")));
+        EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
+    }
 }
 
 // The log folder after a start: files older than their days are gone, the frames are

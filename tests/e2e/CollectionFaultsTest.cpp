@@ -87,11 +87,78 @@ TEST_F(SamplesMissing, ARunWithoutTheSamplesStoresNoSecondsRowsAndTheNextStoresT
     EXPECT_EQ(count(SecondData, "ZQ52T_ID = '1' AND Power = 0"), 0);
 }
 
+// The current period's row that the store rolls up is no row the gateway sent: a coarse
+// kind that went unanswered once is asked again in full, not from that row.
+using CoarseStepMissing = E2ETestAt<50>;
+TEST_F(CoarseStepMissing, IsAskedAgainInFullByTheNextRun)
+{
+    const struct {
+        const char* dropped;
+        int step;
+        TStoreTable table;
+        int rowsPerMeter; // the gateway's history and the current period's roll-up
+    } cases[] = {
+        {"GETHREADING", 4, HourData, 168 + 1},
+        {"GETDREADING", 5, DayData, 62 + 1},
+        {"GETMREADING", 6, MonthData, 24 + 1},
+        {"GETYREADING", 7, YearData, 5 + 1},
+    };
+    rig.engine.setSecondLength(10ms);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        ReleaseDatabaseConnections();
+        for (const char* tail : {"", "-wal", "-shm"})
+            QFile::remove(dbPath() + T(tail));
+        WriteNetwork(GatewayKeySection(Id), T("LastUpdateTime"), QString());
+        Environment.LastUpdateTime.clear();
+        sim.gateway.faults().dropReply = QStringList{T(c.dropped)};
+        const CollectionResult missing = rig.run(Id);
+        EXPECT_EQ(missing.timedOutSteps, QList<int>{c.step});
+        EXPECT_EQ(count(c.table), Meters); // the roll-up of the current period alone
+
+        sim.gateway.faults().dropReply.clear();
+        advance(60);
+        ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+        EXPECT_EQ(count(c.table), c.rowsPerMeter * Meters);
+        EXPECT_EQ(duplicates(c.table), 0);
+    }
+}
+
+// This computer's clock steps back an hour while the link stays up (an NTP correction,
+// autumn's hour set by hand): the gateway's records since are neither refused as
+// future nor left out.
+using ClockStepsBack = E2ETestAt<51>;
+TEST_F(ClockStepsBack, DuringAConnectionLeavesNoHoleAndRefusesNothing)
+{
+    WriteSystemBasicSection(T("Account"), {{T("FutureRecordTolerance"), T("30")}});
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    clock.advanceSecs(-3600);
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        advance(60);
+        const CollectionResult r = rig.run(Id);
+        ASSERT_EQ(r.outcome, Outcome::Stored);
+        EXPECT_EQ(r.refusedRecords, 0);
+        EXPECT_EQ(r.stored.metersStored, Meters);
+    }
+    for (int meter = 1; meter <= Meters; ++meter) {
+        SCOPED_TRACE(meter);
+        EXPECT_EQ(Span(Times(dbPath(), MinuteData, meter), 60),
+                  Every(60, "2026-12-19 10:30:00", "2026-12-20 10:34:00"));
+        EXPECT_EQ(Span(Times(dbPath(), SecondData, meter), 30),
+                  Every(30, "2026-12-20 09:30:30", "2026-12-20 10:35:00"));
+    }
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:34:00"));
+}
+
 using FutureRecord = E2ETestAt<32>;
 TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
 {
     sim.gateway.faults().futureRecord = QStringList{T("MINREADING1")};
-    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    const CollectionResult first = rig.run(Id);
+    ASSERT_EQ(first.outcome, Outcome::Stored);
+    EXPECT_EQ(first.refusedRecords, 1);
+    EXPECT_EQ(first.stored.metersStored, Meters);
     EXPECT_EQ(count(MinuteData, "CollectTime > '2027'"), 0);
     EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:29:00"));
     const QString log = home.takeExceptionLog();
@@ -106,7 +173,7 @@ TEST_F(FutureRecord, IsRefusedWithALogLineAndCollectionGoesOn)
 }
 
 using StoredFutureRow = E2ETestAt<38>;
-TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndLastUpdateTimeStaysWithTheData)
+TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndIsMovedAside)
 {
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     // A row stored by a program that took future records.
@@ -119,13 +186,49 @@ TEST_F(StoredFutureRow, NeverCountsAsTheMetersNewestAndLastUpdateTimeStaysWithTh
     ASSERT_EQ(r.outcome, Outcome::Stored);
     EXPECT_EQ(r.stored.metersStored, Meters);
     EXPECT_EQ(r.stored.metersSkipped, 0);
-    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1).mid(0, 1450), 60),
-              Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
+    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1), 60), Every(60, "2026-12-19 10:30:00", "2026-12-20 10:39:00"));
     EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:39:00"));
     EXPECT_NEAR(value(HourData, 1, T("2026-12-20 10:00:00"), "SumEnergy"), sim.readingAt(1, SimTime(StartText) + 600),
                 1e-3);
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(T("2099-12-31 23:44:00")), 1) << log.toStdString();
+}
+
+// The gateway's clock was set a year ahead for a run, then back: what that run stored is
+// dated later than the gateway can have measured. It is moved aside, kept in a table of
+// its own, and counts no more: not as the newest, not in a roll-up.
+using GatewayClockYearAhead = E2ETestAt<52>;
+TEST_F(GatewayClockYearAhead, LeavesRowsThatAreMovedAsideOnceTheClockIsBack)
+{
+    const qint64 year = 365 * 86400;
+    sim.gateway.clock().setNow(SimTime(StartText) + year);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_EQ(count(MinuteData, "CollectTime > '2027'"), 1440 * Meters);
+    (void)home.takeExceptionLog();
+
+    sim.gateway.clock().setNow(SimTime(StartText));
+    advance(600);
+    const CollectionResult r = rig.run(Id);
+    ASSERT_EQ(r.outcome, Outcome::Stored);
+    // The gateway's own day of minutes again, and nothing after its clock and the tolerance.
+    for (const TStoreTable table : {SecondData, MinuteData, HourData, DayData, WeekData, MonthData, YearData})
+        EXPECT_EQ(count(table, "CollectTime > '2026-12-20 11:40:00'"), 0) << TableName(table);
+    EXPECT_EQ(Span(Times(dbPath(), MinuteData, 1), 60), Every(60, "2026-12-19 10:40:00", "2026-12-20 10:39:00"));
+    EXPECT_EQ(lastUpdateInIni(), T("2026-12-20 10:39:00"));
+    // This year's row counts the growth since last year's reading, once.
+    const qint64 now = SimTime(StartText) + 600;
+    EXPECT_NEAR(value(YearData, 1, T("2026-01-01 00:00:00"), "Energy"),
+                sim.readingAt(1, now) - sim.readingAt(1, SimTime("2026-01-01 00:00:00")), 2e-3);
+
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside WHERE TableName = 'MinuteData'").getInt(), 1440 * Meters);
+    // 120 samples, 1440 minutes, 169 hours, 63 days, 1 week, 12 months and 1 year a meter.
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside").getInt(), 1806 * Meters);
+    const QStringList lines = home.takeExceptionLog().split(T("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(T("5418 rows dated 2027-01-01 00:00:00 to 2027-12-20 10:30:00, later than the "
+                                    "gateway's clock allows (2026-12-20 11:40:00), were moved aside into SetAside")))
+        << lines[0].toStdString();
 }
 
 using MeterWithoutRows = E2ETestAt<39>;
@@ -139,11 +242,12 @@ TEST_F(MeterWithoutRows, AsksForEverythingOnlyForItselfAndTheOthersFromTheirNewe
                      [&asked](int step, const QList<int>& counts) { asked[step] = counts; });
     advance(60);
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
-    // A minute later: the margins for the meters with rows; everything for the fourth only.
+    // A minute later: the margins for the meters with rows, the hours back to the gateway's
+    // reading of 09:00 (10:00 is the store's roll-up); everything for the fourth only.
     EXPECT_EQ(asked[1], QList<int>{22});
     EXPECT_EQ(asked[2], (QList<int>{14, 14, 14, 0}));
     EXPECT_EQ(asked[3], (QList<int>{12, 12, 12, 0}));
-    EXPECT_EQ(asked[4], (QList<int>{1, 1, 1, 0}));
+    EXPECT_EQ(asked[4], (QList<int>{2, 2, 2, 0}));
     EXPECT_EQ(count(SecondData), (120 + 2) * Meters);
     EXPECT_EQ(count(MinuteData), (1440 + 1) * Meters);
     EXPECT_EQ(duplicates(MinuteData), 0);
@@ -267,15 +371,42 @@ TEST_F(RefusedFile, IsReportedOnceAndNotByEveryOperationOfEveryRun)
         SCOPED_TRACE(run);
         const CollectionResult r = rig.run(Id);
         EXPECT_EQ(r.outcome, Outcome::StoreFailed);
-        EXPECT_TRUE(r.message.endsWith(T("KoData_00000001.db: file is not a database"))) << r.message.toStdString();
+        EXPECT_EQ(r.message, dbPath() + T(" is not a database"));
         advance(60);
     }
     // One message and the store's line; the first run's end says it too. No step is asked.
-    EXPECT_EQ(messages.take(), QStringList{T("The file [KoData_00000001.db] file is not a database")});
+    EXPECT_EQ(messages.take(), QStringList{T("The file [KoData_00000001.db] is not a database")});
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(T("OpenStore(")), 1) << log.toStdString();
     EXPECT_EQ(log.count(T("\r\n")), 2) << log.toStdString();
     EXPECT_EQ(steps, 0);
+}
+
+// A page of the file damaged after it was written: the run's failure names the file.
+using DamagedFile = E2ETestAt<53>;
+TEST_F(DamagedFile, FailsTheRunNamingTheFile)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ReleaseDatabaseConnections();
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (qsizetype page = 2; page < bytes.size() / 4096; page += 3)
+        bytes.replace(page * 4096 + 100, 3996, QByteArray(3996, '\x5a'));
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    advance(600);
+    const CollectionResult r = rig.run(Id);
+    EXPECT_EQ(r.outcome, Outcome::StoreFailed);
+    EXPECT_TRUE(r.message.startsWith(dbPath() + T(": "))) << r.message.toStdString();
+    const QString log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(dbPath() + T(": "))) << log.toStdString();
 }
 
 } // namespace

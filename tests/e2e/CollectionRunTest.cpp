@@ -226,15 +226,16 @@ TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAS
     EXPECT_TRUE(log.contains(T("Get minute energy raise:'"))) << log.toStdString();
     EXPECT_TRUE(log.contains(T("' [") + QString::fromLatin1(sim::Gateway::BadNumber) + u']'));
 
-    // An hour later the reading that closes 10:00 cannot be read: the hour rolled up from
-    // its minutes stays as it was, not 0 kWh at 0 kW.
+    // Two hours later the reading that closes 10:00 (the middle of the four asked, back
+    // from the 09:00 reading) cannot be read: the hour rolled up from its minutes stays as
+    // it was, not 0 kWh at 0 kW.
     sim.gateway.faults().badNumber = QStringList{T("HREADING1")};
     const QString hour = T("2026-12-20 10:00:00");
     const double energy = value(HourData, 1, hour, "Energy");
     const double power = value(HourData, 1, hour, "Power");
     const double cost = value(HourData, 1, hour, "Cost");
     ASSERT_GT(power, 0.0);
-    advance(3600);
+    advance(2 * 3600);
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     EXPECT_EQ(value(HourData, 1, hour, "Energy"), energy);
     EXPECT_EQ(value(HourData, 1, hour, "Power"), power);
@@ -389,8 +390,11 @@ TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigu
     EXPECT_LT(december, 0.25 * 20 * 30); // 20 days, less than 30 kWh a day
     EXPECT_GT(december, 0.0);
     EXPECT_EQ(count(HourData, "Energy < 0"), 0);
-    // The old file also holds seconds rows ahead of this clock.
-    EXPECT_EQ(home.takeExceptionLog().count(T("SecondData holds a row dated 2026-12-20 12:45:00")), 1);
+    // The old file also holds seconds rows ahead of this clock: moved aside.
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(T("later than the gateway's clock allows (2026-12-20 11:40:00), were moved aside")), 1)
+        << log.toStdString();
+    EXPECT_EQ(count(SecondData, "CollectTime > '2026-12-20 11:40:00'"), 0);
 }
 
 } // namespace

@@ -46,9 +46,9 @@ TEST_F(SilentGateway, OnceEndsWithARuntimeFailureAndSaysNoStepWasAnswered)
     ASSERT_TRUE(finished());
     EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
     EXPECT_TRUE(outText.contains(T("the gateway did not tell its date and time")));
-    EXPECT_TRUE(outText.contains(T("stored nothing: no step was answered; steps that timed out: 1 (GETTEMPERATURE), "
-                                   "2 (GETREADING+GETDEMAND), 3 (GETMINREADING+GETMINDEMAND), 4 (GETHREADING), "
-                                   "5 (GETDREADING), 6 (GETMREADING), 7 (GETYREADING)")))
+    // Nothing at all, not even its clock, by the end of the first step: no more steps.
+    EXPECT_TRUE(outText.endsWith(T("step 1: not every reply came within 40 s\n"
+                                   "stored nothing: no step was answered; steps that timed out: 1 (GETTEMPERATURE)\n")))
         << outText.toStdString();
     EXPECT_TRUE(errText.contains(T("gateway 00000001 (") + address + T(":1024) answered none of the requests")))
         << errText.toStdString();
@@ -68,14 +68,20 @@ TEST_F(SilentGatewayContinuous, ConnectsAgainInsteadOfWaitingOnIt)
 }
 
 using SomeStepsTimeOut = HeadlessAt<42>;
-TEST_F(SomeStepsTimeOut, TheSummarySaysWhichAndTheRunCountsAsDone)
+TEST_F(SomeStepsTimeOut, TheSummarySaysWhichAndOnceEndsWithARuntimeFailure)
 {
     sim.gateway.faults().dropReply = QStringList{T("GETHREADING"), T("GETDREADING")};
     ASSERT_TRUE(collector.start(Id, true));
     ASSERT_TRUE(finished());
-    EXPECT_EQ(*exitCode, HeadlessCollector::kDone);
+    // What came is stored; what did not is asked for again by the next run.
+    EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
+    EXPECT_EQ(count(TStoreTable::SecondData), 120 * Meters);
     EXPECT_TRUE(outText.contains(T("; steps that timed out: 4 (GETHREADING), 5 (GETDREADING)\n")))
         << outText.toStdString();
+    EXPECT_TRUE(errText.contains(T("gateway 00000001 (") + address
+                                 + T(":1024) did not answer every step, what came is stored: steps that timed out: "
+                                     "4 (GETHREADING), 5 (GETDREADING)")))
+        << errText.toStdString();
     EXPECT_TRUE(outText.contains(T("step 2/7: GETREADING+GETDEMAND, all records")));
     EXPECT_TRUE(outText.contains(T("the gateway's clock is 0 s ahead of this computer's")));
 }
@@ -110,18 +116,17 @@ TEST_F(NothingNew, OnceAnsweredWithNothingNewIsDone)
 
 // A DHCP lease that changed: the gateway, same MAC and id, answers at another address.
 // The collector tries the old one, searches, asks the new one its id, writes it to
-// Network.ini and collects on, in the same run of the program. The outage costs one
+// Network.ini and collects there at once, in the same run of the program. The outage costs one
 // line for the failure and one for the move, not one per try.
-using MovedGateway = HeadlessAt<45>;
+using MovedGateway = HeadlessAt<49>;
 TEST_F(MovedGateway, IsFoundAgainAtItsNewAddressAndCollectedFromWithoutARestart)
 {
-    WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("0")}});
     WriteNetwork(T("Discovery"), T("Port"), QString::number(discoveryPort));
     ASSERT_TRUE(collector.start(Id, false));
     ASSERT_TRUE(RunUntil([this] { return outText.contains(T("stored ")); }, 10000)) << outText.toStdString();
 
     sim.server.stop();
-    SimGateway moved(TestAddress(46), Id, Meters, discoveryPort);
+    SimGateway moved(TestAddress(50), Id, Meters, discoveryPort);
     ASSERT_TRUE(moved.started);
     ASSERT_EQ(moved.mac(), sim.mac());
     moved.gateway.clock().setNow(SimTime("2026-12-20 11:30:00"));
@@ -130,15 +135,15 @@ TEST_F(MovedGateway, IsFoundAgainAtItsNewAddressAndCollectedFromWithoutARestart)
     ASSERT_TRUE(
         RunUntil([this] { return count(TStoreTable::MinuteData, "CollectTime = '2026-12-20 11:29:00'") == 3; }, 20000))
         << errText.toStdString();
-    EXPECT_EQ(ReadNetwork(T("MAC-") + sim.mac(), T("ip"), QString()), TestAddress(46));
+    EXPECT_EQ(ReadNetwork(T("MAC-") + sim.mac(), T("ip"), QString()), TestAddress(50));
     EXPECT_FALSE(exitCode.has_value());
     EXPECT_EQ(errText.count(T("cannot connect to gateway 00000001")) + errText.count(T("was lost")), 1)
         << errText.toStdString();
-    EXPECT_EQ(errText.count(T("korvex-collect: gateway 00000001 moved: ") + address + T(" -> ") + TestAddress(46)
+    EXPECT_EQ(errText.count(T("korvex-collect: gateway 00000001 moved: ") + address + T(" -> ") + TestAddress(50)
                             + T(" (confirmed by its id there; Network.ini updated)")),
               1)
         << errText.toStdString();
-    EXPECT_TRUE(errText.contains(T("gateway 00000001 answers again at ") + TestAddress(46)));
+    EXPECT_TRUE(errText.contains(T("gateway 00000001 answers again at ") + TestAddress(50)));
     home.takeExceptionLog(); // the failed connections
 }
 
@@ -177,6 +182,28 @@ TEST_F(ForgedReply, DoesNotRedirectTheCollection)
     EXPECT_FALSE(exitCode.has_value());
     EXPECT_TRUE(home.takeExceptionLog().contains(T("Discovery: the reply naming gateway 00000001 (") + sim.mac()
                                                  + T(") at ") + TestAddress(48) + T(" was not taken")));
+}
+
+// Records dated after the gateway's clock are refused and asked for again later; a run
+// that had nothing else says so, and is no success.
+using OnlyRecordsAhead = HeadlessAt<45>;
+TEST_F(OnlyRecordsAhead, OnceCountsTheRefusedRecordsAndEndsWithARuntimeFailure)
+{
+    ASSERT_EQ(rig.run(Id).outcome, CollectionResult::Outcome::Stored);
+    rig.connection.CloseSocket();
+    // The same instant: each sample and minute reply's newest record, the only new one, is dated 2099.
+    sim.gateway.faults().futureRecord = QStringList{T("READING"), T("DEMAND"), T("MINREADING"), T("MINDEMAND")};
+    ASSERT_TRUE(collector.start(Id, true));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
+    EXPECT_TRUE(outText.contains(T("(meters stored 0, with nothing new 0, with only refused records 3, no reply 0); "
+                                   "12 records dated after 2026-12-20 11:30:00 refused\n")))
+        << outText.toStdString();
+    EXPECT_TRUE(errText.contains(T("gateway 00000001 (") + address
+                                 + T(":1024) stored nothing: 12 records dated after 2026-12-20 11:30:00 (its clock "
+                                     "and the tolerance) were refused")))
+        << errText.toStdString();
+    EXPECT_EQ(home.takeExceptionLog().count(T("such records are refused")), 4);
 }
 
 } // namespace

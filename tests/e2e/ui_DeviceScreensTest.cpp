@@ -180,8 +180,8 @@ std::vector<ScreenCase> Cases()
              Edit(s, u"edtPassword"_s)->setText(u"S3cret!pw"_s);
          },
          u"http://127.0.0.1/korvex|30|ann|S3cret!pw"_s, 4, true, u"GETPASSWORD"_s, u"Password"_s,
-         u"URL, Web transmission interval(in minute), User name, Password"_s,
-         u"URL, Web transmission interval(in minute), User name, Password"_s,
+         u"URL, Web transmission interval (in minutes), User name, Password"_s,
+         u"URL, Web transmission interval (in minutes), User name, Password"_s,
          [pasted](QWidget* s) {
              Child<QCheckBox>(s, u"chkActiveWebServer"_s)->setChecked(true);
              Edit(s, u"edtUserName"_s)->setText(pasted);
@@ -199,9 +199,9 @@ std::vector<ScreenCase> Cases()
          1,
          false,
          u"GETGOOGLE"_s,
-         u"GooglePowermeter"_s,
-         u"GooglePowermeter"_s,
-         u"GooglePowermeter"_s,
+         u"Google PowerMeter"_s,
+         u"Google PowerMeter"_s,
+         u"Google PowerMeter"_s,
          {},
          {}},
         {"Communication",
@@ -265,7 +265,7 @@ protected:
     void press(const QString& button) const { Child<QAbstractButton>(screen, button)->click(); }
     QStringList uploadMessages() const
     {
-        return GetParam().announces ? QStringList{u"Upload successfully!"_s} : QStringList{};
+        return GetParam().announces ? QStringList{u"Uploaded successfully!"_s} : QStringList{};
     }
     // The simulator's address stands for "@" in the expected texts.
     QString expected(const QString& text) const { return QString(text).replace(u'@', address); }
@@ -299,7 +299,7 @@ TEST_P(DownloadingScreen, ADownloadThenAnUploadReadsBackWhatWasSent)
     ASSERT_EQ(upload(), expected(c.uploaded));
     messages.take();
     c.change(screen);
-    EXPECT_EQ(download(), QStringList{u"Download successfully!"_s});
+    EXPECT_EQ(download(), QStringList{u"Downloaded successfully!"_s});
     // Emptied, so that the upload has to fill them again.
     window.switchTo(screen->id());
     EXPECT_EQ(upload(), expected(c.changed));
@@ -313,7 +313,7 @@ TEST_P(DownloadingScreen, TheOneMessageOfADownloadNamesEveryRefusedField)
     ASSERT_EQ(upload(), expected(c.uploaded));
     messages.take();
     c.change(screen);
-    EXPECT_EQ(download(), QStringList{u"Download unsuccessfully! Refused: "_s + c.sent + u'.'});
+    EXPECT_EQ(download(), QStringList{u"Download failed! Refused: "_s + c.sent + u'.'});
     window.switchTo(screen->id());
     EXPECT_EQ(upload(), expected(c.uploaded));
     EXPECT_EQ(messages.take(), uploadMessages());
@@ -330,7 +330,7 @@ TEST_P(DownloadingScreen, AnswersAfterTheDownloadTimedOutAreNotShown)
     screen->setReplyTimeout(400);
     c.change(screen);
     const qsizetype readsBefore = home.commLog().count(u" Read: "_s);
-    EXPECT_EQ(download(), QStringList{u"Download unsuccessfully! No answer: "_s + c.sent + u'.'});
+    EXPECT_EQ(download(), QStringList{u"Download failed! No answer: "_s + c.sent + u'.'});
     EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to SET"_s));
     EXPECT_TRUE(RunUntil([&] { return home.commLog().count(u" Read: "_s) > readsBefore; }, 5000));
     QTest::qWait(50);
@@ -345,7 +345,7 @@ TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyIsNamedAndLateOnesFillNothi
     sim.gateway.faults().dropReply = {c.dropped};
     screen->setReplyTimeout(400);
     upload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! No answer: "_s + c.droppedName + u'.'});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload failed! No answer: "_s + c.droppedName + u'.'});
     EXPECT_TRUE(home.takeExceptionLog().contains(u"no answer to "_s + c.dropped));
 
     // Late replies come after the wait is over: they fill nothing and claim nothing.
@@ -354,7 +354,7 @@ TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyIsNamedAndLateOnesFillNothi
     window.switchTo(screen->id());
     const QString before = c.shown(screen);
     upload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! No answer: "_s + c.asked + u'.'});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload failed! No answer: "_s + c.asked + u'.'});
     home.takeExceptionLog();
     // Once the late replies are in (the LAN screen's search on showing reads a datagram
     // too, so the log line of the replies is what is waited for).
@@ -483,7 +483,7 @@ TEST_F(ScreenAgainstTheSimulator, TheStatusOfAGatewayWithBrokenLinksAndErrorCode
     Child<QAbstractButton>(status, u"btnUpload"_s)->click();
     ASSERT_TRUE(finished(status));
     // The connection made on the way is said on the status line, not in a box.
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(Child<QLabel>(status, u"lblStatusLine"_s)->text(),
               u"Connect to the gateway!("_s + TestAddress(32) + u":1024)"_s);
     QStringList rows;

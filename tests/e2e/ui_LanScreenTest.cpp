@@ -2,6 +2,7 @@
 // found by a discovery broadcast on a port of this test's own.
 #include "../ui/DeviceScreenSupport.h"
 #include "E2EFixture.h"
+#include "core/common/SettingKeys.h"
 #include "ui/device/TfrmLan.h"
 #include "ui/shell/GatewayMenu.h"
 #include <QAbstractButton>
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         E2ETestAt<40>::SetUp();
+        home.logFrames(); // the tests read what reached the link
         ASSERT_TRUE(second.started);
         WriteNetwork(u"Discovery"_s, u"Port"_s, QString::number(discoveryPort));
         RegisterSharedMenus(&collectMenu, &systemMenu, &helpMenu);
@@ -182,7 +184,7 @@ TEST_F(LanScreen, AnUploadFromTheSecondAddressReadsTheSecondGatewayAndTheFirstSt
     edit(u"edtNetworkAddress"_s)->setText(second.gateway.config().address);
     press(u"btnUpload"_s);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(statusLine(), u"Connect to the gateway!("_s + second.gateway.config().address + u":1024)"_s);
     EXPECT_EQ(edit(u"edtMaskAddress"_s)->text(), u"255.255.0.0"_s);
     EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), second.gateway.config().address);
@@ -215,7 +217,7 @@ TEST_F(LanScreen, TheDownloadGoesToTheChosenRowsGatewayNotToTheConnectedOne)
     second.gateway.faults().nack = {u"SETDHCP"_s};
     press(u"btnDownload"_s);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(messages.take(), QStringList{u"Download unsuccessfully! Refused: DHCP Enable."_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Download failed! Refused: DHCP Enable."_s});
     EXPECT_EQ(second.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.255.0.0"_s});
     EXPECT_EQ(second.gateway.answer({u"GETDHCP"_s, {}})->Values, QStringList{u"FALSE"_s});
     EXPECT_EQ(sim.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.0.0.0"_s});
@@ -247,6 +249,59 @@ TEST_F(LanScreen, ARowShowsOnlyWhatItsOwnSectionHoldsAndAnEmptyAddressIsNotSent)
     EXPECT_FALSE(lan->isWaiting());
     EXPECT_EQ(sim.gateway.answer({u"GETMASKADDR"_s, {}})->Values, QStringList{u"255.0.0.0"_s});
     EXPECT_EQ(sim.gateway.answer({u"GETNWGATEWAY"_s, {}})->Values, QStringList{u"127.0.0.1"_s});
+}
+
+// A device that answers with the first gateway's MAC and an id of its own has a row of
+// its own: it never takes the first gateway's row out of the list, nor its address.
+TEST_F(LanScreen, ADeviceWithAKnownMacAndAnotherIdIsListedBesideTheGateway)
+{
+    sim::GatewayConfig config = SimGateway::Config(TestAddress(42), u"00000003"_s, 1);
+    config.mac = sim.mac();
+    sim::Gateway gateway(config);
+    sim::SimServer server(gateway, QHostAddress(TestAddress(42)), 1024, discoveryPort);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    lan->discovery().setListingInterval(300);
+    lan->discovery().Search(QString());
+    ASSERT_TRUE(RunUntil([this] { return rows().size() == 3; }, 5000));
+    QStringList found = rows();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{first(), secondRow(), u"00000003@"_s + TestAddress(42)}));
+    EXPECT_EQ(settings::GatewayIp(u"MAC-"_s + sim.mac()).read(), address);
+    home.takeExceptionLog();
+}
+
+// Choosing another row is choosing another gateway: the late answers of the row chosen
+// before never fill the new row's fields, so a Save cannot point that gateway at the
+// other one's address.
+TEST_F(LanScreen, TheLateUploadOfOneRowNeverFillsTheRowChosenSince)
+{
+    listBothAndChoose(SecondId);
+    second.gateway.faults().lateMs = 800;
+    ASSERT_TRUE(second.gateway.answer({u"SETMASKADDR"_s, {u"255.255.0.0"_s}}));
+    press(u"btnUpload"_s);
+    ASSERT_TRUE(RunUntil([&] { return home.commLog().contains(u"Write:success: START;\r\nGETMASKADDR"_s); }, 5000));
+    choose(Id);
+    EXPECT_FALSE(lan->isWaiting());
+    ASSERT_TRUE(RunUntil([&] { return home.commLog().contains(u"\nMASKADDR;\r\n255.255.0.0;"_s); }, 5000));
+    QTest::qWait(50);
+
+    EXPECT_EQ(edit(u"edtNetworkAddress"_s)->text(), address);
+    for (const QString& field : {u"edtMaskAddress"_s, u"edtNetworkGateway"_s, u"edtDomainNameServer"_s})
+        EXPECT_EQ(edit(field)->text(), QString()) << field.toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    const QString log = home.takeExceptionLog();
+    EXPECT_TRUE(log.contains(u"TfrmLan: replies from "_s + second.gateway.config().address
+                             + u":1024 that no request of this screen waits for were not shown: MASKADDR, IPADDR, "
+                               u"DHCP, NWGATEWAY, DOMAIN"_s))
+        << log.toStdString();
+
+    edit(u"edtMaskAddress"_s)->setText(u"255.0.0.0"_s);
+    edit(u"edtNetworkGateway"_s)->setText(u"127.0.0.1"_s);
+    edit(u"edtDomainNameServer"_s)->setText(u"127.0.0.1"_s);
+    press(u"btnSave"_s);
+    EXPECT_EQ(settings::GatewayIp(u"MAC-"_s + sim.mac()).read(), address);
+    EXPECT_EQ(settings::GatewayMask(u"MAC-"_s + sim.mac()).read(), u"255.0.0.0"_s);
 }
 
 // The discovery requests on the test's port, as a gateway hears them.

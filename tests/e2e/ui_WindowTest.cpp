@@ -64,12 +64,13 @@ TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
 
     click(u"btnConnect"_s);
     ASSERT_TRUE(QTest::qWaitFor([this] { return shell->link().IsConnected(); }, 5000));
-    // A run at the first idle tick of the window's own one-second timer.
-    Environment.CollectInterval = 0;
+    // A run at the next idle tick of the window's own one-second timer.
+    Environment.CollectInterval = 1;
+    for (int tick = 1; tick < 60; ++tick)
+        shell->engine().tick();
     auto* bar = Find<QProgressBar>(u"ProgressBar1"_s);
     ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }, 5000));
     EXPECT_TRUE(shell->engine().isCollecting());
-    Environment.CollectInterval = 60;
     ASSERT_TRUE(QTest::qWaitFor([bar] { return !bar->isVisible(); }, 60000));
     EXPECT_FALSE(shell->engine().isCollecting());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
@@ -111,11 +112,11 @@ TEST_F(WindowWithSimulator, PublishesTheRunsItCollects)
 
 // korvex-collect holds the folder: the window only looks on, and shows each run the
 // collector commits while it is open. The gateway's clock runs a minute a second and
-// its replies come late, so every run takes a few seconds and brings new minutes.
+// its replies come late, so every run takes a few seconds and brings new minutes; the
+// collector runs once a minute.
 TEST_F(WindowWithSimulator, BesideTheCollectorItViewsTheRowsTheCollectorStores)
 {
     ASSERT_NO_FATAL_FAILURE(startSimulator({u"--speed"_s, u"60"_s, u"--late-ms"_s, u"600"_s}));
-    home.write(u"inifiles/SystemBasic.ini"_s, "[Account]\nCollectDataInterval=0\n"); // one run after another
     QProcess collector;
     collector.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     collector.start(RunDir + u"/korvex-collect"_s, {u"--home"_s, home.path()});
@@ -148,7 +149,7 @@ TEST_F(WindowWithSimulator, BesideTheCollectorItViewsTheRowsTheCollectorStores)
     ASSERT_TRUE(QTest::qWaitFor([this] { return showsTheStore(); }, 30000))
         << label(u"lblShowUpdateTime"_s).toStdString();
     const QString first = storedUpdateTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedUpdateTime() > first && showsTheStore(); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedUpdateTime() > first && showsTheStore(); }, 90000))
         << first.toStdString() << " / " << label(u"lblShowUpdateTime"_s).toStdString();
     EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(), PowerButtonText(LatestMeterPower(Id, u"1"_s)));
 

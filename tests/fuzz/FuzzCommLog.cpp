@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FrameAssembler assembler;
     qsizetype from = 0;
-    for (const QString& frame : assembler.feed(stream.text)) {
+    for (const QByteArray& bytes : assembler.feed(FrameToWire(stream.text))) {
+        const QString frame = WireToText(bytes);
         const qsizetype at = IndexOfLine(stream.text, frame, from);
         Check(at >= 0, "frames come from the stream, in order");
         from = at + frame.size();

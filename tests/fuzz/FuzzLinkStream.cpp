@@ -13,7 +13,7 @@ namespace {
 // Outside a frame the assembler may hold only the beginning of a start line.
 void CheckPending(const FrameAssembler& assembler)
 {
-    const QString& pending = assembler.pending();
+    const QString pending = WireToText(assembler.pending());
     if (!pending.startsWith(FrameStartMarker))
         Check(pending.size() < FrameStartMarker.size() && FrameStartMarker.startsWith(pending),
               "pending outside a frame");
@@ -63,7 +63,8 @@ void CheckRebuild(const TArrayProtocolData& items)
     }
     Check(ParseFrame(rebuilt) == items, "rebuilt frame parses to the same items");
     FrameAssembler assembler;
-    Check(assembler.feed(rebuilt) == QStringList{rebuilt}, "rebuilt frame reassembles whole");
+    Check(assembler.feed(FrameToWire(rebuilt)) == QList<QByteArray>{FrameToWire(rebuilt)},
+          "rebuilt frame reassembles whole");
     Check(WireToText(FrameToWire(rebuilt)) == rebuilt, "rebuilt frame survives the wire");
 }
 
@@ -73,14 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const fuzz::ReceivedStream stream = fuzz::Received(data, size);
 
+    // The stream's text is the wire's bytes read as text: FrameToWire gives them back.
     FrameAssembler whole;
-    const QStringList expected = whole.feed(stream.text);
+    QStringList expected;
+    for (const QByteArray& frame : whole.feed(FrameToWire(stream.text)))
+        expected << WireToText(frame);
     CheckPending(whole);
 
     FrameAssembler chunked;
     QStringList frames;
     for (const QString& chunk : stream.chunks) {
-        frames += chunked.feed(chunk);
+        for (const QByteArray& frame : chunked.feed(FrameToWire(chunk)))
+            frames << WireToText(frame);
         CheckPending(chunked);
     }
     Check(frames == expected, "same frames whatever the chunks");

@@ -222,6 +222,47 @@ TEST_F(ChartViewTest, AClickReportsSeriesSlotAndValueAndShowsTheCallout)
     EXPECT_EQ(pressed.size(), 3);
 }
 
+TEST_F(ChartViewTest, ThePointerOverAPointOrBarShowsItsCallout)
+{
+    TChartSeries bars = Series(TSeriesKind::Bars, {1, 2, 0, 4});
+    TChartSeries markers = Series(TSeriesKind::Markers, {0.5, 0.5, 3, 0.5});
+    show(Model(4, {bars, markers}, {0, 6, 1}));
+    QSignalSpy clicked(&chart, &ChartView::seriesClicked);
+    const auto hover = [this](QPoint at) { QTest::mouseMove(surface(), surface()->mapFrom(&chart, at)); };
+
+    hover(chart.slotPosition(1, 2));
+    EXPECT_EQ(chart.callout(), QStringLiteral("Value: 3"));
+    hover(chart.slotPosition(0, 3) + QPoint(0, 20)); // inside the bar of slot 3
+    EXPECT_EQ(chart.callout(), QStringLiteral("Value: 4"));
+    hover(QPoint(chart.slotPosition(0, 1).x(), 30)); // above everything
+    EXPECT_TRUE(chart.callout().isEmpty());
+    EXPECT_TRUE(clicked.isEmpty()); // only a click reports
+}
+
+// The value axis' title stands above the plot, over the value labels, inside the chart.
+TEST_F(ChartViewTest, TheAxisTitleStandsAboveThePlot)
+{
+    TChartModel model = Model(4, {Series(TSeriesKind::Bars, {1, 2, 0, 4})}, {0, 5, 1});
+    show(model);
+    EXPECT_TRUE(chart.axisTitleRect().isEmpty());
+    const int plotTopWithout = chart.plotRect().top();
+    model.AxisTitle = QStringLiteral("Cost ($)");
+    show(model);
+    const QRect title = chart.axisTitleRect();
+    const QRect plot = chart.plotRect();
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_GE(title.top(), 0);
+    EXPECT_LT(title.left(), plot.left());      // over the value labels
+    EXPECT_LT(title.bottom(), plot.top() - 4); // clear of the top tick's label
+    EXPECT_GE(plot.top(), plotTopWithout);
+    // Something is drawn there: dark text on the light chart.
+    bool dark = false;
+    for (int x = title.left(); x < title.left() + 60 && !dark; ++x)
+        for (int y = title.top(); y <= title.bottom() && !dark; ++y)
+            dark = qGray(image.pixel(x, y)) < 100;
+    EXPECT_TRUE(dark);
+}
+
 TEST_F(ChartViewTest, CalloutNearTheRightEdgeOpensToTheLeft)
 {
     TChartModel model = Model(4, {Series(TSeriesKind::Markers, {1, 1, 1, 1})}, {0, 2, 0.5});

@@ -138,7 +138,7 @@ TEST(Pictures, EachHasATwinAtTwiceTheSizeThatHiDpiScreensShow)
             << twin.toStdString();
     }
     // As the program names them, whatever their case.
-    for (const QString& name : {u"Connect.bmp"_s, u"MainBackground.png"_s, u"TariffIcon1.jpg"_s}) {
+    for (const QString& name : {u"Connect.bmp"_s, u"Logo.png"_s, u"TariffIcon1.jpg"_s}) {
         const QPixmap plain = LoadPicture(name, 1.0);
         const QPixmap sharp = LoadPicture(name, 2.0);
         ASSERT_FALSE(plain.isNull()) << name.toStdString();
@@ -231,7 +231,7 @@ TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)
         ScreenId target;
         const char16_t* hint;
     } cases[] = {
-        {ScreenId::Energy, u"btnPower", ScreenId::PowerNow, u"Energy"},
+        {ScreenId::Energy, u"btnPower", ScreenId::PowerNow, u"power now"},
         {ScreenId::PowerNow, u"btnTemp", ScreenId::Temperature, u"temperature"},
         {ScreenId::Temperature, u"btnCost", ScreenId::DayCost, u"cost"},
         {ScreenId::WeekCost, u"btnCarbon", ScreenId::DayCarbon, u"carbon"},
@@ -290,6 +290,10 @@ TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
     EXPECT_EQ(about->pos(), window().pos() + QPoint(283, 170)); // round((981 - 415) / 2), round((611 - 272) / 2)
     EXPECT_EQ(about->findChild<QLabel*>(u"lblConserveEnergy"_s)->text(),
               u"Conserve Energy, Cut pollution and Consumption, Develop Low-Carbon Green Economy"_s);
+    // The version the window says.
+    EXPECT_EQ(about->windowTitle(), u"Korvex V2.0.1"_s);
+    EXPECT_EQ(about->windowTitle(), window().windowTitle());
+    EXPECT_EQ(about->findChild<QLabel*>(u"lblVersion"_s)->text(), u"Korvex version 2.0.1"_s);
     // Messages still reach the screen shown behind it.
     EXPECT_EQ(ActiveForm(), energy);
     QTest::mouseClick(about->findChild<QWidget*>(u"btnOK"_s), Qt::LeftButton);
@@ -298,7 +302,9 @@ TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
     EXPECT_EQ(ActiveForm(), energy);
 }
 
-TEST_F(Chrome, TipsPageTakesTheWindowsLeftAndWidthAndMovesByItsTopBandOnly)
+// The tips page lies over the window between its menu strip and its button bar, and
+// keeps that place: a drag by its title band moves the window, and the page goes with it.
+TEST_F(Chrome, TipsPageKeepsItsPlaceOverTheWindow)
 {
     SwitchScreen(ScreenId::SavingGuide);
     window().move(30, 20);
@@ -307,17 +313,23 @@ TEST_F(Chrome, TipsPageTakesTheWindowsLeftAndWidthAndMovesByItsTopBandOnly)
     ASSERT_TRUE(tips->isVisible());
     EXPECT_TRUE(screen(ScreenId::SavingGuide)->isVisible());
     EXPECT_EQ(tips->parentWidget(), &window());
-    EXPECT_EQ(tips->x(), 30);
-    EXPECT_EQ(tips->width(), 981);
+    EXPECT_EQ(tips->geometry(), QRect(30, 61, 981, 517)); // 20 + 41 down, 611 - 41 - 53 high
+    // Away from the strip (10 to 32) and the bar (from 563).
+    EXPECT_GT(tips->y() - window().y(), 32);
+    EXPECT_LT(tips->geometry().bottom() - window().y(), 563);
     const struct {
         QPoint at;
         bool moves;
-    } presses[] = {{{8, 8}, true}, {{500, 105}, true}, {{7, 50}, false}, {{500, 106}, false}, {{933, 50}, false}};
+    } presses[] = {{{8, 8}, true}, {{500, 55}, true}, {{7, 30}, false}, {{500, 56}, false}, {{973, 30}, false}};
     for (const auto& p : presses) {
-        const QPoint before = tips->pos();
+        const QPoint before = window().pos();
         DragBy(tips, p.at, QPoint(10, 5));
-        EXPECT_EQ(tips->pos(), before + (p.moves ? QPoint(10, 5) : QPoint())) << p.at.x() << "," << p.at.y();
+        EXPECT_EQ(window().pos(), before + (p.moves ? QPoint(10, 5) : QPoint())) << p.at.x() << "," << p.at.y();
+        EXPECT_EQ(tips->pos(), window().pos() + QPoint(0, 41)) << p.at.x() << "," << p.at.y();
     }
+    // The window moved by other means: the page follows too.
+    window().move(100, 80);
+    EXPECT_EQ(tips->pos(), QPoint(100, 121));
     click(u"btnOk"_s, ScreenId::EnergySavingTips);
     EXPECT_FALSE(tips->isVisible());
     EXPECT_EQ(ActiveForm(), screen(ScreenId::SavingGuide));
@@ -358,7 +370,7 @@ TEST(HelpPage, AMissingPageIsReported)
     main->findChild<QAction*>(u"menuKorvexHelp"_s)->trigger();
     SetUrlOpener({});
     const QString page = home.file(u"no-resources/help/KorvexHelp.html"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"The file ["_s + page + u"] is not exist!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"The file ["_s + page + u"] does not exist!"_s});
     EXPECT_TRUE(home.takeExceptionLog().contains(u"TfrmMain.menuKorvexHelpClick raise:'The file ["_s));
 }
 

@@ -39,7 +39,10 @@ protected:
 
 TEST_F(SilentGateway, TimerStartsARunAndTheBarShowsIt)
 {
-    Environment.CollectInterval = 0; // every idle tick starts a run
+    Environment.CollectInterval = 1; // the 60th idle tick starts a run
+    for (int tick = 1; tick < 60; ++tick)
+        main().Timer1Timer();
+    EXPECT_FALSE(engine().isCollecting());
     main().Timer1Timer();
     ASSERT_TRUE(engine().isCollecting());
     EXPECT_TRUE(glyph().startsWith(u"communication"_s));
@@ -64,7 +67,8 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 
     messages.answers = {false};
     click(u"btnDisconnect"_s);
-    EXPECT_EQ(messages.asked, QStringList{u"Application is collecting data, are you sure to disconnect now?"_s});
+    EXPECT_EQ(messages.asked,
+              QStringList{u"The application is collecting data. Are you sure you want to disconnect now?"_s});
     QTest::qWait(50);
     EXPECT_TRUE(engine().isCollecting());
     EXPECT_TRUE(shell->link().IsConnected());
@@ -89,7 +93,7 @@ TEST_F(SilentGateway, DisconnectDuringARunAsksAndNoChangesNothing)
 TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
 {
     const QList<WayToEnd> ways = WaysToEnd(ScreenId::Account);
-    const QStringList question{u"Application is collecting data, are you sure to disconnect now?"_s};
+    const QStringList question{u"The application is collecting data. Are you sure you want to disconnect now?"_s};
     SwitchScreen(ScreenId::Account);
     MenuItem(u"menuCollectData"_s)->trigger();
     ASSERT_TRUE(engine().isCollecting());
@@ -155,6 +159,28 @@ TEST_F(SilentGateway, ALostConnectionIsReportedWithThePeer)
     EXPECT_EQ(glyph(), u"connect.bmp"_s);
     EXPECT_TRUE(MenuItem(u"menuConnect"_s)->isEnabled());
     EXPECT_EQ(linkStatus(), QString());
+}
+
+// Settings a run would misread: the window says so when it opens and on "Collect
+// data", and collects nothing.
+class UnusableSettings : public ShellTest {};
+TEST_F(UnusableSettings, AreShownWhenTheWindowOpensAndNoRunStarts)
+{
+    ConfigureGateway(u"00000001"_s, TestAddress(2), 2);
+    home.write(u"inifiles/SystemBasic.ini"_s, "[Tariff]\nsimpleRate=0.25\n" + QByteArray(1024 * 1024, ';'));
+    const QString shown =
+        u"Cannot read the settings file \""_s + home.file(u"inifiles/SystemBasic.ini"_s)
+        + u"\": it is larger than 1048576 bytes\nNothing is collected until the settings can be used."_s;
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.shown.isEmpty(); }, 2000));
+    EXPECT_EQ(messages.take(), QStringList{shown});
+
+    MenuItem(u"menuCollectData"_s)->trigger();
+    EXPECT_FALSE(shell->engine().isCollecting());
+    EXPECT_FALSE(shell->link().IsConnected());
+    EXPECT_EQ(messages.take(), QStringList{shown}); // asked for: said again
+    const QString log = home.takeExceptionLog();
+    EXPECT_EQ(log.count(u"it is larger than 1048576 bytes; nothing is collected"_s), 1) << log.toStdString();
 }
 
 } // namespace

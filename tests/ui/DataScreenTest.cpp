@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace korvex::test {
 namespace {
 
-const QString DeleteTip = u"Data can't be recovery!  Are you sure to delete?"_s;
+const QString DeleteTip = u"Deleted data can't be recovered! Are you sure you want to delete it?"_s;
 const QString ComesBack = u"What the gateway still holds of this range comes back at the next collection."_s;
 
 // Every "meter time" of a table, straight from the gateway's database file.
@@ -384,7 +384,7 @@ TEST_F(DataScreen, ADeleteThatCannotBeDoneSaysSo)
     Environment.GatewayId = u"../GW1"_s; // a store that refuses: nothing to ask about
     click(u"btnApply"_s);
     EXPECT_TRUE(messages.asked.isEmpty());
-    EXPECT_EQ(messages.take(), QStringList{u"Delete failure!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Deleting failed!"_s});
     const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(u"CountRange(2)")) << log.toStdString();
     EXPECT_EQ(grid().size(), 1);
@@ -425,14 +425,14 @@ TEST_F(DataScreen, ExportsWriteTheGridAndOpenTheFileWithTheDesktopsProgram)
          WorkbookPath(),
          [] { QDir().mkpath(WorkbookPath()); },
          true,
-         {u"Create file [Temp.xlsx] failure!"_s},
+         {u"Creating the file [Temp.xlsx] failed!"_s},
          "ExportToExcel("},
         {"a folder in the CSV's place",
          "btnSaveToCsv",
          CsvPath(),
          [] { QDir().mkpath(CsvPath()); },
          true,
-         {u"Create file [Temp.csv] failure!"_s},
+         {u"Creating the file [Temp.csv] failed!"_s},
          "ExportToCsv("},
     };
     open();

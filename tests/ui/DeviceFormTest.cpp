@@ -56,7 +56,7 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     answerGatewayUpload({u"TIME"_s, u"SAMPLETEMP"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"SAMPLETEMP"_s, {u"10"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_FALSE(device()->isWaiting());
     EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
     const QString twice = logged();
@@ -80,7 +80,7 @@ TEST_F(DeviceForms, AnUploadSendsOneFrameAndSaysSoOnceWhenItsLastReplyArrives)
     answerGatewayUpload({u"DATE"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"DATE"_s, {u"03/14/2026"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
 }
 
 TEST_F(DeviceForms, AReplyThatNeverComesIsNamedInTheOneFailureAndALateOneFillsNothing)
@@ -89,7 +89,7 @@ TEST_F(DeviceForms, AReplyThatNeverComesIsNamedInTheOneFailureAndALateOneFillsNo
     press(u"btnUpload"_s);
     answerGatewayUpload({u"SAMPLETXH"_s});
     ASSERT_TRUE(messageShown());
-    EXPECT_EQ(messages.take(), QStringList{u"Upload unsuccessfully! No answer: MET Interval(Sec)."_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Upload failed! No answer: MET Interval(Sec)."_s});
     EXPECT_FALSE(device()->isWaiting());
     const QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(u"TfrmGateway: no answer to GETSAMPLETXH within 150 ms"_s)) << log.toStdString();
@@ -118,7 +118,7 @@ TEST_F(DeviceForms, TheWaitBeginsWhenTheFrameIsWrittenAndTheStatusLineSaysTheLin
     EXPECT_EQ(statusLine(), u"Connect to the gateway!(127.0.0.1:1024)"_s);
     EXPECT_TRUE(messages.shown.isEmpty());
     answerGatewayUpload();
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
 }
 
 // An exchange belongs to the gateway and the address it went to: whatever comes after
@@ -167,6 +167,83 @@ TEST_F(DeviceForms, AReplyAfterTheGatewayOrTheAddressChangedFillsNothing)
     EXPECT_EQ(settings::MetNums(u"00000001"_s).read(), 2);
 }
 
+// An upload asks for values: an ACK answers none of them. The ACKs of a download that an
+// upload replaced come late, and the upload then waits for its own replies and fills
+// the fields with them.
+TEST_F(DeviceForms, TheAcksOfAReplacedDownloadAnswerNothingOfTheUpload)
+{
+    openGateway();
+    press(u"btnDownload"_s);
+    press(u"btnUpload"_s);
+    ack(5);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(device()->isWaiting());
+    EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: ACK, ACK, ACK, ACK, ACK"_s));
+    answerGatewayUpload();
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
+    EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 3);
+    EXPECT_EQ(control<QSpinBox>(u"spinSensorsInterval"_s)->value(), 10);
+}
+
+// A device at the gateway's address that says it is another gateway (the address went
+// to another one) fills nothing into this gateway's screen, whenever it says so, and a
+// Save then keeps what this gateway had.
+TEST_F(DeviceForms, AnUploadFromADeviceThatSaysItIsAnotherGatewayFillsNothing)
+{
+    const struct {
+        const char* when;
+        bool idFirst;
+    } cases[] = {{"its id comes first", true}, {"its id comes last", false}};
+    openGateway();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        window.switchTo(ScreenId::Gateway);
+        press(u"btnUpload"_s);
+        if (c.idFirst)
+            reply(u"DEVICEID"_s, {u"00000003"_s});
+        const QList<QPair<QString, QString>> others = {{u"TXHQTTY"_s, u"1"_s},
+                                                       {u"SAMPLETXH"_s, u"45"_s},
+                                                       {u"SAMPLETEMP"_s, u"20"_s},
+                                                       {u"DATE"_s, u"03/14/2026"_s},
+                                                       {u"TIME"_s, u"11:00:00"_s}};
+        for (const auto& [key, value] : others)
+            reply(key, {value});
+        if (!c.idFirst)
+            reply(u"DEVICEID"_s, {u"00000003"_s});
+        EXPECT_EQ(messages.take(), QStringList{u"Upload failed! The device at 127.0.0.1:1024 says it is "
+                                               u"00000003, not 00000001."_s});
+        EXPECT_FALSE(device()->isWaiting());
+        EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), u"00000001"_s);
+        EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 2);
+        EXPECT_EQ(control<QSpinBox>(u"spinMetInterval"_s)->value(), 30);
+        EXPECT_EQ(control<QSpinBox>(u"spinSensorsInterval"_s)->value(), 10);
+        EXPECT_TRUE(
+            logged().contains(u"TfrmGateway: The device at 127.0.0.1:1024 says it is 00000003, not 00000001."_s));
+        press(u"btnSave"_s);
+        EXPECT_EQ(settings::MetNums(u"00000001"_s).read(), 2);
+        EXPECT_EQ(settings::MetSampleInterval(u"00000001"_s).read(), 30);
+    }
+}
+
+// The link says that it went down, in a box of its own (the main screen's), and that box
+// runs its own event loop before the screen hears of it: the wait that passes meanwhile
+// adds no second box that blames the gateway.
+TEST_F(DeviceForms, AWaitThatPassesAfterTheLinkWentDownSaysNothing)
+{
+    QObject mainScreen;
+    gateway.whenDown(&mainScreen, [] { QTest::qWait(4 * ShortTimeoutMs); });
+    openGateway();
+    press(u"btnUpload"_s);
+    ASSERT_TRUE(device()->isWaiting());
+    gateway.goDown();
+    EXPECT_FALSE(device()->isWaiting());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    answerGatewayUpload();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(control<QSpinBox>(u"spinMetNums"_s)->value(), 2);
+    home.takeExceptionLog();
+}
+
 TEST_F(DeviceForms, ADownloadEndsWithOneMessageThatNamesWhatWasRefusedOrNotAnswered)
 {
     openGateway();
@@ -175,16 +252,14 @@ TEST_F(DeviceForms, ADownloadEndsWithOneMessageThatNamesWhatWasRefusedOrNotAnswe
         QStringList answers;
         QString message;
     } cases[] = {
-        {"all taken", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, u"Download successfully!"_s},
+        {"all taken", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, u"Downloaded successfully!"_s},
         {"two refused",
          {u"ACK"_s, u"NACK"_s, u"ACK"_s, u"NACK"_s, u"ACK"_s},
-         u"Download unsuccessfully! Refused: MET Interval(Sec), Date."_s},
-        {"the last not answered",
-         {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s},
-         u"Download unsuccessfully! No answer: Time."_s},
+         u"Download failed! Refused: MET Interval(Sec), Date."_s},
+        {"the last not answered", {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s}, u"Download failed! No answer: Time."_s},
         {"one refused, two not answered",
          {u"NACK"_s, u"ACK"_s, u"ACK"_s},
-         u"Download unsuccessfully! Refused: Quantity of MET Installed. No answer: Date, Time."_s},
+         u"Download failed! Refused: Quantity of MET Installed. No answer: Date, Time."_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +294,7 @@ TEST_F(DeviceForms, AFrameThatCannotGoOutWaitsForNothing)
     gateway.targets = false;
     gateway.reachable = false;
     press(u"btnUpload"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s});
     EXPECT_EQ(gateway.frames.size(), 1);
 
     // Moved to the selected gateway first.
@@ -251,16 +326,22 @@ TEST_F(DeviceForms, ARefusedValueNamesItsFieldAndNothingIsSentOrSaved)
         {"a separator", u"edtUserName", u"ann;bob"_s, u"User name: ';' cannot be sent to the gateway"_s},
         {"a character of no single-byte form", u"edtPassword", u"pass\u20AC"_s,
          u"Password: '\u20AC' cannot be sent to the gateway"_s},
-        {"an item end", u"edtUserName", u"ann#"_s, u"User name: 'ann#' cannot be sent to the gateway"_s},
-        {"a frame marker", u"edtUrl", u"/START"_s, u"URL: '/START' cannot be sent to the gateway"_s},
+        {"an item end", u"edtUserName", u"ann#"_s,
+         u"User name: a value that ends in '#' cannot be sent to the gateway"_s},
+        // What is refused is said, never the password itself.
+        {"a password that ends an item", u"edtPassword", u"hunter2#"_s,
+         u"Password: a value that ends in '#' cannot be sent to the gateway"_s},
+        {"a frame marker", u"edtUrl", u"/START"_s, u"URL: '/START' alone cannot be sent to the gateway"_s},
+        {"the other frame marker", u"edtUserName", u"START"_s,
+         u"User name: 'START' alone cannot be sent to the gateway"_s},
         {"an interval that is no number", u"edtWebTransmissionInterval", u"abc"_s,
-         u"Web transmission interval(in minute): 'abc' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): 'abc' is not a whole number of minutes from 1 to 1440"_s},
         {"an interval of no minutes", u"edtWebTransmissionInterval", u"0"_s,
-         u"Web transmission interval(in minute): '0' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): '0' is not a whole number of minutes from 1 to 1440"_s},
         {"an interval longer than a day", u"edtWebTransmissionInterval", u"1441"_s,
-         u"Web transmission interval(in minute): '1441' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): '1441' is not a whole number of minutes from 1 to 1440"_s},
         {"part of a minute", u"edtWebTransmissionInterval", u"2.5"_s,
-         u"Web transmission interval(in minute): '2.5' is not a whole number of minutes from 1 to 1440"_s},
+         u"Web transmission interval (in minutes): '2.5' is not a whole number of minutes from 1 to 1440"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,20 +395,23 @@ TEST_F(DeviceForms, WithoutAGatewayEveryButtonButTheLanSaveAsksForOne)
         c.make();
         for (const QString& button : c.buttons) {
             press(button);
-            EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s})
-                << button.toStdString();
+            EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s}) << button.toStdString();
         }
         EXPECT_TRUE(gateway.frames.isEmpty());
         EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);
     }
-    // The LAN screen's Save is how the first gateway is configured: with no row chosen it saves nothing.
+    // The LAN screen's Save is how the first gateway is configured: with no row chosen it
+    // saves nothing and says which gateway is missing.
     current = qobject_cast<ScreenForm*>(window.screen(ScreenId::Lan));
     window.switchTo(ScreenId::Lan);
     for (const char16_t* field :
          {u"edtNetworkAddress", u"edtMaskAddress", u"edtNetworkGateway", u"edtDomainNameServer"})
         setText(QString::fromUtf16(field), u"127.0.0.1"_s);
     press(u"btnSave"_s);
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.take(), QStringList{u"Choose the gateway in the list first."_s});
+    EXPECT_TRUE(focused(u"lvGateway"_s));
+    EXPECT_NE(statusLine(), u"Saved"_s);
+    EXPECT_EQ(home.read(u"inifiles/Network.ini"_s), network);
 }
 
 // Each screen's values follow the selected gateway: on every show and on WM_GATEWAY_CHANGED.

@@ -63,8 +63,11 @@ TEST_F(GatewayScreen, TheGatewayClockRunsBehindByWhatItsDateAndTimeShowed)
     uploadClock(u"3/14/2011"_s, u"7:5:30"_s);
     EXPECT_EQ(screen->clockOffsetMs(), (10 * 3600 + 54 * 60 + 30) * 1000 + 100);
 
-    // Another gateway shows the PC's clock again.
+    // Another gateway shows the PC's clock again, and the date the first one told is
+    // not the second one's: its time alone changes nothing.
     current->handleMessage({WM_GATEWAY_CHANGED, 1, {}});
+    EXPECT_EQ(screen->clockOffsetMs(), 0);
+    uploadClock(u"14.03.2011"_s, u"17:00:00"_s);
     EXPECT_EQ(screen->clockOffsetMs(), 0);
 }
 
@@ -98,8 +101,12 @@ TEST_F(GatewayScreen, NumbersOfTheRepliesKeepToTheirRanges)
         reply(QString::fromUtf16(c.key), {QString::fromUtf16(c.text)});
         EXPECT_EQ(spin(c.spin)->value(), c.shown);
     }
-    reply(u"DEVICEID"_s, {u"00000009"_s});
-    EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), u"00000009"_s);
+    // Its own id, with blanks around it, is no other gateway's.
+    edit(u"edtDeviceID"_s)->clear();
+    press(u"btnUpload"_s);
+    reply(u"DEVICEID"_s, {u" "_s + Environment.GatewayId + u" "_s});
+    EXPECT_EQ(edit(u"edtDeviceID"_s)->text(), Environment.GatewayId);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(GatewayScreen, TheDownloadSendsTheValuesAndThePcClockWhichTheGatewayThenShows)
@@ -122,15 +129,15 @@ TEST_F(GatewayScreen, TheDownloadSendsTheValuesAndThePcClockWhichTheGatewayThenS
         {"the time refused",
          {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"NACK"_s},
          29500,
-         u"Download unsuccessfully! Refused: Time."_s},
+         u"Download failed! Refused: Time."_s},
         {"the date refused",
          {u"ACK"_s, u"ACK"_s, u"ACK"_s, u"NACK"_s, u"ACK"_s},
          29500,
-         u"Download unsuccessfully! Refused: Date."_s},
+         u"Download failed! Refused: Date."_s},
         {"both taken",
          {u"NACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s, u"ACK"_s},
          0,
-         u"Download unsuccessfully! Refused: Quantity of MET Installed."_s},
+         u"Download failed! Refused: Quantity of MET Installed."_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,7 +228,8 @@ TEST_F(WebsiteScreen, TheDownloadNeedsTheActiveFlagAndSendsTheValuesTrimmed)
     press(u"btnSave"_s);
     EXPECT_TRUE(networkIni().contains(u"ActiveWebServer=false"_s));
     press(u"btnDownload"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"Download web params,please choose the active web server firstly!"_s});
+    EXPECT_EQ(messages.take(),
+              QStringList{u"To download the web parameters, please choose the active web server first!"_s});
     EXPECT_TRUE(gateway.frames.isEmpty());
 
     control<QCheckBox>(u"chkActiveWebServer"_s)->setChecked(true);
@@ -241,7 +249,7 @@ TEST_F(WebsiteScreen, AnUploadFillsTheFourFields)
     reply(u"USERNAME"_s, {u"bob"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"WEBINTERVAL"_s, {u"30"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(edit(u"edtUrl"_s)->text() + u'|' + edit(u"edtWebTransmissionInterval"_s)->text() + u'|'
                   + edit(u"edtUserName"_s)->text() + u'|' + edit(u"edtPassword"_s)->text(),
               u"http://127.0.0.1/x|30|bob|pw"_s);
@@ -284,7 +292,7 @@ TEST_F(PowerMeterScreen, TheSwitchIsReadAndSetWithoutAnUploadMessage)
               (QStringList{u"START;\r\nSETGOOGLE;\r\nSWITCHOFF;\r\n#;\r\n/START;\r\n"_s,
                            u"START;\r\nSETGOOGLE;\r\nSWITCHON;\r\n#;\r\n/START;\r\n"_s}));
     ack();
-    EXPECT_EQ(messages.take(), QStringList{u"Download successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Downloaded successfully!"_s});
 
     // Nothing is kept: the box stays as it is for another gateway and on a show.
     current->handleMessage({WM_GATEWAY_CHANGED, 1, {}});
@@ -363,7 +371,7 @@ TEST_F(CommunicationScreen, TheUploadSucceedsOnlyWhenEveryStatusAndTheCodesHaveC
     reply(u"WEBCOMM"_s, {u"3"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"COMMTXH1"_s, {u" 0 "_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_TRUE(logged().trimmed().endsWith(u"not shown: COMMTXH7, GATEWAYSTATUS"_s));
 
     EXPECT_EQ(row(0), u"Gateway00000001|Status normal"_s);

@@ -152,9 +152,9 @@ TEST_F(MailPage, ATestMailReportsWhatTheServerSaid)
         {"TLS from the start", SmtpTestServer::Mode::ImplicitTls, 1, SmtpTestServer::Password,
          "Test mail sent to bob@home.lan. The server said: 250 OK", true},
         {"a wrong password", SmtpTestServer::Mode::StartTls, 0, "wrong-one",
-         "Send failure!\nThe server said: 535 5.7.8 Authentication credentials invalid", false},
+         "Sending failed!\nThe server said: 535 5.7.8 Authentication credentials invalid", false},
         {"TLS to a server that waits for STARTTLS", SmtpTestServer::Mode::StartTls, 1, SmtpTestServer::Password,
-         "Can't connect to smtp server!\n", false},
+         "Can't connect to the SMTP server!\n", false},
     };
     open();
     const QByteArray file = systemBasic();

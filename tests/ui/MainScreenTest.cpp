@@ -60,7 +60,7 @@ TEST_F(MainScreen, WithNoGatewayThePowerButtonAsksForOneAndStays)
     start();
     EXPECT_EQ(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName(), u"0kW"_s);
     click(u"btnPowerNow"_s);
-    EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s});
     EXPECT_TRUE(main().isVisible());
     EXPECT_FALSE(screen(ScreenId::PowerNow)->isVisible());
 }
@@ -260,7 +260,7 @@ TEST_F(MainScreen, CollectDataWithNoGatewayAsksForOne)
 {
     start();
     MenuItem(u"menuCollectData"_s)->trigger();
-    EXPECT_EQ(messages.take(), QStringList{u"At first,configure the device pleased!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s});
     EXPECT_FALSE(shell->engine().isCollecting());
 }
 

@@ -179,7 +179,7 @@ TEST_F(MeterScreen, AReplyFillsTheMeterItWasAskedForWhicheverTabIsShown)
     tabs()->setCurrentIndex(1);
     reply(u"TXHNUMBER1"_s, {u" A-1 "_s});
     reply(u"TXHTYPE1"_s, {u"3"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(edit(u"edtMetID"_s)->text(), u"2"_s);
     EXPECT_EQ(kind(), u"Electric/Load/Total"_s);
     tabs()->setCurrentIndex(0);
@@ -213,7 +213,7 @@ TEST_F(MeterScreen, AnUploadKeepsTheKindShownWhenItHasTheCodeTheGatewayGave)
         press(u"btnUpload"_s);
         reply(u"TXHNUMBER1"_s, {u"1"_s});
         reply(u"TXHTYPE1"_s, {QString::fromUtf16(c.code)});
-        EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+        EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
         EXPECT_EQ(kind(), QString::fromUtf16(c.kind));
     }
 }
@@ -289,7 +289,7 @@ TEST_F(HourFactorScreen, AReplyFillsTheMeterItWasAskedForAndSkipsMalformedLines)
     reply(u"SUNHF1"_s, {u"23:0.8"_s});
     EXPECT_TRUE(messages.shown.isEmpty());
     reply(u"LDAYTHF1"_s, {u"12:1.1"_s});
-    EXPECT_EQ(messages.take(), QStringList{u"Upload successfully!"_s});
+    EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
     EXPECT_EQ(cell(0, TfrmHourfactor::SaturdayColumn), u"1.2"_s);
     EXPECT_EQ(cell(5, TfrmHourfactor::SaturdayColumn), u"3"_s);
     for (int h : {1, 6, 7, 8, 23})

@@ -61,11 +61,11 @@ TEST_F(BasicSettings, TheFirstBadValueShowsItsMessageTakesTheFocusAndNothingIsWr
          [](BasicSettings& t) { t.list(u"cboCo2Conversion"_s)->setEditText(u" abc "_s); },
          u"CO2 Conversion: [abc] is not a float!"_s, u"cboCo2Conversion"_s},
         {"no solar fee", [](BasicSettings& t) { t.setText(u"edtSolarFeedBackFee"_s, QString()); },
-         u"Please input Solar feedback fee!"_s, u"edtSolarFeedBackFee"_s},
+         u"Please input the solar feedback fee!"_s, u"edtSolarFeedBackFee"_s},
         {"a solar fee that is no number", [](BasicSettings& t) { t.setText(u"edtSolarFeedBackFee"_s, u"0.1.2"_s); },
          u"Solar feedback fee: [0.1.2] is not a float!"_s, u"edtSolarFeedBackFee"_s},
         {"no wind fee", [](BasicSettings& t) { t.setText(u"edtWindFeedBackFee"_s, u" "_s); },
-         u"Please input grid feed back fee!"_s, u"edtWindFeedBackFee"_s},
+         u"Please input the grid feedback fee!"_s, u"edtWindFeedBackFee"_s},
         {"a wind fee that is no number", [](BasicSettings& t) { t.setText(u"edtWindFeedBackFee"_s, u"one"_s); },
          u"Wind feedback fee: [one] is not a float!"_s, u"edtWindFeedBackFee"_s},
         // Two bad values: only the first is reported.

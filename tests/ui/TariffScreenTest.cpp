@@ -199,7 +199,7 @@ TEST_F(TariffScreen, SaysWhatTheFeedInEarnsAsPricingUsesIt)
     WriteSystemBasicSection(u"Gateway"_s, {{u"SolarFeedbackFee"_s, u"0.15"_s}});
     Environment.CurrencySign = u"\uFFE1"_s;
     open();
-    EXPECT_EQ(control<QLabel>(u"lblFeedInEarned"_s)->text(), u"Feed-in earned per KWH"_s);
+    EXPECT_EQ(control<QLabel>(u"lblFeedInEarned"_s)->text(), u"Feed-in earned per kWh"_s);
     EXPECT_EQ(control<QLabel>(u"lblSolarEarned"_s)->text(), u"Solar: 0.15 \uFFE1"_s);
     EXPECT_EQ(control<QLabel>(u"lblWindEarned"_s)->text(), u"Wind: 1 \uFFE1"_s);
     // A fee saved on the basic settings since shows at the next show; without a wind fee
@@ -256,7 +256,7 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
              t.picker(u"RateStartTime3"_s)->setTime(QTime(8, 0));
              t.picker(u"RateEndTime3"_s)->setTime(QTime(10, 0));
          },
-         u"Timeslice isoverlap!"_s},
+         u"Time slices overlap!"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,9 +358,9 @@ TEST_F(TariffScreen, TheCurrencyPicturesFollowTheUnit)
         window.switchTo(ScreenId::Tariff);
         // The units beside the prices name the chosen currency.
         const QString sign = CurrencySymbol(QString::fromUtf16(unit));
-        EXPECT_EQ(cell(u"lblSimpleRateUnit"_s)->text(), sign + u" per KWH"_s);
+        EXPECT_EQ(cell(u"lblSimpleRateUnit"_s)->text(), sign + u" per kWh"_s);
         for (int k = 1; k <= 4; ++k)
-            EXPECT_EQ(cell(u"lblTieredRateUnit%1"_s.arg(k))->text(), sign + u"/KWH"_s);
+            EXPECT_EQ(cell(u"lblTieredRateUnit%1"_s.arg(k))->text(), sign + u"/kWh"_s);
         for (const char16_t* name : {u"imgMoney", u"imgMoney1", u"imgMoney4"}) {
             const QLabel* money = cell(QString::fromUtf16(name));
             EXPECT_EQ(!money->pixmap().isNull(), picture);

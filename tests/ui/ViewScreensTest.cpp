@@ -13,7 +13,10 @@
 #include "ui/views/TfrmPowerNow.h"
 #include "ui/views/TfrmTemperature.h"
 #include "ui/views/TfrmYearCarbon.h"
+#include <QCalendarWidget>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
 #include <functional>
@@ -47,6 +50,24 @@ void Pick(QListWidget* list, int row)
 }
 
 const char* const kScreens[] = {"power now", "energy", "temperature"};
+
+// A click on a point, or a bar at its top, as the mouse makes it.
+void ClickSlot(ViewForm* screen, int series, int slot, QPoint offset = {})
+{
+    ChartView* chart = screen->chart();
+    const QPoint at = chart->slotPosition(series, slot) + offset;
+    QWidget* plot = chart->childAt(at);
+    ASSERT_NE(plot, nullptr);
+    QTest::mouseClick(plot, Qt::LeftButton, {}, plot->mapFrom(chart, at));
+}
+
+QCalendarWidget* OpenCalendar(ViewForm* screen)
+{
+    Click(screen, u"lblShowDay"_s);
+    auto* popup = screen->findChild<QWidget*>(u"calShowDay"_s);
+    EXPECT_TRUE(popup && popup->isVisible());
+    return screen->findChild<QCalendarWidget*>(u"calDays"_s);
+}
 
 class ViewScreens : public ScreenTest {
 protected:
@@ -188,10 +209,14 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsNoFiguresAndLabelledSlotsAtEveryLevel)
     EXPECT_DOUBLE_EQ(p->chart()->valueAxis().Max, 0.5);
     EXPECT_TRUE(Text(p, u"lblPowerTip"_s).isEmpty());
     EXPECT_TRUE(Label(p, u"imgArrow"_s)->pixmap().isNull());
-    // No minute sample: the temperature's current figures stay blank.
+    // No minute sample: the temperature's figures stay blank, and no degree or unit stands beside them.
     TfrmTemperature* t = temperature();
-    for (const QString& name : {u"lblTemperatureNow"_s, u"lblTempUnit"_s, u"lblLowest"_s, u"lblHighest"_s})
+    for (const QString& name : {u"lblTemperatureNow"_s, u"lblTempUnit"_s, u"lblLowest"_s, u"lblHighest"_s,
+                                u"lblTempUnit1"_s, u"lblTempUnit2"_s, u"lblTemperatureUnit"_s})
         EXPECT_TRUE(Text(t, name).isEmpty()) << name.toStdString();
+    EXPECT_EQ(Text(t, u"lblAverageTemperature"_s), NoFigure);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_FALSE(Label(t, u"lblDegree%1"_s.arg(n))->isVisible()) << n;
     EXPECT_TRUE(Label(t, u"imgArrow"_s)->pixmap().isNull());
 }
 
@@ -601,6 +626,90 @@ TEST_F(ViewScreens, ZoomAndPageButtonsMoveAlongEachScreensTable)
 }
 
 // The seconds view pages by the samples stored, 60 at a time, and stays among them.
+// Reaching a minute took a click per zoom step and page: a click on the slot opens it.
+TEST_F(ViewScreens, AClickOnABarOrPointZoomsIntoItsSlot)
+{
+    fill();
+    const auto firstSlot = [](ViewForm* screen) { return Model(screen).SlotTimes.value(0); };
+
+    // Energy: year → the month clicked → its day and the day before → the hours of the half
+    // clicked → the hour → the seconds from the minute clicked.
+    TfrmEnergy* e = energy();
+    Click(e, u"btnZoomOut"_s);
+    Click(e, u"btnZoomOut"_s);
+    ASSERT_EQ(e->viewState().Zoom, YearView);
+    ClickSlot(e, 0, 2); // March, whose bar of 0 is hit on its base line
+    EXPECT_EQ(e->viewState().Zoom, MonthView);
+    EXPECT_EQ(firstSlot(e), u"2011-03-01 00:00:00"_s);
+    ClickSlot(e, 0, 14, {0, 2}); // the 15th
+    EXPECT_EQ(e->viewState().Zoom, TwoDayView);
+    EXPECT_EQ(firstSlot(e), u"2011-03-14 00:00:00"_s);
+    EXPECT_EQ(Model(e).SlotTimes.value(24), u"2011-03-15 00:00:00"_s);
+    ClickSlot(e, 0, 24 + 13, {0, 2}); // the 15th at 13:00
+    EXPECT_EQ(e->viewState().Zoom, HalfDayView);
+    EXPECT_EQ(firstSlot(e), u"2011-03-15 12:00:00"_s);
+    Click(e, u"btnNextPage"_s); // the 16th, 00:00 to 11:00
+    ClickSlot(e, 0, 10, {0, 2});
+    EXPECT_EQ(e->viewState().Zoom, HourView);
+    EXPECT_EQ(firstSlot(e), u"2011-03-16 10:00:00"_s);
+    ClickSlot(e, 0, 5); // 10:05, 5 Wh of net energy
+    EXPECT_EQ(e->viewState().Zoom, SecondsView);
+    EXPECT_EQ(firstSlot(e), u"2011-03-16 10:05:00"_s);
+    // Seconds are the deepest: a click shows the callout and zooms no further.
+    ClickSlot(e, 0, 0);
+    EXPECT_EQ(e->viewState().Zoom, SecondsView);
+    EXPECT_EQ(e->chart()->callout(), u"Wed 16 Mar 10:05:00 \u2014 0.002 kWh"_s);
+
+    // Power now: the + button opens the anchor's half (Wednesday morning); a click on
+    // Tuesday 07:00 opens Tuesday morning.
+    TfrmPowerNow* p = powerNow();
+    Click(p, u"btnZoomOut"_s);
+    Click(p, u"btnZoomOut"_s);
+    ASSERT_EQ(p->viewState().Zoom, TwoDayView);
+    ClickSlot(p, 0, 7);
+    EXPECT_EQ(p->viewState().Zoom, HalfDayView);
+    EXPECT_EQ(firstSlot(p), u"2011-03-15 00:00:00"_s);
+    Click(p, u"btnZoomOut"_s);
+    Click(p, u"btnZoomIn"_s);
+    EXPECT_EQ(firstSlot(p), u"2011-03-15 00:00:00"_s); // + and - keep the place
+
+    // Temperature: from the two days straight to the hour clicked.
+    TfrmTemperature* t = temperature();
+    ClickSlot(t, 1, 7); // the temperature point of Tuesday 07:00
+    EXPECT_EQ(t->viewState().Zoom, HourView);
+    EXPECT_EQ(firstSlot(t), u"2011-03-15 07:00:00"_s);
+}
+
+TEST_F(ViewScreens, TheDayLabelOpensACalendarOfTheStoredDays)
+{
+    fill();
+    TfrmEnergy* e = energy();
+    QCalendarWidget* calendar = OpenCalendar(e);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2011, 3, 16));
+    EXPECT_EQ(calendar->dateTextFormat(QDate(2011, 3, 10)).fontWeight(), QFont::Bold); // a day row
+    EXPECT_NE(calendar->dateTextFormat(QDate(2011, 3, 20)).fontWeight(), QFont::Bold); // none
+    emit calendar->clicked(QDate(2011, 3, 5));
+    EXPECT_FALSE(e->findChild<QWidget*>(u"calShowDay"_s)->isVisible());
+    // The same window on the day picked.
+    EXPECT_EQ(e->viewState().Zoom, TwoDayView);
+    EXPECT_EQ(e->viewState().Anchor, MakeDateTime(2011, 3, 5, 10));
+    EXPECT_EQ(Model(e).SlotTimes.value(24), u"2011-03-05 00:00:00"_s);
+    EXPECT_EQ(Text(e, u"lblShowDay"_s), u"Saturday  5-3-2011"_s);
+    // Another month's page marks its own days: February has none.
+    calendar = OpenCalendar(e);
+    calendar->setCurrentPage(2011, 2);
+    EXPECT_NE(calendar->dateTextFormat(QDate(2011, 2, 10)).fontWeight(), QFont::Bold);
+    calendar->setCurrentPage(2011, 3);
+    EXPECT_EQ(calendar->dateTextFormat(QDate(2011, 3, 1)).fontWeight(), QFont::Bold);
+
+    // A cost screen shows the day picked.
+    auto* cost = show(new TfrmDayCost(context));
+    emit OpenCalendar(cost)->clicked(QDate(2011, 3, 15));
+    EXPECT_EQ(Text(cost, u"lblShowDay"_s), u"Tuesday  15-3-2011"_s);
+    EXPECT_EQ(Model(cost).SlotTimes.value(0), u"2011-03-15 00:00:00"_s);
+}
+
 TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
 {
     fill();
@@ -611,11 +720,11 @@ TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
         const char* button;
         const char* first;
     } steps[] = {
-        {nullptr, "10:0:0s"},                                     // from the sample on the hour
-        {"btnNextPage", "10:10:0s"},                              // the next 60
-        {"btnPrePage", "10:0:0s"},                                // back to the page seen before
-        {"btnPrePage", "10:0:0s"},                                // nothing before the first sample: the page stays
-        {"btnNextPage", "10:10:0s"}, {"btnNextPage", "10:10:0s"}, // nothing after the last one either
+        {nullptr, "10:00:00"},                                    // from the sample on the hour
+        {"btnNextPage", "10:10:00"},                              // the next 60
+        {"btnPrePage", "10:00:00"},                               // back to the page seen before
+        {"btnPrePage", "10:00:00"},                               // nothing before the first sample: the page stays
+        {"btnNextPage", "10:10:00"}, {"btnNextPage", "10:10:00"}, // nothing after the last one either
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.button ? step.button : "zoom in");
@@ -629,7 +738,7 @@ TEST_F(ViewScreens, SecondsPagesFollowTheSamples)
     Click(screen, u"btnPrePage"_s);
     Click(screen, u"btnTotal"_s);
     Pick(List(screen, u"lstChannel"_s), 1);
-    EXPECT_EQ(firstLabel(), u"10:0:0s"_s);
+    EXPECT_EQ(firstLabel(), u"10:00:00"_s);
     // A zoom out and in starts from the anchor again, without a direction.
     Click(screen, u"btnZoomOut"_s);
     Click(screen, u"btnZoomIn"_s);
@@ -644,6 +753,7 @@ TEST_F(ViewScreens, TheChannelListShowsTheTotalOrOneMeter)
         ZoomViewForm* screen = open(i);
         QListWidget* channels = List(screen, u"lstChannel"_s);
         EXPECT_EQ(Text(screen, u"lblTotal"_s), u"TOTAL"_s);
+        EXPECT_EQ(Control<QPushButton>(screen, u"btnTotal"_s)->text(), u"\u25BE"_s); // it opens
         EXPECT_FALSE(channels->isVisible());
         Click(screen, u"lblTotal"_s);
         ASSERT_TRUE(channels->isVisible());
@@ -660,11 +770,12 @@ TEST_F(ViewScreens, TheChannelListShowsTheTotalOrOneMeter)
         EXPECT_TRUE(screen->viewState().Meter.isEmpty());
         EXPECT_EQ(Model(screen).Series.size(), i == 0 ? 4 : 1);
     }
-    // With one meter there is nothing to choose: the list stays closed.
+    // With one meter there is nothing to choose: the list stays closed, and no arrow says it opens.
     WriteNetwork(GatewayKeySection(Gw), u"MetNums"_s, u"1"_s);
     TfrmEnergy* one = energy();
     Click(one, u"btnTotal"_s);
     EXPECT_FALSE(List(one, u"lstChannel"_s)->isVisible());
+    EXPECT_EQ(Control<QPushButton>(one, u"btnTotal"_s)->text(), QString());
 }
 
 TEST_F(ViewScreens, ThePowerListSwitchesBetweenPowerAndEnergy)
@@ -770,6 +881,8 @@ TEST_F(ViewScreens, TemperatureFollowsTheUnitSetting)
         TfrmTemperature* screen = temperature();
         for (const QString& name : {u"lblTempUnit"_s, u"lblTempUnit1"_s, u"lblTempUnit2"_s, u"lblTemperatureUnit"_s})
             EXPECT_EQ(Text(screen, name), QString::fromLatin1(c.unit)) << name.toStdString();
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_TRUE(Label(screen, u"lblDegree%1"_s.arg(n))->isVisible()) << n;
         EXPECT_EQ(Text(screen, u"lblTemperatureNow"_s), QString::fromLatin1(c.now));
         EXPECT_EQ(Text(screen, u"lblLowest"_s), QString::fromLatin1(c.lowest));
         EXPECT_EQ(Text(screen, u"lblAverageTemperature"_s), QString::fromLatin1(c.average));

@@ -47,8 +47,9 @@ SimConnection::SimConnection(QTcpSocket* socket, Gateway& gateway, const ServedL
 
 void SimConnection::readChunks()
 {
-    const QStringList frames = m_assembler.feed(WireToText(m_socket->readAll()));
-    for (const QString& frame : frames) {
+    const QList<QByteArray> frames = m_assembler.feed(m_socket->readAll());
+    for (const QByteArray& bytes : frames) {
+        const QString frame = WireToText(bytes);
         ++m_framesReceived;
         const int dropAfter = m_gateway.faults().dropAfter;
         if (dropAfter > 0 && m_framesReceived >= dropAfter) {

@@ -81,28 +81,6 @@ big() { # big SIZE draw-args... -> path of a MIFF file
 }
 
 draw_all() {
-# ---------------------------------------------------------------- backgrounds
-background() { # background OUTPUT GLOW(yes|no)
-  local target=$1 glow=$2
-  local layers=(-size $((981 * s))x$((611 * s)) gradient:"$slate_top-$slate_bottom")
-  if [[ $glow == yes ]]; then
-    layers+=(\( -size $((760 * s))x$((760 * s)) radial-gradient:'rgba(53,194,176,0.20)-rgba(53,194,176,0)' \)
-             -geometry +$((110 * s))-$((90 * s)) -composite)
-  else
-    layers+=(\( -size $((900 * s))x$((900 * s)) radial-gradient:'rgba(53,194,176,0.10)-rgba(53,194,176,0)' \)
-             -geometry -$((260 * s))-$((330 * s)) -composite)
-  fi
-  layers+=(-fill none -stroke 'rgba(255,255,255,0.045)' -strokewidth $((2 * s))
-           -draw "$(circle 860 600 860 420)" -draw "$(circle 860 600 860 330)" -draw "$(circle 860 600 860 240)"
-           -stroke none -fill "rgba(14,23,29,0.78)" -draw "$(rect 0 0 980 39)"
-           -fill 'rgba(53,194,176,0.55)' -draw "$(rect 0 40 980 40)"
-           -fill 'rgba(14,23,29,0.55)' -draw "$(rect 0 559 980 610)"
-           -fill 'rgba(255,255,255,0.07)' -draw "$(rect 0 558 980 558)")
-  png_opaque "$target" "${layers[@]}"
-}
-background MainBackground.png yes
-background ScreenBackground.png no
-
 # ------------------------------------------------------------- window buttons
 window_button() { # window_button OUTPUT FILL SYMBOL-DRAW...
   local target=$1 fill=$2; shift 2
@@ -112,6 +90,9 @@ window_button() { # window_button OUTPUT FILL SYMBOL-DRAW...
 }
 window_button Minimize.png "$tile_bottom" -draw 'line 24,52 56,52'
 window_button Close.png '#b9574b' -draw 'line 26,26 54,54' -draw 'line 54,26 26,54'
+window_button Maximize.png "$tile_bottom" -fill none -draw 'rectangle 24,24 56,56' -draw 'line 24,30 56,30'
+window_button Restore.png "$tile_bottom" -fill none -draw 'rectangle 20,34 46,60' -draw 'line 34,20 60,20' \
+  -draw 'line 60,20 60,46'
 
 # ---------------------------------------------------------------- power button
 # The program writes the value itself, centred on x = 40 with its top at y = 40, in

@@ -12,6 +12,7 @@
 #include "ui/kit/DeviceForm.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
+#include "ui/shell/KorvexWindow.h"
 #include "ui/shell/MessageBoxService.h"
 #include "ui/shell/TfrmMain.h"
 #include <QAbstractButton>
@@ -127,18 +128,23 @@ void Click(ScreenId on, const char* name)
     Screen(on)->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
 }
 
-// A click on the top of a bar of the screen's chart, as the mouse would make it.
-void ClickBar(ScreenId on, int slot)
+// A press and release of the left button at a point of a widget, as the mouse makes them.
+void MouseClick(QWidget* target, QPoint local)
 {
-    auto* chart = Screen(on)->findChild<ChartView*>(QStringLiteral("Chart"));
-    const QPoint at = chart->slotPosition(0, slot) + QPoint(0, 4);
-    QWidget* target = chart->childAt(at);
-    const QPoint local = target->mapFrom(chart, at);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
         QApplication::sendEvent(target, &event);
     }
+}
+
+// A click on the top of a bar (or a point) of the screen's chart.
+void ClickBar(ScreenId on, int slot)
+{
+    auto* chart = Screen(on)->findChild<ChartView*>(QStringLiteral("Chart"));
+    const QPoint at = chart->slotPosition(0, slot) + QPoint(0, 4);
+    QWidget* target = chart->childAt(at);
+    MouseClick(target, target->mapFrom(chart, at));
 }
 
 void Ready(const char* name)
@@ -190,7 +196,7 @@ int main(int argc, char** argv)
         for (SharedMenu menu : {SharedMenu::Collect, SharedMenu::System, SharedMenu::Help})
             SharedMenuOf(menu)->hide();
     };
-    const QList<Stop> stops = {
+    QList<Stop> stops = {
         {"main", [] {}},
         {"main-system-menu", [&] { main.openStripMenu(SharedMenu::System); }},
         {"views-power-now",
@@ -219,7 +225,31 @@ int main(int argc, char** argv)
          [&] {
              press(ScreenId::Energy, {"btnZoomIn", "btnZoomIn", "btnZoomIn", "btnZoomIn", "btnPrePage"});
          }},
-        {"temperature-two-days", [] { SwitchScreen(ScreenId::Temperature); }},
+        // A click on a day of the month opens it; a point of the seconds shows its callout.
+        {"energy-month-click-into-a-day",
+         [&] {
+             press(ScreenId::Energy,
+                   {"btnZoomOut", "btnZoomOut", "btnZoomOut"}); // the hour, half a day, two days, the month
+             ClickBar(ScreenId::Energy, 1);
+         }},
+        {"power-now-seconds-callout",
+         [&] {
+             SwitchScreen(ScreenId::PowerNow);
+             press(ScreenId::PowerNow, {"btnZoomIn"});
+             ClickBar(ScreenId::PowerNow, 6);
+         }},
+        {"power-now-calendar",
+         [&] {
+             press(ScreenId::PowerNow, {"btnZoomOut"});
+             QWidget* day = Screen(ScreenId::PowerNow)->findChild<QWidget*>(QStringLiteral("lblShowDay"));
+             MouseClick(day, day->rect().center());
+         }},
+        {"temperature-two-days",
+         [] {
+             if (QWidget* calendar = Screen(ScreenId::PowerNow)->findChild<QWidget*>(QStringLiteral("calShowDay")))
+                 calendar->hide();
+             SwitchScreen(ScreenId::Temperature);
+         }},
         {"temperature-hour-before",
          [&] {
              press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"});
@@ -230,7 +260,7 @@ int main(int argc, char** argv)
         {"cost-week", [&] { press(ScreenId::DayCost, {"btnWeek"}); }},
         {"cost-month", [&] { press(ScreenId::WeekCost, {"btnMonth"}); }},
         {"cost-year", [&] { press(ScreenId::MonthCost, {"btnYear"}); }},
-        {"cost-year-december-callout", [] { ClickBar(ScreenId::YearCost, 11); }},
+        {"cost-year-january-callout", [] { ClickBar(ScreenId::YearCost, 0); }},
         {"carbon-day", [] { SwitchScreen(ScreenId::DayCarbon); }},
         {"carbon-week", [&] { press(ScreenId::DayCarbon, {"btnWeek"}); }},
         {"carbon-month-before",
@@ -330,6 +360,51 @@ int main(int argc, char** argv)
              Screen(ScreenId::About)->hide();
              SwitchScreen(ScreenId::SavingGuide);
              OpenPopup(ScreenId::EnergySavingTips);
+         }},
+    };
+    // Every view screen again in the maximised window, then the window as it was.
+    const auto maximised = [](const char* name, ScreenId screen, std::function<void()> then = {}) {
+        return Stop{name, [screen, then] {
+                        Screen(ScreenId::EnergySavingTips)->hide();
+                        if (!ProgramWindow()->isMaximized())
+                            ProgramWindow()->showMaximized();
+                        SwitchScreen(screen);
+                        if (then)
+                            then();
+                    }};
+    };
+    stops += {
+        maximised("maximised-main", ScreenId::Main),
+        maximised("maximised-power-now", ScreenId::PowerNow),
+        maximised("maximised-power-now-two-days", ScreenId::PowerNow,
+                  [&] {
+                      press(ScreenId::PowerNow, {"btnZoomOut", "btnZoomOut"});
+                  }),
+        maximised("maximised-energy-two-days", ScreenId::Energy),
+        maximised("maximised-energy-year", ScreenId::Energy,
+                  [&] {
+                      press(ScreenId::Energy, {"btnZoomOut", "btnZoomOut"});
+                  }),
+        maximised("maximised-temperature-two-days", ScreenId::Temperature),
+        maximised("maximised-cost-day", ScreenId::DayCost),
+        maximised("maximised-cost-week", ScreenId::WeekCost),
+        maximised("maximised-cost-month", ScreenId::MonthCost),
+        maximised("maximised-cost-year", ScreenId::YearCost),
+        maximised("maximised-carbon-day", ScreenId::DayCarbon),
+        maximised("maximised-carbon-week", ScreenId::WeekCarbon),
+        maximised("maximised-carbon-month", ScreenId::MonthCarbon),
+        maximised("maximised-carbon-year", ScreenId::YearCarbon),
+        maximised("maximised-saving-guide", ScreenId::SavingGuide),
+        maximised("maximised-tips-over-saving-guide", ScreenId::SavingGuide,
+                  [] { OpenPopup(ScreenId::EnergySavingTips); }),
+        maximised("maximised-settings-data", ScreenId::SystemData),
+        maximised("maximised-settings-tariff", ScreenId::Tariff),
+        maximised("maximised-settings-electricity", ScreenId::Electricity),
+        {"restored-energy",
+         [] {
+             Screen(ScreenId::EnergySavingTips)->hide();
+             ProgramWindow()->showNormal();
+             SwitchScreen(ScreenId::Energy);
          }},
     };
 

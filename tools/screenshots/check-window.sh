@@ -56,6 +56,22 @@ running() { kill -0 "$1" 2>/dev/null; }
 # A point of the window in its own layout's pixels, clicked at the scale.
 click_at() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click 1; }
 size() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+# About: the other shown window under the product's title (it says the window's version).
+about_now() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Korvex V2\.0\.1$' 2>/dev/null); do
+    [ "$id" != "$(printf '%d' "$window")" ] && { echo "$id"; return; }
+  done
+  return 0
+}
+about_window() {
+  local id
+  for _ in $(seq 50); do
+    id=$(about_now)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+}
 
 start_program() {
   "$run/korvex" --home "$home" >/dev/null 2>&1 &
@@ -95,7 +111,7 @@ check "after switching again the window is normal" test "$(wm_state "$window")" 
 shot 04-restored-account
 
 keys F10 Right Right Down Down Return
-about=$(xdotool search --sync --onlyvisible --name '^Korvex V2\.0$' | head -1)
+about=$(about_window)
 check "About opened" test -n "$about"
 check "About is on top" on_top "$about"
 # A click on the free surface of the window behind it.
@@ -105,7 +121,27 @@ check "About stays on top when the window behind is clicked" on_top "$about"
 shot 05-about-over-account
 xdotool windowactivate --sync "$about"
 keys Escape
-check "About closed with Escape" test -z "$(xdotool search --onlyvisible --name '^Korvex V2\.0$' || true)"
+check "About closed with Escape" test -z "$(about_now)"
+
+# The maximise picture (20 x 20, 60 from the right edge, at 11), a drag at the bottom
+# right corner, and the size kept for the next start.
+width_now() { echo $(($(size "$window" | cut -dx -f1) / scale)); }
+click_at $(($(width_now) - 50)) 21
+check "maximised by its picture" test "$(size "$window")" = "$((1280 * scale))x$((800 * scale))"
+shot 05b-maximised
+click_at $(($(width_now) - 50)) 21
+check "and back to its size" test "$(size "$window")" = "$((981 * scale))x$((611 * scale))"
+# Inside the rounded corner and within reach of both edges.
+corner_x=$((976 * scale)) corner_y=$((606 * scale))
+xdotool mousemove --window "$window" "$corner_x" "$corner_y" mousedown 1
+sleep 0.3
+xdotool mousemove --window "$window" $((corner_x + 120 * scale)) $((corner_y + 60 * scale))
+sleep 0.3
+xdotool mouseup 1
+sleep 0.6
+check "a drag at its corner resizes it" test "$(size "$window")" != "$((981 * scale))x$((611 * scale))"
+resized=$(size "$window")
+shot 05c-resized
 
 xdotool windowminimize --sync "$window"
 sleep 0.5
@@ -131,9 +167,10 @@ check "with exit code 0, as EXIT" test "$code" = 0
 start_program
 sleep 1
 check "a new start runs: the lock was released" running "$program"
+check "at the size it had at the end" test "$(size "$window")" = "$resized"
 shot 08-started-again
-# The close picture at the top right corner (20 x 20 at 949, 11).
-click_at 959 21
+# The close picture at the top right corner (20 x 20, 32 from the right edge, at 11).
+click_at $(($(width_now) - 22)) 21
 for _ in $(seq 50); do running "$program" || break; sleep 0.1; done
 check "the close picture ends the program as Alt+F4 does" bash -c "! kill -0 $program 2>/dev/null"
 

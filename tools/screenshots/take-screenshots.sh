@@ -29,7 +29,7 @@ fi
 build=${1:-${KORVEX_BUILD_DIR:-$root/build}}
 out=${2:-$build/screenshots}
 run="$build/korvex"
-address=127.77.1.1
+address=${KORVEX_TOUR_ADDRESS:-127.77.$((RANDOM % 250 + 1)).$((RANDOM % 250 + 1))}
 mac=00-04-A3-86-00-01
 gateway_id=00000001
 work=$(mktemp -d)
@@ -46,7 +46,7 @@ cmake --build "$build" --target korvex-screen-tour korvex-gateway-sim >/dev/null
 mkdir -p "$out"
 start_display
 
-discovery_port=31986
+discovery_port=${KORVEX_TOUR_DISCOVERY_PORT:-$((31000 + RANDOM % 2000))}
 "$run/korvex-gateway-sim" --address "$address" --discovery-port "$discovery_port" --id "$gateway_id" --mac "$mac" \
   --meters 3 --generation-meter 2 --backlog 21 --error-codes E01,E07 --meter-status 3:2 --quiet &
 pids+=($!)

@@ -1,4 +1,5 @@
 // korvex-collect: the collection without a window, the gateway search, and backups.
+#include "core/collect/CollectionSettings.h"
 #include "core/collect/CollectorWait.h"
 #include "core/collect/HeadlessCollector.h"
 #include "core/collect/InstanceLock.h"
@@ -120,8 +121,8 @@ private:
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
                               QStringLiteral("Collect once and end: 0 when the run stored, or was answered and had "
-                                             "nothing new; 2 when it failed (no connection, the store failed, no "
-                                             "step answered, or a step timed out and nothing was stored). With MQTT "
+                                             "nothing new; 2 when it failed (no connection, the store failed, a "
+                                             "step timed out, or the settings cannot be used). With MQTT "
                                              "publishing on, it then waits up to %1 s for the broker to take what "
                                              "was stored.")
                                   .arg(std::chrono::seconds(PublishWait).count())};
@@ -130,9 +131,9 @@ private:
                                               "not) to standard error, for a service's journal.")};
     QCommandLineOption m_wait{QStringLiteral("wait"),
                               QStringLiteral("As a service: wait while another program collects into the folder, "
-                                             "while Network.ini names no gateway, and while MQTT publishing asked "
-                                             "for cannot start, instead of ending; a gateway that cannot be reached "
-                                             "at start is tried again.")};
+                                             "while Network.ini names no gateway, and while the settings cannot be "
+                                             "used or MQTT publishing asked for cannot start, instead of ending; a "
+                                             "gateway that cannot be reached at start is tried again.")};
     QCommandLineOption m_id{QStringLiteral("id"), QStringLiteral("discover: ask only the gateway with this id."),
                             QStringLiteral("ID")};
     QCommandLineOption m_save{QStringLiteral("save"),
@@ -278,10 +279,16 @@ bool PublishingAsked()
     }
 }
 
-// Why publishing that is asked for cannot start; empty when it can, or is not asked for.
-QString PublishingRefusal()
+// Why the settings do not let a run start: what a run cannot use, or publishing that is
+// asked for and cannot start; empty when they do.
+QString StartRefusal(const QString& gatewayId)
 {
     QString error;
+    if (const std::optional<GatewayChoice> choice = ChooseGateway(gatewayId, &error)) {
+        const QStringList problems = CollectionSettingsProblems(choice->id);
+        if (!problems.isEmpty())
+            return QStringLiteral("the settings cannot be used: ") + problems.join(QStringLiteral("; "));
+    }
     if (!PublishingAsked() || ReadMqttSettings(&error))
         return QString();
     return QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: ") + error;
@@ -326,14 +333,15 @@ public:
                         : QStringLiteral("gateway %1: the last run stored nothing: %2").arg(r.gatewayId, r.message));
             });
         // Any failure the collector ends on is one at run time. A run with --once that
-        // ended well gives the broker a little time first: its session may still be coming up.
+        // stored gives the broker a little time first: its session may still be coming up.
         QObject::connect(&m_collector, &HeadlessCollector::finished, &app, [this](int code) {
-            if (code != 0 || !m_command.once || !m_publisher) {
-                QCoreApplication::exit(code == 0 ? ExitDone : ExitFailure);
+            const int exitCode = code == 0 ? ExitDone : ExitFailure;
+            if (!m_command.once || !m_publisher || !m_collector.lastRunStored()) {
+                QCoreApplication::exit(exitCode);
                 return;
             }
             QObject::connect(m_publisher, &MqttPublisher::finished, m_publisher,
-                             [] { QCoreApplication::exit(ExitDone); });
+                             [exitCode] { QCoreApplication::exit(exitCode); });
             m_publisher->finish(PublishWait);
         });
     }
@@ -348,7 +356,7 @@ public:
             return app.exec();
         }
         CollectorWait wait(m_lock, m_log, m_command.id);
-        wait.setStartCheck(PublishingRefusal);
+        wait.setStartCheck([this] { return StartRefusal(m_command.id); });
         QObject::connect(&wait, &CollectorWait::waiting, &app, [](const QString& what) { service::Ready(what); });
         QObject::connect(&wait, &CollectorWait::failed, &app, [this](const QString& reason) {
             m_log.error(reason);

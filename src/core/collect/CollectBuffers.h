@@ -10,18 +10,20 @@ namespace korvex {
 // until their meter is stored; the temperatures are the run's own.
 struct CollectBuffers {
     QString GatewayId;
-    QString TemperaturesFrom; // of the run: temperature samples before it are not wanted
-    QString LatestAllowed;    // of the run: records later than this are refused; empty for no bound
-    TAMetData MetData;        // index = meter number - 1
+    QString TemperaturesFrom;     // of the run: temperature samples before it are not wanted
+    QString LatestAllowed;        // of the run: records later than this are refused; empty for no bound
+    bool OnGatewaysClock = false; // of the run: LatestAllowed is the gateway's clock and the tolerance
+    TAMetData MetData;            // index = meter number - 1
     // Minute power by meter (index = meter number - 1), waiting to be joined to the
     // minute reading of the same minute.
     QList<TAMinuteData> MinuteDemand;
     TASecondData TemperatureData;   // the run's samples, in time order
     TCollectData StoredTemperature; // the newest stored one, read as the run starts; no time when none
     quint16 ReplyMask = 0;
-    QSet<int> AnsweredMeters;  // of the run: meters at least one reply came for
-    QSet<int> RefusedKinds;    // reply kinds whose refused records this run has logged
-    QSet<int> LaterRowsLogged; // tables (TStoreTable) whose rows after LatestAllowed this run has logged
+    QSet<int> AnsweredMeters; // of the run: meters at least one reply came for
+    QSet<int> RefusedKinds;   // reply kinds whose refused records this run has logged
+    int RefusedRecords = 0;   // of the run: records later than LatestAllowed
+    QSet<int> RefusedMeters;  // of the run: meters such records came for
 };
 
 } // namespace korvex

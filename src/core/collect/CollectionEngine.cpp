@@ -1,4 +1,5 @@
 #include "core/collect/CollectionEngine.h"
+#include "core/collect/CollectionSettings.h"
 #include "core/collect/GatewayClock.h"
 #include "core/collect/ReplyHandlers.h"
 #include "core/common/Calendar.h"
@@ -9,6 +10,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/link/ReplyTable.h"
+#include "core/store/DatabaseFiles.h"
 
 namespace korvex {
 
@@ -56,9 +58,8 @@ void CollectionEngine::setSecondLength(std::chrono::milliseconds length)
 
 void CollectionEngine::tick()
 {
-    if (!m_sender.IsConnected() || isCollecting())
+    if (!m_sender.IsConnected() || isCollecting() || Environment.CollectInterval < 1)
         return;
-    // An interval of 0 or less starts a run at every idle tick.
     if (++m_ticks >= qint64(Environment.CollectInterval) * 60) {
         m_ticks = 0;
         CollectNow(Environment.GatewayId);
@@ -76,6 +77,18 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
     if (isCollecting() || gatewayId.isEmpty() || gatewayId != Environment.GatewayId
         || !m_sender.TargetsGateway(gatewayId))
         return false;
+    // Checked before anything is asked: a run on them would store wrong figures or nothing.
+    if (const QStringList problems = CollectionSettingsProblems(gatewayId); !problems.isEmpty()) {
+        for (const QString& problem : problems)
+            WriteExceptionLogOnce(QStringLiteral("CollectNow\n") + problem,
+                                  QStringLiteral("CollectNow: ") + problem + QStringLiteral("; nothing is collected"));
+        CollectionResult result;
+        result.outcome = CollectionResult::Outcome::SettingsRefused;
+        result.gatewayId = gatewayId;
+        result.message = problems.join(u'\n');
+        emit collectionEnded(result);
+        return false;
+    }
     int meters = 0;
     try {
         meters = std::max(0, MeterCount(gatewayId));
@@ -91,34 +104,40 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
     m_buffers.MetData.resize(meters);
     m_buffers.MinuteDemand.resize(meters);
     m_buffers.RefusedKinds.clear();
+    m_buffers.RefusedRecords = 0;
+    m_buffers.RefusedMeters.clear();
     m_buffers.AnsweredMeters.clear();
     m_buffers.TemperatureData.clear();
     m_buffers.StoredTemperature = TCollectData();
     m_meters = meters;
     m_timedOut.clear();
     m_replies = 0;
+    m_heard = false;
 
     post(m_mainScreen, WM_COLLECT_BEGIN);
     emit collectionStarted(gatewayId);
-    if (m_clockAsked)
-        startSteps();
-    else
-        askClock();
+    askClock();
     return true;
 }
 
 void CollectionEngine::askClock()
 {
-    m_clockAsked = true;
     m_clockAhead.reset();
     m_clockDate.reset();
     m_clockTime.reset();
-    m_deviceId.reset();
     m_step = kClockStep;
     m_secondsWaited = 0;
+    if (onAnotherDevice())
+        return;
+    TArrayProtocolData items{{QStringLiteral("GETDATE"), {}}, {QStringLiteral("GETTIME"), {}}};
+    m_deviceIdThisRun = !m_deviceIdAsked;
+    if (m_deviceIdThisRun) {
+        m_deviceIdAsked = true;
+        m_deviceId.reset();
+        items.append({QStringLiteral("GETDEVICEID"), {}});
+    }
     const quint64 generation = ++m_stepGeneration;
-    const bool sent = m_sender.SendFrame(BuildFrame(
-        {{QStringLiteral("GETDATE"), {}}, {QStringLiteral("GETTIME"), {}}, {QStringLiteral("GETDEVICEID"), {}}}));
+    const bool sent = m_sender.SendFrame(BuildFrame(items));
     if (generation != m_stepGeneration)
         return; // the send ended the run
     if (!sent) {
@@ -133,13 +152,14 @@ bool CollectionEngine::handleClockReply(const Message& message)
 {
     if (m_step != kClockStep)
         return false;
+    m_heard = true;
     const QString* text = std::get_if<QString>(&message.lParam);
     const QString value = text ? *text : QString();
     if (message.id == WM_REPLY_DEVICEID)
         m_deviceId = TrimBlanksAndControls(value);
     else
         (message.id == WM_REPLY_DATE ? m_clockDate : m_clockTime) = value;
-    if (m_clockDate && m_clockTime && m_deviceId) {
+    if (m_clockDate && m_clockTime && (m_deviceId || !m_deviceIdThisRun)) {
         const std::optional<QDateTime> clock = GatewayDateTime(*m_clockDate, *m_clockTime);
         const std::optional<qint64> ahead = clock ? std::optional<qint64>(Now().secsTo(*clock)) : std::nullopt;
         const quint64 generation = m_stepGeneration;
@@ -159,10 +179,13 @@ void CollectionEngine::clockDone(std::optional<qint64> aheadSeconds)
     m_second.stop();
     m_clockAhead = aheadSeconds;
     emit clockRead(aheadSeconds);
-    if (m_deviceId && !m_deviceId->isEmpty() && *m_deviceId != m_buffers.GatewayId)
+    if (m_deviceId && !m_deviceId->isEmpty() && *m_deviceId != m_buffers.GatewayId) {
         WriteExceptionLog(QStringLiteral("CollectNow: the device at the address of gateway ") + m_buffers.GatewayId
                           + QStringLiteral(" says it is ") + *m_deviceId
                           + QStringLiteral("; nothing is collected from it on this connection"));
+        onAnotherDevice();
+        return;
+    }
     startSteps();
 }
 
@@ -171,6 +194,7 @@ bool CollectionEngine::onAnotherDevice()
 {
     if (!m_deviceId || m_deviceId->isEmpty() || *m_deviceId == m_buffers.GatewayId)
         return false;
+    m_step = 1; // an end now is a run's end
     endWithoutStoring(CollectionResult::Outcome::OtherDevice,
                       QStringLiteral("the device at the address of gateway %1 says it is %2: nothing is stored")
                           .arg(m_buffers.GatewayId, *m_deviceId),
@@ -182,12 +206,10 @@ bool CollectionEngine::onAnotherDevice()
 void CollectionEngine::startSteps()
 {
     m_step = 1; // in its steps from here: an end now is a run's end
-    if (onAnotherDevice())
-        return;
     const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
     const QString& gatewayId = m_buffers.GatewayId;
     m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
-    m_buffers.LaterRowsLogged.clear();
+    m_buffers.OnGatewaysClock = m_clockAhead.has_value();
     std::array<QList<std::optional<qint64>>, 7> elapsed;
     try {
         const std::array<QStringList, 7> since = MissingSince(m_buffers, m_meters, LastUpdateTimeOf(gatewayId));
@@ -208,9 +230,9 @@ void CollectionEngine::startSteps()
     } catch (const std::exception& e) {
         // A store that cannot be read takes nothing: asking the gateway would only
         // fail reply by reply. The same failure run after run is logged once.
-        const QString reason = QString::fromUtf8(e.what());
+        const QString reason = StoreFailureText(e, gatewayId);
         if (reason != m_storeFailure)
-            LogCollectError(e);
+            WriteExceptionLog(QStringLiteral("CollectNow raise:'") + reason + u'\'');
         m_storeFailure = reason;
         endWithoutStoring(CollectionResult::Outcome::StoreFailed, reason, false);
         return;
@@ -279,7 +301,16 @@ void CollectionEngine::onSecond()
     if (++m_secondsWaited < CollectSteps()[size_t(m_step - 1)].tries)
         return;
     m_timedOut.append(m_step);
+    const quint64 generation = m_stepGeneration;
     emit stepTimedOut(m_step);
+    if (generation != m_stepGeneration)
+        return; // a receiver of the signal ended the run
+    // A peer that has answered nothing, its clock included, is not waited on for six
+    // steps more.
+    if (m_step == 1 && !m_heard) {
+        endWithoutStoring(CollectionResult::Outcome::NoReply, QStringLiteral("no step was answered"), false);
+        return;
+    }
     nextStep();
 }
 
@@ -302,6 +333,7 @@ bool CollectionEngine::handleMessage(const Message& message)
     if (m_step < 1 || m_step > 7)
         return true;
     ++m_replies;
+    m_heard = true;
     int meter = 0;
     if (message.id != WM_REPLY_TEMPERATURE) {
         const std::optional<ClassifiedReply> reply = ClassifyReply(*item);
@@ -338,6 +370,8 @@ void CollectionEngine::store()
     CollectionResult result;
     result.gatewayId = m_buffers.GatewayId;
     result.timedOutSteps = m_timedOut;
+    result.refusedRecords = m_buffers.RefusedRecords;
+    result.latestAllowed = m_buffers.LatestAllowed;
     result.stored = StoreCollected(m_buffers);
     const bool failed = !result.stored.error.isEmpty();
     if (failed) {
@@ -354,8 +388,8 @@ void CollectionEngine::AbortCollection()
 
 void CollectionEngine::connectionLost(const QString& reason)
 {
-    m_clockAsked = false;
-    m_clockAhead.reset();
+    m_deviceIdAsked = false;
+    m_deviceId.reset();
     endWithoutStoring(CollectionResult::Outcome::ConnectionLost, reason, false);
     emit linkLost();
 }
@@ -369,6 +403,8 @@ void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, cons
     result.gatewayId = m_buffers.GatewayId;
     result.message = reason;
     result.timedOutSteps = m_timedOut;
+    result.refusedRecords = m_buffers.RefusedRecords;
+    result.latestAllowed = m_buffers.LatestAllowed;
     // Idle first: closing the socket reports the disconnection back to us.
     m_step = kIdle;
     m_second.stop();

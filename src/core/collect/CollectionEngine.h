@@ -23,11 +23,14 @@ struct CollectionResult {
         NoReply,         // no step was answered: nothing stored
         GatewaySwitched, // the link or the selection moved to another gateway: nothing stored
         OtherDevice,     // the device at the gateway's address has another id: nothing stored
+        SettingsRefused, // the settings cannot be used (CollectionSettingsProblems): no run started
     };
     Outcome outcome = Outcome::Stored;
     QString gatewayId;
     QString message;          // the reason, for every outcome but Stored
     QList<int> timedOutSteps; // steps whose replies did not all come in time
+    int refusedRecords = 0;   // records later than latestAllowed, the gateway's clock and the tolerance
+    QString latestAllowed;
     StoreOutcome stored;
 };
 
@@ -36,12 +39,14 @@ struct CollectionResult {
 // every reply it asked for is in, or after its 40 or 20 seconds, and then stores.
 // The engine takes the measurement replies as the connection's collection receiver.
 //
-// Once per connection, before its first run, the engine asks the gateway for its date,
-// time and device id (for at most kClockSeconds) and then counts on the gateway's
-// clock; a gateway that does not say is counted on this computer's clock. A record
-// later than that clock plus the tolerance is refused. A device whose id is not the
-// run's gateway's gets no run on that connection (one exception-log line); one that
-// does not tell its id is taken for the gateway configured at its address.
+// Each run first asks the gateway for its date and time, and on the first run of a
+// connection for its device id (for at most kClockSeconds), and then counts on the
+// gateway's clock, measured anew each run as this computer's clock may step; a
+// gateway that does not say is counted on this computer's clock. A record later than
+// that clock plus the tolerance is refused. A device whose id is not the run's
+// gateway's gets no run on that connection (one exception-log line); one that does not
+// tell its id is taken for the gateway configured at its address. A peer that answers
+// nothing at all, neither the clock nor the first step, ends the run after that step.
 class CollectionEngine : public QObject, public MessageReceiver {
     Q_OBJECT
 public:
@@ -57,15 +62,18 @@ public:
     void setSecondLength(std::chrono::milliseconds length);
 
     // The one-second tick: while connected and idle, counts to CollectInterval × 60
-    // and then starts a run for the selected gateway.
+    // and then starts a run for the selected gateway. An interval below one minute
+    // starts no run: it would ask the gateway again at every tick.
     void tick();
     // Starts a run; false when one is in progress, the gateway has no id, or it is not
-    // the selected gateway that the link reaches.
+    // the selected gateway that the link reaches, and when the settings cannot be used
+    // (CollectionSettingsProblems), which ends as SettingsRefused at once, each problem
+    // logged once a process.
     bool CollectNow(const QString& gatewayId);
     // A confirmed disconnect: closes the connection and ends the run without storing.
     void AbortCollection();
     // The connection failed or ended: a run in progress ends without storing, and the
-    // gateway's clock is asked again on the next connection.
+    // device's id is asked again on the next connection.
     void connectionLost(const QString& reason);
 
     bool isCollecting() const { return m_step != kIdle; }
@@ -124,12 +132,14 @@ private:
     std::array<QList<int>, 7> m_counts; // per step and meter
     QSet<ExpectedReply> m_expected;
     QList<int> m_timedOut;
-    int m_replies = 0; // measurement replies received during the run
+    int m_replies = 0;    // measurement replies received during the run
+    bool m_heard = false; // any reply of the engine's came during the run, the clock's too
     CollectBuffers m_buffers;
-    bool m_clockAsked = false;          // on this connection
-    std::optional<qint64> m_clockAhead; // the gateway's clock minus this computer's, in seconds
+    std::optional<qint64> m_clockAhead; // of the run: the gateway's clock minus this computer's, in seconds
     std::optional<QString> m_clockDate; // the replies of the clock being asked
     std::optional<QString> m_clockTime;
+    bool m_deviceIdAsked = false;      // on this connection
+    bool m_deviceIdThisRun = false;    // the run's clock request asks it
     std::optional<QString> m_deviceId; // what the device on this connection says it is
     QString m_storeFailure;            // why the last run could not read the store; empty when it could
 };

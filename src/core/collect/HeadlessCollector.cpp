@@ -1,9 +1,13 @@
 #include "core/collect/HeadlessCollector.h"
+#include "core/collect/CollectionSettings.h"
 #include "core/common/Environment.h"
+#include "core/common/Errors.h"
+#include "core/common/IniFile.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include <algorithm>
+#include <utility>
 
 namespace korvex {
 
@@ -11,6 +15,13 @@ using namespace std::chrono_literals;
 
 std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* error)
 {
+    // A file that cannot be read lists no gateway, but it is no folder without one.
+    try {
+        IniFile::Load(NetworkIniPath());
+    } catch (const SettingsError& e) {
+        *error = e.message();
+        return std::nullopt;
+    }
     const QStringList sections = ListGatewaySections();
     for (const QString& section : sections) {
         const QString id = settings::GatewayID(section).read();
@@ -56,6 +67,11 @@ QString TimedOutSteps(const QList<int>& steps)
     return parts.isEmpty() ? QString() : QStringLiteral("steps that timed out: ") + parts.join(QStringLiteral(", "));
 }
 
+QString RefusedRecords(const CollectionResult& result)
+{
+    return QStringLiteral("%1 records dated after %2").arg(result.refusedRecords).arg(result.latestAllowed);
+}
+
 QString StoredSummary(const CollectionResult& result)
 {
     static const std::pair<TStoreTable, const char*> tables[] = {
@@ -67,10 +83,14 @@ QString StoredSummary(const CollectionResult& result)
     for (const auto& [table, name] : tables)
         parts << QString::fromLatin1(name) + u' ' + QString::number(result.stored.rowsOf(table));
     QString line = QStringLiteral("stored ") + parts.join(QStringLiteral(", "))
-                   + QStringLiteral(" (meters stored %1, with nothing new %2, no reply %3)")
+                   + QStringLiteral(" (meters stored %1, with nothing new %2, ")
                          .arg(result.stored.metersStored)
-                         .arg(result.stored.metersSkipped)
-                         .arg(result.stored.metersUnanswered);
+                         .arg(result.stored.metersSkipped);
+    if (result.stored.metersRefused > 0)
+        line += QStringLiteral("with only refused records %1, ").arg(result.stored.metersRefused);
+    line += QStringLiteral("no reply %1)").arg(result.stored.metersUnanswered);
+    if (result.refusedRecords > 0)
+        line += QStringLiteral("; ") + RefusedRecords(result) + QStringLiteral(" refused");
     if (!result.stored.lastUpdateTime.isEmpty())
         line += QStringLiteral("; LastUpdateTime ") + result.stored.lastUpdateTime;
     if (!result.timedOutSteps.isEmpty())
@@ -107,6 +127,11 @@ bool HeadlessCollector::start(const QString& gatewayId, bool once)
     const std::optional<GatewayChoice> choice = ChooseGateway(gatewayId, &error);
     if (!choice) {
         m_log.error(error);
+        return false;
+    }
+    if (const QStringList problems = CollectionSettingsProblems(choice->id); !problems.isEmpty()) {
+        for (const QString& problem : problems)
+            m_log.error(QStringLiteral("the settings cannot be used: ") + problem);
         return false;
     }
     try {
@@ -163,8 +188,10 @@ void HeadlessCollector::onConnected()
 {
     m_connected = true;
     m_out << "connected to " << m_connection.PeerText() << Qt::endl;
-    if (m_everConnected)
-        return; // after a reconnection the next run comes on its interval
+    // After a reconnection the next run comes on its interval; at a first connection,
+    // and at a new address, at once.
+    if (m_everConnected && !std::exchange(m_runOnConnect, false))
+        return;
     m_everConnected = true;
     m_tick.start();
     m_engine.CollectNow(m_gatewayId);
@@ -240,6 +267,7 @@ void HeadlessCollector::onFound(const QString& gatewayId, const QString& from, c
     m_log.notice(QStringLiteral("gateway %1 moved: %2 -> %3 (confirmed by its id there; Network.ini updated)")
                      .arg(gatewayId, from, to));
     m_notFoundSaid = false;
+    m_runOnConnect = true;
     if (!m_stopping)
         moveToConfiguredAddress();
 }
@@ -297,8 +325,8 @@ void HeadlessCollector::onStepStarted(int step, const QList<int>& counts)
 
 void HeadlessCollector::onStepTimedOut(int step)
 {
-    m_out << "  step " << step << ": not every reply came within " << CollectSteps()[size_t(step - 1)].tries
-          << " s; going on" << Qt::endl;
+    m_out << "  step " << step << ": not every reply came within " << CollectSteps()[size_t(step - 1)].tries << " s"
+          << Qt::endl;
 }
 
 // The gateway answered a run: an outage, if there was one, is over.
@@ -313,6 +341,9 @@ void HeadlessCollector::answered()
 void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
 {
     using Outcome = CollectionResult::Outcome;
+    m_lastRunStored = result.stored.metersStored > 0;
+    if (result.outcome != CollectionResult::Outcome::SettingsRefused)
+        m_refusal.clear();
     if (m_addressChanged && !m_stopping)
         QTimer::singleShot(0, this, &HeadlessCollector::moveToConfiguredAddress);
     switch (result.outcome) {
@@ -322,10 +353,22 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
         m_log.info(QStringLiteral("gateway ") + result.gatewayId + QStringLiteral(": ") + StoredSummary(result));
         if (!m_once)
             return;
-        // Nothing new is a success; nothing stored because replies did not come is not.
-        if (result.stored.metersStored == 0 && !result.timedOutSteps.isEmpty()) {
-            m_log.error(QStringLiteral("gateway %1 (%2) stored nothing: %3")
-                            .arg(result.gatewayId, m_connection.PeerText(), TimedOutSteps(result.timedOutSteps)));
+        // Nothing new is a success; a step whose replies did not come is not, whatever
+        // the others brought: the next run asks for it again.
+        if (!result.timedOutSteps.isEmpty()) {
+            m_log.error(QStringLiteral("gateway %1 (%2) %3: %4")
+                            .arg(result.gatewayId, m_connection.PeerText(),
+                                 result.stored.metersStored == 0
+                                     ? QStringLiteral("stored nothing")
+                                     : QStringLiteral("did not answer every step, what came is stored"),
+                                 TimedOutSteps(result.timedOutSteps)));
+            stop(kRuntimeFailure);
+            return;
+        }
+        // Records ahead of the gateway's clock are asked for again later: none of them is stored yet.
+        if (result.stored.metersStored == 0 && result.refusedRecords > 0) {
+            m_log.error(QStringLiteral("gateway %1 (%2) stored nothing: %3 (its clock and the tolerance) were refused")
+                            .arg(result.gatewayId, m_connection.PeerText(), RefusedRecords(result)));
             stop(kRuntimeFailure);
             return;
         }
@@ -353,6 +396,16 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
                   << Qt::endl;
         dropConnection();
         tryFailed();
+        return;
+    case Outcome::SettingsRefused:
+        // The settings changed since the start; said again only when they change again.
+        if (result.message != m_refusal) {
+            for (const QString& problem : result.message.split(u'\n'))
+                m_log.error(QStringLiteral("the settings cannot be used: ") + problem);
+        }
+        m_refusal = result.message;
+        if (m_once)
+            stop(kRuntimeFailure);
         return;
     case Outcome::Aborted:
     case Outcome::ConnectionLost:

@@ -13,7 +13,8 @@
 namespace korvex {
 
 // The Network.ini section and id of the gateway to collect from: the one with the
-// given id, or the first configured one. Nothing, with the reason, when there is none.
+// given id, or the first configured one. Nothing, with the reason, when there is none
+// or Network.ini cannot be read.
 struct GatewayChoice {
     QString section;
     QString id;
@@ -27,10 +28,11 @@ std::optional<GatewayChoice> ChooseGateway(const QString& requestedId, QString* 
 // next run follows on its interval. A gateway that does not answer for
 // kTriesBeforeSearch tries in a row (a device of another id at its address counts as
 // one) is searched for on the LAN and, once it confirms its id at a new address,
-// collected from there (MovedGatewaySearch). Ends with finished(): 0 after a run with
+// collected from there at once (MovedGatewaySearch). Ends with finished(): 0 after a run with
 // --once that stored, or was answered and had nothing new; 2 when it cannot connect
 // (after one search), the connection is lost or the store fails, and with --once when
-// no step was answered or a step timed out and nothing was stored.
+// a step timed out (what came is stored; the next run asks for the rest again) or
+// nothing but refused records came.
 class HeadlessCollector : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +40,9 @@ public:
 
     HeadlessCollector(QTextStream& out, ProgramLog& log, QObject* parent = nullptr);
 
-    // Selects the gateway and starts connecting; false (reason written) when that cannot begin.
+    // Selects the gateway and starts connecting; false (reason written) when that cannot
+    // begin: no gateway, settings a run cannot use (CollectionSettingsProblems, a line
+    // each), no address.
     bool start(const QString& gatewayId, bool once);
     // A service: a first connection that fails is tried again, as a lost one is,
     // instead of ending the program.
@@ -52,6 +56,8 @@ public:
     // (said why) when they cannot be read; the settings in use then stay.
     bool reload();
     CollectionEngine& engine() { return m_engine; }
+    // Whether the last run that ended stored rows.
+    bool lastRunStored() const { return m_lastRunStored; }
     // The pause before connecting again (tests shorten it).
     void setReconnectDelay(std::chrono::milliseconds delay) { m_reconnect.setInterval(delay); }
     // How long a search for the gateway listens (tests shorten it).
@@ -103,12 +109,17 @@ private:
     bool m_searchedToEnd = false;  // the one search before the program would end
     bool m_notFoundSaid = false;   // in this outage
     bool m_addressChanged = false; // by a reload during a run: connect there once it ends
+    bool m_runOnConnect = false;   // the gateway was found at a new address
+    bool m_lastRunStored = false;
+    QString m_refusal; // the settings problems last said
 };
 
 // One line: the rows a run wrote per table, and the steps that timed out.
 QString StoredSummary(const CollectionResult& result);
 // What a step asks for: "all records", "the newest 131 records", or each meter's when they differ.
 QString CountsText(const QList<int>& counts);
+// "12 records dated after 2026-12-20 11:30:00": the records the run refused.
+QString RefusedRecords(const CollectionResult& result);
 // "steps that timed out: 4 (GETHREADING), 5 (GETDREADING)"; empty when none did.
 QString TimedOutSteps(const QList<int>& steps);
 

@@ -52,7 +52,7 @@ struct ReadingKind {
     RecordLayout layout;
     Buffer buffer;
     Shift shift;
-    bool coarse; // hour … year: the row of the newest stored period may be read again
+    bool coarse; // hour … year: the newest stored reading is asked again, and may differ
     const char16_t* prefix;
 };
 
@@ -101,12 +101,16 @@ std::optional<QString> PeriodTime(const DecodedRecord& record, TStoreTable table
 }
 
 // A record dated after the run's bound (the gateway's clock and the tolerance) would
-// hold collection back until its date; it is refused, and the first one of each
-// reply kind in a run is logged.
-bool Refused(CollectBuffers& b, const TProtocolData& item, int messageId, const QString& recordTime)
+// hold collection back until its date; it is refused, counted for the meter (0 for the
+// temperatures), and the first one of each reply kind in a run is logged. Nothing
+// newest moves with it, so it is asked for again once it is no longer ahead.
+bool Refused(CollectBuffers& b, const TProtocolData& item, int messageId, int meter, const QString& recordTime)
 {
     if (b.LatestAllowed.isEmpty() || recordTime <= b.LatestAllowed)
         return false;
+    ++b.RefusedRecords;
+    if (meter > 0)
+        b.RefusedMeters.insert(meter);
     if (!b.RefusedKinds.contains(messageId)) {
         b.RefusedKinds.insert(messageId);
         WriteExceptionLog(item.Key + QStringLiteral(": a record dated ") + recordTime
@@ -144,7 +148,7 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
     for (const QString& record : RecordValues(item.Values)) {
         const DecodedRecord r = DecodeRecord(kind.layout, record);
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
-        if (!end || Refused(b, item, messageId, r.time))
+        if (!end || Refused(b, item, messageId, n, r.time))
             continue;
         const QString time = kind.minute ? _incMinute(*end, -1) : *end;
         if (time <= newest)
@@ -178,7 +182,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
     for (const QString& record : RecordValues(item.Values)) {
         const DecodedRecord r = DecodeRecord(kind.layout, record);
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
-        if (!end || Refused(b, item, messageId, r.time))
+        if (!end || Refused(b, item, messageId, n, r.time))
             continue;
         const QString time = kind.shift(*end, -1);
         if (time.isEmpty() || (!buffer.isEmpty() && time <= buffer.last().CollectTime))
@@ -192,6 +196,11 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         // Skipped when its number cannot be read: it never stands in for the stored row.
         const std::optional<double> value = Number(r.number, kind.prefix);
         if (!value)
+            continue;
+        // The newest stored reading read again is nothing new, unless it differs: a file
+        // written before roll-ups were told from readings holds roll-ups that look like
+        // readings. Stored values are read back to 3 decimals.
+        if (time == last.CollectTime && std::abs(*value - last.SumEnergy) < 0.0005)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
         row.SumEnergy = *value;
@@ -214,7 +223,7 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
     for (const QString& record : records) {
         const DecodedRecord r = DecodeRecord(RecordLayout::Sample, record);
         const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
-        if (!time || Refused(b, item, WM_REPLY_TEMPERATURE, r.time)
+        if (!time || Refused(b, item, WM_REPLY_TEMPERATURE, 0, r.time)
             || (!b.TemperaturesFrom.isEmpty() && *time < b.TemperaturesFrom)
             || (!samples.isEmpty() && *time <= samples.last().CollectTime))
             continue;

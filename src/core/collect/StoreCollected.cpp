@@ -5,9 +5,11 @@
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
+#include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RollUp.h"
+#include "core/store/SetAside.h"
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -122,6 +124,24 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
     return true;
 }
 
+// Rows dated after what the gateway's clock allows were stored while that clock was
+// ahead: they are moved aside, not trusted. A bound on this computer's clock (the
+// gateway did not tell its own) moves nothing: that clock may be the wrong one.
+void SetAsideRowsAhead(const CollectBuffers& b)
+{
+    if (!b.OnGatewaysClock || b.LatestAllowed.isEmpty())
+        return;
+    const TSetAside moved = MoveAsideRowsAfter(b.GatewayId, b.LatestAllowed);
+    if (moved.Rows == 0)
+        return;
+    const QString dated = moved.First == moved.Last ? moved.First : moved.First + QStringLiteral(" to ") + moved.Last;
+    WriteExceptionLog(QStringLiteral("StoreCollected: %1 %2 dated %3, later than the gateway's clock allows (%4), "
+                                     "%5 moved aside into SetAside")
+                          .arg(moved.Rows)
+                          .arg(moved.Rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), dated, b.LatestAllowed,
+                               moved.Rows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+}
+
 void SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 {
     settings::LastUpdateTime(gatewayId).write(time);
@@ -150,6 +170,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         // One commit for the run; the meters stored before a failing one stay.
         StoreRunScope run(b.GatewayId);
         try {
+            SetAsideRowsAhead(b);
             for (int n = 1; n <= b.MetData.size(); ++n) {
                 Waiting waiting;
                 if (StoreMeter(b, n, rows, waiting)) {
@@ -157,7 +178,10 @@ StoreOutcome StoreCollected(CollectBuffers& b)
                 } else {
                     b.MetData[n - 1] = waiting.met;
                     b.MinuteDemand[n - 1] = waiting.minuteDemand;
-                    ++(b.AnsweredMeters.contains(n) ? out.metersSkipped : out.metersUnanswered);
+                    if (!b.AnsweredMeters.contains(n))
+                        ++out.metersUnanswered;
+                    else
+                        ++(b.RefusedMeters.contains(n) ? out.metersRefused : out.metersSkipped);
                 }
             }
         } catch (...) {
@@ -176,7 +200,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
             }
         }
     } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
+        out.error = StoreFailureText(e, b.GatewayId);
         WriteExceptionLog(QStringLiteral("StoreCollected raise:'") + out.error + u'\'');
     }
     return out;

@@ -9,6 +9,7 @@ struct StoreOutcome {
     std::array<int, 7> rows{}; // rows written per table, indexed by TStoreTable (roll-ups not counted)
     int metersStored = 0;
     int metersSkipped = 0;    // answered with nothing new; their buffers stay for the next run
+    int metersRefused = 0;    // answered with nothing new but records later than the bound, refused
     int metersUnanswered = 0; // no reply came for them; their buffers stay for the next run
     QString lastUpdateTime;   // the new LastUpdateTime; empty when it did not move
     QString error;            // why storing stopped; empty when every meter was handled

@@ -1,23 +1,28 @@
 #include "core/collect/StoredNewest.h"
-#include "core/common/Logging.h"
 #include "core/store/PeriodQueries.h"
+#include "core/store/RolledUpRows.h"
 
 namespace korvex {
 
-TCollectData NewestStored(CollectBuffers& b, TStoreTable table, const QString& meter)
+namespace {
+
+// Of the hour … year tables only the readings a gateway sent count: the row of a
+// period the store rolled up (the current one, or one whose reading never came) does
+// not tell what the gateway has yet to send.
+TCollectData Latest(const CollectBuffers& b, TStoreTable table, const QString& meter, const QString& bound)
 {
-    const TCollectData newest = LatestRow(table, b.GatewayId, meter);
-    if (b.LatestAllowed.isEmpty() || newest.CollectTime <= b.LatestAllowed)
-        return newest;
-    if (!b.LaterRowsLogged.contains(int(table))) {
-        b.LaterRowsLogged.insert(int(table));
-        WriteExceptionLog(QString::fromLatin1(TableName(table)) + QStringLiteral(" holds a row dated ")
-                          + newest.CollectTime
-                          + (meter.isEmpty() ? QString() : QStringLiteral(" (meter ") + meter + u')')
-                          + QStringLiteral(", later than the gateway's clock allows (") + b.LatestAllowed
-                          + QStringLiteral("); rows after that are not taken as the newest"));
-    }
-    return LatestRowUpTo(table, b.GatewayId, meter, b.LatestAllowed);
+    const bool readings = table == TStoreTable::HourData || table == TStoreTable::DayData
+                          || table == TStoreTable::MonthData || table == TStoreTable::YearData;
+    if (readings && !meter.isEmpty())
+        return LatestReportedRow(table, b.GatewayId, meter, bound);
+    return LatestRowUpTo(table, b.GatewayId, meter, bound);
+}
+
+} // namespace
+
+TCollectData NewestStored(const CollectBuffers& b, TStoreTable table, const QString& meter)
+{
+    return Latest(b, table, meter, b.LatestAllowed);
 }
 
 } // namespace korvex

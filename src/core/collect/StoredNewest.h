@@ -5,10 +5,10 @@
 namespace korvex {
 
 // The meter's newest stored row of a table (with no meter, the gateway's totals at its
-// newest time), among the rows not later than the run's LatestAllowed. A row dated
-// after it (stored before such records were refused) never counts as the newest, or it
-// would hold collection back until its date; the first a run meets in each table is
-// logged.
-TCollectData NewestStored(CollectBuffers& buffers, TStoreTable table, const QString& meter);
+// newest time), among the rows not later than the run's LatestAllowed: a row dated
+// after it (stored while the gateway's clock was ahead) never counts as the newest, or
+// it would hold collection back until its date; the run that stores moves it aside. Of
+// the hour … year tables only the gateway's readings count, not the store's roll-ups.
+TCollectData NewestStored(const CollectBuffers& buffers, TStoreTable table, const QString& meter);
 
 } // namespace korvex

@@ -100,8 +100,14 @@ void LogUnreadableSetting(SettingsFile file, const QString& section, const QStri
 {
     // A run reads a key many times; the line is news only for a text not seen before.
     const QString occasion = QStringList{SettingsFilePathOf(file), section, key, stored}.join(u'\n');
-    WriteExceptionLogOnce(occasion, QStringLiteral("%1 [%2] %3: %4; the default '%5' is used")
-                                        .arg(SettingsFileName(file), section, key, reason, defaultText));
+    WriteExceptionLogOnce(
+        occasion,
+        QStringLiteral("%1: %2; the default '%3' is used").arg(SettingPlace(file, section, key), reason, defaultText));
+}
+
+QString SettingPlace(SettingsFile file, const QString& section, const QString& key)
+{
+    return QStringLiteral("%1 [%2] %3").arg(SettingsFileName(file), section, key);
 }
 
 void ThrowUnstorable(const QString& key, const QString& reason)

@@ -42,6 +42,8 @@ void LogUnreadableSetting(SettingsFile file, const QString& section, const QStri
                           const QString& reason, const QString& defaultText);
 // The ConversionError of a value whose stored text its own reader would not take.
 [[noreturn]] void ThrowUnstorable(const QString& key, const QString& reason);
+// "SystemBasic.ini [Account] CollectDataInterval".
+QString SettingPlace(SettingsFile file, const QString& section, const QString& key);
 } // namespace detail
 
 // One key of one settings file with its kind and its default. The keys themselves
@@ -95,6 +97,17 @@ public:
     T asStored(const T& value) const { return m_form->parse(text(value)); }
     // The text as the file holds it, unparsed; nothing when the key is missing.
     std::optional<QString> storedText() const { return detail::StoredText(m_file, m_section, m_key); }
+    // The stored value; nothing when the key is missing. Throws ConversionError for a
+    // stored text that is not of the key's kind, where read() takes the default.
+    std::optional<T> stored() const
+    {
+        const std::optional<QString> text = storedText();
+        if (!text)
+            return std::nullopt;
+        return m_form->parse(*text);
+    }
+    // Where the key is, for messages: "SystemBasic.ini [Account] CollectDataInterval".
+    QString place() const { return detail::SettingPlace(m_file, m_section, m_key); }
 
 private:
     SettingsFile m_file;

@@ -92,6 +92,20 @@ inline Setting<QStringList> CO2Conversions()
     return detail::Basic<QStringList>(u"const", u"CO2Conversions", ListForm.parse(QStringLiteral("0.495")), ListForm);
 }
 
+// [Window]: the size of the program window, kept between starts (0: the screens' own size)
+inline Setting<int> WindowWidth()
+{
+    return detail::Basic<int>(u"Window", u"Width", 0, IntegerForm);
+}
+inline Setting<int> WindowHeight()
+{
+    return detail::Basic<int>(u"Window", u"Height", 0, IntegerForm);
+}
+inline Setting<bool> WindowMaximized()
+{
+    return detail::Basic<bool>(u"Window", u"Maximized", false, BoolForm);
+}
+
 // [Account]
 inline Setting<QString> UserName()
 {

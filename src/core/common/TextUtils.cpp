@@ -1,5 +1,6 @@
 #include "core/common/TextUtils.h"
 #include "core/common/Errors.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -172,6 +173,25 @@ double RoundHalfEven(double value, int decimals)
     std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
     // No "-0" from a small negative value rounded away.
     return result == 0 ? 0.0 : (negative ? -result : result);
+}
+
+QString SlotFigure(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    constexpr int MostDecimals = 12;
+    const double magnitude = std::abs(value);
+    if (magnitude > 0 && magnitude < 1)
+        decimals = std::max(decimals, 2 - static_cast<int>(std::floor(std::log10(magnitude))));
+    decimals = std::clamp(decimals, 0, MostDecimals);
+    QString text = QString::number(RoundHalfEven(value, decimals), 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
 }
 
 } // namespace korvex

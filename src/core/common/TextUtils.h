@@ -18,5 +18,10 @@ bool ParseBool(const QString& text); // "true"/"false" in any case, or a number 
 QString FormatDecimal(double value);
 // Rounds to the given decimals, ties to even on the decimal value.
 double RoundHalfEven(double value, int decimals);
+// A figure of one slot (a chart's bar or point, a cell of the data screen): rounded to
+// its decimals from 1 up, and below 1 to three significant digits, so that a minute's
+// 0.00612 kWh is not 0.01 and its cost not 0 ("0.00612", "0.0812", "0.123", "1.267");
+// in plain decimals, no trailing zeros, never "-0". Empty for a value that is not a number.
+QString SlotFigure(double value, int decimals);
 
 } // namespace korvex

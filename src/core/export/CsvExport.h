@@ -11,7 +11,7 @@ namespace korvex {
 QByteArray DataTableCsv(const TDataTable& table);
 
 // Writes DataTableCsv to data/Temp.csv; the old file stays whole until the new one is
-// complete. A failure shows "Create file [Temp.csv] failure!", logs one line and returns false.
+// complete. A failure shows "Creating the file [Temp.csv] failed!", logs one line and returns false.
 bool ExportToCsv(const TDataTable& table);
 
 } // namespace korvex

@@ -145,7 +145,8 @@ QString DataTimeText(TDataResolution resolution, const QString& collectTime)
 
 QString DataValueText(double value)
 {
-    return std::isfinite(value) ? FormatDecimal(value) : QString();
+    // As read: three decimals at most from 1 up, three significant digits below.
+    return SlotFigure(value, 3);
 }
 
 TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows)

@@ -49,9 +49,10 @@ struct TDataColumn {
     int width = 0; // pixels
 };
 
-// A value's cell text, in the grid and the CSV: the shortest general form, and nothing
-// for a stored value that is no number (infinite or NaN), which no reader should take
-// for data.
+// A value's cell text, in the grid and the CSV: the value as the store reads it
+// (SlotFigure: three significant digits below 1, so a minute's cost is not 0), in plain
+// decimals, and nothing for a stored value that is no number (infinite or NaN), which
+// no reader should take for data.
 QString DataValueText(double value);
 
 // A CollectTime as the grid's time column shows it: cut to the resolution.

@@ -8,7 +8,7 @@ namespace korvex {
 QString WorkbookPath();
 QString CsvPath();
 
-// "Create file [<name>] failure!" and one exception-log line with the reason.
+// "Creating the file [<name>] failed!" and one exception-log line with the reason.
 void ReportExportFailure(const QString& operation, const QString& path, const QString& reason);
 
 } // namespace korvex

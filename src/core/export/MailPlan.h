@@ -8,8 +8,8 @@ namespace korvex {
 // How a send ended. NoRecipient: the account has no e-mail, nothing is sent or shown.
 enum class TMailOutcome { Sent, NoRecipient, CannotConnect, SendFailed };
 
-// The message of an outcome: "Send successfully!", "Can't connect to smtp server!",
-// "Send failure!"; empty for NoRecipient.
+// The message of an outcome: "Sent successfully!", "Can't connect to the SMTP server!",
+// "Sending failed!"; empty for NoRecipient.
 QString MailOutcomeText(TMailOutcome outcome);
 
 struct TMailResult {

@@ -61,13 +61,28 @@ QString FrameKey(const QString& keyLine)
     return TrimBlanksAndControls(keyLine);
 }
 
-qsizetype IndexOfLine(QStringView text, QStringView line, qsizetype from, bool textStartsALine)
+namespace {
+
+template <typename View>
+qsizetype FirstLine(View text, View line, qsizetype from, bool textStartsALine)
 {
     for (qsizetype at = text.indexOf(line, from); at >= 0; at = text.indexOf(line, at + 1)) {
-        if (at == 0 ? textStartsALine : text[at - 1] == u'\n')
+        if (at == 0 ? textStartsALine : text[at - 1] == typename View::value_type(u'\n'))
             return at;
     }
     return -1;
+}
+
+} // namespace
+
+qsizetype IndexOfLine(QStringView text, QStringView line, qsizetype from, bool textStartsALine)
+{
+    return FirstLine(text, line, from, textStartsALine);
+}
+
+qsizetype IndexOfLine(QByteArrayView bytes, QByteArrayView line, qsizetype from, bool bytesStartALine)
+{
+    return FirstLine(bytes, line, from, bytesStartALine);
 }
 
 QString BuildFrame(const TArrayProtocolData& items)

@@ -12,10 +12,14 @@ namespace korvex {
 // so a value such as "RESTART" or "x/START" is just a value.
 inline constexpr QStringView FrameStartMarker = u"START;\r\n";
 inline constexpr QStringView FrameEndMarker = u"/START;\r\n";
+// The same as the wire carries them (FrameToWire).
+inline constexpr QByteArrayView WireFrameStart = "START;\r\n";
+inline constexpr QByteArrayView WireFrameEnd = "/START;\r\n";
 
 // The first occurrence of the line from `from` on that begins a line: at the text's
 // start (when that starts a line) or right after a line feed; -1 when there is none.
 qsizetype IndexOfLine(QStringView text, QStringView line, qsizetype from = 0, bool textStartsALine = true);
+qsizetype IndexOfLine(QByteArrayView bytes, QByteArrayView line, qsizetype from = 0, bool bytesStartALine = true);
 
 // One item of a frame: a key and its value lines.
 struct TProtocolData {

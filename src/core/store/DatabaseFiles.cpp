@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <SQLiteCpp/Exception.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,6 +103,14 @@ QString DatabaseConnectionString(const QString& fileName)
     if (!QFileInfo::exists(path))
         CreateDatabaseFromTemplate(QStringLiteral("KoData.db"), fileName);
     return path;
+}
+
+QString StoreFailureText(const std::exception& e, const QString& gatewayId)
+{
+    const QString what = QString::fromUtf8(e.what());
+    if (!dynamic_cast<const SQLite::Exception*>(&e) || !IsSafeGatewayId(gatewayId))
+        return what;
+    return AppFilePath(DataFolder + DatabaseFileName(gatewayId)) + QStringLiteral(": ") + what;
 }
 
 bool CreateDatabaseFromTemplate(const QString& templateName, const QString& fileName)

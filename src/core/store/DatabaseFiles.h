@@ -23,8 +23,8 @@ QString DatabaseFileName(const QString& gatewayId);
 QString DatabaseConnectionString(const QString& fileName);
 
 // Copies Model/<templateName> of the resource folder to data/<fileName> of the
-// application folder; true when a copy was made. Shows "The file [..] is not exist!"
-// when the template is missing, "Create file [..] failure!" when the copy fails.
+// application folder; true when a copy was made. Shows "The file [..] does not exist!"
+// when the template is missing, "Creating the file [..] failed!" when the copy fails.
 // The copy appears under its name whole or not at all.
 bool CreateDatabaseFromTemplate(const QString& templateName, const QString& fileName);
 
@@ -36,5 +36,9 @@ bool CopyFileWhole(const QString& source, const QString& target);
 
 // Closes the connections the store keeps open between operations (one per file).
 void ReleaseDatabaseConnections();
+
+// The text of a store operation's failure for the gateway, naming its file where the
+// error does not (SQLite's own: a damaged page, a disk error).
+QString StoreFailureText(const std::exception& e, const QString& gatewayId);
 
 } // namespace korvex

@@ -3,6 +3,7 @@
 #include "core/common/Logging.h"
 #include "core/store/Pricing.h"
 #include "core/store/RollUp.h"
+#include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
 
 namespace korvex {
@@ -104,6 +105,10 @@ void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData*
     if (first >= 0)
         rows[first].Cost = 0.0;
     InsertRows(table, rows);
+    if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData) {
+        const std::shared_ptr<StoreDb> store = OpenStore(rows.first().ZQ52G_ID);
+        UnmarkRolledUp(*store, table, rows);
+    }
 }
 
 } // namespace

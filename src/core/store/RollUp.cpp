@@ -5,6 +5,7 @@
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/PeriodQueries.h"
+#include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
 #include <optional>
 
@@ -127,6 +128,7 @@ void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const
     row.Cost = Round3(a.Cost);
     row.Type = src.Type;
     WriteRow(db, level.Target, row);
+    MarkRolledUp(db, level.Target, row);
 }
 
 } // namespace

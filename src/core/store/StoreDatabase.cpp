@@ -12,6 +12,7 @@
 #include "core/store/TypeSpans.h"
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -260,6 +261,15 @@ double Round2(double value)
     return RoundOnRead(value, 2, 1e2);
 }
 
+double RoundFigure(double value, int decimals)
+{
+    constexpr int MostDecimals = 9;
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1 && magnitude > 0)
+        decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(magnitude))), decimals, MostDecimals);
+    return RoundOnRead(value, decimals, std::pow(10.0, decimals));
+}
+
 namespace {
 
 void ReadValues(SQLite::Statement& q, TCollectData& r)
@@ -267,9 +277,9 @@ void ReadValues(SQLite::Statement& q, TCollectData& r)
     r.CollectTime = TextOf(q.getColumn(2));
     r.Power = Round3(q.getColumn(3).getDouble());
     r.SumEnergy = Round3(q.getColumn(4).getDouble());
-    r.Energy = Round3(q.getColumn(5).getDouble());
+    r.Energy = RoundFigure(q.getColumn(5).getDouble(), 3);
     r.Temperature = Round2(q.getColumn(6).getDouble());
-    r.Cost = Round2(q.getColumn(7).getDouble());
+    r.Cost = RoundFigure(q.getColumn(7).getDouble(), 2);
     r.Type = q.getColumn(8).getInt();
 }
 
@@ -303,9 +313,9 @@ TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32
     r.ZQ52G_ID = gatewayId;
     r.CollectTime = TextOf(q.getColumn(0));
     r.Power = Round3(q.getColumn(1).getDouble());
-    r.Energy = Round3(q.getColumn(2).getDouble());
+    r.Energy = RoundFigure(q.getColumn(2).getDouble(), 3);
     r.Temperature = Round2(q.getColumn(3).getDouble());
-    r.Cost = Round2(q.getColumn(4).getDouble());
+    r.Cost = RoundFigure(q.getColumn(4).getDouble(), 2);
     r.Type = type;
     return r;
 }

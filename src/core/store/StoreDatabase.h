@@ -80,6 +80,10 @@ QString TextOf(const SQLite::Column& column);
 // Rounding on reading: power and energies to 3 decimals, temperature and cost to 2.
 double Round3(double value);
 double Round2(double value);
+// The energy and cost of a row: to the decimals from 1 up, and below 1 to three
+// significant digits (at most 9 decimals, below which a sum's leftover is 0), so that a minute's 0.0062 kWh or 0.0008 $
+// is not read as 0.006 or 0.
+double RoundFigure(double value, int decimals);
 
 // A stored row of one gateway and meter (their texts are the ones given) from a
 // statement that selected the nine columns in their order, rounded on reading.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <cmath>
@@ -71,9 +72,10 @@ std::map<QString, Refusal>& Refusals()
     return refusals;
 }
 
+// reason completes a sentence about the file: "is not a database".
 [[noreturn]] void Refuse(const QString& path, const QString& reason)
 {
-    throw StoreError(QStringLiteral("%1: %2").arg(path, reason));
+    throw StoreError(path + u' ' + reason);
 }
 
 [[noreturn]] void RefuseFile(const QString& path, const QString& reason)
@@ -105,6 +107,8 @@ int ReadVersion(SQLite::Database& db)
 // The file's layout version, read without writing to it; refuses what is not ours.
 int InspectedVersion(const QString& path)
 {
+    if (QFileInfo(path).isDir())
+        RefuseFile(path, QStringLiteral("is a folder, not a database"));
     try {
         const ReadOnlyOpening opening = ReadOnlyOpen(path);
         SQLite::Database db(opening.name, opening.flags);
@@ -116,7 +120,9 @@ int InspectedVersion(const QString& path)
     } catch (const SQLite::Exception& e) {
         if (!IsNotADatabase(e))
             throw;
-        RefuseFile(path, QString::fromUtf8(e.what()));
+        RefuseFile(path, (e.getErrorCode() & 0xFF) == SQLITE_NOTADB
+                             ? QStringLiteral("is not a database")
+                             : QStringLiteral("is damaged: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -381,10 +387,21 @@ bool BringToCurrentLayout(const QString& path, bool* migrated)
             *migrated = true;
         return true;
     } catch (const std::exception& e) {
+        const QString name = QFileInfo(path).fileName();
+        const QString reason = QString::fromUtf8(e.what());
         WriteExceptionLog(
-            QStringLiteral("Migrating ") + QFileInfo(path).fileName()
+            QStringLiteral("Migrating ") + name
             + QStringLiteral(" to layout version %1 failed, it stays in use as it is:'").arg(StoreSchemaVersion)
-            + QString::fromUtf8(e.what()) + u'\'');
+            + reason + u'\'');
+        // Not only in the log: said once for the file and the reason, as its connection is made again.
+        static QSet<QString> said;
+        if (!said.contains(path + u'\n' + reason)) {
+            said.insert(path + u'\n' + reason);
+            ShowMessage(MessageTips.DealDataTheFile + QStringLiteral(" [") + name
+                        + QStringLiteral("] could not be brought to layout version %1 and stays in use as it is: ")
+                              .arg(StoreSchemaVersion)
+                        + reason);
+        }
         return false;
     }
 }

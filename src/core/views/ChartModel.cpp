@@ -1,4 +1,6 @@
 #include "core/views/ChartModel.h"
+#include "core/common/TextUtils.h"
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -9,16 +11,72 @@ namespace {
 // A span this small counts as flat: the values are rounded to 0.001 at most.
 constexpr double Flat = 1e-9;
 
-// 1, 2 or 5 × 10^n, at least a fifth of the span.
-double RoundStep(double span)
+constexpr std::array<double, 4> Mantissas = {1, 2, 2.5, 5};
+
+// m × 10^e, divided rather than multiplied below 1, so that 0.2 is the double nearest 0.2.
+double Scaled(double m, int e)
 {
-    const double target = span / 5;
-    const double base = std::pow(10.0, std::floor(std::log10(target)));
-    const double m = target / base;
-    return (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * base;
+    return e >= 0 ? m * std::pow(10.0, e) : m / std::pow(10.0, -e);
+}
+
+// The round step after a round step.
+double NextNiceStep(double step)
+{
+    return NiceStep(step * (1 + 1e-6));
+}
+
+// The decimals a step's multiples need: 1 for 0.5, 2 for 0.25, 0 for 2000.
+int StepDecimals(double step)
+{
+    for (int d = 0; d < 15; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled)
+            return d;
+    }
+    return 15;
+}
+
+// A multiple of the step, as the decimal it stands for: 3 × 0.1 is 0.3, not 0.30000000000000004.
+double Multiple(double k, double step)
+{
+    const double value = RoundHalfEven(k * step, StepDecimals(step));
+    return value == 0 ? 0.0 : value;
 }
 
 } // namespace
+
+double NiceStep(double wanted)
+{
+    if (!std::isfinite(wanted) || wanted <= 0)
+        return 1.0;
+    int e = static_cast<int>(std::floor(std::log10(wanted)));
+    for (;; ++e)
+        for (const double m : Mantissas)
+            if (Scaled(m, e) >= wanted * (1 - 1e-9))
+                return Scaled(m, e);
+}
+
+TValueAxis NiceAxis(double low, double high, int maxSteps)
+{
+    if (!std::isfinite(low) || !std::isfinite(high))
+        low = high = 0.0;
+    if (low > high)
+        std::swap(low, high);
+    if (high - low <= Flat) {
+        const double v = low;
+        low = std::min(0.0, v);
+        high = std::max(0.0, v);
+        if (high - low <= Flat)
+            high = low + 1.0;
+    }
+    maxSteps = std::max(1, maxSteps);
+    for (double step = NiceStep((high - low) / maxSteps);; step = NextNiceStep(step)) {
+        const double first = std::floor(low / step + 1e-9);
+        const double last = std::ceil(high / step - 1e-9);
+        if (last - first <= maxSteps)
+            return {Multiple(first, step), Multiple(last, step), step};
+    }
+}
 
 TValueAxis SafeValueAxis(const TValueAxis& wanted)
 {
@@ -38,7 +96,7 @@ TValueAxis SafeValueAxis(const TValueAxis& wanted)
     }
     const double span = axis.Max - axis.Min;
     if (!std::isfinite(axis.Step) || axis.Step <= 0 || span / axis.Step > MaxTicks - 1)
-        axis.Step = RoundStep(span);
+        axis.Step = NiceStep(span / 5);
     return axis;
 }
 
@@ -69,8 +127,17 @@ QList<double> Ticks(const TValueAxis& axis)
         return ticks;
     const auto [first, last] = TickRange(axis);
     for (double k = first; k <= last && ticks.size() <= MaxTicks; ++k)
-        ticks << k * axis.Step;
+        ticks << Multiple(k, axis.Step);
     return ticks;
+}
+
+QStringList TickLabels(const TValueAxis& axis)
+{
+    const int decimals = StepDecimals(axis.Step);
+    QStringList labels;
+    for (const double tick : Ticks(axis))
+        labels << QString::number(tick, 'f', decimals);
+    return labels;
 }
 
 } // namespace korvex

@@ -48,11 +48,14 @@ struct TChartModel {
     double XMin = 0.0; // the bottom axis range; slot i sits at x = i
     double XMax = 0.0;
     QStringList Labels;
+    QStringList SlotTimes; // the stored time each slot stands for (its period's start), for the screens
     QList<TChartSeries> Series;
     TValueAxis Axis;
+    QString AxisTitle; // what the value axis measures, with its unit: "Power in kW", "Cost ($)"
     TChartMargins Margins;
-    int BottomGridStep = 0; // slots between two vertical grid lines; 0: none
-    int BarWidthPixels = 0; // 0: BarWidthPercent of a slot
+    int BottomGridStep = 0;   // slots between two vertical grid lines; 0: none
+    int BottomGridAnchor = 0; // a slot with a grid line
+    int BarWidthPixels = 0;   // 0: BarWidthPercent of a slot
     int BarWidthPercent = 70;
     int CalloutRightEdge = 60; // a callout this close to the right edge opens to the left
 };
@@ -75,10 +78,20 @@ struct TScreenChart {
 constexpr int MaxTicks = 20;
 TValueAxis SafeValueAxis(const TValueAxis& wanted);
 
+// A round step, 1, 2, 2.5 or 5 × 10^n: the smallest one at least `wanted`.
+double NiceStep(double wanted);
+// The axis over low..high on round ticks: a range that is flat or not a number first
+// becomes 0..1 (or 0..v for a flat v); the step is the smallest round one that reaches
+// from the tick at or below low to the tick at or above high in at most maxSteps steps,
+// and both ends lie on those ticks, so the top and bottom ticks are drawn and labelled.
+TValueAxis NiceAxis(double low, double high, int maxSteps = 5);
+
 // The ticks drawn on an axis: the multiples of its step between Min and Max, each
 // worked out on its own (k × step), so 0 is 0 and not a sum's leftover 3e-16.
 int TickCount(const TValueAxis& axis);
 // Their values, at most MaxTicks + 1 of them.
 QList<double> Ticks(const TValueAxis& axis);
+// Their labels, all with the decimals of the step ("0.00", "0.25", "0.50"), never "-0".
+QStringList TickLabels(const TValueAxis& axis);
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 #include "core/store/SecondsPages.h"
 #include "core/views/DayFooter.h"
 #include "core/views/PanelText.h"
+#include "core/views/SecondsGrid.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/SlotLabels.h"
 #include "core/views/ValueAxisRules.h"
@@ -17,13 +18,14 @@ struct TWindow {
     TSlotRows Slots;
     QStringList Labels;
     double LastX = 0.0; // the bottom axis runs from -0.5 to here
+    TSlotSpan Span = TSlotSpan::Hour;
 };
 
 TWindow GridWindow(const TSlotGrid& grid, const QString& gatewayId, const QString& meter, double lastX,
-                   const std::function<QStringList(const QStringList&)>& labels)
+                   const std::function<QStringList(const QStringList&)>& labels, TSlotSpan span)
 {
     TSlotRows cells = RowsIn(grid, gatewayId, meter);
-    return {cells, labels(cells.Times), lastX};
+    return {cells, labels(cells.Times), lastX, span};
 }
 
 TWindow Window(const QString& gatewayId, TViewState& state)
@@ -32,23 +34,28 @@ TWindow Window(const QString& gatewayId, TViewState& state)
     const QString& meter = state.Meter;
     switch (state.Zoom) {
     case YearView:
-        return GridWindow(YearGrid(t), gatewayId, meter, 11.5, MonthLabels);
+        return GridWindow(YearGrid(t), gatewayId, meter, 11.5, MonthLabels, TSlotSpan::Month);
     case MonthView:
         // Every month keeps room for 31 days.
-        return GridWindow(MonthGrid(t), gatewayId, meter, 30.5, DayOfMonthLabels);
+        return GridWindow(MonthGrid(t), gatewayId, meter, 30.5, DayOfMonthLabels, TSlotSpan::Day);
     case HalfDayView:
-        return GridWindow(HalfDayGrid(t), gatewayId, meter, 11.5,
-                          [](const QStringList& times) { return HourLabels(times, THourLabelStyle::Numbered, false); });
+        return GridWindow(
+            HalfDayGrid(t), gatewayId, meter, 11.5,
+            [](const QStringList& times) { return HourLabels(times, THourLabelStyle::Numbered, false); },
+            TSlotSpan::Hour);
     case HourView:
-        return GridWindow(HourGrid(t), gatewayId, meter, 59.5, MinuteLabels);
+        return GridWindow(HourGrid(t), gatewayId, meter, 59.5, MinuteLabels, TSlotSpan::Minute);
     case SecondsView: {
-        TSlotRows cells = PageSlots(TakeSecondsPage(
-            state, [&](const QDateTime& at, TPageDirection side) { return SecondsPage(gatewayId, meter, at, side); }));
-        return {cells, SecondLabels(cells.Times), 59.5};
+        const TASecondData page = TakeSecondsPage(
+            state, [&](const QDateTime& at, TPageDirection side) { return SecondsPage(gatewayId, meter, at, side); });
+        const TSecondsGrid grid({page}, state.Anchor, state.SecondsSide);
+        return {grid.place(page), grid.labels(), grid.size() - 0.5, TSlotSpan::Second};
     }
     default:
-        return GridWindow(TwoDayGrid(t), gatewayId, meter, 47.5,
-                          [](const QStringList& times) { return HourLabels(times, THourLabelStyle::Numbered, true); });
+        return GridWindow(
+            TwoDayGrid(t), gatewayId, meter, 47.5,
+            [](const QStringList& times) { return HourLabels(times, THourLabelStyle::Numbered, true); },
+            TSlotSpan::Hour);
     }
 }
 
@@ -70,7 +77,7 @@ QString Used(double value)
 TEnergyTexts LoadEnergyTexts()
 {
     TEnergyTexts texts;
-    texts.Energy = ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("energy"), texts.Energy);
+    texts.AxisTitle = ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("EnergyUnit"), texts.AxisTitle);
     return texts;
 }
 
@@ -95,13 +102,14 @@ TEnergyChart BuildEnergyChart(const QString& gatewayId, TViewState& state, const
 
     TEnergyChart out;
     TChartModel& chart = out.Chart;
-    SetSlots(chart, static_cast<int>(window.Slots.Times.size()), -0.5, window.LastX);
+    SetSlots(chart, window.Slots.Times, -0.5, window.LastX);
     chart.Labels = window.Labels;
+    chart.AxisTitle = texts.AxisTitle;
     chart.Margins.Bottom = twoDays ? 8 : 4;
     chart.Series << SlotSeries(
         {TSeriesKind::Bars, QString(), PaleGreen, 1}, window.Slots, energyOf,
         [twoDays](int slot) { return twoDays && slot >= 24 ? LoadGreen : PaleGreen; },
-        CalloutWith(texts.Energy, QStringLiteral(":")));
+        SlotCallouts(window.Slots, window.Span, EnergyUnit()));
     chart.Axis = BarsAxis(DrawnValues(chart.Series[0]));
     out.ShowDay = ShowDayText(state.Anchor);
     out.FooterVisible = twoDays;

@@ -5,9 +5,9 @@
 
 namespace korvex {
 
-// The callout word of the energy screen (resource.ini, section EnergyNowForm).
+// The value axis' title of the energy screen (resource.ini, section EnergyNowForm).
 struct TEnergyTexts {
-    QString Energy = QStringLiteral("Energy");
+    QString AxisTitle = QStringLiteral("Energy (kWh)");
 };
 TEnergyTexts LoadEnergyTexts();
 
@@ -21,8 +21,8 @@ using TEnergyChart = TScreenChart<TUsedFooter>;
 
 // One bar per slot of the state's window, kWh: the net energy of all meters (load
 // positive, generation negative) for the total, the meter's own energy for a meter. A
-// generation meter's energy is negative at every zoom level. The seconds view moves
-// the state's anchor and records the page drawn (TViewState).
+// generation meter's energy is negative at every zoom level. The seconds view (its
+// samples on a TSecondsGrid) moves the state's anchor and records the page drawn.
 TEnergyChart BuildEnergyChart(const QString& gatewayId, TViewState& state, const TEnergyTexts& texts);
 
 // The used-footer texts of a two-day window's totals.

@@ -53,6 +53,20 @@ std::function<TBgrColor(int)> ColorsOf(TPeriod period, TMeasure measure, const Q
     return [](int) { return PureBlue; };
 }
 
+TSlotSpan SpanOf(TPeriod period)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return TSlotSpan::Hour;
+    case TPeriod::Week:
+    case TPeriod::Month:
+        return TSlotSpan::Day;
+    case TPeriod::Year:
+        break;
+    }
+    return TSlotSpan::Month;
+}
+
 int BarWidth(TPeriod period)
 {
     switch (period) {
@@ -111,14 +125,15 @@ TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure
 
     TPeriodChart out;
     TChartModel& chart = out.Chart;
-    SetSlots(chart, grid.size(), -0.5, grid.size() - 0.5);
+    SetSlots(chart, load.Times, -0.5, grid.size() - 0.5);
     chart.Labels = LabelsOf(period, measure, load.Times);
+    const TUnit unit = cost ? CostUnit(Environment.CurrencySign) : CarbonUnit();
+    chart.AxisTitle = AxisTitle(CapitalizeFirst(texts.Measure), unit);
     chart.BarWidthPixels = BarWidth(period);
     chart.CalloutRightEdge = 40;
     const auto value = [cost, factor](const TCollectData& row) { return cost ? row.Cost : row.Energy * factor; };
-    TChartSeries bars =
-        SlotSeries({TSeriesKind::Bars, QString(), PureBlue, 1}, load, value, ColorsOf(period, measure, load.Times),
-                   CalloutWith(CapitalizeFirst(texts.Callout), QStringLiteral(":")));
+    TChartSeries bars = SlotSeries({TSeriesKind::Bars, QString(), PureBlue, 1}, load, value,
+                                   ColorsOf(period, measure, load.Times), SlotCallouts(load, SpanOf(period), unit));
     if (cost && period == TPeriod::Day && !AnyRow(load))
         for (TChartPoint& point : bars.Points)
             point.Gap = true;

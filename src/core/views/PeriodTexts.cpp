@@ -39,7 +39,7 @@ TPeriodTexts LoadPeriodTexts(TPeriod period, TMeasure measure)
     const TCaptionKey caption = CaptionKey(period);
     texts.PeriodCaption =
         text(QString::fromUtf16(caption.key), QString::fromUtf16(cost ? caption.cost : caption.carbon));
-    texts.Callout = cost ? text(QStringLiteral("Cost"), QStringLiteral("Cost"))
+    texts.Measure = cost ? text(QStringLiteral("Cost"), QStringLiteral("Cost"))
                          : text(QStringLiteral("Carbon"), QStringLiteral("Carbon"));
     texts.Today = text(QStringLiteral("Today"), texts.Today);
     texts.Week = text(QStringLiteral("Week"), texts.Week);

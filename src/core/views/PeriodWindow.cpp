@@ -30,18 +30,18 @@ QDateTime Paged(TPeriod period, const QDateTime& anchor, int pages)
     return anchor.addYears(pages);
 }
 
-// The two weeks reach back before the anchor's year; the other periods lie in it.
+} // namespace
+
 bool PeriodInCalendar(TPeriod period, const QDateTime& anchor)
 {
     if (!anchor.isValid())
         return false;
+    // The two weeks reach back before the anchor's year; the other periods lie in it.
     if (period != TPeriod::Week)
         return InCalendar(anchor.date(), anchor.date());
     const QDate first = TwoWeekStart(anchor).date();
     return InCalendar(first, first.addDays(13));
 }
-
-} // namespace
 
 QDateTime PagePeriod(TPeriod period, const QDateTime& anchor, int pages)
 {

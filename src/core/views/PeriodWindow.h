@@ -12,6 +12,9 @@ enum class TPeriod { Day, Week, Month, Year };
 // with the Saturday of t's week.
 QDateTime TwoWeekStart(const QDateTime& t);
 
+// Whether the period of an anchor lies in the years 1 to 9999.
+bool PeriodInCalendar(TPeriod period, const QDateTime& anchor);
+
 // The anchor moved by whole pages: a day, 14 days, a month or a year each. A month or a
 // year that has no such day lands on its last day (Jan 31 → Feb 28 or 29). A page whose
 // window would leave the years 1 to 9999 is not taken: the anchor stays.

@@ -5,6 +5,7 @@
 #include "core/views/DayFooter.h"
 #include "core/views/PanelFigures.h"
 #include "core/views/PanelText.h"
+#include "core/views/SecondsGrid.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/SlotLabels.h"
 #include "core/views/ValueAxisRules.h"
@@ -31,7 +32,7 @@ std::function<TBgrColor(int)> Uniform(TBgrColor color)
 
 // A curve as a line and its markers.
 void AddCurve(TChartModel& model, const QString& name, TBgrColor lineColor, TBgrColor markerColor,
-              const TSlotRows& cells, const std::function<QString(double)>& callout)
+              const TSlotRows& cells, const std::function<QString(int, double)>& callout)
 {
     model.Series << SlotSeries({TSeriesKind::Line, name, lineColor, 3}, cells, PowerOf, Uniform(lineColor), callout);
     model.Series << SlotSeries({TSeriesKind::Markers, QString(), MarkerYellow, 1}, cells, PowerOf, Uniform(markerColor),
@@ -63,18 +64,9 @@ QStringList LabelsOf(int zoom, const QStringList& times, bool total)
         return HourLabels(times, style, true);
     case HalfDayView:
         return HourLabels(times, style, false);
-    case SecondsView:
-        return SecondLabels(times);
     default:
         return MinuteLabels(times);
     }
-}
-
-// The vertical grid meets the labels: every 6 hours of the hourly views (labelled every
-// hour or every other one), every 5 minutes or seconds where those are labelled.
-int GridStepOf(int zoom)
-{
-    return zoom == HourView || zoom == SecondsView ? 5 : 6;
 }
 
 } // namespace
@@ -85,7 +77,7 @@ TPowerNowTexts LoadPowerNowTexts()
     TPowerNowTexts texts;
     texts.Load = ReadResourceText(section, QStringLiteral("Load"), texts.Load);
     texts.Generation = ReadResourceText(section, QStringLiteral("Generation"), texts.Generation);
-    texts.Power = ReadResourceText(section, QStringLiteral("power"), texts.Power);
+    texts.AxisTitle = ReadResourceText(section, QStringLiteral("PowerInkW"), texts.AxisTitle);
     return texts;
 }
 
@@ -109,33 +101,47 @@ TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, c
     const bool total = state.Meter.isEmpty();
     TSlotRows load;       // the total's load curve, or the meter's
     TSlotRows generation; // the total only
+    TPowerNowChart out;
+    TChartModel& chart = out.Chart;
+    TSlotSpan span = TSlotSpan::Minute;
     if (state.Zoom == SecondsView) {
         // The total pages by its load samples; the generation page has the same bound.
         const QString meter = state.Meter;
-        load = PageSlots(TakeSecondsPage(state, [&](const QDateTime& t, TPageDirection side) {
+        const TASecondData loadPage = TakeSecondsPage(state, [&](const QDateTime& t, TPageDirection side) {
             return total ? SecondsPage(gatewayId, 1, t, side) : SecondsPage(gatewayId, meter, t, side);
-        }));
+        });
+        QList<TASecondData> pages{loadPage};
         if (total)
-            generation = PageSlots(SecondsPage(gatewayId, -1, state.Anchor, state.SecondsSide));
+            pages << SecondsPage(gatewayId, -1, state.Anchor, state.SecondsSide);
+        const TSecondsGrid grid(pages, state.Anchor, state.SecondsSide);
+        load = grid.place(loadPage);
+        if (total)
+            generation = grid.place(pages[1]);
+        chart.Labels = grid.labels();
+        chart.BottomGridStep = grid.labelEvery();
+        chart.BottomGridAnchor = grid.firstLabel();
+        span = TSlotSpan::Second;
     } else {
         const TSlotGrid grid = WindowGrid(state.Zoom, state.Anchor);
         load = total ? TypedSumsIn(grid, gatewayId, 1) : RowsIn(grid, gatewayId, state.Meter);
         if (total)
             generation = TypedSumsIn(grid, gatewayId, -1);
+        chart.Labels = LabelsOf(state.Zoom, load.Times, total);
+        // The vertical grid meets the labels: every 6 hours of the hourly views (labelled
+        // every hour or every other one), every 5 minutes of the hour.
+        chart.BottomGridStep = state.Zoom == HourView ? 5 : 6;
+        span = state.Zoom == HourView ? TSlotSpan::Minute : TSlotSpan::Hour;
     }
 
-    TPowerNowChart out;
-    TChartModel& chart = out.Chart;
     // Half a slot beyond the first and the last, so that their markers are whole.
-    SetSlots(chart, static_cast<int>(load.Times.size()), -0.5, static_cast<double>(load.Times.size()) - 0.5);
-    chart.Labels = LabelsOf(state.Zoom, load.Times, total);
-    chart.BottomGridStep = GridStepOf(state.Zoom);
+    SetSlots(chart, load.Times, -0.5, static_cast<double>(load.Times.size()) - 0.5);
+    chart.AxisTitle = texts.AxisTitle;
     chart.Margins.Bottom = state.Zoom == TwoDayView ? 22 : 4;
-    const auto callout = CalloutWith(texts.Power, QStringLiteral(": "));
-    AddCurve(chart, texts.Load, LoadGreen, MarkerYellow, load, callout);
+    AddCurve(chart, texts.Load, LoadGreen, MarkerYellow, load,
+             SlotCallouts(load, span, PowerUnit(), total ? texts.Load : QString()));
     if (total) {
         AddCurve(chart, texts.Generation, GenerationPink, state.Zoom == SecondsView ? MarkerYellow : PureBlue,
-                 generation, callout);
+                 generation, SlotCallouts(generation, span, PowerUnit(), texts.Generation));
         chart.Axis = PowerTotalAxis(DrawnValues(chart.Series[0]), DrawnValues(chart.Series[2]));
     } else {
         chart.Axis = PowerMeterAxis(DrawnValues(chart.Series[0]));

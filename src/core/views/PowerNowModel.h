@@ -9,7 +9,7 @@ namespace korvex {
 struct TPowerNowTexts {
     QString Load = QStringLiteral("Load");
     QString Generation = QStringLiteral("Generation");
-    QString Power = QStringLiteral("Power"); // the callout word
+    QString AxisTitle = QStringLiteral("Power in kW");
 };
 TPowerNowTexts LoadPowerNowTexts();
 
@@ -38,7 +38,8 @@ using TPowerNowChart = TScreenChart<TPowerNowFooter>;
 
 // The chart of the state's window: for the total, load and generation each as a line
 // with markers; for a meter, its line and markers. Values are power in kW. The seconds
-// view moves the state's anchor and records the page drawn (TViewState).
+// view (its samples on a TSecondsGrid) moves the state's anchor and records the page
+// drawn (TViewState).
 TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, const TPowerNowTexts& texts);
 
 } // namespace korvex

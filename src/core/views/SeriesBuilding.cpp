@@ -1,5 +1,4 @@
 #include "core/views/SeriesBuilding.h"
-#include "core/common/TextUtils.h"
 #include <cmath>
 
 namespace korvex {
@@ -7,7 +6,7 @@ namespace korvex {
 TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
                         const std::function<double(const TCollectData&)>& value,
                         const std::function<TBgrColor(int slot)>& colorOf,
-                        const std::function<QString(double value)>& calloutOf)
+                        const std::function<QString(int slot, double value)>& calloutOf)
 {
     TChartSeries series;
     series.Kind = style.Kind;
@@ -23,7 +22,7 @@ TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
         point.Gap = !std::isfinite(v) || (!row && style.Kind != TSeriesKind::Bars);
         point.Value = std::isfinite(v) ? v : 0.0;
         point.Color = colorOf(i);
-        point.Callout = calloutOf(point.Value);
+        point.Callout = calloutOf(i, point.Value);
         series.Points << point;
     }
     return series;
@@ -38,14 +37,25 @@ QList<double> DrawnValues(const TChartSeries& series)
     return values;
 }
 
-std::function<QString(double)> CalloutWith(const QString& word, const QString& separator)
+std::function<QString(int, double)> SlotCallouts(const TSlotRows& cells, TSlotSpan span, const TUnit& unit,
+                                                 const QString& name)
 {
-    return [prefix = word + separator](double value) { return prefix + FormatDecimal(value); };
+    QStringList when;
+    when.reserve(cells.Times.size());
+    for (int i = 0; i < cells.Times.size(); ++i) {
+        const std::optional<TCollectData>& row = i < cells.Rows.size() ? cells.Rows[i] : std::nullopt;
+        when << SlotWhen(row ? row->CollectTime : cells.Times[i], span);
+    }
+    const QString prefix = name.isEmpty() ? QString() : name + u' ';
+    return [when, prefix, unit](int slot, double value) {
+        return CalloutText(when.value(slot), prefix + FigureWithUnit(value, unit));
+    };
 }
 
-void SetSlots(TChartModel& model, int slotCount, double first, double last)
+void SetSlots(TChartModel& model, const QStringList& times, double first, double last)
 {
-    model.SlotCount = slotCount;
+    model.SlotCount = static_cast<int>(times.size());
+    model.SlotTimes = times;
     model.XMin = first;
     model.XMax = last;
 }

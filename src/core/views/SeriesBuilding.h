@@ -1,6 +1,7 @@
 #pragma once
 #include "core/views/ChartModel.h"
 #include "core/views/SlotGrid.h"
+#include "core/views/SlotText.h"
 #include <functional>
 
 namespace korvex {
@@ -9,7 +10,7 @@ namespace korvex {
 
 // A series with a point per slot: value(row) where a row fell, a gap where none did
 // (bars: a bar of 0) and where the value is not finite (no bar either). The point's
-// colour and callout come from its slot and value.
+// colour comes from its slot, its callout from its slot and value.
 struct TSeriesStyle {
     TSeriesKind Kind = TSeriesKind::Line;
     QString Name;
@@ -19,15 +20,18 @@ struct TSeriesStyle {
 TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
                         const std::function<double(const TCollectData&)>& value,
                         const std::function<TBgrColor(int slot)>& colorOf,
-                        const std::function<QString(double value)>& calloutOf);
+                        const std::function<QString(int slot, double value)>& calloutOf);
 
 // The values of the points drawn (gaps left out).
 QList<double> DrawnValues(const TChartSeries& series);
 
-// A callout text: word + separator + the value in the shortest decimal form.
-std::function<QString(double)> CalloutWith(const QString& word, const QString& separator);
+// The callouts of a series: when (the row's time, else the slot's, read for the span a
+// slot lasts) and what (the value with its unit, after the curve's name when one is
+// given): "Tue 29 Dec 07:42 — Load 1.267 kW".
+std::function<QString(int slot, double value)> SlotCallouts(const TSlotRows& cells, TSlotSpan span, const TUnit& unit,
+                                                            const QString& name = QString());
 
-// A grid of slotCount slots from x = first to x = last.
-void SetSlots(TChartModel& model, int slotCount, double first, double last);
+// The slots of the times given, from x = first to x = last.
+void SetSlots(TChartModel& model, const QStringList& times, double first, double last);
 
 } // namespace korvex

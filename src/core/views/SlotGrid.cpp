@@ -46,16 +46,6 @@ TSlotRows TSlotGrid::place(const QList<TCollectData>& rows) const
     return cells;
 }
 
-TSlotRows PageSlots(const QList<TCollectData>& page)
-{
-    TSlotRows cells;
-    for (const TCollectData& slot : page) {
-        cells.Times << slot.CollectTime;
-        cells.Rows << (slot.GapMark == -1 ? std::nullopt : std::optional<TCollectData>(slot));
-    }
-    return cells;
-}
-
 TSlotRows TypedSumsIn(const TSlotGrid& grid, const QString& gatewayId, qint32 type)
 {
     if (grid.table() == TStoreTable::MinuteData)

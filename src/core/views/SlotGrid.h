@@ -13,9 +13,6 @@ struct TSlotRows {
     QList<std::optional<TCollectData>> Rows;
 };
 
-// A seconds page is its own grid: its 60 slots, the filled ones without a row.
-TSlotRows PageSlots(const QList<TCollectData>& page);
-
 // The fixed slots of a chart window and the rows that fall in them. A row goes to the
 // slot of its own time (its time cut to the table's period), never to the slot of its
 // position in the result, so a repeated or missing row cannot shift the others; a row

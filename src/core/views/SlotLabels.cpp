@@ -33,11 +33,6 @@ QString ShortMonth(const QString& t)
     return ShortMonthNames[static_cast<std::size_t>(std::clamp(t.mid(5, 2).toInt(), 1, 12) - 1)];
 }
 
-QString Second(const QString& t)
-{
-    return Number(t, 17, 2);
-}
-
 template <typename LabelOf>
 QStringList Labels(const QStringList& slotTimes, LabelOf labelOf)
 {
@@ -75,16 +70,6 @@ QStringList MinuteLabels(const QStringList& slotTimes)
         if (minute.toInt() % 5 != 0)
             return QString();
         return minute == u"0" ? Hour(t) + QStringLiteral(":0m") : minute + u'm';
-    });
-}
-
-QStringList SecondLabels(const QStringList& slotTimes)
-{
-    return Labels(slotTimes, [](int i, const QString& t) {
-        if (i % 5 != 0)
-            return QString();
-        const QString second = Second(t) + u's';
-        return i == 0 ? Hour(t) + u':' + Minute(t) + u':' + second : second;
     });
 }
 

@@ -18,8 +18,6 @@ enum class THourLabelStyle {
 QStringList HourLabels(const QStringList& slotTimes, THourLabelStyle style, bool everyOther);
 // Minutes of an hour: "25m", minute 0 as "10:0m"; only on minutes divisible by 5.
 QStringList MinuteLabels(const QStringList& slotTimes);
-// A seconds page: "10:5:7s" on the first slot, then "12s"; only on slots divisible by 5.
-QStringList SecondLabels(const QStringList& slotTimes);
 // Days of a month: "05"; the first slot shows month and day ("01-01").
 QStringList DayOfMonthLabels(const QStringList& slotTimes);
 // Months of a year: "FEB"; the first slot shows the year and the month ("2011 JAN").

@@ -21,7 +21,6 @@ TTemperatureTexts LoadTemperatureTexts()
     TTemperatureTexts texts;
     texts.Temperature =
         ReadResourceText(QStringLiteral("TemperatureForm"), QStringLiteral("Temperature"), texts.Temperature);
-    texts.Energy = ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("energy"), texts.Energy);
     return texts;
 }
 
@@ -98,19 +97,23 @@ TTemperatureChart BuildTemperatureChart(const QString& gatewayId, const TViewSta
     TTemperatureChart out;
     out.ScaleFactor = factor;
     TChartModel& chart = out.Chart;
-    SetSlots(chart, grid.size(), -0.5, grid.size() - 0.5);
+    SetSlots(chart, cells.Times, -0.5, grid.size() - 0.5);
     chart.Labels = twoDays ? HourLabels(cells.Times, THourLabelStyle::Numbered, true) : MinuteLabels(cells.Times);
+    const TUnit degrees = TemperatureUnit(fahrenheit);
+    chart.AxisTitle = AxisTitle(texts.Temperature, degrees);
+    const TSlotSpan span = twoDays ? TSlotSpan::Hour : TSlotSpan::Minute;
     chart.Margins.Bottom = twoDays ? 8 : 4;
     if (twoDays)
         chart.BarWidthPercent = 80;
-    const QString energyPrefix = texts.Energy + QStringLiteral(": ");
+    // A bar's callout says the slot's energy, not its height on the temperature's axis.
+    const auto energyCallout = SlotCallouts(cells, span, EnergyUnit());
     chart.Series << SlotSeries(
         {TSeriesKind::Bars, QString(), PaleGreen, 1}, cells,
         [factor](const TCollectData& row) { return row.Energy / factor; },
         [twoDays](int slot) { return twoDays && slot >= 24 ? LoadGreen : PaleGreen; },
-        [energyPrefix, factor](double bar) { return energyPrefix + FormatDecimal(RoundHalfEven(bar * factor, 2)); });
+        [energyCallout, factor](int slot, double bar) { return energyCallout(slot, bar * factor); });
     const auto temperatureOf = [](const TCollectData& row) { return row.Temperature; };
-    const auto callout = CalloutWith(texts.Temperature, QStringLiteral(": "));
+    const auto callout = SlotCallouts(cells, span, degrees);
     chart.Series << SlotSeries(
         {TSeriesKind::Line, QString(), PureBlue, 5}, cells, temperatureOf, [](int) { return PureBlue; }, callout);
     chart.Series << SlotSeries(

@@ -6,10 +6,9 @@
 
 namespace korvex {
 
-// The callout words of the temperature screen.
+// The words of the temperature screen (section TemperatureForm).
 struct TTemperatureTexts {
-    QString Temperature = QStringLiteral("Temperature"); // section TemperatureForm
-    QString Energy = QStringLiteral("Energy");           // section EnergyNowForm, key "energy"
+    QString Temperature = QStringLiteral("Temperature"); // the value axis', with the unit after it
 };
 TTemperatureTexts LoadTemperatureTexts();
 

@@ -3,6 +3,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Errors.h"
 #include "core/common/Logging.h"
+#include "core/store/PeriodQueries.h"
 #include "core/store/SingleValues.h"
 
 namespace korvex {
@@ -40,6 +41,20 @@ QDateTime LatestHourOrNow(const QString& gatewayId)
 bool InCalendar(const QDate& first, const QDate& last)
 {
     return first.isValid() && last.isValid() && first >= QDate(1, 1, 1) && last <= QDate(9999, 12, 31);
+}
+
+QList<QDate> StoredDaysOf(const QString& gatewayId, int year, int month)
+{
+    const QDate first(year, month, 1);
+    if (gatewayId.isEmpty() || !InCalendar(first, first))
+        return {};
+    const QDateTime from = MakeDateTime(year, month, 1);
+    const QDateTime to = MakeDateTime(year, month, first.daysInMonth(), 23, 59, 59);
+    QList<QDate> days;
+    for (const TCollectData& row : PeriodRows(TStoreTable::DayData, gatewayId, QString(), from, to))
+        if (const std::optional<QDateTime> t = StoredTime(row.CollectTime))
+            days << t->date();
+    return days;
 }
 
 } // namespace korvex

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -19,5 +20,9 @@ QDateTime LatestHourOrNow(const QString& gatewayId);
 
 // Whether the days from first to last can be shown: a time text holds the years 1 to 9999.
 bool InCalendar(const QDate& first, const QDate& last);
+
+// The days of a month for which the gateway holds a day row (of any meter), for the
+// calendar that jumps to a day.
+QList<QDate> StoredDaysOf(const QString& gatewayId, int year, int month);
 
 } // namespace korvex

@@ -43,6 +43,18 @@ bool HasSample(const TASecondData& page)
     return std::any_of(page.begin(), page.end(), [](const TCollectData& slot) { return slot.GapMark != -1; });
 }
 
+// A seconds view reached afresh starts with the page after its anchor.
+void StartSeconds(TViewState& state)
+{
+    state.Direction = 0;
+    state.SecondsSide = TPageDirection::After;
+}
+
+QDateTime HourStart(const QDateTime& t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), 0), Qt::UTC);
+}
+
 void RecordSamples(TViewState& state, const TASecondData& page)
 {
     state.FirstSecond = state.LastSecond = QDateTime();
@@ -97,16 +109,39 @@ void ZoomIn(const TZoomTable& table, TViewState& state)
 {
     if (const TZoomStep* step = Find(table, state.Zoom))
         state.Zoom = step->In;
-    state.Direction = 0;
-    state.SecondsSide = TPageDirection::After;
+    StartSeconds(state);
 }
 
 void ZoomOut(const TZoomTable& table, TViewState& state)
 {
-    if (const TZoomStep* step = Find(table, state.Zoom))
+    const TZoomStep* step = Find(table, state.Zoom);
+    if (step && state.Zoom == SecondsView && step->Out != SecondsView && state.FirstSecond.isValid())
+        state.Anchor = HourStart(state.FirstSecond); // the page may lie before its anchor's hour
+    if (step)
         state.Zoom = step->Out;
-    state.Direction = 0;
-    state.SecondsSide = TPageDirection::After;
+    StartSeconds(state);
+}
+
+bool ZoomInto(const TZoomTable& table, TViewState& state, const QDateTime& slotStart)
+{
+    const TZoomStep* step = Find(table, state.Zoom);
+    if (!step || step->In == state.Zoom || !slotStart.isValid())
+        return false;
+    state.Zoom = step->In;
+    state.Anchor = slotStart;
+    StartSeconds(state);
+    return true;
+}
+
+bool JumpToDay(TViewState& state, const QDate& day)
+{
+    const QDateTime moved(day, state.Anchor.isValid() ? state.Anchor.time() : QTime(0, 0), Qt::UTC);
+    if (!WindowInCalendar(state.Zoom, moved))
+        return false;
+    state.Anchor = moved;
+    StartSeconds(state);
+    state.FirstSecond = state.LastSecond = QDateTime();
+    return true;
 }
 
 bool Page(const TZoomTable& table, TViewState& state, int pages)

@@ -41,9 +41,20 @@ const TZoomTable& EnergyZoom();
 const TZoomTable& TemperatureZoom();
 
 // Zooming drops a seconds step not yet drawn and starts the seconds view after the
-// anchor; a level the table does not hold stays.
+// anchor; a level the table does not hold stays. Zooming out of the seconds view shows
+// the hour of the first sample on the page shown, also after paging back into the hour
+// before.
 void ZoomIn(const TZoomTable& table, TViewState& state);
 void ZoomOut(const TZoomTable& table, TViewState& state);
+// A click on a slot whose period starts at slotStart: the level zooming in leads to, at
+// that slot. The month clicked in the year view, the day of the month view, the hour of
+// the two-day and half-day views, and the minute of the hour view, whose seconds view
+// then starts at it. False at the deepest level and at a level the table does not hold.
+bool ZoomInto(const TZoomTable& table, TViewState& state, const QDateTime& slotStart);
+// The same window on another day: the anchor moves to the day with its time of day, and
+// the seconds view starts again after it. False (nothing moves) for a day whose window
+// would leave the years 1 to 9999.
+bool JumpToDay(TViewState& state, const QDate& day);
 // pages: +1 next, -1 previous. The seconds view only asks for the step; the next draw
 // takes it (TakeSecondsPage). Paging is not bounded by the stored data but by the
 // calendar: a page whose window would leave the years 1 to 9999 is not taken. False then.

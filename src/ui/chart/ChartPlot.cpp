@@ -1,5 +1,4 @@
 #include "ui/chart/ChartPlot.h"
-#include "core/common/TextUtils.h"
 #include "core/views/Callout.h"
 #include "ui/chart/ChartColors.h"
 #include <QBarSet>
@@ -50,6 +49,11 @@ ChartPlot::ChartPlot(QWidget* parent) : QChartView(parent)
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     m_labelFont = QFont(QStringLiteral("Arial"), 8);
     m_calloutFont = QFont(QStringLiteral("Arial"), 12);
+    m_titleFont = QFont(QStringLiteral("Arial"), 9);
+    m_titleFont.setBold(true);
+    // A callout follows the pointer over the points and bars.
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     QChart* c = chart();
     c->legend()->hide();
     c->setBackgroundRoundness(0);
@@ -85,6 +89,7 @@ void ChartPlot::setModel(const TChartModel& model)
         xMax = 1;
     }
     const bool xGrid = model.BottomGridStep > 0 && (xMax - xMin) / model.BottomGridStep <= MaxGridLines;
+    m_x->setTickAnchor(xGrid ? model.BottomGridAnchor : 0);
     SetTicks(*m_x, xMin, xMax, xGrid ? model.BottomGridStep : xMax - xMin);
     m_x->setGridLineVisible(xGrid);
     const TValueAxis axis = SafeValueAxis(model.Axis);
@@ -178,8 +183,8 @@ int ChartPlot::valueLabelWidth() const
 {
     const QFontMetrics metrics(m_labelFont);
     int width = 0;
-    for (const double tick : Ticks(valueAxis()))
-        width = std::max(width, metrics.horizontalAdvance(FormatDecimal(tick)));
+    for (const QString& label : TickLabels(valueAxis()))
+        width = std::max(width, metrics.horizontalAdvance(label));
     return width;
 }
 
@@ -187,8 +192,16 @@ void ChartPlot::applyMargins()
 {
     const TChartMargins& m = m_model.Margins;
     const int labelHeight = QFontMetrics(m_labelFont).height() + LabelGap;
-    chart()->setMargins(QMargins(width() * m.Left / 100 + valueLabelWidth() + LabelGap, height() * m.Top / 100,
-                                 width() * m.Right / 100, height() * m.Bottom / 100 + labelHeight));
+    // The axis title stands above the plot, over the value labels.
+    const int top = std::max(height() * m.Top / 100, m_model.AxisTitle.isEmpty() ? 0 : titleHeight());
+    chart()->setMargins(QMargins(width() * m.Left / 100 + valueLabelWidth() + LabelGap, top, width() * m.Right / 100,
+                                 height() * m.Bottom / 100 + labelHeight));
+}
+
+int ChartPlot::titleHeight() const
+{
+    // The title, then the upper half of the top tick's label, which is centred on the plot's top.
+    return LabelGap + QFontMetrics(m_titleFont).height() + LabelGap + QFontMetrics(m_labelFont).height() / 2;
 }
 
 double ChartPlot::slotWidth() const
@@ -334,15 +347,58 @@ void ChartPlot::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+void ChartPlot::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton) {
+        const std::optional<Hit> hit = hitAt(event->position().toPoint());
+        const bool same = hit && m_callout && hit->Series == m_callout->Series && hit->Slot == m_callout->Slot;
+        if (hit && !same)
+            showCallout(*hit);
+        else if (!hit && m_callout)
+            clearCallout();
+    }
+    event->accept();
+}
+
+void ChartPlot::leaveEvent(QEvent* event)
+{
+    QChartView::leaveEvent(event);
+    if (m_callout)
+        clearCallout();
+}
+
 void ChartPlot::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
     painter->save();
+    drawAxisTitle(*painter);
     drawValueLabels(*painter);
     drawSlotLabels(*painter);
     if (m_callout)
         drawCallout(*painter);
     painter->restore();
+}
+
+QRect ChartPlot::axisTitleRect() const
+{
+    if (m_model.AxisTitle.isEmpty())
+        return {};
+    layoutNow();
+    const QRect plot = plotRect();
+    const int left = std::max(0, plot.left() - valueLabelWidth() - LabelGap);
+    const int h = QFontMetrics(m_titleFont).height();
+    return QRect(left, std::max(0, plot.top() - titleHeight() + LabelGap), std::max(0, width() - left), h);
+}
+
+void ChartPlot::drawAxisTitle(QPainter& painter) const
+{
+    const QRect r = axisTitleRect();
+    if (r.isEmpty())
+        return;
+    painter.setFont(m_titleFont);
+    painter.setPen(QColor(0x24, 0x34, 0x3d));
+    const QString text = QFontMetrics(m_titleFont).elidedText(m_model.AxisTitle, Qt::ElideRight, r.width());
+    painter.drawText(QRectF(mapToScene(r.topLeft()), r.size()), Qt::AlignLeft | Qt::AlignTop, text);
 }
 
 void ChartPlot::drawValueLabels(QPainter& painter) const
@@ -352,9 +408,12 @@ void ChartPlot::drawValueLabels(QPainter& painter) const
     const int h = QFontMetrics(m_labelFont).height();
     const int w = valueLabelWidth();
     const double right = chart()->mapRectToScene(chart()->plotArea()).left() - LabelGap;
-    for (const double tick : Ticks(valueAxis())) {
-        const double y = chart()->mapToScene(chartPoint(m_x->min(), tick)).y();
-        painter.drawText(QRectF(right - w, y - h / 2.0, w, h), Qt::AlignRight | Qt::AlignVCenter, FormatDecimal(tick));
+    const TValueAxis axis = valueAxis();
+    const QList<double> ticks = Ticks(axis);
+    const QStringList labels = TickLabels(axis);
+    for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        const double y = chart()->mapToScene(chartPoint(m_x->min(), ticks[i])).y();
+        painter.drawText(QRectF(right - w, y - h / 2.0, w, h), Qt::AlignRight | Qt::AlignVCenter, labels[i]);
     }
 }
 

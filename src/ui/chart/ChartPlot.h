@@ -25,7 +25,8 @@ public:
     // Empty for an empty label and for one left out because it would overlap the one before.
     QRect labelRect(int slot) const;
     QPoint slotPosition(int series, int slot) const;
-    QRect calloutBox() const; // empty when none is shown
+    QRect calloutBox() const;    // empty when none is shown
+    QRect axisTitleRect() const; // empty without a title
 
     struct Hit {
         int Series;
@@ -41,6 +42,8 @@ public:
 protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -48,6 +51,7 @@ private:
     QPointF chartPoint(double x, double value) const;
     QRectF barRect(int series, int slot) const;
     double slotWidth() const;
+    void drawAxisTitle(QPainter& painter) const;
     void drawValueLabels(QPainter& painter) const;
     void drawSlotLabels(QPainter& painter) const;
     void drawCallout(QPainter& painter) const;
@@ -55,6 +59,7 @@ private:
     TCalloutGeometry calloutGeometry() const;
     void layoutNow() const;
     int valueLabelWidth() const;
+    int titleHeight() const;
     void applyMargins();
     void applyBarWidths();
     void addSeries(const TChartSeries& series);
@@ -66,6 +71,7 @@ private:
     std::optional<Hit> m_callout;
     QFont m_labelFont;
     QFont m_calloutFont;
+    QFont m_titleFont;
 };
 
 } // namespace korvex

@@ -63,4 +63,9 @@ QRect ChartView::calloutBox() const
     return m_plot->calloutBox();
 }
 
+QRect ChartView::axisTitleRect() const
+{
+    return m_plot->axisTitleRect();
+}
+
 } // namespace korvex

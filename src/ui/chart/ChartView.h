@@ -8,9 +8,10 @@ class ChartPlot;
 
 // Draws a TChartModel: lines, markers and bars on a fixed grid of slots, each bar and
 // marker in its own colour, the slot labels under the plot (every one, repeated or not,
-// but for one that would overlap the label before it), and a value axis that is always
-// safe to draw (SafeValueAxis). A click on a point or bar reports it and shows its
-// callout, inside the plot, until the next click or model.
+// but for one that would overlap the label before it), a value axis that is always safe
+// to draw (SafeValueAxis) with every tick labelled and its title above it. The pointer
+// over a point or bar shows its callout, inside the plot; a click reports it and shows
+// the callout until the next click or model.
 class ChartView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     QPoint slotPosition(int series, int slot) const; // a point, or the top of a bar
     QString callout() const;                         // the callout shown; empty when none
     QRect calloutBox() const;                        // its box; empty when none
+    QRect axisTitleRect() const;                     // where the value axis' title stands; empty without one
 
 signals:
     // A click on a point or a bar: the series' index in the model, the slot, the value drawn.

@@ -3,6 +3,8 @@
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
+#include "core/link/Protocol.h"
+#include "core/link/connection/GatewayLink.h"
 #include "ui/kit/FormControls.h"
 #include <QLineEdit>
 #include <QSpinBox>
@@ -43,7 +45,7 @@ TfrmGateway::TfrmGateway(const ScreenContext& context, GatewayLink& link, QWidge
     AddLabel(this, kSection, {u"lblMETInterval", u"METInterval", u"MET Interval(Sec):"},
              QRect(kLabelLeft + 20, 246, 210, 26));
     m_spinMetInterval = spin(u"spinMetInterval"_s, 246, 600);
-    AddLabel(this, kSection, {u"lblSensorsInterval", u"SensorsInterval", u"Sensor Interval(Sec)"},
+    AddLabel(this, kSection, {u"lblSensorsInterval", u"SensorsInterval", u"Sensor Interval(Sec):"},
              QRect(kLabelLeft + 20, 282, 210, 26));
     m_spinSensorsInterval = spin(u"spinSensorsInterval"_s, 282, 600);
 
@@ -70,7 +72,9 @@ TfrmGateway::TfrmGateway(const ScreenContext& context, GatewayLink& link, QWidge
 
 void TfrmGateway::loadSettings()
 {
+    // The clock of the gateway shown: nothing another one told stays.
     m_clockOffsetMs = 0;
+    m_gatewayDate.reset();
     DeviceForm::loadSettings();
     Timer1Timer();
 }
@@ -93,7 +97,18 @@ QList<DeviceField> TfrmGateway::fields()
     return {
         TextField(m_edtDeviceID, captionOf(u"lblGatewayID"_s))
             .loads([this, id] { m_edtDeviceID->setText(id); })
-            .asks(u"GETDEVICEID"_s),
+            .asks(u"GETDEVICEID"_s)
+            .fills([this, id](const Message& reply) {
+                const QString said = TrimBlanksAndControls(ReplyValue(reply));
+                if (said.isEmpty() || said == id) {
+                    m_edtDeviceID->setText(said);
+                    return;
+                }
+                // Another gateway has this one's address: none of its values are this one's.
+                failExchange(ReadResourceText(kSection, u"OtherDevice"_s, u"The device at %1 says it is %2, not %3."_s)
+                                 .arg(link().PeerText(), said, id));
+                loadSettings();
+            }),
         NumberField(m_spinMetNums, captionOf(u"lblQuantityOfMETInstalled"_s), 1)
             .stored(settings::MetNums(id))
             .asks(u"GETTXHQTTY"_s)

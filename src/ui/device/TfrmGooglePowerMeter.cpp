@@ -28,11 +28,11 @@ TfrmGooglePowerMeter::TfrmGooglePowerMeter(const ScreenContext& context, Gateway
         ->setFont(ArialBold(20));
     m_chkAutoSend = AddCheckBox(this, u"chkAutoSendHomeEnergyInformationToGoogle"_s,
                                 CaptionText(kSection, {nullptr, u"AutomaticallSendHomeEnergyInformationToGoogle",
-                                                       u"Automatically send home energy  information  to  google."}),
+                                                       u"Automatically send home energy information to Google."}),
                                 QRect(140, 260, 600, 26));
     auto* takeMe = AddButton(this, u"btnTakeMeToGoogle"_s,
                              CaptionText(kSection, {nullptr, u"TakeMeToTheGooglePowermeterActivation",
-                                                    u"Take me to the Google Powermeter  activation."}),
+                                                    u"Take me to the Google PowerMeter activation."}),
                              QRect(140, 310, 600, 34));
     on(takeMe, &QPushButton::clicked, u"btnTakeMeToGoogleClick"_s, [this] { btnTakeMeToGoogleClick(); });
 }

@@ -1,5 +1,6 @@
 #include "ui/device/TfrmLan.h"
 #include "core/common/Environment.h"
+#include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
@@ -107,11 +108,15 @@ void TfrmLan::startSearch(const QString& searchedId)
 
 void TfrmLan::addRow(const TIPInfo& gateway)
 {
-    // A gateway that answers twice (two searches close together) has one row, with what it said last.
+    // A gateway that answers twice (two searches close together) has one row, with what
+    // it said last; a device that gives its MAC with another id has a row of its own.
     QTreeWidgetItem* row = nullptr;
-    for (int i = 0; i < m_lvGateway->topLevelItemCount() && !row; ++i)
-        if (m_lvGateway->topLevelItem(i)->text(MacColumn).compare(gateway.MAC, Qt::CaseInsensitive) == 0)
-            row = m_lvGateway->topLevelItem(i);
+    for (int i = 0; i < m_lvGateway->topLevelItemCount() && !row; ++i) {
+        QTreeWidgetItem* listed = m_lvGateway->topLevelItem(i);
+        if (listed->text(MacColumn).compare(gateway.MAC, Qt::CaseInsensitive) == 0
+            && listed->text(IdColumn) == gateway.GatewayID)
+            row = listed;
+    }
     if (!row)
         row = new QTreeWidgetItem(m_lvGateway);
     row->setText(IpColumn, gateway.IP);
@@ -131,8 +136,10 @@ std::optional<TIPInfo> TfrmLan::selectedGateway() const
 
 void TfrmLan::lvGatewaySelectItem()
 {
-    // Everything from the row's own section: a value it does not hold is empty, never
-    // the one another row showed.
+    // Another row is another gateway: what was asked of the row before fills nothing
+    // now. Everything from the row's own section: a value it does not hold is empty,
+    // never the one another row showed.
+    endExchange();
     if (selectedGateway())
         loadFields(fields());
 }
@@ -182,8 +189,13 @@ QList<DeviceField> TfrmLan::fields()
 void TfrmLan::save()
 {
     // A row is what the fields are saved for.
-    if (selectedGateway())
+    if (selectedGateway()) {
         DeviceForm::save();
+        return;
+    }
+    context().messages.showMessage(
+        CaptionText(kSection, {nullptr, u"ChooseGateway", u"Choose the gateway in the list first."}));
+    m_lvGateway->setFocus();
 }
 
 void TfrmLan::saving(FormSave& write)

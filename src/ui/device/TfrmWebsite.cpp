@@ -31,7 +31,7 @@ TfrmWebsite::TfrmWebsite(const ScreenContext& context, GatewayLink& link, QWidge
                                        QRect(kLabelLeft, kTop, 300, 26));
     AddLabel(this, kSection, {u"lblUrl", u"url", u"URL:"}, QRect(kLabelLeft, kTop + kRowStep, 300, 26));
     AddLabel(this, kSection,
-             {u"lblWebTransmissionInterval", u"WebTransmissionInterval", u"Web transmission interval(in minute):"},
+             {u"lblWebTransmissionInterval", u"WebTransmissionInterval", u"Web transmission interval (in minutes):"},
              QRect(kLabelLeft, kTop + 2 * kRowStep, 310, 26));
     AddLabel(this, kSection, {u"lblWebServerAccount", u"WebServerAccount", u"Web server account"},
              QRect(kLabelLeft, kTop + 3 * kRowStep + 10, 300, 26));

@@ -35,11 +35,16 @@ std::optional<QString> FrameValueProblem(const QString& text)
     for (QChar c : text)
         if (c.unicode() > 0xFF)
             return u"'%1' cannot be sent to the gateway"_s.arg(c);
+    // Said without the value: it may be a password.
+    if (text.endsWith(u'#'))
+        return u"a value that ends in '#' cannot be sent to the gateway"_s;
+    if (text == u"START" || text == u"/START")
+        return u"'%1' alone cannot be sent to the gateway"_s.arg(text);
     try {
         FrameToWire(BuildItemFrame({u"SET"_s, {text}}));
         return std::nullopt;
     } catch (const FrameError&) {
-        return u"'%1' cannot be sent to the gateway"_s.arg(text);
+        return u"the value cannot be sent to the gateway"_s;
     }
 }
 

@@ -79,7 +79,7 @@ DeviceForm::DeviceForm(ScreenId id, const ScreenContext& context, GatewayLink& l
     static constexpr Row rows[] = {
         {Save, u"btnSave", u"Save", u"Save", &DeviceForm::btnSaveClick},
         {Upload, u"btnUpload", u"Upload", u"Upload", &DeviceForm::btnUploadClick},
-        {Download, u"btnDownload", u"DownLoad", u"DownLoad", &DeviceForm::btnDownloadClick},
+        {Download, u"btnDownload", u"DownLoad", u"Download", &DeviceForm::btnDownloadClick},
     };
     QList<QPushButton*> shown;
     for (const Row& row : rows) {
@@ -288,8 +288,9 @@ void DeviceForm::replied(const Message& message)
             if (item.answer || item.key != u"GET"_s + key)
                 continue;
             item.answer = true;
-            if (item.fill)
-                item.fill(message);
+            // A copy: the fill may end the exchange, and the item with it.
+            if (const std::function<void(const Message&)> fill = item.fill)
+                fill(message);
             finishIfAnswered();
             return;
         }
@@ -300,8 +301,9 @@ void DeviceForm::replied(const Message& message)
 void DeviceForm::answered(bool accepted)
 {
     // The gateway answers in the order of the frame: this answers the first item not
-    // yet answered.
-    if (ours()) {
+    // yet answered. An upload's requests are answered by values or refused; an ACK
+    // answers none of them (it is a download's, come late).
+    if (ours() && !(accepted && m_exchange->uploading)) {
         for (Item& item : m_exchange->items) {
             if (item.answer)
                 continue;
@@ -352,6 +354,12 @@ void DeviceForm::deadlinePassed()
 {
     if (!m_exchange)
         return;
+    // The frame was written, so the link went down since: it says so itself (its box
+    // may still be open, holding back the news that ends this exchange).
+    if (!m_link.IsConnected()) {
+        endExchange();
+        return;
+    }
     QStringList missing;
     for (const Item& item : std::as_const(m_exchange->items))
         if (!item.answer)
@@ -359,6 +367,17 @@ void DeviceForm::deadlinePassed()
     WriteExceptionLog(u'T' + objectName() + u": no answer to "_s + missing.join(u", "_s) + u" within "_s
                       + QString::number(m_deadline.interval()) + u" ms"_s);
     finish();
+}
+
+void DeviceForm::failExchange(const QString& reason)
+{
+    if (!m_exchange)
+        return;
+    const bool uploading = m_exchange->uploading;
+    endExchange();
+    WriteExceptionLog(u'T' + objectName() + u": "_s + reason);
+    context().messages.showMessage((uploading ? MessageTips.BasicUploadUnsuccess : MessageTips.BasicDownloadUnsuccess)
+                                   + u' ' + reason);
 }
 
 void DeviceForm::endExchange()

@@ -25,13 +25,14 @@ class GatewayLink;
 // - Upload sends one frame of the fields' requests; Download checks the fields it sends
 //   and sends them in one frame. Either is one exchange, which belongs to the gateway
 //   and the address it went to: its replies fill their fields, in any order, and each
-//   ACK or NACK answers the next item in frame order. When every item is answered, or
+//   ACK or NACK answers the next item in frame order (an ACK none of an upload's). When every item is answered, or
 //   when the reply timeout has passed since the frame was written, the exchange ends
-//   with one message: "Upload successfully!" / "Download successfully!", or the
+//   with one message: "Uploaded successfully!" / "Downloaded successfully!", or the
 //   failure text followed by the fields the gateway refused and those it did not answer.
 // - A reply that no exchange waits for (after the end, from another address, never
-//   asked) fills nothing and is logged; hiding the screen, another gateway or the link
-//   going down end the exchange without a message (the link reports its own failures).
+//   asked) fills nothing and is logged; hiding the screen, another gateway (another row
+//   of the LAN list) or the link going down end the exchange without a message (the
+//   link reports its own failures).
 // - Frames go to the selected gateway (the link is moved to it first), or to an address
 //   the screen names. With no gateway configured the buttons show MainConfigDevice.
 // - The status line says when the link is up; the screen reloads its fields from
@@ -94,6 +95,12 @@ protected:
     void upload(const QList<DeviceField>& table, const QString& host = QString());
     // The fields' items (those with a SET key) as one download; checked before.
     void download(const QList<DeviceField>& table, const QString& host = QString());
+    // Ends the exchange in flight without a message: what it still gets is logged, never
+    // shown. Another gateway, hiding the screen and the link going down end it so.
+    void endExchange();
+    // Ends the exchange in flight as failed, for the reason a reply showed (the device
+    // answering is another gateway): its one message is the failure text and the reason.
+    void failExchange(const QString& reason);
 
     void FormShow() override;
     void FormHide() override;
@@ -122,7 +129,6 @@ private:
     void finishIfAnswered();
     void finish();
     void deadlinePassed();
-    void endExchange();
     void unclaimed(const QString& key);
     void showLinkStatus();
 

@@ -27,6 +27,7 @@ enum Column { ApplianceColumn, ConsumptionColumn, PowerColumn };
 // The three columns (246 + 100 + 100), the row numbers and a scroll bar.
 constexpr int kGridWidth = 478;
 constexpr int kGridLeft = (kScreenWidth - kGridWidth) / 2;
+constexpr TAnchors kCentreTop{0.5, 0.5, 0, 0};
 
 QString NumberText(const std::optional<double>& value)
 {
@@ -80,13 +81,16 @@ public:
 TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     : ScreenForm(ScreenId::Electricity, context, parent)
 {
-    AddLabel(this, QStringLiteral("lblElectricityConsumptionOfHousehold"),
-             ElectricityText(QStringLiteral("ElectricityConsumptionOfHousehold"),
-                             QStringLiteral("Electricity consumption of household")),
-             QRect(kGridLeft, 100, 400, 26));
+    // The list stays in the middle of the screen and grows taller with it.
+    SetAnchors(AddLabel(this, QStringLiteral("lblElectricityConsumptionOfHousehold"),
+                        ElectricityText(QStringLiteral("ElectricityConsumptionOfHousehold"),
+                                        QStringLiteral("Electricity consumption of household")),
+                        QRect(kGridLeft, 100, 400, 26)),
+               kCentreTop);
     auto* guide = new ClickableLabel(ElectricityText(QStringLiteral("Guide"), QStringLiteral("Guide")), this);
     guide->setObjectName(QStringLiteral("lblGuide"));
     guide->setGeometry(kGridLeft + kGridWidth - 60, 100, 60, 26);
+    SetAnchors(guide, kCentreTop);
     guide->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     guide->setFont(ArialBold(13));
     guide->setStyleSheet(QStringLiteral("color: #35c2b0; text-decoration: underline;"));
@@ -96,6 +100,7 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     m_grid = new ApplianceGrid(0, 3, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setGeometry(kGridLeft, 135, kGridWidth, 360);
+    SetAnchors(m_grid, {0.5, 0.5, 0, 1});
     m_grid->setHorizontalHeaderLabels({ElectricityText(QStringLiteral("Appliance"), QStringLiteral("Appliance")),
                                        ElectricityText(QStringLiteral("Consumption"), QStringLiteral("Consumption")),
                                        ElectricityText(QStringLiteral("Power"), QStringLiteral("Power"))});
@@ -112,6 +117,7 @@ TfrmElectricity::TfrmElectricity(const ScreenContext& context, QWidget* parent)
     auto* navigator = new QWidget(this);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
     navigator->setGeometry(kGridLeft, 505, 7 * 34, 30);
+    SetAnchors(navigator, {0.5, 0.5, 1, 1});
     struct Button {
         const char16_t* name;
         const char16_t* glyph;

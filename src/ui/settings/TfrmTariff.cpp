@@ -112,7 +112,7 @@ TfrmTariff::TfrmTariff(const ScreenContext& context, QWidget* parent) : ScreenFo
 
 void TfrmTariff::buildModes()
 {
-    auto* group = new QGroupBox(TariffText(u"ChooseRate", u"ChooseRate"), this);
+    auto* group = new QGroupBox(TariffText(u"ChooseRate", u"Choose rate"), this);
     group->setObjectName(QStringLiteral("grpboxChooseRate"));
     group->setGeometry(28, 92, 690, 54);
     group->setFont(ArialBold(13));
@@ -225,7 +225,7 @@ void TfrmTariff::buildTieredPage(QWidget* page)
     PageLabel(m_pnlTiered, QStringLiteral("lblRate"), TariffText(u"Rate", u"Rate"), QRect(42, 6, 110, 24));
     PageLabel(m_pnlTiered, QStringLiteral("lblThreshold"), TariffText(u"Threshold", u"THRESHOLD"),
               QRect(300, 6, 110, 24));
-    const QString energyUnit = TariffText(u"EnergyUnit", u"KWH");
+    const QString energyUnit = TariffText(u"EnergyUnit", u"kWh");
     for (int k = 1; k <= 4; ++k) {
         const int top = kBandRowTop + (k - 1) * kBandRowStep;
         const size_t i = size_t(k - 1);
@@ -292,31 +292,62 @@ void TfrmTariff::buildDial()
 {
     m_imgTurntable = new PressableLabel(this);
     m_imgTurntable->setObjectName(QStringLiteral("imgTurntable"));
-    m_imgTurntable->setGeometry(748, 100, kDialSize, kDialSize);
-    auto* face = new QLabel(this);
-    face->setObjectName(QStringLiteral("imgClockFace"));
-    face->setGeometry(m_imgTurntable->geometry());
-    face->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
-    face->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
-    m_lblDialSelection = AddLabel(this, QStringLiteral("lblDialSelection"), QString(), QRect(748, 300, 220, 18));
+    m_imgClockFace = new QLabel(this);
+    m_imgClockFace->setObjectName(QStringLiteral("imgClockFace"));
+    m_imgClockFace->setPixmap(LoadPicture(QStringLiteral("ClockFace.png")));
+    m_imgClockFace->setScaledContents(true);
+    m_imgClockFace->setAttribute(Qt::WA_TransparentForMouseEvents); // presses reach the dial below
+    m_lblDialSelection = AddLabel(this, QStringLiteral("lblDialSelection"), QString(), QRect(0, 0, 220, 18));
     m_lblDialSelection->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     static constexpr Caption lines[] = {
         {u"lblHowToSetTariff", u"HowToSetTariff", u"How to set tariff?"},
         {u"lblSelectColourTariffBox", u"SelectColourTariffBox", u"1.Select colour tariff box"},
         {u"lblEnterTariffName", u"EnterTariffName", u"2.Enter tariff name"},
-        {u"lblEnterCostPerKwh", u"EnterCostPerKwh", u"3.Enter cost per KWH"},
+        {u"lblEnterCostPerKwh", u"EnterCostPerKwh", u"3.Enter cost per kWh"},
         {u"lblSelectTimeForTariff", u"SelectTimeForTariff", u"4.Select time for tariff"},
         {u"lblSelectDateForTariff", u"SelectDateForTariff", u"5.Select date for tariff"},
     };
+    // Under the dial, at their places for a dial of kDialSize.
+    const auto underDial = [this](QLabel* label, int top) {
+        m_underDial << label;
+        m_underDialTops << top;
+    };
     for (int i = 0; i < int(std::size(lines)); ++i)
-        AddLabel(this, kSection, lines[i], QRect(748, 318 + i * 24 + (i > 0 ? 6 : 0), 220, 22));
+        underDial(AddLabel(this, kSection, lines[i], QRect(0, 0, 220, 22)), 318 + i * 24 + (i > 0 ? 6 : 0));
 
     // Generation is not priced by the tariff: it earns its feed-in fee (basic settings).
-    AddLabel(this, kSection, {u"lblFeedInEarned", u"FeedInEarned", u"Feed-in earned per KWH"},
-             QRect(748, 478, 220, 22));
-    m_lblSolarEarned = AddLabel(this, QStringLiteral("lblSolarEarned"), QString(), QRect(748, 508, 220, 22));
-    m_lblWindEarned = AddLabel(this, QStringLiteral("lblWindEarned"), QString(), QRect(748, 532, 220, 22));
+    underDial(AddLabel(this, kSection, {u"lblFeedInEarned", u"FeedInEarned", u"Feed-in earned per kWh"},
+                       QRect(0, 0, 220, 22)),
+              478);
+    m_lblSolarEarned = AddLabel(this, QStringLiteral("lblSolarEarned"), QString(), QRect(0, 0, 220, 22));
+    underDial(m_lblSolarEarned, 508);
+    m_lblWindEarned = AddLabel(this, QStringLiteral("lblWindEarned"), QString(), QRect(0, 0, 220, 22));
+    underDial(m_lblWindEarned, 532);
+    layOutDial();
+}
+
+void TfrmTariff::layOutDial()
+{
+    constexpr int kRightMargin = kScreenWidth - 748 - kDialSize;
+    const int grown = std::max(0, std::min(width() - kScreenWidth, height() - kScreenHeight));
+    const int size = kDialSize + grown;
+    const int left = width() - kRightMargin - size;
+    m_imgTurntable->setGeometry(left, 100, size, size);
+    m_imgClockFace->setGeometry(m_imgTurntable->geometry());
+    m_imgClockFace->raise();
+    m_lblDialSelection->move(left + (size - m_lblDialSelection->width()) / 2 + 10, 100 + size);
+    for (int i = 0; i < m_underDial.size(); ++i)
+        m_underDial[i]->move(left, m_underDialTops[i] + grown);
+}
+
+void TfrmTariff::resizeEvent(QResizeEvent* event)
+{
+    ScreenForm::resizeEvent(event);
+    const QSize before = m_imgTurntable->size();
+    layOutDial();
+    if (m_imgTurntable->size() != before)
+        DrawDial();
 }
 
 void TfrmTariff::LoadTariffScreen()
@@ -577,9 +608,9 @@ void TfrmTariff::showCurrencyPictures()
     const auto priced = [sign = CurrencySymbol(unit)](const QString& text) {
         return text.contains(QStringLiteral("%1")) ? text.arg(sign) : text;
     };
-    m_lblSimpleRateUnit->setText(priced(TariffText(u"SimpleRateUnit", u"%1 per KWH")));
+    m_lblSimpleRateUnit->setText(priced(TariffText(u"SimpleRateUnit", u"%1 per kWh")));
     for (QLabel* label : m_lblTieredRateUnit)
-        label->setText(priced(TariffText(u"TieredRateUnit", u"%1/KWH")));
+        label->setText(priced(TariffText(u"TieredRateUnit", u"%1/kWh")));
     const QPixmap picture = IsPictureName(unit) ? LoadPicture(unit + QStringLiteral(".bmp")) : QPixmap();
     for (QLabel* money : m_imgMoney) {
         if (picture.isNull()) {

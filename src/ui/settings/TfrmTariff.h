@@ -47,6 +47,7 @@ public:
 
 protected:
     void FormShow() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct RateRow {
@@ -63,6 +64,9 @@ private:
     void buildTieredPage(QWidget* page);
     void buildTariffPage(QWidget* page);
     void buildDial();
+    // The dial at the right, square, growing with the smaller of the window's growths,
+    // the steps under it.
+    void layOutDial();
     void LoadTariffScreen();
     void wire();
     void DrawDial();
@@ -74,6 +78,9 @@ private:
     void setRateColor(int row, quint32 color);
     void setDayCell(ClickableLabel* cell, bool checked);
 
+    QLabel* m_imgClockFace = nullptr;
+    QList<QLabel*> m_underDial; // the steps and the feed-in fees, which move down as the dial grows
+    QList<int> m_underDialTops;
     std::array<QRadioButton*, 3> m_rdo{};
     QTabWidget* m_pageRate = nullptr;
     QLineEdit* m_edtSimpleRate = nullptr;

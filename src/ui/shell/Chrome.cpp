@@ -1,5 +1,6 @@
 #include "ui/shell/Chrome.h"
 #include "core/common/AppPaths.h"
+#include "core/process/ProgramInfo.h"
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFileInfo>
@@ -15,10 +16,15 @@
 
 namespace korvex {
 
+QString ProgramTitle()
+{
+    return QStringLiteral("Korvex V") + QString::fromLatin1(ProgramVersion);
+}
+
 void ApplyRoundedWindow(QWidget* window)
 {
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, 980, 610), 8, 8);
+    path.addRoundedRect(QRectF(0, 0, window->width() - 1, window->height() - 1), 8, 8);
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 

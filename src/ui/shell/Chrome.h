@@ -11,12 +11,15 @@ class QWidget;
 
 namespace korvex {
 
+// The program window's title, "Korvex V2.0.1", from the one version of the build; About says the same.
+QString ProgramTitle();
+
 // Every full screen has the same size and shape.
 inline constexpr int kScreenWidth = 981;
 inline constexpr int kScreenHeight = 611;
 
-// The rounded region of a full screen: the rectangle (0,0)-(980,610) with corners
-// of ellipse 16 x 16.
+// The rounded region of the window at its size: the rectangle (0,0)-(980,610) at the
+// screens' own size, with corners of ellipse 16 x 16.
 void ApplyRoundedWindow(QWidget* window);
 // left := round((screen width - width) / 2), top likewise.
 void CentreOnScreen(QWidget* window);

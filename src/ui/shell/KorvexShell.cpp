@@ -119,7 +119,7 @@ KorvexShell::~KorvexShell()
 
 void KorvexShell::showMain()
 {
-    m_window->show();
+    m_window->showAtStart();
     SwitchScreen(Main);
 }
 

@@ -1,11 +1,16 @@
 #include "ui/shell/KorvexWindow.h"
+#include "core/common/Logging.h"
+#include "core/common/SettingKeys.h"
+#include "ui/kit/HandlerGuard.h"
 #include "ui/shell/Chrome.h"
 #include "ui/shell/ScreenForm.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <utility>
 
 namespace korvex {
@@ -13,14 +18,21 @@ namespace korvex {
 KorvexWindow::KorvexWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("wndKorvex"));
-    setWindowTitle(QStringLiteral("Korvex V2.0.1"));
+    setWindowTitle(ProgramTitle());
     setWindowIcon(QIcon(LoadPicture(QStringLiteral("AppIcon.png"))));
     QApplication::setWindowIcon(windowIcon());
-    setFixedSize(kScreenWidth, kScreenHeight);
-    ApplyRoundedWindow(this);
-    CentreOnScreen(this);
+    setMinimumSize(kScreenWidth, kScreenHeight);
     m_stack = new QStackedWidget(this);
-    m_stack->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    const QScreen* desktop = QGuiApplication::primaryScreen();
+    resize(StartSize({settings::WindowWidth().read(), settings::WindowHeight().read()},
+                     desktop ? desktop->availableSize() : QSize()));
+    m_normalSize = size();
+    m_startMaximized = settings::WindowMaximized().read();
+    applyShape();
+    CentreOnScreen(this);
 
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(f10, &QShortcut::activated, this, &KorvexWindow::openCollectMenu);
@@ -81,6 +93,79 @@ void KorvexWindow::bringToFront()
     activateWindow();
 }
 
+QSize KorvexWindow::StartSize(const QSize& kept, const QSize& room)
+{
+    const QSize least(kScreenWidth, kScreenHeight);
+    if (kept.width() <= 0 || kept.height() <= 0)
+        return least;
+    const QSize fitting = room.isValid() && !room.isEmpty() ? kept.boundedTo(room) : kept;
+    return fitting.expandedTo(least);
+}
+
+void KorvexWindow::showAtStart()
+{
+    if (m_startMaximized)
+        showMaximized();
+    else
+        show();
+}
+
+void KorvexWindow::toggleMaximized()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void KorvexWindow::applyShape()
+{
+    if (isMaximized() || isFullScreen())
+        clearMask();
+    else
+        ApplyRoundedWindow(this);
+}
+
+void KorvexWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The size a maximised window returns to, which is the one to keep.
+    if (windowState() == Qt::WindowNoState)
+        m_normalSize = size();
+    applyShape();
+}
+
+void KorvexWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    applyShape();
+    for (QWidget* page : m_screens)
+        if (auto* form = qobject_cast<ScreenForm*>(page))
+            form->showWindowState(isMaximized());
+}
+
+void KorvexWindow::keepSize()
+{
+    const QSize size = m_normalSize;
+    const bool maximized = isMaximized();
+    const QSize kept(settings::WindowWidth().read(), settings::WindowHeight().read());
+    const bool unchanged = kept.isEmpty() ? size == QSize(kScreenWidth, kScreenHeight) : size == kept;
+    if (unchanged && maximized == settings::WindowMaximized().read())
+        return;
+    try {
+        SettingsWrite()
+            .set(settings::WindowWidth(), size.width())
+            .set(settings::WindowHeight(), size.height())
+            .set(settings::WindowMaximized(), maximized)
+            .save();
+    } catch (const std::exception& e) {
+        // The program ends all the same; the next start takes the screens' own size.
+        WriteExceptionLog(QStringLiteral("KorvexWindow.keepSize raise:'") + ErrorText(e) + u'\'');
+    }
+}
+
 void KorvexWindow::closeEvent(QCloseEvent* event)
 {
     if (m_canClose && !m_canClose()) {
@@ -88,6 +173,7 @@ void KorvexWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    keepSize();
     QCoreApplication::quit();
 }
 

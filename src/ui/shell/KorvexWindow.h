@@ -10,10 +10,12 @@ namespace korvex {
 
 class ScreenForm;
 
-// The program's one window: frameless, 981 x 611 with rounded corners, titled with the
-// product's name, holding every screen as a page of a stack. The window manager's
-// close does what EXIT does: it asks the close query, then ends the program. F10 or
-// Alt alone opens COLLECT of the shown screen; Escape goes back to the main screen.
+// The program's one window: frameless, with rounded corners, titled with the product's
+// name, holding every screen as a page of a stack. It is 981 x 611 at least and may be
+// resized and maximised (the screens grow with it); its size is kept in SystemBasic.ini
+// [Window] between starts. The window manager's close does what EXIT does: it asks the
+// close query, then ends the program. F10 or Alt alone opens COLLECT of the shown
+// screen; Escape goes back to the main screen.
 class KorvexWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,20 +36,36 @@ public:
     void setCloseQuery(std::function<bool()> canClose) { m_canClose = std::move(canClose); }
     // Restores the window when minimised and puts it on top, with the keyboard.
     void bringToFront();
+    // Shows the window at the start, maximised when it was at the last close.
+    void showAtStart();
+    // Maximises the window, or gives it its normal size again.
+    void toggleMaximized();
+
+    // The size to start at from the size kept (0 when none): at least the screens' own
+    // size, and no larger than the room the desktop gives.
+    static QSize StartSize(const QSize& kept, const QSize& room);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openCollectMenu();
     void backToMain();
+    // The rounded shape of the window at its size; none when it fills the screen.
+    void applyShape();
+    // Keeps the size and the maximised state for the next start, when they changed.
+    void keepSize();
 
     QStackedWidget* m_stack = nullptr;
     std::array<QWidget*, kScreenCount> m_screens{};
     ScreenForm* m_current = nullptr;
     std::function<bool()> m_canClose;
     bool m_altAlone = false;
+    bool m_startMaximized = false;
+    QSize m_normalSize; // the last size of the window neither maximised nor minimised
 };
 
 } // namespace korvex

@@ -23,10 +23,10 @@ struct ScreenItem {
 };
 
 constexpr ScreenItem kSystemItems[] = {
-    {u"menuLan", u"Lan", u"Lan", Lan, true},
+    {u"menuLan", u"Lan", u"LAN", Lan, true},
     {u"menuGateWay", u"Gateway", u"Gateway", Gateway, true},
     {u"menuMET", u"MET", u"MET", MET, true},
-    {u"menuHourFacot", u"HourFacot", u"HourFacot", Hourfactor, true},
+    {u"menuHourFacot", u"HourFacot", u"Hour Factor", Hourfactor, true},
     {u"menuWebSite", u"Website", u"Website", Website, true},
     // The PowerMeter service is gone; its screen exists but cannot be reached.
     {u"menuGooglePower", u"GooglePower", u"Google Power", GooglePowerMeter, true, true},
@@ -139,7 +139,7 @@ void TfrmMain::buildMenus()
 
     m_popMenuSystem = NewMenu(QStringLiteral("popMenuSystem"), this);
     QMenu* network = NewMenu(QStringLiteral("menuNetworkItems"), m_popMenuSystem);
-    network->setTitle(ReadResourceText(QStringLiteral("Menu"), QStringLiteral("Network"), QStringLiteral("NetWork")));
+    network->setTitle(ReadResourceText(QStringLiteral("Menu"), QStringLiteral("Network"), QStringLiteral("Network")));
     m_popMenuSystem->addMenu(network)->setObjectName(QStringLiteral("menuNetwork"));
     for (const ScreenItem& item : kSystemItems) {
         QAction* action = AddItem(item.inNetwork ? network : m_popMenuSystem, item.name, item.key, item.text);

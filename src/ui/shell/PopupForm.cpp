@@ -8,6 +8,16 @@ PopupForm::PopupForm(const QString& formName, const ScreenContext& context, Qt::
     : QDialog(window, flags), m_context(context)
 {
     setObjectName(formName);
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool PopupForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == parentWidget() && isVisible() && (type == QEvent::Move || type == QEvent::Resize))
+        placeOver(*parentWidget());
+    return QDialog::eventFilter(watched, event);
 }
 
 void PopupForm::popUp()
@@ -29,13 +39,14 @@ void PopupForm::hideEvent(QHideEvent* event)
 
 void PopupForm::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_dragBand.contains(event->position().toPoint()) || !m_drag.press(this, event))
+    QWidget* window = parentWidget();
+    if (!window || !m_dragBand.contains(event->position().toPoint()) || !m_drag.press(window, event))
         QDialog::mousePressEvent(event);
 }
 
 void PopupForm::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_drag.move(this, event))
+    if (!parentWidget() || !m_drag.move(parentWidget(), event))
         QDialog::mouseMoveEvent(event);
 }
 

@@ -52,18 +52,18 @@ constexpr ScreenChrome kScreens[] = {
     {SystemData, u"frmSystemData", u"lblData", u"SystemData", u"Data", u"Data", ButtonBar::Settings, {}, u"Home"},
     {Electricity, u"frmElectricity", u"lblElectricity", u"ElectricityForm", u"Electricity", u"Electricity",
      ButtonBar::Settings, u"SystemData", u"Home"},
-    {Lan, u"frmLan", u"lblLan", u"Lan", u"Lan", u"Lan", ButtonBar::Device, u"NetWork"},
+    {Lan, u"frmLan", u"lblLan", u"Lan", u"Lan", u"LAN", ButtonBar::Device, u"NetWork"},
     {Gateway, u"frmGateway", u"lblGateway", u"Gateway", u"Gateway", u"Gateway", ButtonBar::Device, u"NetWork"},
     {MET, u"frmMET", u"lblMET", u"MET", u"MET", u"MET", ButtonBar::Device, u"NetWork"},
-    {Hourfactor, u"frmHourfactor", u"lblHourfactor", u"Hourfactor", u"Hourfactor", u"Hourfactor", ButtonBar::Device,
+    {Hourfactor, u"frmHourfactor", u"lblHourfactor", u"Hourfactor", u"Hourfactor", u"Hour Factor", ButtonBar::Device,
      u"NetWork"},
     {Website, u"frmWebsite", u"lblWebsite", u"Website", u"Website", u"Website", ButtonBar::Device, u"NetWork"},
     {GooglePowerMeter, u"frmGooglePowerMeter", u"lblGooglePowermeter", u"GooglePowermeter", u"GooglePowermeter",
-     u"GooglePowermeter", ButtonBar::Device, u"NetWork"},
+     u"Google PowerMeter", ButtonBar::Device, u"NetWork"},
 };
 
 constexpr BarButton kViewsBar[] = {
-    {u"btnPower", u"BarPower.png", u"Energy", u"Energy", PowerNow, u"EnergyNowForm"},
+    {u"btnPower", u"BarPower.png", u"power", u"power now", PowerNow},
     {u"btnTemp", u"BarTemp.png", u"temperature", u"temperature", Temperature},
     {u"btnCost", u"BarCost.png", u"cost", u"cost", DayCost},
     {u"btnCarbon", u"BarCarbon.png", u"carbon", u"carbon", DayCarbon},

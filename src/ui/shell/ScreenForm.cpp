@@ -1,9 +1,12 @@
 #include "ui/shell/ScreenForm.h"
 #include "core/common/Settings.h"
+#include "ui/shell/KorvexWindow.h"
+#include "ui/shell/ScreenBackground.h"
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWindow>
 
 namespace korvex {
 
@@ -16,7 +19,8 @@ QString MenuText(const QString& key, const QString& defaultValue)
 
 constexpr int kStripTop = 10;
 constexpr int kStripHeight = 22;
-constexpr int kWindowButtonsWidth = 56;
+constexpr int kWindowButtonsWidth = 84;
+constexpr int kEdgeReach = 5; // pixels inside the window's edges that resize it
 
 } // namespace
 
@@ -25,13 +29,16 @@ ScreenForm::ScreenForm(ScreenId id, const ScreenContext& context, QWidget* paren
       m_colours(isMainScreen() ? MainStripColours() : ScreenStripColours())
 {
     setObjectName(m_chrome.formName.toString());
-    setFixedSize(kScreenWidth, kScreenHeight);
+    resize(kScreenWidth, kScreenHeight);
+    m_laidOutFor = size();
+    // The pointer shows where an edge resizes the window.
+    setMouseTracking(true);
 
-    auto* background = new QLabel(this);
+    auto* background = new ScreenBackground(isMainScreen(), this);
     background->setObjectName(isMainScreen() ? QStringLiteral("imgMain") : QStringLiteral("imgBackground"));
     background->setGeometry(0, 0, kScreenWidth, kScreenHeight);
-    background->setPixmap(
-        LoadPicture(isMainScreen() ? QStringLiteral("MainBackground.png") : QStringLiteral("ScreenBackground.png")));
+    background->setMouseTracking(true);
+    SetAnchors(background, anchors::Fill);
     background->lower();
 
     buildStrip();
@@ -105,6 +112,7 @@ void ScreenForm::buildStrip()
     }
     pnlMenu->adjustSize();
     pnlMenu->move(kScreenWidth - kWindowButtonsWidth - 16 - pnlMenu->width(), kStripTop);
+    SetAnchors(pnlMenu, anchors::Right);
 }
 
 void ScreenForm::buildWindowButtons()
@@ -112,15 +120,21 @@ void ScreenForm::buildWindowButtons()
     auto* pnlSystem = new QWidget(this);
     pnlSystem->setObjectName(QStringLiteral("pnlSystem"));
     pnlSystem->setGeometry(kScreenWidth - kWindowButtonsWidth - 8, kStripTop + 1, kWindowButtonsWidth, 20);
+    SetAnchors(pnlSystem, anchors::Right);
     auto* minimize = new ClickableLabel(pnlSystem);
     minimize->setObjectName(QStringLiteral("imgMinimize"));
     minimize->setGeometry(4, 0, 20, 20);
     minimize->setPixmap(LoadPicture(QStringLiteral("Minimize.png")));
+    m_imgMaximize = new ClickableLabel(pnlSystem);
+    m_imgMaximize->setObjectName(QStringLiteral("imgMaximize"));
+    m_imgMaximize->setGeometry(32, 0, 20, 20);
+    showWindowState(false);
     auto* close = new ClickableLabel(pnlSystem);
     close->setObjectName(QStringLiteral("imgClose"));
-    close->setGeometry(32, 0, 20, 20);
+    close->setGeometry(60, 0, 20, 20);
     close->setPixmap(LoadPicture(QStringLiteral("Close.png")));
     on(minimize, &ClickableLabel::clicked, QStringLiteral("imgMinimizeClick"), [this] { imgMinimizeClick(); });
+    on(m_imgMaximize, &ClickableLabel::clicked, QStringLiteral("imgMaximizeClick"), [this] { imgMaximizeClick(); });
     on(close, &ClickableLabel::clicked, QStringLiteral("imgCloseClick"), [this] { imgCloseClick(); });
 }
 
@@ -161,6 +175,7 @@ void ScreenForm::buildButtonBar()
     m_pnlSouth->adjustSize();
     const int width = m_pnlSouth->sizeHint().width();
     m_pnlSouth->setGeometry((kScreenWidth - width) / 2, 563, width, 40);
+    SetAnchors(m_pnlSouth, anchors::BottomCentre);
 }
 
 void ScreenForm::addBarButton(const BarButton& row, const QString& hintSection)
@@ -246,23 +261,99 @@ void ScreenForm::imgMinimizeClick()
     window()->showMinimized();
 }
 
+void ScreenForm::imgMaximizeClick()
+{
+    if (auto* program = qobject_cast<KorvexWindow*>(window()))
+        program->toggleMaximized();
+}
+
+void ScreenForm::showWindowState(bool maximized)
+{
+    m_imgMaximize->setPixmap(LoadPicture(maximized ? QStringLiteral("Restore.png") : QStringLiteral("Maximize.png")));
+    m_imgMaximize->setProperty("pictureFile",
+                               maximized ? QStringLiteral("Restore.png") : QStringLiteral("Maximize.png"));
+}
+
 void ScreenForm::imgCloseClick()
 {
     // Closing the program window ends the program.
     window()->close();
 }
 
+Qt::Edges ScreenForm::edgesAt(QPoint position) const
+{
+    const QWidget* program = window();
+    if (program->isMaximized() || program->isFullScreen())
+        return {};
+    const QPoint at = mapTo(program, position);
+    Qt::Edges edges;
+    if (at.x() < kEdgeReach)
+        edges |= Qt::LeftEdge;
+    if (at.x() >= program->width() - kEdgeReach)
+        edges |= Qt::RightEdge;
+    if (at.y() < kEdgeReach)
+        edges |= Qt::TopEdge;
+    if (at.y() >= program->height() - kEdgeReach)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+namespace {
+
+Qt::CursorShape ResizeCursor(Qt::Edges edges)
+{
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical)
+        return edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge) ? Qt::SizeFDiagCursor
+                                                                                                  : Qt::SizeBDiagCursor;
+    return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+} // namespace
+
 void ScreenForm::mousePressEvent(QMouseEvent* event)
 {
-    // Only presses that no control took reach the screen: its free surface.
+    // Only presses that no control took reach the screen: its free surface, whose edges
+    // resize the window and whose rest drags it.
+    const Qt::Edges edges = edgesAt(event->position().toPoint());
+    if (edges && event->button() == Qt::LeftButton && window()->windowHandle()
+        && window()->windowHandle()->startSystemResize(edges)) {
+        event->accept();
+        return;
+    }
     if (!m_drag.press(window(), event))
         QWidget::mousePressEvent(event);
 }
 
 void ScreenForm::mouseMoveEvent(QMouseEvent* event)
 {
+    if (event->buttons() == Qt::NoButton) {
+        const Qt::Edges edges = edgesAt(event->position().toPoint());
+        if (edges)
+            setCursor(ResizeCursor(edges));
+        else
+            unsetCursor();
+    }
     if (!m_drag.move(window(), event))
         QWidget::mouseMoveEvent(event);
+}
+
+void ScreenForm::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    imgMaximizeClick();
+}
+
+void ScreenForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FollowResize(this, QSize(kScreenWidth, kScreenHeight), m_laidOutFor, size());
+    m_laidOutFor = size();
 }
 
 void ScreenForm::mouseReleaseEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/link/Messages.h"
+#include "ui/kit/Anchors.h"
 #include "ui/kit/HandlerGuard.h"
 #include "ui/kit/ScreenContext.h"
 #include "ui/shell/Chrome.h"
@@ -11,12 +12,15 @@ class QToolButton;
 
 namespace korvex {
 
-// The base of every full screen, a 981 x 611 page of the program window: the
-// background, the menu strip (COLLECT, SYSTEM, HELP, EXIT) opening the main screen's
-// menus, the minimise and close pictures, the title and the button bar of its row in
-// the screen table, and dragging the window by any free spot. A screen adds its
-// controls, wires them with on() and fills FormShow / FormHide / onMessage; every
-// handler runs guarded, so an error is logged and shown and the program goes on.
+// The base of every full screen, a page of the program window laid out at 981 x 611:
+// the background, the menu strip (COLLECT, SYSTEM, HELP, EXIT) opening the main
+// screen's menus, the minimise, maximise and close pictures, the title and the button
+// bar of its row in the screen table, dragging the window by any free spot (a double
+// click there maximises it) and resizing it by its edges. A screen adds its controls,
+// wires them with on() and fills FormShow / FormHide / onMessage; every handler runs
+// guarded, so an error is logged and shown and the program goes on. When the window
+// grows, the controls given anchors (SetAnchors) follow it: the background fills it,
+// the strip stays at the top right, the button bar at the bottom in the middle.
 class ScreenForm : public QWidget, public MessageReceiver {
     Q_OBJECT
 public:
@@ -38,7 +42,10 @@ public:
     void lblHelpClick();
     void lblExitClick();
     void imgMinimizeClick();
+    void imgMaximizeClick();
     void imgCloseClick();
+    // The maximise picture for the window's state: maximise, or restore.
+    void showWindowState(bool maximized);
     // Opens one of the shared menus below its strip label, which is highlighted while it is open.
     void openStripMenu(SharedMenu menu);
     // Highlights one strip label and gives the other three the normal look.
@@ -72,8 +79,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The window's edges within reach of a press at a point of this screen; none when maximised.
+    Qt::Edges edgesAt(QPoint position) const;
     void buildStrip();
     void buildWindowButtons();
     void buildTitle();
@@ -87,7 +98,9 @@ private:
     StripColours m_colours;
     QList<QLabel*> m_stripLabels; // COLLECT, SYSTEM, HELP, EXIT
     QWidget* m_pnlSouth = nullptr;
+    ClickableLabel* m_imgMaximize = nullptr;
     WindowDrag m_drag;
+    QSize m_laidOutFor; // the size the anchored controls stand for
 };
 
 } // namespace korvex

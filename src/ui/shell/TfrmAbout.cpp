@@ -1,5 +1,6 @@
 #include "ui/shell/TfrmAbout.h"
 #include "core/common/Settings.h"
+#include "core/process/ProgramInfo.h"
 #include "ui/shell/Chrome.h"
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +25,8 @@ TfrmAbout::TfrmAbout(const ScreenContext& context, QWidget* window)
                 window)
 {
     setFixedSize(415, 272);
-    setWindowTitle(AboutText(QStringLiteral("Caption"), QStringLiteral("Korvex V2.0")));
+    // The version the window says, not one of its own.
+    setWindowTitle(AboutText(QStringLiteral("Caption"), ProgramTitle()));
     setStyleSheet(QStringLiteral("TfrmAbout { background: #f2f5f6; } QLabel { color: #24343d; }"));
 
     auto* logo = new QLabel(this);
@@ -48,7 +50,9 @@ TfrmAbout::TfrmAbout(const ScreenContext& context, QWidget* window)
     // 228 x 48 holds the slogan in Arial; a wider fallback font gets the height it needs.
     slogan->setGeometry(148, 60, 228, std::max(48, slogan->heightForWidth(228)));
 
-    auto* version = new QLabel(AboutText(QStringLiteral("Version"), QStringLiteral("Korvex version 2.0.0")), this);
+    auto* version = new QLabel(
+        AboutText(QStringLiteral("Version"), QStringLiteral("Korvex version ") + QString::fromLatin1(ProgramVersion)),
+        this);
     version->setObjectName(QStringLiteral("lblVersion"));
     version->setGeometry(148, slogan->geometry().bottom() + 14, 240, 20);
 

@@ -1,5 +1,6 @@
 #include "ui/shell/TfrmMain.h"
 #include "core/collect/CollectionEngine.h"
+#include "core/collect/CollectionSettings.h"
 #include "core/collect/InstanceLock.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
@@ -59,6 +60,18 @@ TfrmMain::TfrmMain(const ScreenContext& context, QWidget* parent)
     on(&m_timer1, &QTimer::timeout, QStringLiteral("Timer1Timer"), [this] { Timer1Timer(); });
     m_timer1.start();
 
+    // What a run cannot use is said once the window is up, and no run starts on it.
+    QTimer::singleShot(0, this, [this] {
+        guarded(QStringLiteral("FormCreate"),
+                [this] { showSettingsProblems(CollectionSettingsProblems(Environment.GatewayId)); });
+    });
+    on(&m_engine, &CollectionEngine::collectionEnded, QStringLiteral("CollectionEnded"),
+       [this](const CollectionResult& result) {
+           if (result.outcome == CollectionResult::Outcome::SettingsRefused)
+               showSettingsProblems(result.message.split(u'\n'));
+           else
+               m_settingsShown.clear();
+       });
     on(&m_link, &TcpCommunication::connected, QStringLiteral("LinkConnected"), [this] { onConnected(); });
     on(&m_link, &TcpCommunication::disconnected, QStringLiteral("LinkDisconnected"), [this] { onDisconnected(); });
     on(&m_link, &TcpCommunication::connectionFailed, QStringLiteral("LinkFailed"),
@@ -129,6 +142,7 @@ void TfrmMain::buildControls()
     auto* panel1 = new QWidget(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
     panel1->setGeometry(24, 566, 84, 40);
+    SetAnchors(panel1, anchors::Bottom);
     const auto glyphButton = [panel1](const QString& name, int left, const QString& hint) {
         auto* button = new QPushButton(panel1);
         button->setObjectName(name);
@@ -150,6 +164,7 @@ void TfrmMain::buildControls()
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar->setGeometry(390, 578, 200, 14);
+    SetAnchors(m_progressBar, anchors::BottomCentre);
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
     m_progressBar->hide();
@@ -162,6 +177,7 @@ void TfrmMain::buildControls()
     m_lblBackground->setFont(ArialBold(13));
     m_lblBackground->setStyleSheet(QStringLiteral("color: #35c2b0;"));
     m_lblBackground->setGeometry(390, 571, 420, 28);
+    SetAnchors(m_lblBackground, anchors::BottomCentre);
     m_lblBackground->hide();
 }
 
@@ -260,18 +276,30 @@ void TfrmMain::layOutPowerButtons(int meters)
         m_meterButtons[i]->setVisible(visible);
         m_powerLabels[i + 1]->setVisible(visible);
     }
-    // The buttons shown stand centred in one row.
+    placePowerButtons();
+}
+
+void TfrmMain::placePowerButtons()
+{
+    // The buttons shown stand centred in one row, in the middle of the screen as it grows.
     QList<QPushButton*> row{m_btnPowerNow};
     for (QPushButton* button : std::as_const(m_meterButtons))
         if (!button->isHidden())
             row << button;
-    const int first = (kScreenWidth - int(row.size() - 1) * kPowerSpacing) / 2;
+    const int first = (width() - int(row.size() - 1) * kPowerSpacing) / 2;
+    const int top = kPowerRowTop + (height() - kScreenHeight) / 2;
     for (qsizetype i = 0; i < row.size(); ++i) {
         const int centre = first + int(i) * kPowerSpacing;
-        row[i]->move(centre - kPowerButtonSize / 2, kPowerRowTop);
+        row[i]->move(centre - kPowerButtonSize / 2, top);
         // The meters shown are always the first ones, so label i belongs to row[i].
-        m_powerLabels[i]->move(centre - 80, kPowerRowTop + kPowerButtonSize + 4);
+        m_powerLabels[i]->move(centre - 80, top + kPowerButtonSize + 4);
     }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    ScreenForm::resizeEvent(event);
+    placePowerButtons();
 }
 
 double TfrmMain::latestPower(int meter) const
@@ -326,7 +354,21 @@ void TfrmMain::menuCollectDataClick()
         context().messages.showMessage(MessageTips.MainConfigDevice);
         return;
     }
+    // Asked for: a refusal is said again, not only when it is news.
+    m_settingsShown.clear();
     m_engine.CollectNow(Environment.GatewayId);
+}
+
+void TfrmMain::showSettingsProblems(const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return;
+    const QString text =
+        problems.join(u'\n') + QStringLiteral("\nNothing is collected until the settings can be used.");
+    if (text == m_settingsShown)
+        return;
+    m_settingsShown = text;
+    context().messages.showMessage(text);
 }
 
 void TfrmMain::menuKorvexHelpClick()

@@ -46,6 +46,7 @@ public:
 protected:
     void FormShow() override;
     bool onMessage(const Message& message) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -57,8 +58,12 @@ private:
     void onDisconnected();
     void onConnectionFailed(const QString& peer);
     void followBackgroundCollection();
+    // Shows what the settings do not let a run use; the same text only once, until a
+    // run starts or one is asked for.
+    void showSettingsProblems(const QStringList& problems);
     // Shows the total and, with two meters or more, the first three meters' buttons.
     void layOutPowerButtons(int meters);
+    void placePowerButtons();
     double latestPower(int meter) const;
 
     TcpCommunication& m_link;
@@ -83,6 +88,7 @@ private:
     bool m_connectRequested = false;
     bool m_linkUp = false;
     bool m_viewer = false;
+    QString m_settingsShown;
 };
 
 } // namespace korvex

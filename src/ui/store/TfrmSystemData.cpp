@@ -88,12 +88,14 @@ QString DeletionQuestion(const TDataDeletion& plan, const QString& kind, const Q
                                QStringLiteral("What the gateway still holds of this range comes back at the next "
                                               "collection."));
     return question + QStringLiteral("\n\n")
-           + DataText(QStringLiteral("DeleteTip"), QStringLiteral("Data can't be recovery!  Are you sure to delete?"));
+           + DataText(QStringLiteral("DeleteTip"),
+                      QStringLiteral("Deleted data can't be recovered! Are you sure you want to delete it?"));
 }
 
 constexpr int kDayItem = 2; // both lists start at the day
 constexpr int kLeft = 28;
 constexpr int kRight = 580;
+constexpr int kExportsTop = 478;
 constexpr int kFieldLeft = 700;
 constexpr int kRowHeight = 24;
 
@@ -105,6 +107,12 @@ TfrmSystemData::TfrmSystemData(const ScreenContext& context, QWidget* parent)
     buildViewSection();
     buildDeleteSection();
     buildExportButtons();
+    // A larger window shows more of the grid; the delete section stays at its right,
+    // the exports at its bottom right.
+    SetAnchors(m_dataGrid, anchors::Fill);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->x() >= kRight)
+            SetAnchors(control, control->y() >= kExportsTop ? anchors::BottomRight : anchors::Right);
 }
 
 void TfrmSystemData::buildViewSection()
@@ -170,11 +178,11 @@ void TfrmSystemData::buildDeleteSection()
 void TfrmSystemData::buildExportButtons()
 {
     QPushButton* excel = button(QStringLiteral("btnSaveToExcel"), QStringLiteral("SaveToExcel"),
-                                QStringLiteral("Save To Excel"), {kRight, 478, 170, 32});
+                                QStringLiteral("Save To Excel"), {kRight, kExportsTop, 170, 32});
     QPushButton* csv = button(QStringLiteral("btnSaveToCsv"), QStringLiteral("SaveToCsv"),
-                              QStringLiteral("Save To CSV"), {kRight + 190, 478, 170, 32});
+                              QStringLiteral("Save To CSV"), {kRight + 190, kExportsTop, 170, 32});
     m_btnSendToEmail = button(QStringLiteral("btnSendToEmail"), QStringLiteral("SendToEmail"),
-                              QStringLiteral("Send To Email"), {kRight, 520, 360, 32});
+                              QStringLiteral("Send To Email"), {kRight, kExportsTop + 42, 360, 32});
     on(excel, &QPushButton::clicked, QStringLiteral("btnSaveToExcelClick"), [this] { btnSaveToExcelClick(); });
     on(csv, &QPushButton::clicked, QStringLiteral("btnSaveToCsvClick"), [this] { btnSaveToCsvClick(); });
     on(m_btnSendToEmail, &QPushButton::clicked, QStringLiteral("btnSendToEmailClick"),
@@ -301,7 +309,7 @@ void TfrmSystemData::btnApplyClick()
     const QDate from = m_dtpFromTime->date(), to = m_dtpToTime->date();
     const std::optional<TDataDeletion> plan = PlanDataDeletion(resolution, from, to);
     if (!plan) {
-        context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Delete failure!")));
+        context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Deleting failed!")));
         return;
     }
     const QString kind = DataTypeItems().value(static_cast<int>(resolution));
@@ -315,7 +323,7 @@ void TfrmSystemData::btnApplyClick()
     // The grid never lists a row the file no longer holds, so no later export writes one.
     ShowData();
     if (!deleted)
-        context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Delete failure!")));
+        context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Deleting failed!")));
 }
 
 void TfrmSystemData::btnSaveToExcelClick()

@@ -4,6 +4,7 @@
 #include "core/views/CostPanel.h"
 #include "core/views/TariffPanel.h"
 #include "ui/chart/ChartColors.h"
+#include "ui/kit/Anchors.h"
 #include "ui/shell/Chrome.h"
 #include "ui/views/ViewControls.h"
 #include <QFrame>
@@ -56,9 +57,12 @@ public:
 
         const int third = totalsRow.width() / 3;
         const auto total = [&](const char* name, int column) {
-            return ViewLabel(screen, QString::fromLatin1(name), QString(),
-                             QRect(totalsRow.left() + column * third, totalsRow.top(), third - 8, totalsRow.height()),
-                             14);
+            QLabel* label =
+                ViewLabel(screen, QString::fromLatin1(name), QString(),
+                          QRect(totalsRow.left() + column * third, totalsRow.top(), third - 8, totalsRow.height()), 14);
+            // Under the chart, each in its third of the chart's width.
+            SetAnchors(label, {column / 3.0, (column + 1) / 3.0, 1, 1});
+            return label;
         };
         m_load = total("lblLoadCost", 0);
         m_generation = total("lblGenerationCost", 1);
@@ -137,7 +141,7 @@ public:
     CarbonSummary(QWidget* screen, TPeriod period, const TPeriodTexts& texts) : m_period(period), m_texts(texts)
     {
         const TCarbonNames names = CarbonNames(period);
-        const QString kgCo2 = QStringLiteral("kg  co2");
+        const QString kgCo2 = QStringLiteral("kg CO\u2082");
         Caption(screen, QStringLiteral("lblrPeriod1"), texts.PeriodCaption, 104);
         m_footprint = Value(screen, QString::fromLatin1(names.footprint), 124);
         Unit(screen, QStringLiteral("lblCarbonUnit"), kgCo2, 124);

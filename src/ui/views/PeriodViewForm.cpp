@@ -63,8 +63,8 @@ PeriodViewForm::PeriodViewForm(ScreenId id, TPeriod period, TMeasure measure, co
       m_anchor(context.now())
 {
     addPeriodButtons();
-    m_lblShowDay =
-        ViewLabel(this, QStringLiteral("lblShowDay"), ShowDayText(m_anchor), QRect(600, kRowTop + 3, 270, 22), 14);
+    m_lblShowDay = addShowDay(QRect(600, kRowTop + 3, 270, 22), ShowDayText(m_anchor));
+    SetAnchors(m_lblShowDay, anchors::Right);
     addPageButtons();
     addChart(kChart);
     m_summary = MakePeriodSummary(this, period, measure, m_texts, kTotals);
@@ -97,6 +97,7 @@ void PeriodViewForm::addPageButtons()
 {
     const auto add = [this](const QString& name, const QString& glyph, int left, void (PeriodViewForm::*click)()) {
         QToolButton* button = ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
+        SetAnchors(button, anchors::Right);
         onView(button, &QToolButton::clicked, name + QStringLiteral("Click"), TViewPart::Chart,
                [this, click] { (this->*click)(); });
     };
@@ -135,6 +136,20 @@ void PeriodViewForm::showChartNoData()
     ViewForm::showChartNoData();
     m_lblShowDay->setText(ShowDayText(m_anchor));
     m_summary->showTotals(std::nullopt);
+}
+
+QDate PeriodViewForm::shownDay() const
+{
+    return m_anchor.date();
+}
+
+void PeriodViewForm::jumpToDay(const QDate& day)
+{
+    const QDateTime moved(day, m_anchor.time(), Qt::UTC);
+    if (!PeriodInCalendar(m_period, moved))
+        return;
+    m_anchor = moved;
+    showChart();
 }
 
 void PeriodViewForm::btnPrePageClick()

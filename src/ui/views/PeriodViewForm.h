@@ -16,7 +16,8 @@ class PeriodSummary;
 // page buttons move the anchor by the period and redraw the chart; the period buttons
 // open the measure's other screens (this screen's own is disabled). On the left the
 // summary of the latest stored period (and on the cost screens the tariff panel), on the
-// right the bars of the anchor's period (and on the cost screens the three totals).
+// right the bars of the anchor's period (and on the cost screens the three totals). The
+// day picked in the calendar of lblShowDay shows the period that holds it.
 class PeriodViewForm : public ViewForm {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ protected:
     void showChart() override;
     void showPanelNoData() override;
     void showChartNoData() override;
+    QDate shownDay() const override;
+    void jumpToDay(const QDate& day) override;
 
 private:
     void addPeriodButtons();

@@ -8,7 +8,7 @@ namespace korvex {
 namespace {
 
 const QString kSection = QStringLiteral("EnergyNowForm");
-constexpr QRect kChart(300, 150, 660, 405);
+constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
 
 } // namespace
@@ -18,9 +18,6 @@ TfrmEnergy::TfrmEnergy(const ScreenContext& context, QWidget* parent)
       m_texts(LoadEnergyTexts()), m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104),
       m_footer(this, kChart, kFooterPercent)
 {
-    ViewLabel(this, QStringLiteral("lblEnergyUnit"),
-              ReadResourceText(kSection, QStringLiteral("EnergyUnit"), QStringLiteral("Energy(kWh)")),
-              QRect(310, 130, 240, 18), 12, kViewCaption);
     addChart(kChart);
     addChannelLists({u"btnEnergy", u"lblEnergy", 1, ScreenId::PowerNow});
     AddUsedLabels(m_footer);

@@ -3,15 +3,16 @@
 #include "ui/shell/Chrome.h"
 #include <QGridLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace korvex {
 
 namespace {
 
-constexpr int kWidth = 940;
-constexpr int kHeight = 560;
+constexpr int kTitleBand = 56; // the title; a drag there moves the window
 constexpr int kTipCount = 10;
 constexpr int kPictureSize = 48;
 
@@ -35,23 +36,23 @@ QLabel* TextLabel(const QString& name, const QString& text, QWidget* parent)
 TfrmEnergySavingTips::TfrmEnergySavingTips(const ScreenContext& context, QWidget* window)
     : PopupForm(QStringLiteral("frmEnergySavingTips"), context, Qt::Dialog | Qt::FramelessWindowHint, window)
 {
-    resize(kWidth, kHeight);
-    CentreOnScreen(this);
-    // More than 7 and at most 932 pixels from the left, more than 7 and at most 105 from the top.
-    setDragBand(QRect(QPoint(8, 8), QPoint(932, 105)));
-
-    auto* background = new QLabel(this);
-    background->setObjectName(QStringLiteral("imgBackground"));
-    background->setGeometry(0, 0, kScreenWidth, kScreenHeight);
-    background->setScaledContents(false);
-    background->setPixmap(LoadPicture(QStringLiteral("ScreenBackground.png")));
+    resize(kScreenWidth, kScreenHeight - WindowTop - WindowBottom);
+    // The screens' slate, without their bands: the window's own strip and bar stay in view.
+    QLinearGradient slate(0, 0, 0, 1);
+    slate.setCoordinateMode(QGradient::ObjectMode);
+    slate.setColorAt(0, QColor(0x1d, 0x31, 0x3b));
+    slate.setColorAt(1, QColor(0x13, 0x20, 0x28));
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Window, slate);
+    setPalette(palette);
+    setAutoFillBackground(true);
 
     auto* title = TextLabel(QStringLiteral("lblEnergySavingTips"),
                             TipsText(QStringLiteral("EnergySavingTips"), QStringLiteral("Energy Saving Tips")), this);
     title->setWordWrap(false);
     title->setFont(ArialBold(20));
     title->setStyleSheet(QStringLiteral("color: #35c2b0;"));
-    title->setGeometry(28, 40, 600, 30);
+    title->setGeometry(28, 14, 600, 30);
 
     auto* topTen = TextLabel(QStringLiteral("lblTopTenTips"),
                              TipsText(QStringLiteral("TopTenTips"), QStringLiteral("Top ten tips")), this);
@@ -103,9 +104,10 @@ TfrmEnergySavingTips::TfrmEnergySavingTips(const ScreenContext& context, QWidget
 void TfrmEnergySavingTips::layOut()
 {
     const int w = width(), h = height();
-    m_intro->setGeometry(28, 110, w - 56, 40);
-    m_scroll->setGeometry(28, 156, w - 56, h - 156 - 64);
-    m_ok->setGeometry(w - 120, h - 50, 90, 30);
+    setDragBand(QRect(8, 8, w - 16, kTitleBand - 8));
+    m_intro->setGeometry(28, kTitleBand, w - 56, 40);
+    m_scroll->setGeometry(28, kTitleBand + 46, w - 56, h - kTitleBand - 46 - 52);
+    m_ok->setGeometry(w - 120, h - 42, 90, 30);
 }
 
 void TfrmEnergySavingTips::btnOkClick()
@@ -115,9 +117,8 @@ void TfrmEnergySavingTips::btnOkClick()
 
 void TfrmEnergySavingTips::placeOver(const QWidget& window)
 {
-    // The window's left and width; the page keeps its own top.
-    resize(window.width(), height());
-    move(window.x(), y());
+    setGeometry(window.x(), window.y() + WindowTop, window.width(),
+                std::max(1, window.height() - WindowTop - WindowBottom));
     layOut();
 }
 

@@ -10,12 +10,7 @@ namespace {
 
 const QString kSection = QStringLiteral("PowerNowForm");
 
-QString Text(const char* key, const char* defaultValue)
-{
-    return ReadResourceText(kSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
-}
-
-constexpr QRect kChart(300, 150, 660, 405);
+constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 22; // the chart's bottom margin in the two-day view
 
 const QColor kLoadText(111, 204, 111);
@@ -31,8 +26,6 @@ TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
 {
     m_lblPowerValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(this, QStringLiteral("lblPowerUnitKW"), QStringLiteral("kW"), QRect(214, 126, 60, 20), 14);
-    ViewLabel(this, QStringLiteral("lblPowerUnit"), Text("PowerInkW", "Power in kW"), QRect(310, 130, 240, 18), 12,
-              kViewCaption);
     addChart(kChart);
     addChannelLists({u"btnPower1", u"lblPower", 0, ScreenId::Energy});
 

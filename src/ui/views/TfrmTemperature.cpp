@@ -16,7 +16,7 @@ QString Text(const char* key, const QString& defaultValue)
     return ReadResourceText(kSection, QString::fromLatin1(key), defaultValue);
 }
 
-constexpr QRect kChart(300, 150, 660, 405);
+constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
 
 bool Fahrenheit()
@@ -30,47 +30,48 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     : ZoomViewForm(ScreenId::Temperature, context, TemperatureZoom(), {u"btnScrollLeft", u"btnScrollRight"}, parent),
       m_texts(LoadTemperatureTexts()), m_footer(this, kChart, kFooterPercent)
 {
-    // A figure with the small "o" that stands for the degree sign and its unit beside it.
-    int degrees = 0;
-    const auto figure = [&](const char* name, const char* unitName, const QRect& place, int pixels) {
-        QLabel* value = ViewLabel(this, QString::fromLatin1(name), QString(), place, pixels);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int left = place.right() + 4, top = place.top() + (place.height() - 20) / 2;
-        ViewLabel(this, QStringLiteral("lblDegree%1").arg(++degrees), QStringLiteral("o"), QRect(left, top - 6, 10, 14),
-                  10);
-        QLabel* unit =
-            ViewLabel(this, QString::fromLatin1(unitName), QStringLiteral("C"), QRect(left + 10, top, 24, 20), 16);
-        return std::pair{value, unit};
-    };
     ViewLabel(this, QStringLiteral("lblHomeNow"), Text("HomeNow", QStringLiteral("Home Now")), QRect(40, 100, 240, 20),
               14, kViewCaption);
-    std::tie(m_now, m_nowUnit) = figure("lblTemperatureNow", "lblTempUnit", QRect(40, 122, 150, 50), 40);
-    QLabel* lowestUnit;
-    QLabel* highestUnit;
-    QLabel* averageUnit;
-    std::tie(m_lowest, lowestUnit) = figure("lblLowest", "lblTempUnit1", QRect(40, 180, 150, 24), 16);
-    std::tie(m_highest, highestUnit) = figure("lblHighest", "lblTempUnit2", QRect(40, 208, 150, 24), 16);
+    m_now = addDegrees(QStringLiteral("lblTemperatureNow"), QStringLiteral("lblTempUnit"), QRect(40, 122, 150, 50), 40);
+    m_lowest = addDegrees(QStringLiteral("lblLowest"), QStringLiteral("lblTempUnit1"), QRect(40, 180, 150, 24), 16);
+    m_highest = addDegrees(QStringLiteral("lblHighest"), QStringLiteral("lblTempUnit2"), QRect(40, 208, 150, 24), 16);
     ViewLabel(this, QStringLiteral("lblAverage"), Text("Average", QStringLiteral("AVERAGE")), QRect(40, 250, 240, 20),
               14, kViewCaption);
-    std::tie(m_average, averageUnit) =
-        figure("lblAverageTemperature", "lblTemperatureUnit", QRect(40, 272, 150, 40), 32);
-    m_units = {lowestUnit, highestUnit, averageUnit};
+    m_average = addDegrees(QStringLiteral("lblAverageTemperature"), QStringLiteral("lblTemperatureUnit"),
+                           QRect(40, 272, 150, 40), 32);
     m_arrow = ViewLabel(this, QStringLiteral("imgArrow"), QString(), QRect(40, 330, 32, 32), 12);
     m_arrow->setScaledContents(true);
-    // The caption before the first refresh has an ideographic blank, as the shipped texts do.
     m_tip = ViewLabel(this, QStringLiteral("lblTemperatureTip"),
-                      Text("LowerThanAverage", QStringLiteral("LOWER\u3000THAN AVERAGE")), QRect(80, 336, 210, 20), 13);
+                      Text("LowerThanAverage", QStringLiteral("LOWER THAN AVERAGE")), QRect(80, 336, 210, 20), 13);
     ViewLabel(this, QStringLiteral("lblSoFarToday"), Text("SoFarToday", QStringLiteral("SO FAR TODAY")),
               QRect(40, 390, 240, 20), 14, kViewCaption);
     m_energy = ViewLabel(this, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, 412, 170, 40), 32);
     m_energy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ViewLabel(this, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), QRect(214, 428, 60, 20), 14);
 
-    ViewLabel(this, QStringLiteral("lblEnergyAndTemperature"),
-              Text("EnergyAndTemperature", QStringLiteral("kWh/Temperature")), QRect(310, 130, 240, 18), 12,
-              kViewCaption);
     addChart(kChart);
     AddUsedLabels(m_footer);
+}
+
+TfrmTemperature::Degrees TfrmTemperature::addDegrees(const QString& name, const QString& unitName, const QRect& place,
+                                                     int pixels)
+{
+    QLabel* value = ViewLabel(this, name, QString(), place, pixels);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int left = place.right() + 4, top = place.top() + (place.height() - 20) / 2;
+    QLabel* degree = ViewLabel(this, QStringLiteral("lblDegree%1").arg(++m_degreeLabels), QStringLiteral("o"),
+                               QRect(left, top - 6, 10, 14), 10);
+    QLabel* unit = ViewLabel(this, unitName, QString(), QRect(left + 10, top, 24, 20), 16);
+    degree->hide();
+    return {value, degree, unit};
+}
+
+void TfrmTemperature::showDegrees(const Degrees& labels, const QString& figure, const QString& unit)
+{
+    SetFittedText(labels.value, figure);
+    const bool shown = !figure.isEmpty() && figure != NoFigure;
+    labels.degree->setVisible(shown);
+    labels.unit->setText(shown ? unit : QString());
 }
 
 void TfrmTemperature::startView()
@@ -86,13 +87,10 @@ void TfrmTemperature::showPanel()
 void TfrmTemperature::showFigures(const TTemperaturePanel& panel)
 {
     SetFittedText(m_energy, panel.EnergySoFarToday);
-    SetFittedText(m_average, panel.Average);
-    for (QLabel* unit : std::as_const(m_units))
-        unit->setText(panel.Unit);
-    SetFittedText(m_now, panel.Now);
-    m_nowUnit->setText(panel.HasSample ? panel.Unit : QString());
-    SetFittedText(m_lowest, panel.Lowest);
-    SetFittedText(m_highest, panel.Highest);
+    showDegrees(m_average, panel.Average, panel.Unit);
+    showDegrees(m_now, panel.Now, panel.Unit);
+    showDegrees(m_lowest, panel.Lowest, panel.Unit);
+    showDegrees(m_highest, panel.Highest, panel.Unit);
     // Nothing to compare (no sample, or none today): no arrow.
     ShowComparison(m_arrow, m_tip, panel.HigherThanAverage,
                    Text("HigherThanAverage", QStringLiteral("HIGHER THAN AVERAGE")),

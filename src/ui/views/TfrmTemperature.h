@@ -21,15 +21,23 @@ protected:
     void showChartNoData() override;
 
 private:
+    // A temperature with the small "o" that stands for the degree sign and the unit beside it.
+    struct Degrees {
+        QLabel* value;
+        QLabel* degree;
+        QLabel* unit;
+    };
+    Degrees addDegrees(const QString& name, const QString& unitName, const QRect& place, int pixels);
+    // The figure, and its degree and unit only beside a figure: none beside a blank or a dash.
+    static void showDegrees(const Degrees& labels, const QString& figure, const QString& unit);
     void showFigures(const TTemperaturePanel& panel);
 
     TTemperatureTexts m_texts;
-    QLabel* m_now;
-    QLabel* m_nowUnit;
-    QLabel* m_lowest;
-    QLabel* m_highest;
-    QLabel* m_average;
-    QList<QLabel*> m_units; // beside the lowest, the highest and the average
+    int m_degreeLabels = 0;
+    Degrees m_now;
+    Degrees m_lowest;
+    Degrees m_highest;
+    Degrees m_average;
     QLabel* m_energy;
     QLabel* m_arrow;
     QLabel* m_tip;

@@ -1,5 +1,6 @@
 #include "ui/views/ViewControls.h"
 #include "core/common/Settings.h"
+#include "ui/kit/Anchors.h"
 #include "ui/shell/Chrome.h"
 #include <QLabel>
 #include <QToolButton>
@@ -113,6 +114,8 @@ ChartFooter::ChartFooter(QWidget* parent, const QRect& chart, int heightPercent)
     m_box = QRect(chart.left(), chart.bottom() + 1 - height, chart.width(), height);
     auto* image2 = ViewLabel(parent, QStringLiteral("Image2"), QString(), m_box, 12);
     image2->setStyleSheet(QStringLiteral("background: rgba(16, 50, 74, 200); border-radius: 4px;"));
+    // Over the chart's bottom margin as the chart grows.
+    SetAnchors(image2, {0, 1, 1, 1});
     m_all << image2;
     hide();
 }
@@ -120,6 +123,9 @@ ChartFooter::ChartFooter(QWidget* parent, const QRect& chart, int heightPercent)
 void ChartFooter::addLabel(const QString& name, const QRect& place, const QColor& color)
 {
     QLabel* label = ViewLabel(m_parent, name, QString(), place.translated(m_box.topLeft()), 13, color);
+    // The first day's labels in the left half of the box, the second day's in the right one.
+    const bool firstHalf = place.left() < m_box.width() / 2;
+    SetAnchors(label, firstHalf ? TAnchors{0, 0.5, 1, 1} : TAnchors{0.5, 1, 1, 1});
     label->hide();
     m_all << label;
 }

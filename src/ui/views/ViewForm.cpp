@@ -2,7 +2,10 @@
 #include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/views/ViewTimes.h"
 #include "ui/chart/ChartView.h"
+#include "ui/views/DayCalendar.h"
+#include "ui/views/ViewControls.h"
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -114,8 +117,40 @@ ChartView* ViewForm::addChart(const QRect& geometry)
     m_chart = new ChartView(this);
     m_chart->setObjectName(QStringLiteral("Chart"));
     m_chart->setGeometry(geometry);
+    SetAnchors(m_chart, anchors::Fill); // a larger window, a larger chart
     on(m_chart, &ChartView::pressed, QStringLiteral("ChartMouseDown"), [this] { closeDropDowns(); });
+    onView(m_chart, &ChartView::seriesClicked, QStringLiteral("ChartClickSeries"), TViewPart::Chart,
+           [this](int series, int slot, double) { chartClicked(series, slot); });
     return m_chart;
+}
+
+void ViewForm::chartClicked(int, int) {}
+
+QLabel* ViewForm::addShowDay(const QRect& geometry, const QString& text)
+{
+    auto* label = new ClickableLabel(this);
+    label->setObjectName(QStringLiteral("lblShowDay"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(ArialBold(14));
+    label->setStyleSheet(QStringLiteral("QLabel { color: #eef3f5; } QLabel:hover { color: #35c2b0; }"));
+    label->setGeometry(geometry);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setToolTip(PlainToolTip(QStringLiteral("Go to a day")));
+    m_calendar = new DayCalendar(this, [this](int year, int month) {
+        QList<QDate> days;
+        // A calendar without its marks is still a calendar: an error is reported, the days stay plain.
+        guarded(QStringLiteral("calShowDayPageChanged"),
+                [&] { days = StoredDaysOf(Environment.GatewayId, year, month); });
+        return days;
+    });
+    on(label, &ClickableLabel::clicked, QStringLiteral("lblShowDayClick"), [this, label] {
+        closeDropDowns();
+        m_calendar->openBelow(*label, shownDay());
+    });
+    onView(m_calendar, &DayCalendar::picked, QStringLiteral("calShowDayClick"), TViewPart::Chart,
+           [this](const QDate& day) { jumpToDay(day); });
+    return label;
 }
 
 QListWidget* ViewForm::addDropDown(const QString& name, const QRect& geometry)

@@ -8,6 +8,7 @@ class QListWidget;
 namespace korvex {
 
 class ChartView;
+class DayCalendar;
 
 // The base of the screens that show what the store holds (power now, energy,
 // temperature, cost, carbon, the saving guide).
@@ -28,6 +29,10 @@ class ChartView;
 // Drop-down lists made with addDropDown() close when the pointer moves over the
 // screen's free surface or its labels and pictures, on a press there and on a press
 // on the chart.
+//
+// A click on a bar or point of the chart runs chartClicked(); the day label made with
+// addShowDay() opens a calendar, and the day picked there runs jumpToDay(). Both run
+// as chart handlers (inside readStore()).
 class ViewForm : public ScreenForm {
     Q_OBJECT
 public:
@@ -70,6 +75,13 @@ protected:
 
     // The chart, objectName "Chart".
     ChartView* addChart(const QRect& geometry);
+    // A click on the chart's series at a slot (ChartClickSeries); the callout is the chart's own.
+    virtual void chartClicked(int series, int slot);
+    // lblShowDay: the day text, which opens the calendar of stored days on a click.
+    QLabel* addShowDay(const QRect& geometry, const QString& text);
+    // The day the chart shows, where the calendar opens, and the day picked in it.
+    virtual QDate shownDay() const { return {}; }
+    virtual void jumpToDay(const QDate&) {}
     // A hidden list at the geometry; openDropDown shows it over everything and closes the others.
     QListWidget* addDropDown(const QString& name, const QRect& geometry);
     void openDropDown(QListWidget* list);
@@ -88,6 +100,7 @@ private:
 
     ChartView* m_chart = nullptr;
     QList<QListWidget*> m_dropDowns;
+    DayCalendar* m_calendar = nullptr;
 };
 
 } // namespace korvex

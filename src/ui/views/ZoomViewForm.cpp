@@ -4,6 +4,7 @@
 #include "core/views/Channels.h"
 #include "core/views/PanelText.h"
 #include "core/views/ViewTimes.h"
+#include "ui/chart/ChartView.h"
 #include "ui/views/ViewControls.h"
 #include <QListWidget>
 #include <QPushButton>
@@ -55,8 +56,8 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
                            QWidget* parent)
     : ViewForm(id, context, parent), m_zoom(zoom)
 {
-    m_lblShowDay =
-        ViewLabel(this, QStringLiteral("lblShowDay"), ShowDayText(context.now()), QRect(580, kRowTop + 3, 200, 22), 14);
+    m_lblShowDay = addShowDay(QRect(580, kRowTop + 3, 200, 22), ShowDayText(context.now()));
+    SetAnchors(m_lblShowDay, anchors::Right);
     // Each moves the state and redraws; a page past the calendar's end does nothing.
     const auto wire = [this](QToolButton* button, auto move) {
         onView(button, &QToolButton::clicked, button->objectName() + QStringLiteral("Click"), TViewPart::Chart,
@@ -81,7 +82,9 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
 
 QToolButton* ZoomViewForm::addButton(const QString& name, const QString& glyph, int left)
 {
-    return ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
+    QToolButton* button = ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
+    SetAnchors(button, anchors::Right); // at the chart's right end
+    return button;
 }
 
 void ZoomViewForm::startAt(int zoom, int channel)
@@ -97,6 +100,25 @@ void ZoomViewForm::startAt(int zoom, int channel)
 void ZoomViewForm::showDay(const QString& text)
 {
     m_lblShowDay->setText(text);
+}
+
+void ZoomViewForm::chartClicked(int, int slot)
+{
+    const QString time = chart()->model().SlotTimes.value(slot);
+    const std::optional<QDateTime> start = time.isEmpty() ? std::nullopt : StoredTime(time);
+    if (start && ZoomInto(m_zoom, m_state, *start))
+        showChart();
+}
+
+QDate ZoomViewForm::shownDay() const
+{
+    return m_state.Anchor.date();
+}
+
+void ZoomViewForm::jumpToDay(const QDate& day)
+{
+    if (JumpToDay(m_state, day))
+        showChart();
 }
 
 void ZoomViewForm::addChannelLists(const PowerList& power)
@@ -120,6 +142,7 @@ void ZoomViewForm::addChannelLists(const PowerList& power)
     };
     auto [btnTotal, lblTotal] = dropButton(QStringLiteral("btnTotal"), 310);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    m_btnTotal = btnTotal;
     m_lblTotal = lblTotal;
     auto [btnPower, lblPower] = dropButton(power.button.toString(), 444);
     lblPower->setObjectName(power.label.toString());
@@ -150,6 +173,12 @@ void ZoomViewForm::fillChannelLists(int channel)
          ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("Energy"), QStringLiteral("Energy"))
              .toLower()});
     SetFittedText(m_lblPower, m_lstPower->item(m_power.ownItem)->text().toUpper(), kCaptionPixels);
+    // The arrow only where the list opens: a choice needs two meters besides the total.
+    const bool opens = m_lstChannel->count() > 2;
+    m_btnTotal->setText(opens ? QStringLiteral("\u25BE") : QString());
+    const Qt::CursorShape cursor = opens ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    m_btnTotal->setCursor(cursor);
+    m_lblTotal->setCursor(cursor);
     selectChannel(channel >= 0 && channel < m_lstChannel->count() ? channel : 0);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/views/ViewForm.h"
 
 class QListWidget;
+class QPushButton;
 class QToolButton;
 
 namespace korvex {
@@ -10,6 +11,8 @@ namespace korvex {
 // A view whose chart zooms and pages along a zoom table (power now, energy,
 // temperature): the state, lblShowDay and the buttons btnZoomIn, btnZoomOut and the two
 // page buttons in the row above the chart, each of which moves the state and redraws.
+// A click on a bar or point zooms into its slot (ZoomInto); the day picked in the
+// calendar of lblShowDay shows the same window on that day (JumpToDay).
 //
 // Power now and energy also carry the channel list (btnTotal, lblTotal, lstChannel: the
 // total or one meter) and the power/energy list (lstPower) that switches between them.
@@ -34,6 +37,10 @@ protected:
     void startAt(int zoom, int channel = 0);
     // lblShowDay, from the chart's day text.
     void showDay(const QString& text);
+
+    void chartClicked(int series, int slot) override;
+    QDate shownDay() const override;
+    void jumpToDay(const QDate& day) override;
 
     // The two lists, with the power/energy button and its caption named as given; the
     // item of lstPower that is this screen is ownItem, the other item shows `other`.
@@ -62,6 +69,7 @@ private:
     PowerList m_power{};
     QListWidget* m_lstChannel = nullptr;
     QListWidget* m_lstPower = nullptr;
+    QPushButton* m_btnTotal = nullptr;
     QLabel* m_lblTotal = nullptr;
     QLabel* m_lblPower = nullptr;
 };

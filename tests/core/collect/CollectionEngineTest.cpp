@@ -236,22 +236,21 @@ TEST_F(EngineTest, TheTickStartsARunAfterTheIntervalWhileConnectedAndIdle)
     EXPECT_EQ(gateway.frames.size(), 1); // no counting while a run is in progress
     engine.connectionLost(T("test"));
 
-    // An interval of 0 or less: a run at the first idle tick after each run.
-    Environment.CollectInterval = 0;
-    engine.tick();
-    EXPECT_TRUE(engine.isCollecting());
-    engine.connectionLost(T("test"));
-    engine.tick();
-    EXPECT_TRUE(engine.isCollecting());
-    EXPECT_EQ(gateway.frames.size(), 3);
-    engine.connectionLost(T("test"));
+    // An interval of 0 or less would run at every idle tick: it starts no run.
+    for (const qint32 minutes : {0, -5}) {
+        Environment.CollectInterval = minutes;
+        for (int i = 0; i < 120; ++i)
+            engine.tick();
+        EXPECT_FALSE(engine.isCollecting()) << minutes;
+    }
+    EXPECT_EQ(gateway.frames.size(), 1);
 
     // A hand-edited interval too large to count in seconds waits, never runs at once.
     Environment.CollectInterval = std::numeric_limits<qint32>::max();
     for (int i = 0; i < 120; ++i)
         engine.tick();
     EXPECT_FALSE(engine.isCollecting());
-    EXPECT_EQ(gateway.frames.size(), 3);
+    EXPECT_EQ(gateway.frames.size(), 1);
 }
 
 TEST_F(EngineTest, RepliesThatCameInAreStoredAndLastUpdateTimeFollowsTheNewestMinute)
@@ -312,17 +311,46 @@ TEST_F(EngineTest, CountsOnTheGatewaysClockAndOnThisComputersWhenItDoesNotSay)
     }
 }
 
-TEST_F(EngineTest, TheClockIsAskedOncePerConnection)
+// This computer's clock may step between two runs of one connection (an NTP
+// correction, a clock set by hand): every run measures the gateway's clock anew.
+TEST_F(EngineTest, TheClockIsAskedAtEveryRunAndTheDeviceIdOncePerConnection)
 {
+    QList<std::optional<qint64>> clocks;
+    QObject::connect(&engine, &CollectionEngine::clockRead, &engine,
+                     [&clocks](std::optional<qint64> ahead) { clocks << ahead; });
+    gateway.scripted[T("GETDATE")] = TProtocolData{T("DATE"), {T("12/20/2026")}};
+    gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T("10:30:00")}};
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(engine.buffers().LatestAllowed, T("2026-12-20 11:30:00"));
+
+    clock.advanceSecs(-3600); // this computer's clock goes back an hour; the gateway's on by a minute
+    gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T("10:31:00")}};
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(RunUntil([this] { return results.size() == 2; }));
-    EXPECT_EQ(gateway.frames.size(), 8 + 7);
+    EXPECT_EQ(gateway.frames.size(), 8 + 8);
+    EXPECT_EQ(gateway.keysOf(8), (QStringList{T("GETDATE="), T("GETTIME=")}));
+    EXPECT_EQ(clocks, (QList<std::optional<qint64>>{0, 3660}));
+    EXPECT_EQ(engine.buffers().LatestAllowed, T("2026-12-20 11:31:00"));
+
     engine.connectionLost(T("closed"));
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(RunUntil([this] { return results.size() == 3; }));
-    EXPECT_EQ(gateway.keysOf(15), (QStringList{T("GETDATE="), T("GETTIME="), T("GETDEVICEID=")}));
+    EXPECT_EQ(gateway.keysOf(16), (QStringList{T("GETDATE="), T("GETTIME="), T("GETDEVICEID=")}));
+}
+
+// A peer that takes the connection and never answers holds a run for the clock and
+// the first step only, not for all seven steps' time.
+TEST_F(EngineTest, APeerThatAnswersNothingAtAllEndsTheRunAfterTheFirstStep)
+{
+    engine.setSecondLength(1ms);
+    for (const char* key : {"GETDATE", "GETTIME", "GETDEVICEID", "GETTEMPERATURE"})
+        gateway.withheld << T(key);
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(results[0].outcome, Outcome::NoReply);
+    EXPECT_EQ(results[0].timedOutSteps, QList<int>{1});
+    EXPECT_EQ(gateway.frames.size(), 2);
 }
 
 TEST_F(EngineTest, ADeviceThatSaysItIsAnotherGatewayGetsNoRunOnThatConnection)
@@ -339,7 +367,7 @@ TEST_F(EngineTest, ADeviceThatSaysItIsAnotherGatewayGetsNoRunOnThatConnection)
         EXPECT_EQ(results[0].outcome, Outcome::OtherDevice);
         EXPECT_EQ(results[0].message, T("the device at the address of gateway GW1 says it is GW2: nothing is stored"));
     }
-    EXPECT_EQ(gateway.frames.size(), 1); // asked once per connection, and no step
+    EXPECT_EQ(gateway.frames.size(), 1); // its id asked once per connection, and no step
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
     EXPECT_EQ(exceptionLog().count(T("the device at the address of gateway GW1 says it is GW2")), 1);
 
@@ -422,6 +450,30 @@ TEST_F(EngineTest, ARunThatNoStepAnswersSaysSoAndStoresNothing)
     EXPECT_TRUE(activeScreen.received.isEmpty());
 }
 
+// A value the run would misread starts no run: nothing is asked and nothing stored,
+// the run's end names the value, and the log names it once.
+TEST_F(EngineTest, SettingsThatCannotBeUsedStartNoRunAndSayWhy)
+{
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("-3"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(engine.CollectNow(Gw));
+        EXPECT_FALSE(engine.isCollecting());
+    }
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].outcome, Outcome::SettingsRefused);
+    EXPECT_EQ(results[0].message, T("Network.ini [Gateway_GW1] MetNums: -3 is out of range (1 to 8)"));
+    EXPECT_TRUE(gateway.frames.isEmpty());
+    const QString log = exceptionLog();
+    EXPECT_EQ(log.count(T("\r\n")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(T("CollectNow: Network.ini [Gateway_GW1] MetNums: -3 is out of range (1 to 8); "
+                               "nothing is collected")));
+    RunUntil([] { return false; }, 20);
+    EXPECT_TRUE(mainScreen.received.isEmpty());
+
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
+    EXPECT_TRUE(engine.CollectNow(Gw));
+}
+
 TEST_F(EngineTest, WithoutATemperatureReplyRowsTakeTheNewestStoredTemperature)
 {
     engine.setSecondLength(2ms);
@@ -439,6 +491,21 @@ TEST_F(EngineTest, WithoutATemperatureReplyRowsTakeTheNewestStoredTemperature)
         }
     }
     EXPECT_EQ(times(TStoreTable::MinuteData, "1"), (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:29:00")}));
+}
+
+// The service manager hears of every run's end, whatever it stored.
+TEST_F(EngineTest, TheWatchdogIsFedAtTheEndOfEveryRun)
+{
+    NotifySocket notify(home.file(T("notify")));
+    qputenv("NOTIFY_SOCKET", QFile::encodeName(home.file(T("notify"))));
+    ServiceWatchdog watchdog(engine);
+    watchdog.start(std::nullopt); // no timer: the runs alone
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_TRUE(engine.CollectNow(Gw));
+        ASSERT_TRUE(RunUntil([&] { return results.size() == run; }));
+        EXPECT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) == run; }, 2000)) << run;
+    }
+    qunsetenv("NOTIFY_SOCKET");
 }
 
 // A run that hangs (a gateway that never answers, with the engine's seconds made an

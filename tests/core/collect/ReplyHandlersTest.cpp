@@ -48,9 +48,11 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
         // A reading stamped off its period start stands for the period that ends there.
         {HReading, "", "12/20/2026 10:07,5", "2026-12-20 09:00:00"},
         {HReading, "2026-12-20 09:00:00", "12/20/2026 09:00,5", nullptr},
-        // The latest stored day + 1 day is taken again; a day earlier is skipped.
+        // The latest stored day + 1 day is taken again when it differs; a day earlier is skipped.
         {DReading, "2026-12-18 00:00:00", "12/19/2026,5", "2026-12-18 00:00:00"},
         {DReading, "2026-12-18 00:00:00", "12/18/2026,5", nullptr},
+        // ... but not when it reads as the stored day did: nothing new.
+        {DReading, "2026-12-18 00:00:00", "12/19/2026,4", nullptr},
         {MReading, "2026-10-01 00:00:00", "12/2026,5", "2026-11-01 00:00:00"},
         {YReading, "", "2026,5", "2025-01-01 00:00:00"},
     };
@@ -126,6 +128,9 @@ TEST_F(ReplyHandlers, RecordsLaterThanTheGatewaysClockAllowsAreRefusedWithOneLin
                                     "clock allows (2026-12-20 11:30:00)")));
     EXPECT_TRUE(lines[1].contains(T("YREADING1: a record dated 2099-01-01 00:00:00")));
     EXPECT_TRUE(lines[2].contains(T("TEMPERATURE: a record dated 2026-12-20 11:30:10")));
+    // Counted for the run's summary, with the meters they came for.
+    EXPECT_EQ(buffers.RefusedRecords, 4);
+    EXPECT_EQ(buffers.RefusedMeters, (QSet<int>{1, 2}));
 }
 
 TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)

@@ -126,30 +126,42 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
     EXPECT_EQ(minutes[2].SumEnergy, 200.1);
 }
 
-TEST_F(StoreCollectedTest, ARowLaterThanTheRunsBoundIsNotTheNewestAndLastUpdateTimeStaysWithTheData)
+// Rows stored while the gateway's clock was ahead (or before future records were
+// refused), of the meter collected and of another: on the gateway's clock they are
+// moved aside; on this computer's, which may be the wrong one, they stay. Either way
+// they are no one's newest and no roll-up reaches them.
+TEST_F(StoreCollectedTest, RowsLaterThanTheRunsBoundCountForNothingAndAreMovedAsideOnTheGatewaysClock)
 {
-    // Rows from before future records were refused, of the meter collected and of another.
-    InsertRow(TStoreTable::MinuteData, Row("1", "2099-12-31 23:44:00", 5));
-    InsertRow(TStoreTable::SecondData, Row("1", "2099-12-31 23:44:00", 5));
-    InsertRow(TStoreTable::MinuteData, Row("2", "2099-12-31 23:44:00", 5));
-    buffers.LatestAllowed = T("2026-12-20 11:30:00");
-    collectMeter(1, 100.0);
-    const StoreOutcome out = StoreCollected(buffers);
-    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
-    EXPECT_EQ(out.metersStored, 1);
-    EXPECT_EQ(times(TStoreTable::SecondData, "1"),
-              (QStringList{T("2026-12-20 10:29:30"), T("2026-12-20 10:30:00"), T("2099-12-31 23:44:00")}));
-    EXPECT_EQ(times(TStoreTable::MinuteData, "1"), (QStringList{T("2026-12-20 10:29:00"), T("2099-12-31 23:44:00")}));
-    // Rolled up where the data is, not in 2099.
-    EXPECT_EQ(times(TStoreTable::HourData, "1"), QStringList{T("2026-12-20 10:00:00")});
-    EXPECT_EQ(times(TStoreTable::WeekData, "1"), QStringList{T("2026-12-20 00:00:00")});
-    EXPECT_EQ(out.lastUpdateTime, T("2026-12-20 10:29:00"));
-    EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:29:00"));
-    const QString log = exceptionLog();
-    EXPECT_EQ(log.count(T("\r\n")), 2) << log.toStdString(); // one line for each table
-    EXPECT_TRUE(log.contains(T("MinuteData holds a row dated 2099-12-31 23:44:00 (meter 1), later than the gateway's"
-                               " clock allows (2026-12-20 11:30:00)")))
-        << log.toStdString();
+    for (const bool onGatewaysClock : {false, true}) {
+        SCOPED_TRACE(onGatewaysClock);
+        execSql("DELETE FROM SecondData; DELETE FROM MinuteData; DELETE FROM HourData; DELETE FROM WeekData;");
+        InsertRow(TStoreTable::MinuteData, Row("1", "2099-12-31 23:44:00", 5));
+        InsertRow(TStoreTable::SecondData, Row("1", "2099-12-31 23:44:00", 5));
+        InsertRow(TStoreTable::MinuteData, Row("2", "2099-12-31 23:44:00", 5));
+        buffers.LatestAllowed = T("2026-12-20 11:30:00");
+        buffers.OnGatewaysClock = onGatewaysClock;
+        collectMeter(1, 100.0);
+        const StoreOutcome out = StoreCollected(buffers);
+        ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+        EXPECT_EQ(out.metersStored, 1);
+        const QStringList ahead = onGatewaysClock ? QStringList() : QStringList{T("2099-12-31 23:44:00")};
+        EXPECT_EQ(times(TStoreTable::SecondData, "1"),
+                  QStringList({T("2026-12-20 10:29:30"), T("2026-12-20 10:30:00")}) + ahead);
+        EXPECT_EQ(times(TStoreTable::MinuteData, "1"), QStringList{T("2026-12-20 10:29:00")} + ahead);
+        EXPECT_EQ(times(TStoreTable::MinuteData, "2"), ahead);
+        // Rolled up where the data is, not in 2099.
+        EXPECT_EQ(times(TStoreTable::HourData, "1"), QStringList{T("2026-12-20 10:00:00")});
+        EXPECT_EQ(times(TStoreTable::WeekData, "1"), QStringList{T("2026-12-20 00:00:00")});
+        EXPECT_EQ(out.lastUpdateTime, T("2026-12-20 10:29:00"));
+        EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:29:00"));
+        const QString log = exceptionLog();
+        EXPECT_EQ(log.count(T("\r\n")), onGatewaysClock ? 1 : 0) << log.toStdString();
+        if (onGatewaysClock) {
+            EXPECT_TRUE(log.contains(T("StoreCollected: 3 rows dated 2099-12-31 23:44:00, later than the gateway's "
+                                       "clock allows (2026-12-20 11:30:00), were moved aside into SetAside")))
+                << log.toStdString();
+        }
+    }
 }
 
 TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
@@ -203,9 +215,9 @@ TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeaves
 
     const StoreOutcome failed = StoreCollected(buffers);
     EXPECT_EQ(failed.metersStored, 1);
-    EXPECT_TRUE(failed.error.contains(T("disk full")));
+    EXPECT_EQ(failed.error, dbPath() + T(": disk full")); // SQLite's own error, with the file it is about
     EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
-    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'disk full'")));
+    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'") + dbPath() + T(": disk full'")));
     EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);
     EXPECT_TRUE(times(TStoreTable::SecondData, "2").isEmpty()); // its seconds rows went back with it
     EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);
@@ -242,7 +254,8 @@ TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuff
     EXPECT_EQ(failed.metersStored, 0);
     EXPECT_EQ(failed.rowsOf(TStoreTable::SecondData), 0);
     EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
-    EXPECT_TRUE(exceptionLog().contains(T("StoreCollected raise:'FOREIGN KEY constraint failed'")));
+    EXPECT_TRUE(
+        exceptionLog().contains(T("StoreCollected raise:'") + dbPath() + T(": FOREIGN KEY constraint failed'")));
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
     EXPECT_EQ(buffers.MetData[0].ReadingSamples.size(), 2);
     EXPECT_EQ(buffers.MetData[1].ReadingSamples.size(), 2);

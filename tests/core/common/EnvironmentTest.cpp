@@ -28,7 +28,7 @@ TEST_F(EnvironmentTest, DefaultsWithNoSettingsFilesAtAll)
     LoadEnvironment();
     LoadMessageTips();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("inifiles/SystemBasic.ini"))));
-    EXPECT_EQ(MessageTips.MainConfigDevice, u"At first,configure the device pleased!");
+    EXPECT_EQ(MessageTips.MainConfigDevice, u"Please configure the device first!");
     EXPECT_EQ(ReadResourceText(QStringLiteral("Menu"), QStringLiteral("Collect"), QStringLiteral("COLLECT")),
               u"COLLECT");
     EXPECT_TRUE(ListGatewaySections().isEmpty());

@@ -27,7 +27,7 @@ TEST_F(MessageTipsTest, ATranslatedTextShowsAndTheEnglishReturnsWhenRemoved)
 
     home.write(QStringLiteral("inifiles/resource.ini"), "[MessageTips]\r\nMainCannotConnect=\r\n");
     LoadMessageTips();
-    EXPECT_EQ(MessageTips.MainConfigDevice, u"At first,configure the device pleased!");
+    EXPECT_EQ(MessageTips.MainConfigDevice, u"Please configure the device first!");
     EXPECT_EQ(MessageTips.MainCannotConnect, u""); // an empty value is an empty text
 }
 
@@ -55,15 +55,30 @@ TEST_F(MessageTipsTest, TheShippedFileHoldsEveryTipInEnglish)
             << n;
 }
 
+// A text mended in the built-in English is mended in the shipped file too, and the other way.
+TEST_F(MessageTipsTest, TheShippedTextsAreTheBuiltInEnglish)
+{
+    TempHome home;
+    LoadMessageTips();
+    const TMessageTips shipped = MessageTips;
+    home.write(QStringLiteral("inifiles/resource.ini"), "[Menu]\r\n");
+    LoadMessageTips();
+    EXPECT_TRUE(MessageTips == TMessageTips{});
+    EXPECT_TRUE(shipped == TMessageTips{});
+    EXPECT_EQ(shipped.BasicUploadUnsuccess, u"Upload failed!");
+    EXPECT_EQ(shipped.TraiffOverlap, u"Time slices overlap!");
+}
+
 TEST(MessageService, TheHeadlessDefaultWritesToStderrAndAnswersNo)
 {
     testing::internal::CaptureStderr();
-    ShowMessage(QStringLiteral("Upload successfully!"));
-    const bool answer = Confirm(QStringLiteral("Application is collecting data, are you sure to disconnect now?"));
+    ShowMessage(QStringLiteral("Uploaded successfully!"));
+    const bool answer =
+        Confirm(QStringLiteral("The application is collecting data. Are you sure you want to disconnect now?"));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(answer);
-    EXPECT_NE(err.find("Upload successfully!"), std::string::npos);
-    EXPECT_NE(err.find("are you sure to disconnect now?"), std::string::npos);
+    EXPECT_NE(err.find("Uploaded successfully!"), std::string::npos);
+    EXPECT_NE(err.find("Are you sure you want to disconnect now?"), std::string::npos);
 }
 
 TEST(MessageService, AnInstalledServiceReceivesTheTexts)

@@ -2,6 +2,7 @@
 #include "core/common/Errors.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace korvex;
 
@@ -106,4 +107,36 @@ TEST(TextUtils, RoundHalfEvenOnTheDecimalValue)
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfEven(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
     EXPECT_FALSE(std::signbit(RoundHalfEven(-0.001, 2)));
+}
+
+// A figure of one slot keeps three significant digits below 1 and is never in exponent form.
+TEST(TextUtils, SlotFigureKeepsThreeSignificantDigitsBelowOne)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.006, 3, "0.006"},
+        {0.0061234, 3, "0.00612"},
+        {0.0812, 2, "0.0812"},
+        {0.12345, 2, "0.123"},
+        {0.125, 2, "0.125"},
+        {1.2675, 3, "1.268"},
+        {1.267, 3, "1.267"},
+        {12.5, 3, "12.5"},
+        {2, 2, "2"},
+        {0, 3, "0"},
+        {-0.0123, 2, "-0.0123"},
+        {-0.0000001, 3, "-0.0000001"},
+        {0.99951, 3, "1"},
+        {1e-14, 3, "0"},
+        {-1e-14, 3, "0"},
+        {1234567.891, 2, "1234567.89"},
+        {-0.0004, 0, "-0.0004"},
+        {nan, 3, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SlotFigure(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
 }

@@ -158,6 +158,25 @@ TEST_F(Discovery, AReplyNamingAKnownGatewayElsewhereIsListedAndChangesNothing)
     }
 }
 
+// A device that answers with a known gateway's MAC but another id is not that gateway:
+// it is listed as what it says it is, and the known gateway keeps its address, as it
+// does for any answer (GatewayAddressUpdate asks the device at a new address its id).
+TEST_F(Discovery, AnAnswerWithAKnownMacAndAnotherIdDoesNotMoveThatGateway)
+{
+    usePort(TestPort());
+    test::ConfigureGateway(TestAddress(50), u"00000001"_s);
+    const QString section = u"MAC-00-04-A3-00-00-01"_s;
+    WriteNetwork(section, u"GatewayID"_s, u"00000001"_s);
+    FakeGateway moved(port, TestAddress(60),
+                      {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, TestAddress(60))});
+    FakeGateway other(port, TestAddress(63),
+                      {Answer(u"ZQ52G-C"_s, u"00-04-A3-00-00-01"_s, u"00000003"_s, TestAddress(63))}, 300);
+
+    ASSERT_TRUE(search(QString()));
+    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"00000003"_s, u"end"_s}));
+    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(50));
+}
+
 TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothingAndSayWhy)
 {
     usePort(TestPort());

@@ -370,5 +370,41 @@ TEST_F(Connection, TheLogNeverShowsPasswordValues)
     EXPECT_FALSE(test::CommLog(home).contains(u"marlin"_s));
 }
 
+// A frame that never ends is dropped at the assembler's cap, and the log takes at most
+// that much of it; of another oversize frame after it, a glimpse; the frame after them
+// is dispatched and logged as ever.
+TEST_F(Connection, AnEndlessFrameIsLoggedUpToTheCapAndTheNextFrameAsEver)
+{
+    connectTo(13);
+    constexpr qsizetype cap = FrameAssembler::kMaxFrameLength;
+    const QByteArray record = "12/20/2026 10:00:00,1.0;\r\n";
+    const QByteArray lines = record.repeated(40000);
+    for (int frame = 0; frame < 2; ++frame) {
+        peer->write("START;\r\nREADING1;\r\n");
+        for (qsizetype sent = 0; sent < cap + cap / 4; sent += lines.size())
+            peer->write(lines);
+        peer->write("#;\r\n/START;\r\n");
+    }
+    // The next frame on its own, once the endless one is all read.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesToWrite() == 0; }, 60000));
+    QTest::qWait(300);
+    const QString ack = BuildFrame({{u"ACK"_s, {}}});
+    peer->write(FrameToWire(ack));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !configuration.received.isEmpty(); }, 60000));
+    EXPECT_EQ(configuration.ids(), QList<int>{WM_REPLY_ACK});
+    EXPECT_TRUE(collection.received.isEmpty());
+
+    // Of the frame, the cap's worth (the line stamps aside; records cut between two lines not counted).
+    const QString log = test::CommLog(home);
+    const qsizetype logged = log.count(WireToText(record)) * record.size();
+    EXPECT_LE(logged, cap + TcpCommunication::kLogGlimpse);
+    EXPECT_GT(logged, cap - 2 * 1024 * 1024);
+    EXPECT_EQ(log.count(u"[the rest of this frame is not logged: it is longer than 33554432 bytes]"_s), 1);
+    EXPECT_EQ(
+        log.count(u"[the rest of this frame is not logged: the frame before it was longer than 33554432 bytes]"_s), 1);
+    EXPECT_TRUE(log.endsWith(ack + u"("_s + TestAddress(13) + u":1024)\r\n"_s)) << log.right(200).toStdString();
+    EXPECT_EQ(home.takeExceptionLog().count(u"ClientSocketRead dropped a frame longer than 33554432 bytes"_s), 2);
+}
+
 } // namespace
 } // namespace korvex

@@ -151,6 +151,22 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
     EXPECT_TRUE(ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), QString()).rows.isEmpty());
 }
 
+// A minute's energy and cost are a few thousandths: the cells keep three significant
+// digits instead of showing 0.006 and 0, and never an exponent.
+TEST_F(StoreTest, AMinutesSmallFiguresKeepTheirDigits)
+{
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2012-02-29 07:42:00", 0.3564, 0, 0.0061234, 20, 0.00085728),
+                                         Row("1", "2012-02-29 07:43:00", 1.2675, 0, 0.0000812, 20, 0.0000114)});
+    const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
+    ASSERT_EQ(minutes.rows.size(), 2);
+    EXPECT_EQ(minutes.text(1, 2), u"0.356");
+    EXPECT_EQ(minutes.text(1, 3), u"0.00612");
+    EXPECT_EQ(minutes.text(1, 4), u"0.000857");
+    EXPECT_EQ(minutes.text(2, 2), u"1.268"); // from 1 up: three decimals, half to even
+    EXPECT_EQ(minutes.text(2, 3), u"0.0000812");
+    EXPECT_EQ(minutes.text(2, 4), u"0.0000114");
+}
+
 TEST_F(StoreTest, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
 {
     // A database of ours in name whose hour table is gone.

@@ -65,7 +65,8 @@ struct Client {
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
             ++reads;
-            frames += assembler.feed(WireToText(socket.readAll()));
+            for (const QByteArray& frame : assembler.feed(socket.readAll()))
+                frames << WireToText(frame);
         });
         QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [this] { closed = true; });
         socket.connectToHost(QHostAddress(address), 1024);

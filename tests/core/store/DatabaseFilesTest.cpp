@@ -130,16 +130,44 @@ TEST_F(StoreTest, UnsafeGatewayIdsAreRefusedBeforeAnyFile)
 
 TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
 {
-    const QByteArray junk("this is a spreadsheet, not a database\n");
-    home.write(QStringLiteral("data/KoData_GW1.db"), junk.repeated(200));
-    TCollectData rec;
-    EXPECT_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec), StoreError);
+    const QByteArray junk = QByteArray("this is a spreadsheet, not a database\n").repeated(200);
+    const struct {
+        const char* what;
+        std::function<void()> put;
+        const char* reason;
+    } cases[] = {
+        {"a spreadsheet", [&] { home.write(QStringLiteral("data/KoData_GW1.db"), junk); }, "is not a database"},
+        {"a folder",
+         [&] {
+             QFile::remove(dbPath());
+             ASSERT_TRUE(QDir().mkpath(dbPath()));
+         },
+         "is a folder, not a database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.put();
+        TCollectData rec;
+        try {
+            LatestRow(TStoreTable::MinuteData, Gw, QString(), rec);
+            ADD_FAILURE() << "read";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.message(), dbPath() + u' ' + QString::fromLatin1(c.reason));
+        }
+        EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
+        // One message for the file, not one per operation; the file is named once.
+        EXPECT_EQ(messages.take(),
+                  QStringList{QStringLiteral("The file [KoData_GW1.db] ") + QString::fromLatin1(c.reason)});
+        EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("KoData_GW1.db")), 1);
+        ReleaseDatabaseConnections();
+    }
+    EXPECT_TRUE(QFileInfo(dbPath()).isDir());
+    QDir(dbPath()).removeRecursively();
+    home.write(QStringLiteral("data/KoData_GW1.db"), junk);
     EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
-    EXPECT_EQ(FileBytes(dbPath()), junk.repeated(200));
-    const QStringList shown = messages.take();
-    ASSERT_EQ(shown.size(), 1); // one message for the file, not one per operation
-    EXPECT_TRUE(shown.first().startsWith(MessageTips.DealDataTheFile + QStringLiteral(" [KoData_GW1.db]")));
-    EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("KoData_GW1.db")), 1);
+    EXPECT_EQ(FileBytes(dbPath()), junk);
+    messages.take();
+    home.takeExceptionLog();
 }
 
 TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)

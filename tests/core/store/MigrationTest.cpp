@@ -122,7 +122,7 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
         EXPECT_EQ(after.size(), before[table].size()) << TableName(table);
         EXPECT_EQ(Unmended(after, table), Unmended(before[table], table)) << TableName(table);
     }
-    EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 8);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 10);
     SQLite::Database check(path().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
 
@@ -279,6 +279,16 @@ TEST(MigrationWithoutTemplate, AFailedMigrationLeavesTheOldFileInUseAndSaysWhy)
     EXPECT_TRUE(home.takeExceptionLog().contains(
         T("Migrating KoData_00000001.db to layout version 1 failed, it stays in use as it is:'cannot copy the"
           " template Model/KoData.db")));
+    // Said where the user looks too (a window's message, the collector's standard error), once.
+    const QStringList shown = messages.take();
+    EXPECT_EQ(shown, QStringList{T("The file [KoData_00000001.db] could not be brought to layout version 1 and "
+                                   "stays in use as it is: cannot copy the template Model/KoData.db to ")
+                                 + path + T(".migrating")})
+        << shown.join(u'\n').toStdString();
+    ReleaseDatabaseConnections();
+    EXPECT_NO_THROW(LatestRow(TStoreTable::MinuteData, Gateway, QString()));
+    EXPECT_TRUE(messages.take().isEmpty());
+    (void)home.takeExceptionLog();
     EXPECT_EQ(Version(path), 0);
     EXPECT_FALSE(QFileInfo::exists(path + T(".bak")));
     // Nothing beside it but its open journal.

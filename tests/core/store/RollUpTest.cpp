@@ -1,6 +1,7 @@
 #include "core/store/RollUp.h"
 #include "StoreFixture.h"
 #include "core/store/Ingestion.h"
+#include "core/store/RolledUpRows.h"
 
 namespace korvex {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 using test::Gw;
 using test::Row;
 using test::StoreTest;
+using test::T;
 
 const QString M1 = QStringLiteral("1");
 
@@ -103,6 +105,24 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);
 }
 
+// What collection asks for reaches back to the newest reading the gateway sent: a
+// period the store rolled up is none, until the gateway's reading replaces it.
+TEST_F(RollUpTest, ARolledUpPeriodIsNoReadingOfTheGatewaysUntilItsReadingReplacesIt)
+{
+    TAHourData reading = {Row("1", "2011-03-16 09:00:00", 1, 99, 1)};
+    StoreHourRows(reading);
+    run({Row("1", "2011-03-16 10:00:00", 2, 100, 0)}, {Row("1", "2011-03-16 10:00:00", 2, 100.02, 0.02)});
+    ASSERT_EQ(rolled(TStoreTable::HourData).size(), 2);
+    EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).CollectTime, T("2011-03-16 09:00:00"));
+    EXPECT_EQ(LatestReportedRow(TStoreTable::DayData, Gw, M1, QString()).CollectTime, QString());
+    EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, T("2011-03-16 08:59:59")).CollectTime, QString());
+
+    TAHourData closing = {Row("1", "2011-03-16 10:00:00", 1, 101, 2)};
+    StoreHourRows(closing);
+    EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).CollectTime, T("2011-03-16 10:00:00"));
+    EXPECT_DOUBLE_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).SumEnergy, 101);
+}
+
 TEST_F(RollUpTest, AResetMeterGivesANegativeEnergy)
 {
     InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 09:00:00", 1, 500, 1));
@@ -178,7 +198,7 @@ TEST_F(RollUpTest, WeekSpanAndReadRowAt)
     EXPECT_DOUBLE_EQ(rec.SumEnergy, 9.877);
     EXPECT_DOUBLE_EQ(rec.Energy, 0);
     EXPECT_DOUBLE_EQ(rec.Temperature, 20.12); // half to even on the decimal value
-    EXPECT_DOUBLE_EQ(rec.Cost, 0.56);
+    EXPECT_DOUBLE_EQ(rec.Cost, 0.555);        // below 1: three significant digits
     ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 20), rec);
     EXPECT_TRUE(rec.CollectTime.isEmpty());
     EXPECT_EQ(rec.ZQ52G_ID, QString());

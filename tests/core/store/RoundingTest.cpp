@@ -24,5 +24,22 @@ TEST(RoundingOnRead, AgreesWithRoundHalfEven)
     }
 }
 
+// A row's energy and cost keep three significant digits below 1: a minute's figures are
+// read as measured, not as 0.
+TEST(RoundingOnRead, FiguresBelowOneKeepThreeSignificantDigits)
+{
+    struct Case {
+        double stored;
+        int decimals;
+        double read;
+    } cases[] = {
+        {0.0061234, 3, 0.00612},   {0.000812, 2, 0.000812}, {0.125, 2, 0.125},  {0.1234, 3, 0.123},
+        {-0.01237, 2, -0.0124},    {0.99961, 3, 1.0},       {1.2345, 3, 1.234}, {12.3456, 2, 12.35},
+        {0.0000812, 3, 0.0000812}, {0.00000000049, 3, 0.0}, {3e-17, 2, 0.0},    {0.0, 2, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RoundFigure(c.stored, c.decimals), c.read) << c.stored;
+}
+
 } // namespace
 } // namespace korvex

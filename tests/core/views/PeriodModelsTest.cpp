@@ -179,25 +179,25 @@ TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
         double xMax;
         int barWidth;
         int calloutSlot;
-        const char* callout;
+        const char16_t* callout;
         QString firstLabel;
         TBgrColor firstColor, lastColor;
     } cases[] = {
-        {TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3, "Cost:0.05", T("0"), 0x00FF00,
-         0x00FF00},
-        {TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3, "Carbon:0.2475", T("03-14 0"),
-         CarbonSkyBlue, CarbonSkyBlue},
-        {TPeriod::Week, TMeasure::Cost, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, "Cost:1.25", T("SUN"),
-         FirstWeekGreen, SecondWeekGreen},
-        {TPeriod::Week, TMeasure::Carbon, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, "Carbon:4.95", T("SUN"),
-         FirstWeekGreen, SecondWeekGreen},
-        {TPeriod::Month, TMeasure::Cost, MakeDateTime(2012, 2, 10), 29, 28.5, 13, 28, "Cost:0.5", T("1"), PureBlue,
-         PureBlue},
-        {TPeriod::Year, TMeasure::Carbon, MakeDateTime(2011, 3, 14), 12, 11.5, 13, 0, "Carbon:49.995", T("JAN"),
-         PureBlue, PureBlue},
+        {TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3,
+         u"Mon 14 Mar 03:00\u201304:00 \u2014 0.05 $", T("0"), 0x00FF00, 0x00FF00},
+        {TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14, 5), 24, 23.5, 18, 3,
+         u"Mon 14 Mar 03:00\u201304:00 \u2014 0.248 kg CO\u2082", T("03-14 0"), CarbonSkyBlue, CarbonSkyBlue},
+        {TPeriod::Week, TMeasure::Cost, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2, u"Tue 8 Mar 2011 \u2014 1.25 $",
+         T("SUN"), FirstWeekGreen, SecondWeekGreen},
+        {TPeriod::Week, TMeasure::Carbon, MakeDateTime(2011, 3, 16, 10), 14, 13.5, 28, 2,
+         u"Tue 8 Mar 2011 \u2014 4.95 kg CO\u2082", T("SUN"), FirstWeekGreen, SecondWeekGreen},
+        {TPeriod::Month, TMeasure::Cost, MakeDateTime(2012, 2, 10), 29, 28.5, 13, 28, u"Wed 29 Feb 2012 \u2014 0.5 $",
+         T("1"), PureBlue, PureBlue},
+        {TPeriod::Year, TMeasure::Carbon, MakeDateTime(2011, 3, 14), 12, 11.5, 13, 0,
+         u"January 2011 \u2014 49.995 kg CO\u2082", T("JAN"), PureBlue, PureBlue},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.callout);
+        SCOPED_TRACE(QString::fromUtf16(c.callout).toStdString());
         const TChartModel model = chart(c.period, c.measure, c.anchor).Chart;
         EXPECT_EQ(model.SlotCount, c.slotCount);
         EXPECT_DOUBLE_EQ(model.XMin, -0.5);
@@ -216,7 +216,9 @@ TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
             for (int i = 0; i < 14; ++i)
                 EXPECT_EQ(bars.Points[i].Color, i < 7 ? FirstWeekGreen : SecondWeekGreen) << i;
         }
-        EXPECT_EQ(bars.Points[c.calloutSlot].Callout, T(c.callout));
+        EXPECT_EQ(bars.Points[c.calloutSlot].Callout, QString::fromUtf16(c.callout));
+        EXPECT_EQ(model.AxisTitle,
+                  c.measure == TMeasure::Cost ? T("Cost ($)") : QStringLiteral("Carbon (kg CO\u2082)"));
     }
 }
 

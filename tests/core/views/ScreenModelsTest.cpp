@@ -10,6 +10,7 @@
 #include "core/views/EnergyModel.h"
 #include "core/views/PowerNowModel.h"
 #include "core/views/SeriesBuilding.h"
+#include "core/views/SlotText.h"
 #include "core/views/TemperatureModel.h"
 #include "core/views/ViewColors.h"
 #include "core/views/ViewTimes.h"
@@ -154,9 +155,11 @@ TEST_F(ScreenModelsTest, EnergyTwoDayTotalShowsTheNegativeNetHoursAndTheDayTotal
     EXPECT_EQ(bars.Points[0].Color, PaleGreen);
     EXPECT_EQ(bars.Points[23].Color, PaleGreen);
     EXPECT_EQ(bars.Points[24].Color, LoadGreen);
-    EXPECT_EQ(bars.Points[10].Callout, T("Energy:-2"));
-    // -2 × 1.5 below, 1 × 1.5 above, the step a fifth of the maximum.
-    ExpectAxis(c.Axis, -3, 1.5, 0.3);
+    EXPECT_EQ(bars.Points[10].Callout, QStringLiteral("Tue 15 Mar 10:00\u201311:00 \u2014 -2 kWh"));
+    EXPECT_EQ(c.SlotTimes[10], T("2011-03-15 10:00:00"));
+    // -2 × 1.5 below, 1 × 1.5 above, on round ticks of 1.
+    ExpectAxis(c.Axis, -3, 2, 1);
+    EXPECT_EQ(c.AxisTitle, T("Energy (kWh)"));
     EXPECT_EQ(c.Labels[0], T("03-15 0"));
     EXPECT_EQ(c.Labels[1], QString());
     EXPECT_EQ(c.Labels[24], T("0"));
@@ -190,7 +193,7 @@ TEST_F(ScreenModelsTest, EnergyLevelsOfTheTotal)
          {T("2011 JAN"), T("FEB"), T("SEPT")},
          {0, 1, 2, 3},
          {300, 280, 154.75, 0},
-         {0, 450, 90}},
+         {0, 500, 100}},
         {MonthView,
          31,
          30.5,
@@ -198,8 +201,8 @@ TEST_F(ScreenModelsTest, EnergyLevelsOfTheTotal)
          {T("03-01"), T("05"), T("31")},
          {0, 13, 14, 15, 16},
          {10, 10, 10, 4.75, 0},
-         {0, 15, 3}},
-        {HalfDayView, 12, 11.5, {0, 1}, {T("03-16 0"), T("1")}, {0, 5, 10, 11}, {0.5, 0, 0.25, 0}, {0, 0.75, 0.15}},
+         {0, 15, 5}},
+        {HalfDayView, 12, 11.5, {0, 1}, {T("03-16 0"), T("1")}, {0, 5, 10, 11}, {0.5, 0, 0.25, 0}, {0, 0.8, 0.2}},
         {HourView,
          60,
          59.5,
@@ -243,7 +246,7 @@ TEST_F(ScreenModelsTest, AGenerationMeterIsNegativeAtEveryLevel)
     TViewState twoDays = state(TwoDayView, T("2"));
     const TEnergyChart e = BuildEnergyChart(Gw, twoDays, TEnergyTexts());
     EXPECT_DOUBLE_EQ(e.Chart.Series[0].Points[10].Value, -3);
-    ExpectAxis(e.Chart.Axis, -4.5, 0, 0.9);
+    ExpectAxis(e.Chart.Axis, -5, 0, 1);
     EXPECT_EQ(e.Footer.FirstDayUsed, T("-15 kWh used"));
     // The load meter stays positive.
     TViewState load = state(YearView, T("1"));
@@ -275,8 +278,10 @@ TEST_F(ScreenModelsTest, PowerNowTwoDayTotalAndMeter)
     EXPECT_EQ(Gaps(c.Series[2]), Range(0, 9) + Range(15, 33) + Range(35, 47));
     EXPECT_DOUBLE_EQ(c.Series[0].Points[12].Value, 2);
     EXPECT_DOUBLE_EQ(c.Series[2].Points[34].Value, 0.25);
-    EXPECT_EQ(c.Series[2].Points[10].Callout, T("Power: 3"));
-    ExpectAxis(c.Axis, 0, 4.5, 0.9);
+    EXPECT_EQ(c.Series[2].Points[10].Callout, QStringLiteral("Tue 15 Mar 10:00\u201311:00 \u2014 Generation 3 kW"));
+    EXPECT_EQ(c.Series[0].Points[12].Callout, QStringLiteral("Tue 15 Mar 12:00\u201313:00 \u2014 Load 2 kW"));
+    ExpectAxis(c.Axis, 0, 5, 1);
+    EXPECT_EQ(c.AxisTitle, T("Power in kW"));
     EXPECT_EQ(c.Labels[0], T("03-15 "));
     EXPECT_EQ(c.Labels[2], T("2h"));
     EXPECT_EQ(c.Labels[3], QString());
@@ -293,7 +298,8 @@ TEST_F(ScreenModelsTest, PowerNowTwoDayTotalAndMeter)
     ASSERT_EQ(m.Chart.Series.size(), 2);
     EXPECT_EQ(m.Chart.Series[0].Color, LoadGreen);
     EXPECT_EQ(Gaps(m.Chart.Series[0]), Range(0, 9) + Range(15, 33) + Range(35, 47));
-    ExpectAxis(m.Chart.Axis, 0, 4.5, 0.9);
+    ExpectAxis(m.Chart.Axis, 0, 5, 1);
+    EXPECT_EQ(m.Chart.Series[0].Points[10].Callout, QStringLiteral("Tue 15 Mar 10:00\u201311:00 \u2014 3 kW"));
     EXPECT_EQ(m.Chart.Labels[0], T("03-15 0"));
     EXPECT_EQ(m.Chart.Labels[2], T("2"));
     EXPECT_EQ(m.Footer.FirstDayLoad, T("Load= 0 kWh"));
@@ -309,7 +315,8 @@ TEST_F(ScreenModelsTest, PowerNowHourAndHalfDay)
     EXPECT_DOUBLE_EQ(h.Chart.XMax, 59.5);
     EXPECT_EQ(Gaps(h.Chart.Series[0]), Range(30, 59));
     EXPECT_DOUBLE_EQ(h.Chart.Series[2].Points[0].Value, 0.3);
-    ExpectAxis(h.Chart.Axis, 0, 0.9, 0.18);
+    ExpectAxis(h.Chart.Axis, 0, 1, 0.2);
+    EXPECT_EQ(h.Chart.Series[2].Points[7].Callout, QStringLiteral("Wed 16 Mar 10:07 \u2014 Generation 0.3 kW"));
     EXPECT_EQ(h.Chart.Labels[0], T("10:0m"));
     EXPECT_EQ(h.Chart.Labels[10], T("10m"));
     EXPECT_FALSE(h.FooterVisible);
@@ -339,15 +346,15 @@ TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
         QString label0;
     } steps[] = {
         // On the hour, the samples from it on: 10:00:00 (on neither page before) … 10:09:50.
-        {0, ten, T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:0:0s")},
+        {0, ten, T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:00:00")},
         // Back: the 60 samples before the first one shown.
-        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), T("9:50:0s")},
+        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), T("09:50:00")},
         // Back again: nothing before 09:50:00, so the page stays.
-        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), T("9:50:0s")},
+        {-1, ten, T("2011-03-16 09:50:00"), T("2011-03-16 09:59:50"), T("09:50:00")},
         // Forward: the samples after the last one shown, the page seen first.
-        {+1, ten.addSecs(-9), T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:0:0s")},
+        {+1, ten.addSecs(-9), T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:00:00")},
         // Forward again: nothing after 10:09:50, so the page stays.
-        {+1, ten.addSecs(-9), T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:0:0s")},
+        {+1, ten.addSecs(-9), T("2011-03-16 10:00:00"), T("2011-03-16 10:09:50"), T("10:00:00")},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pages);
@@ -360,6 +367,11 @@ TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
         EXPECT_TRUE(Gaps(p.Chart.Series[0]).isEmpty());
         EXPECT_TRUE(Gaps(p.Chart.Series[2]).isEmpty()); // the generation page of the same anchor
         EXPECT_EQ(p.Chart.Labels[0], step.label0);
+        // Samples 10 s apart: a clock label every two minutes, on every twelfth slot.
+        EXPECT_EQ(p.Chart.Labels[1], QString());
+        EXPECT_EQ(p.Chart.Labels[12], At(s.FirstSecond.addSecs(120)).mid(11));
+        EXPECT_EQ(p.Chart.Series[0].Points[1].Callout,
+                  SlotWhen(At(s.FirstSecond.addSecs(10)), TSlotSpan::Second) + QStringLiteral(" \u2014 Load 0.8 kW"));
         EXPECT_EQ(p.Chart.Series[3].Points[0].Color, MarkerYellow); // generation markers yellow here
     }
     // The energy screen pages its own state the same way, over the net of both meters.
@@ -367,13 +379,15 @@ TEST_F(ScreenModelsTest, SecondsPagingBackBackForward)
     const TEnergyChart energy = BuildEnergyChart(Gw, e, TEnergyTexts());
     EXPECT_DOUBLE_EQ(energy.Chart.Series[0].Points[0].Value, 0.003);
     EXPECT_DOUBLE_EQ(energy.Chart.Series[0].Points[59].Value, 0.003);
-    EXPECT_EQ(energy.Chart.Labels[0], T("10:0:0s"));
-    EXPECT_EQ(energy.Chart.Labels[5], T("50s"));
+    EXPECT_EQ(energy.Chart.Labels[0], T("10:00:00"));
+    EXPECT_EQ(energy.Chart.Labels[12], T("10:02:00"));
+    EXPECT_EQ(energy.Chart.Series[0].Points[59].Callout, QStringLiteral("Wed 16 Mar 10:09:50 \u2014 0.003 kWh"));
     // Past the samples a page has none: 60 filled seconds from the anchor, bars of 0.
     TViewState later = state(SecondsView);
     later.Anchor = ten.addSecs(3600);
     const TEnergyChart empty = BuildEnergyChart(Gw, later, TEnergyTexts());
-    EXPECT_EQ(empty.Chart.Labels[0], T("11:0:0s"));
+    EXPECT_EQ(empty.Chart.Labels[0], T("11:00:00"));
+    EXPECT_EQ(empty.Chart.Labels[10], T("11:00:10"));
     EXPECT_DOUBLE_EQ(empty.Chart.Series[0].Points[0].Value, 0);
     EXPECT_FALSE(later.FirstSecond.isValid());
 }
@@ -391,14 +405,15 @@ TEST_F(ScreenModelsTest, PowerNowGridMeetsItsLabelsAndTheEdgeSlotsAreWhole)
             EXPECT_DOUBLE_EQ(c.XMin, -0.5);
             EXPECT_DOUBLE_EQ(c.XMax, c.SlotCount - 0.5);
             ASSERT_GT(c.BottomGridStep, 0);
-            for (int slot = 0; slot < c.SlotCount; slot += c.BottomGridStep)
+            int lines = 0;
+            for (int slot = c.BottomGridAnchor; slot < c.SlotCount; slot += c.BottomGridStep, ++lines)
                 EXPECT_FALSE(c.Labels[slot].isEmpty()) << "a grid line on unlabelled slot " << slot;
             int labelled = 0;
             for (const QString& label : c.Labels)
                 labelled += !label.isEmpty();
             // Every labelled slot of the minutes and seconds has its line.
             if (zoom == HourView || zoom == SecondsView) {
-                EXPECT_EQ(labelled, c.SlotCount / c.BottomGridStep);
+                EXPECT_EQ(labelled, lines);
             }
         }
     }
@@ -419,7 +434,7 @@ TEST_F(ScreenModelsTest, ANonFiniteValueIsAGapNotTheAxis)
     EXPECT_TRUE(p.Series[1].Points[40].Gap);
     EXPECT_FALSE(p.Series[0].Points[0].Gap);
     EXPECT_FALSE(p.Series[2].Points[0].Gap); // generation still drawn
-    ExpectAxis(p.Axis, 0, 0.9, 0.18);        // as without the row
+    ExpectAxis(p.Axis, 0, 1, 0.2);           // as without the row
 
     TViewState hourEnergy = hour;
     const TChartModel e = BuildEnergyChart(Gw, hourEnergy, TEnergyTexts()).Chart;
@@ -450,7 +465,8 @@ TEST_F(ScreenModelsTest, TemperatureTwoDayScalesTheBarsByDayOne)
     EXPECT_EQ(c.Series[1].PenWidth, 5);
     EXPECT_EQ(c.Series[2].Kind, TSeriesKind::Markers);
     EXPECT_DOUBLE_EQ(c.Series[0].Points[12].Value, 5);
-    EXPECT_EQ(c.Series[0].Points[12].Callout, T("Energy: 2"));
+    // A bar's callout is the hour's energy, not its height on the degrees' axis.
+    EXPECT_EQ(c.Series[0].Points[12].Callout, QStringLiteral("Tue 15 Mar 12:00\u201313:00 \u2014 2 kWh"));
     EXPECT_DOUBLE_EQ(c.Series[0].Points[0].Value, 2.5);
     EXPECT_DOUBLE_EQ(c.Series[0].Points[24].Value, 1.25);
     EXPECT_DOUBLE_EQ(c.Series[0].Points[29].Value, 0); // the missed hour: a bar of 0 ...
@@ -458,8 +474,10 @@ TEST_F(ScreenModelsTest, TemperatureTwoDayScalesTheBarsByDayOne)
     EXPECT_EQ(c.Series[0].Points[0].Color, PaleGreen);
     EXPECT_EQ(Gaps(c.Series[1]), QList<int>{29} + Range(35, 47)); // ... and no temperature point
     EXPECT_DOUBLE_EQ(c.Series[1].Points[0].Value, -5);
-    EXPECT_EQ(c.Series[1].Points[12].Callout, T("Temperature: 10"));
-    ExpectAxis(c.Axis, -8, 15, 3);
+    EXPECT_EQ(c.Series[1].Points[12].Callout, QStringLiteral("Tue 15 Mar 12:00\u201313:00 \u2014 10 \u00B0C"));
+    // -7.5 to 15 on round ticks of 5.
+    ExpectAxis(c.Axis, -10, 15, 5);
+    EXPECT_EQ(c.AxisTitle, QStringLiteral("Temperature (\u00B0C)"));
     EXPECT_EQ(c.BarWidthPercent, 80);
     EXPECT_EQ(c.Labels[0], T("03-15 0"));
     EXPECT_EQ(t.Footer.FirstDayUsed, T("25 kWh used"));
@@ -469,8 +487,10 @@ TEST_F(ScreenModelsTest, TemperatureTwoDayScalesTheBarsByDayOne)
     EXPECT_DOUBLE_EQ(f.Chart.Series[1].Points[0].Value, 23);  // -5 °C
     EXPECT_DOUBLE_EQ(f.Chart.Series[1].Points[12].Value, 50); // 10 °C
     EXPECT_DOUBLE_EQ(f.ScaleFactor, 0.08);                    // 2 × 2 kWh / 50
-    EXPECT_EQ(f.Chart.Series[0].Points[12].Callout, T("Energy: 2"));
-    ExpectAxis(f.Chart.Axis, 0, 75, 15);
+    EXPECT_EQ(f.Chart.Series[0].Points[12].Callout, QStringLiteral("Tue 15 Mar 12:00\u201313:00 \u2014 2 kWh"));
+    EXPECT_EQ(f.Chart.Series[1].Points[12].Callout, QStringLiteral("Tue 15 Mar 12:00\u201313:00 \u2014 50 \u00B0F"));
+    ExpectAxis(f.Chart.Axis, 0, 80, 20); // 1.5 × 50 is 75, a fifth of it 15: ticks of 20
+    EXPECT_EQ(f.Chart.AxisTitle, QStringLiteral("Temperature (\u00B0F)"));
 }
 
 TEST_F(ScreenModelsTest, TemperatureHourView)
@@ -482,10 +502,10 @@ TEST_F(ScreenModelsTest, TemperatureHourView)
     EXPECT_EQ(Gaps(t.Chart.Series[1]), Range(30, 59));
     EXPECT_DOUBLE_EQ(t.ScaleFactor, 2 * 0.01 / 8.9);
     EXPECT_DOUBLE_EQ(t.Chart.Series[0].Points[0].Value, 8.9 / 2);
-    EXPECT_EQ(t.Chart.Series[0].Points[0].Callout, T("Energy: 0.01"));
+    EXPECT_EQ(t.Chart.Series[0].Points[0].Callout, QStringLiteral("Wed 16 Mar 10:00 \u2014 0.01 kWh"));
     EXPECT_EQ(t.Chart.Series[0].Points[0].Color, PaleGreen);
     EXPECT_EQ(t.Chart.BarWidthPercent, 70);
-    ExpectAxis(t.Chart.Axis, 0, 13, 2.6);
+    ExpectAxis(t.Chart.Axis, 0, 15, 5); // the bars reach 4.45, the temperatures 8.9: 1.5 × 8.9 is 13.35
     EXPECT_EQ(t.Chart.Labels[0], T("10:0m"));
     EXPECT_FALSE(t.FooterVisible);
 }
@@ -502,10 +522,11 @@ TEST_F(ScreenModelsTest, TemperatureBarsStayInsideTheAxis)
     struct Case {
         double temperature, day1Energy, day2Energy;
         double factor;
+        const char* callout;
         const char* what;
     } cases[] = {
-        {0, 2, 1.5, 1, "no sensor: every temperature 0"},
-        {10, 1, 20, 0.2, "day 2 far above day 1"},
+        {0, 2, 1.5, 1, "1.5 kWh", "no sensor: every temperature 0"},
+        {10, 1, 20, 0.2, "20 kWh", "day 2 far above day 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -522,7 +543,7 @@ TEST_F(ScreenModelsTest, TemperatureBarsStayInsideTheAxis)
         EXPECT_DOUBLE_EQ(bars.Points[29].Value, c.day2Energy / c.factor);
         EXPECT_LE(largest(bars), t.Chart.Axis.Max);
         EXPECT_LE(largest(t.Chart.Series[1]), t.Chart.Axis.Max);
-        EXPECT_EQ(bars.Points[29].Callout, T("Energy: ") + FormatDecimal(c.day2Energy));
+        EXPECT_EQ(bars.Points[29].Callout, QStringLiteral("Wed 16 Mar 05:00\u201306:00 \u2014 ") + T(c.callout));
         ReleaseDatabaseConnections();
         QFile::remove(dbPath());
     }

@@ -7,8 +7,10 @@
 #include "core/views/Callout.h"
 #include "core/views/Channels.h"
 #include "core/views/PanelText.h"
+#include "core/views/SecondsGrid.h"
 #include "core/views/SlotGrid.h"
 #include "core/views/SlotLabels.h"
+#include "core/views/SlotText.h"
 #include "core/views/TemperatureModel.h"
 #include "core/views/ValueAxisRules.h"
 #include "core/views/ViewTimes.h"
@@ -73,6 +75,59 @@ TEST(ValueAxisTest, TicksAreWholeMultiplesOfTheStep)
     EXPECT_EQ(TickCount({0, 1000, 0.001}), 1000001);
 }
 
+TEST(ValueAxisTest, NiceAxesEndOnRoundTicks)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double low, high;
+        TValueAxis expected;
+        const char* what;
+    } cases[] = {
+        {0, 1.9, {0, 2, 0.5}, "a fifth of 1.9 is 0.38: up to 0.5"},
+        {0, 1.2, {0, 1.25, 0.25}, "a fifth of 1.2 is 0.24: 0.25, five of them reach 1.25"},
+        {0, 0.6, {0, 0.6, 0.2}, "0.12 becomes 0.2"},
+        {0, 1, {0, 1, 0.2}, "the maximum on a tick already"},
+        {0, 7770, {0, 8000, 2000}, "large values"},
+        {0.3, 5.2, {0, 6, 2}, "steps of 1 would take six: steps of 2"},
+        {-4.5, 0, {-5, 0, 1}, "all below 0"},
+        {-1.5, 3, {-2, 3, 1}, "both sides of 0"},
+        {0, 0.0123, {0, 0.0125, 0.0025}, "tiny: 2.5 × 10^-3"},
+        {-0.003, 0, {-0.003, 0, 0.001}, "tiny below 0"},
+        {0, 0, {0, 1, 0.2}, "an empty range"},
+        {2, 2, {0, 2, 0.5}, "flat above 0: from 0"},
+        {-2, -2, {-2, 0, 0.5}, "flat below 0: up to 0"},
+        {nan, 1, {0, 1, 0.2}, "not a number"},
+        {3, -1.5, {-2, 3, 1}, "ends swapped"},
+    };
+    for (const Case& c : cases) {
+        const TValueAxis axis = NiceAxis(c.low, c.high);
+        ExpectAxis(axis, c.expected.Min, c.expected.Max, c.expected.Step, c.what);
+        // The ends are ticks: the top and bottom ticks are drawn and labelled.
+        ASSERT_FALSE(Ticks(axis).isEmpty()) << c.what;
+        EXPECT_DOUBLE_EQ(Ticks(axis).first(), axis.Min) << c.what;
+        EXPECT_DOUBLE_EQ(Ticks(axis).last(), axis.Max) << c.what;
+        EXPECT_LE(TickCount(axis), 6) << c.what;
+    }
+    struct StepCase {
+        double wanted, step;
+    } steps[] = {{0.38, 0.5}, {0.24, 0.25}, {0.2, 0.2},   {0.21, 0.25},      {0.26, 0.5},
+                 {0.51, 1},   {6, 10},      {1554, 2000}, {0.00246, 0.0025}, {0.0006, 0.001}};
+    for (const StepCase& c : steps)
+        EXPECT_DOUBLE_EQ(NiceStep(c.wanted), c.step) << c.wanted;
+}
+
+TEST(ValueAxisTest, EveryTickIsLabelledWithTheStepsDecimals)
+{
+    EXPECT_EQ(TickLabels({0, 1.25, 0.25}),
+              (QStringList{T("0.00"), T("0.25"), T("0.50"), T("0.75"), T("1.00"), T("1.25")}));
+    EXPECT_EQ(TickLabels({-0.3, 0.3, 0.1}),
+              (QStringList{T("-0.3"), T("-0.2"), T("-0.1"), T("0.0"), T("0.1"), T("0.2"), T("0.3")}));
+    EXPECT_EQ(TickLabels({0, 8000, 2000}), (QStringList{T("0"), T("2000"), T("4000"), T("6000"), T("8000")}));
+    EXPECT_EQ(TickLabels({-0.003, 0, 0.001}), (QStringList{T("-0.003"), T("-0.002"), T("-0.001"), T("0.000")}));
+    EXPECT_EQ(TickLabels({0, 0.0125, 0.0025}),
+              (QStringList{T("0.0000"), T("0.0025"), T("0.0050"), T("0.0075"), T("0.0100"), T("0.0125")}));
+}
+
 TEST(ValueAxisTest, RulesOfTheScreens)
 {
     struct Case {
@@ -81,39 +136,35 @@ TEST(ValueAxisTest, RulesOfTheScreens)
         const char* what;
     } cases[] = {
         {PowerTotalAxis({}, {}), {0, 0.5, 0.1}, "power total, empty window"},
-        {PowerTotalAxis({0.2, 1.0}, {0.0, 2.0}), {0, 3, 0.6}, "power total"},
-        {PowerTotalAxis({0.4, 0.4}, {0.4}), {0, 0.6, 0.12}, "power total, flat and above 0: 0 stays inside"},
-        {PowerTotalAxis({-1}, {}), {-1.5, 0.5, 0.4}, "power total below 0"},
+        {PowerTotalAxis({0.2, 1.0}, {0.0, 2.0}), {0, 3, 1}, "power total"},
+        {PowerTotalAxis({0.4, 0.4}, {0.4}), {0, 0.6, 0.2}, "power total, flat and above 0: 0 stays inside"},
+        {PowerTotalAxis({-1}, {}), {-1.5, 0.5, 0.5}, "power total below 0"},
+        // 1.5 × 1.267 is 1.9005, a fifth of it 0.38: steps of 0.5 up to 2.
+        {PowerTotalAxis({1.267, 0.3}, {0.2}), {0, 2, 0.5}, "power total, a morning's peak"},
         {PowerMeterAxis({}), {0, 1, 0.2}, "power meter, empty window"},
-        {PowerMeterAxis({0.5, 2}), {0, 3, 0.6}, "power meter"},
-        {PowerMeterAxis({-2, -0.5}), {-3, 1, 0.8}, "power meter below 0"},
+        {PowerMeterAxis({0.5, 2}), {0, 3, 1}, "power meter"},
+        {PowerMeterAxis({-2, -0.5}), {-3, 1, 1}, "power meter below 0"},
         {BarsAxis({}), {0, 1, 0.2}, "bars, empty window"},
         {BarsAxis(QList<double>(24, 0.0)), {0, 1, 0.2}, "bars, all 0"},
-        {BarsAxis({2, 2}), {0, 3, 0.6}, "bars, flat"},
-        {BarsAxis({1, 2, -1}), {-1.5, 3, 0.6}, "bars both sides: step from the maximum"},
-        {BarsAxis({-1, -3}), {-4.5, 0, 0.9}, "bars all below 0: maximum 0, step from the range"},
+        {BarsAxis({2, 2}), {0, 3, 1}, "bars, flat"},
+        {BarsAxis({1, 2, -1}), {-2, 3, 1}, "bars both sides"},
+        {BarsAxis({-1, -3}), {-5, 0, 1}, "bars all below 0: maximum 0"},
         {BarsAxis({0, -0.002}), {-0.003, 0, 0.001}, "tiny negative bars"},
-        // 1.5 × 0.0822 is 0.123, a fifth of it 0.025 after rounding: five steps reach 0.125.
-        {BarsAxis({0.0822, 0.05}), {0, 0.125, 0.025}, "bars, a rounded step: up to the next tick"},
-        {BarsAxis({0.2, 0.8}), {0, 1.2, 0.24}, "bars, the maximum on a tick already"},
+        {BarsAxis({0.0822, 0.05}), {0, 0.125, 0.025}, "bars of a tenth of a kWh"},
+        {BarsAxis({0.0049, 0.003}), {0, 0.008, 0.002}, "a minute's cost"},
+        // Once 0.778, 1.556, 2.334 …: 1.5 × 2.593 is 3.8895, a fifth of it 0.78, so steps of 1.
+        {BarsAxis({2.593}), {0, 4, 1}, "bars, no more odd steps"},
         {TemperatureAxis({}, {}), {0, 1, 0.2}, "temperature, empty window"},
-        {TemperatureAxis({0.2}, {}), {0, 1, 0.2}, "temperature rounding to 0"},
-        {TemperatureAxis({-5, 10}, {2.5, 5}), {-8, 15, 3}, "temperature both sides (-7.5 to even), bars inside"},
-        {TemperatureAxis({-6, -2}, {}), {-9, 9, 1.8}, "only negative temperatures: up to the magnitude"},
-        {TemperatureAxis({4, 10}, {}), {0, 15, 3}, "only positive temperatures: from 0"},
-        {TemperatureAxis({0, 0}, {2, 0.5}), {0, 3, 0.6}, "no sensor (all 0): the bars make the axis"},
-        {TemperatureAxis({-5, 10}, {5, 40}), {-8, 60, 12}, "a second day's bar far above the first's"},
-        {TemperatureAxis({-0.2, 10}, {}), {-1, 15, 3}, "a point just below 0 is not cut off"},
+        {TemperatureAxis({0.2}, {}), {0, 0.3, 0.1}, "temperature near 0"},
+        {TemperatureAxis({-5, 10}, {2.5, 5}), {-10, 15, 5}, "temperature both sides, bars inside"},
+        {TemperatureAxis({-6, -2}, {}), {-10, 10, 5}, "only negative temperatures: up to the magnitude"},
+        {TemperatureAxis({4, 10}, {}), {0, 15, 5}, "only positive temperatures: from 0"},
+        {TemperatureAxis({0, 0}, {2, 0.5}), {0, 3, 1}, "no sensor (all 0): the bars make the axis"},
+        {TemperatureAxis({-5, 10}, {5, 40}), {-20, 60, 20}, "a second day's bar far above the first's"},
+        {TemperatureAxis({-0.2, 10}, {}), {-5, 15, 5}, "a point just below 0 is not cut off"},
     };
     for (const Case& c : cases)
         ExpectAxis(c.axis, c.expected.Min, c.expected.Max, c.expected.Step, c.what);
-    // The bars' top tick is drawn: it is the axis' maximum.
-    for (const QList<double>& bars : {QList<double>{0.0822}, {0.0413}, {7.77}, {-1, 2}, {0.001}}) {
-        const TValueAxis axis = BarsAxis(bars);
-        ASSERT_FALSE(Ticks(axis).isEmpty());
-        EXPECT_NEAR(Ticks(axis).last(), axis.Max, 1e-9) << bars.first();
-        EXPECT_GE(axis.Max, 1.5 * *std::max_element(bars.begin(), bars.end()) - 0.0005) << bars.first();
-    }
 }
 
 QStringList HourTimes(const char* day, int firstHour, int count)
@@ -142,7 +193,6 @@ TEST(SlotLabelsTest, LabelsOfEachLevel)
     for (int m = 1; m <= 12; ++m)
         year << QStringLiteral("2011-%1-01 00:00:00").arg(m, 2, 10, QLatin1Char('0'));
     const QStringList minutes = Steps(MakeDateTime(2011, 1, 25, 10), 60, 60);
-    const QStringList seconds = Steps(MakeDateTime(2011, 1, 25, 10, 5, 7), 60, 1);
 
     struct Case {
         QStringList labels;
@@ -165,10 +215,6 @@ TEST(SlotLabelsTest, LabelsOfEachLevel)
         {MinuteLabels(minutes), 4, ""},
         {MinuteLabels(minutes), 5, "5m"},
         {MinuteLabels(minutes), 55, "55m"},
-        {SecondLabels(seconds), 0, "10:5:7s"},
-        {SecondLabels(seconds), 3, ""},
-        {SecondLabels(seconds), 5, "12s"},
-        {SecondLabels(seconds), 55, "2s"},
         {DayOfMonthLabels(january), 0, "01-01"},
         {DayOfMonthLabels(january), 4, "05"},
         {DayOfMonthLabels(january), 30, "31"},
@@ -181,6 +227,160 @@ TEST(SlotLabelsTest, LabelsOfEachLevel)
         EXPECT_EQ(c.labels[c.slot], T(c.expected)) << "slot " << c.slot;
     }
     EXPECT_EQ(DatePart(T("2011-01-25 00:00:00")), T("01-25 "));
+}
+
+TEST(SlotTextTest, FiguresCarryTheirUnits)
+{
+    EXPECT_EQ(FigureWithUnit(1.267, PowerUnit()), T("1.267 kW"));
+    EXPECT_EQ(FigureWithUnit(0.0061234, EnergyUnit()), T("0.00612 kWh"));
+    EXPECT_EQ(FigureWithUnit(0.0008, CostUnit(T("$"))), T("0.0008 $"));
+    EXPECT_EQ(FigureWithUnit(12.346, CostUnit(T("$"))), T("12.35 $"));
+    EXPECT_EQ(FigureWithUnit(0.3031, CarbonUnit()), QStringLiteral("0.303 kg CO\u2082"));
+    EXPECT_EQ(FigureWithUnit(21.55, TemperatureUnit(true)), QStringLiteral("21.6 \u00B0F"));
+    EXPECT_EQ(AxisTitle(T("Cost"), CostUnit(QStringLiteral("\u20AC"))), QStringLiteral("Cost (\u20AC)"));
+}
+
+TEST(SlotTextTest, CalloutsSayWhenAndWhat)
+{
+    struct Case {
+        const char* time;
+        TSlotSpan span;
+        const char* when;
+    } cases[] = {
+        {"2026-12-29 07:42:05", TSlotSpan::Second, "Tue 29 Dec 07:42:05"},
+        {"2026-12-29 07:42:00", TSlotSpan::Minute, "Tue 29 Dec 07:42"},
+        {"2026-12-29 07:00:00", TSlotSpan::Hour, "Tue 29 Dec 07:00\u201308:00"},
+        {"2026-12-29 23:00:00", TSlotSpan::Hour, "Tue 29 Dec 23:00\u201300:00"},
+        {"2026-12-29 00:00:00", TSlotSpan::Day, "Tue 29 Dec 2026"},
+        {"2026-12-01 00:00:00", TSlotSpan::Month, "December 2026"},
+        {"2011-03-27 02:30:00", TSlotSpan::Minute, "Sun 27 Mar 02:30"}, // no time zone's gap
+        {"not a time", TSlotSpan::Minute, "not a time"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SlotWhen(T(c.time), c.span), QString::fromUtf8(c.when)) << c.time;
+    EXPECT_EQ(CalloutText(SlotWhen(T("2026-12-29 07:42:00"), TSlotSpan::Minute), FigureWithUnit(1.267, PowerUnit())),
+              QStringLiteral("Tue 29 Dec 07:42 \u2014 1.267 kW"));
+}
+
+// A seconds page as the store gives it: samples, then padding one second apart.
+TASecondData SecondsSamples(const QDateTime& first, int count, int secondsApart, int padding = 0)
+{
+    TASecondData page;
+    for (int i = 0; i < count; ++i) {
+        TCollectData row;
+        row.CollectTime = DateTimeToText(first.addSecs(qint64(i) * secondsApart));
+        row.Power = i + 1;
+        page << row;
+    }
+    for (int i = 1; i <= padding; ++i) {
+        TCollectData gap = page.last();
+        gap.CollectTime = DateTimeToText(first.addSecs(qint64(count - 1) * secondsApart + i));
+        gap.GapMark = -1;
+        page << gap;
+    }
+    return page;
+}
+
+QList<int> Range(int from, int to)
+{
+    QList<int> r;
+    for (int i = from; i <= to; ++i)
+        r << i;
+    return r;
+}
+
+QList<int> FilledSlots(const TSlotRows& cells)
+{
+    QList<int> filled;
+    for (int i = 0; i < cells.Rows.size(); ++i)
+        if (cells.Rows[i])
+            filled << i;
+    return filled;
+}
+
+QStringList ShownLabels(const TSecondsGrid& grid)
+{
+    QStringList shown;
+    const QStringList labels = grid.labels();
+    for (int i = 0; i < labels.size(); ++i)
+        if (!labels[i].isEmpty())
+            shown << QString::number(i) + u'=' + labels[i];
+    return shown;
+}
+
+TEST(SecondsGridTest, SlotsSitAtTheSamplesTimesAndLabelsReadTheClock)
+{
+    const QDateTime at742 = MakeDateTime(2026, 12, 29, 7, 42);
+    const auto after = TPageDirection::After;
+    const auto before = TPageDirection::Before;
+
+    // Sixty samples every 10 s: 60 slots, a clock label every 2 minutes.
+    const TASecondData full = SecondsSamples(at742, 60, 10);
+    const TSecondsGrid grid({full}, at742, after);
+    EXPECT_EQ(grid.size(), 60);
+    EXPECT_EQ(grid.step(), 10);
+    EXPECT_EQ(grid.times().first(), T("2026-12-29 07:42:00"));
+    EXPECT_EQ(grid.times().last(), T("2026-12-29 07:51:50"));
+    EXPECT_EQ(ShownLabels(grid),
+              (QStringList{T("0=07:42:00"), T("12=07:44:00"), T("24=07:46:00"), T("36=07:48:00"), T("48=07:50:00")}));
+    EXPECT_EQ(grid.labelEvery(), 12);
+    EXPECT_EQ(grid.firstLabel(), 0);
+
+    // A missed sample leaves its slot empty; the later ones keep their places.
+    TASecondData missed = SecondsSamples(MakeDateTime(2026, 12, 29, 6, 59, 30), 10, 30);
+    missed.removeAt(3);
+    const TSecondsGrid thirty({missed}, MakeDateTime(2026, 12, 29, 6, 59, 30), after);
+    EXPECT_EQ(thirty.step(), 30);
+    const TSlotRows placed = thirty.place(missed);
+    EXPECT_EQ(FilledSlots(placed), (QList<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(placed.Rows[4]->CollectTime, T("2026-12-29 07:01:30"));
+    EXPECT_EQ(thirty.size(), 60); // the page is not full: room after its last sample
+    EXPECT_EQ(ShownLabels(thirty).first(), T("1=07:00:00"));
+    EXPECT_EQ(thirty.labelEvery(), 10); // every 5 minutes over 30 minutes
+
+    // The store's padding one second apart is no slot: 12 samples, then empty slots.
+    const TASecondData padded = SecondsSamples(at742, 12, 10, 48);
+    const TSecondsGrid newest({padded}, at742, after);
+    EXPECT_EQ(newest.step(), 10);
+    EXPECT_EQ(FilledSlots(newest.place(padded)), Range(0, 11));
+    // Before its bound, a short page ends with its last sample.
+    const TSecondsGrid oldest({SecondsSamples(at742, 12, 10)}, at742.addSecs(120), before);
+    EXPECT_EQ(oldest.size(), 60);
+    EXPECT_EQ(FilledSlots(oldest.place(SecondsSamples(at742, 12, 10))), Range(48, 59));
+    EXPECT_EQ(oldest.times().first(), T("2026-12-29 07:34:00"));
+
+    // Samples off the clock's tens go to the nearest slot and keep their own time.
+    const TASecondData offset = SecondsSamples(at742.addSecs(3), 60, 10);
+    const TSecondsGrid nearest({offset}, at742, after);
+    EXPECT_EQ(nearest.times().first(), T("2026-12-29 07:42:00"));
+    EXPECT_EQ(nearest.place(offset).Rows[1]->CollectTime, T("2026-12-29 07:42:13"));
+
+    // No sample: a minute from the bound, one slot a second, labelled every 10 s.
+    const TSecondsGrid emptyAfter({TASecondData()}, at742, after);
+    EXPECT_EQ(emptyAfter.times().first(), T("2026-12-29 07:42:00"));
+    EXPECT_EQ(ShownLabels(emptyAfter).size(), 6);
+    const TSecondsGrid emptyBefore({TASecondData()}, at742, before);
+    EXPECT_EQ(emptyBefore.times().first(), T("2026-12-29 07:41:00"));
+    EXPECT_EQ(emptyBefore.times().last(), T("2026-12-29 07:41:59"));
+
+    // A step no round span is a multiple of: every 10th slot.
+    const TSecondsGrid seven({SecondsSamples(MakeDateTime(2026, 12, 29), 60, 7)}, MakeDateTime(2026, 12, 29), after);
+    EXPECT_EQ(seven.labelEvery(), 10);
+    EXPECT_EQ(ShownLabels(seven).mid(0, 2), (QStringList{T("0=00:00:00"), T("10=00:01:10")}));
+
+    // Across midnight the clock goes on.
+    const TSecondsGrid midnight({SecondsSamples(MakeDateTime(2026, 12, 29, 23, 59, 30), 60, 10)},
+                                MakeDateTime(2026, 12, 29, 23, 59, 30), after);
+    EXPECT_EQ(ShownLabels(midnight).first(), T("3=00:00:00"));
+
+    // Samples hours apart: a coarser grid keeps the page to MaxSlots; two in one slot, the later.
+    TASecondData sparse = SecondsSamples(MakeDateTime(2026, 12, 29), 1, 10);
+    sparse += SecondsSamples(MakeDateTime(2026, 12, 29, 6), 2, 10);
+    const TSecondsGrid coarse({sparse}, MakeDateTime(2026, 12, 29), after);
+    EXPECT_EQ(coarse.step(), 60);
+    EXPECT_EQ(coarse.size(), 361);
+    EXPECT_EQ(FilledSlots(coarse.place(sparse)), (QList<int>{0, 360}));
+    EXPECT_EQ(coarse.place(sparse).Rows[360]->CollectTime, T("2026-12-29 06:00:10"));
 }
 
 TEST(ZoomPagingTest, ZoomPathsOfEachScreen)
@@ -203,6 +403,116 @@ TEST(ZoomPagingTest, ZoomPathsOfEachScreen)
     EXPECT_EQ(path(EnergyZoom(), 3, false), (QList<int>{3, 2, 1, 0, 5, 6, 6}));
     EXPECT_EQ(path(TemperatureZoom(), 0, true), (QList<int>{0, 2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(path(TemperatureZoom(), 2, false), (QList<int>{2, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(ZoomPagingTest, AClickZoomsIntoTheSlotClicked)
+{
+    // Two days shown: Monday 28 and Tuesday 29 December, anchored on Tuesday 15:00.
+    const QDateTime anchor = MakeDateTime(2026, 12, 29, 15);
+    struct Case {
+        const TZoomTable& table;
+        int level;
+        QDateTime slot;
+        int zoom;
+        const char* firstSlotShown; // of the window zoomed into
+        const char* what;
+    } cases[] = {
+        {EnergyZoom(), YearView, MakeDateTime(2026, 12, 1), MonthView, "2026-12-01 00:00:00", "a month of the year"},
+        {EnergyZoom(), MonthView, MakeDateTime(2026, 12, 28), TwoDayView, "2026-12-27 00:00:00",
+         "a day of the month: it and the day before"},
+        // The + button would open Tuesday afternoon; the click opens Monday morning.
+        {PowerNowZoom(), TwoDayView, MakeDateTime(2026, 12, 28, 7), HalfDayView, "2026-12-28 00:00:00",
+         "an hour of the first day"},
+        {EnergyZoom(), TwoDayView, MakeDateTime(2026, 12, 29, 19), HalfDayView, "2026-12-29 12:00:00",
+         "an evening hour"},
+        {TemperatureZoom(), TwoDayView, MakeDateTime(2026, 12, 28, 7), HourView, "2026-12-28 07:00:00",
+         "temperature: from two days to the hour"},
+        {PowerNowZoom(), HalfDayView, MakeDateTime(2026, 12, 29, 7), HourView, "2026-12-29 07:00:00", "an hour"},
+        {EnergyZoom(), HourView, MakeDateTime(2026, 12, 29, 7, 42), SecondsView, "", "a minute"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TViewState state;
+        state.Zoom = c.level;
+        state.Anchor = anchor;
+        state.Direction = -1;
+        state.SecondsSide = TPageDirection::Before;
+        ASSERT_TRUE(ZoomInto(c.table, state, c.slot));
+        EXPECT_EQ(state.Zoom, c.zoom);
+        EXPECT_EQ(state.Anchor, c.slot);
+        EXPECT_EQ(state.Direction, 0);
+        EXPECT_EQ(state.SecondsSide, TPageDirection::After); // the seconds page after the minute
+        const QDateTime t = state.Anchor;
+        const TSlotGrid grid = c.zoom == MonthView     ? MonthGrid(t)
+                               : c.zoom == TwoDayView  ? TwoDayGrid(t)
+                               : c.zoom == HalfDayView ? HalfDayGrid(t)
+                                                       : HourGrid(t);
+        if (c.zoom != SecondsView) {
+            EXPECT_EQ(grid.times().first(), T(c.firstSlotShown));
+        }
+    }
+    // Nothing deeper than seconds, nor than the temperature's hour; a slot without a time.
+    TViewState seconds;
+    seconds.Zoom = SecondsView;
+    seconds.Anchor = anchor;
+    EXPECT_FALSE(ZoomInto(PowerNowZoom(), seconds, MakeDateTime(2026, 12, 29, 7, 42, 10)));
+    EXPECT_EQ(seconds.Anchor, anchor);
+    TViewState hour;
+    hour.Zoom = HourView;
+    hour.Anchor = anchor;
+    EXPECT_FALSE(ZoomInto(TemperatureZoom(), hour, MakeDateTime(2026, 12, 29, 15, 7)));
+    EXPECT_FALSE(ZoomInto(EnergyZoom(), hour, QDateTime()));
+    EXPECT_EQ(hour.Zoom, HourView);
+}
+
+TEST(ZoomPagingTest, ZoomingOutOfTheSecondsShowsTheHourOfThePageShown)
+{
+    // Paged back from 07:00:10 to a page of 06:58:20 … 06:59:50: the hour shown is 06.
+    TViewState state;
+    state.Zoom = SecondsView;
+    state.Anchor = MakeDateTime(2026, 12, 29, 7, 0, 10);
+    state.SecondsSide = TPageDirection::Before;
+    state.FirstSecond = MakeDateTime(2026, 12, 29, 6, 58, 20);
+    state.LastSecond = MakeDateTime(2026, 12, 29, 6, 59, 50);
+    ZoomOut(PowerNowZoom(), state);
+    EXPECT_EQ(state.Zoom, HourView);
+    EXPECT_EQ(state.Anchor, MakeDateTime(2026, 12, 29, 6));
+    // A page without samples keeps its bound.
+    TViewState empty;
+    empty.Zoom = SecondsView;
+    empty.Anchor = MakeDateTime(2026, 12, 29, 7, 0, 10);
+    ZoomOut(EnergyZoom(), empty);
+    EXPECT_EQ(empty.Anchor, MakeDateTime(2026, 12, 29, 7, 0, 10));
+}
+
+TEST(ZoomPagingTest, JumpingToADayKeepsTheWindowAndItsTimeOfDay)
+{
+    TViewState hour;
+    hour.Zoom = HourView;
+    hour.Anchor = MakeDateTime(2026, 12, 29, 7);
+    ASSERT_TRUE(JumpToDay(hour, QDate(2026, 12, 1)));
+    EXPECT_EQ(hour.Anchor, MakeDateTime(2026, 12, 1, 7));
+
+    TViewState seconds;
+    seconds.Zoom = SecondsView;
+    seconds.Anchor = MakeDateTime(2026, 12, 29, 7, 42, 10);
+    seconds.Direction = 1;
+    seconds.SecondsSide = TPageDirection::Before;
+    seconds.FirstSecond = MakeDateTime(2026, 12, 29, 7, 41, 0);
+    seconds.LastSecond = MakeDateTime(2026, 12, 29, 7, 42, 0);
+    ASSERT_TRUE(JumpToDay(seconds, QDate(2026, 11, 3)));
+    EXPECT_EQ(seconds.Anchor, MakeDateTime(2026, 11, 3, 7, 42, 10));
+    EXPECT_EQ(seconds.Direction, 0);
+    EXPECT_EQ(seconds.SecondsSide, TPageDirection::After);
+    EXPECT_FALSE(seconds.FirstSecond.isValid());
+
+    // The two days need the day before.
+    TViewState twoDays;
+    twoDays.Zoom = TwoDayView;
+    twoDays.Anchor = MakeDateTime(2026, 12, 29, 15);
+    EXPECT_FALSE(JumpToDay(twoDays, QDate(1, 1, 1)));
+    EXPECT_EQ(twoDays.Anchor, MakeDateTime(2026, 12, 29, 15));
+    EXPECT_TRUE(JumpToDay(twoDays, QDate(9999, 12, 31)));
 }
 
 TEST(ZoomPagingTest, PageStepsOfEachScreen)

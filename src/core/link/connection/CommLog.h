@@ -4,8 +4,32 @@
 
 namespace korvex {
 
-// One line of the communication log with the text masked: a whole frame or datagram,
-// or one chunk of a received stream masked with that stream's state.
-void WriteCommLog(const QString& peer, const QString& text, bool isRead, PasswordMask* stream = nullptr);
+// One line of the communication log with the text masked: a whole frame or datagram.
+void WriteCommLog(const QString& peer, const QString& text, bool isRead);
+
+// The communication log of one received stream, chunk by chunk: masked as the parser
+// reads the stream, and of any one frame at most `allowance` characters (no frame may
+// be longer: FrameAssembler::kMaxFrameLength), so that a frame without end cannot fill
+// the disk. After a frame that was dropped for its length, each frame gets only a
+// glimpse of `glimpse` characters until one ends within the cap again, so that a peer
+// sending oversize frames one after another costs little. One note says where a
+// frame's log was cut.
+class ReceivedStreamLog {
+public:
+    ReceivedStreamLog(qsizetype allowance, qsizetype glimpse) : m_allowance(allowance), m_glimpse(glimpse) {}
+    // newFrame: a frame began in this chunk.
+    void write(const QString& peer, const QString& chunk, bool newFrame);
+    // What became of the frames of the stream so far: the last one ended whole, or was dropped.
+    void frameEnded() { m_afterDropped = false; }
+    void frameDropped() { m_afterDropped = true; }
+
+private:
+    PasswordMask m_mask;
+    qsizetype m_allowance;
+    qsizetype m_glimpse;
+    bool m_afterDropped = false;
+    qsizetype m_limit = m_allowance; // of the frame being received
+    qsizetype m_logged = 0;
+};
 
 } // namespace korvex

@@ -53,14 +53,13 @@ void DeviceIdProbe::onReadyRead()
         fail(u"its reply is longer than %1 bytes"_s.arg(kLongestReply));
         return;
     }
-    const QString text = WireToText(bytes);
-    WriteCommLog(m_address + u":1024"_s, text, true);
-    const QStringList frames = m_assembler.feed(text);
+    WriteCommLog(m_address + u":1024"_s, WireToText(bytes), true);
+    const QList<QByteArray> frames = m_assembler.feed(bytes);
     if (frames.isEmpty())
         return;
     // The first whole frame is the answer; one without the item tells no id.
     QString id;
-    for (const TProtocolData& item : ParseFrame(frames.first()))
+    for (const TProtocolData& item : ParseFrame(WireToText(frames.first())))
         if (item.Key == u"DEVICEID"_s && id.isEmpty())
             id = TrimBlanksAndControls(item.Values.value(0));
     const QString address = m_address;

@@ -28,6 +28,8 @@ TcpCommunication::TcpCommunication(QObject* parent) : QObject(parent)
     connect(&m_socket, &QTcpSocket::disconnected, this, &TcpCommunication::onSocketDisconnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpCommunication::onSocketError);
     connect(&m_socket, &QTcpSocket::readyRead, this, &TcpCommunication::onReadyRead);
+    // Read in bounded chunks: a peer that sends without end never piles up in the socket.
+    m_socket.setReadBufferSize(kReadChunk);
 }
 
 TcpCommunication::~TcpCommunication()
@@ -187,7 +189,7 @@ void TcpCommunication::onSocketConnected()
     m_state = State::Connected;
     // Text left from an earlier connection never joins this one's frames.
     m_assembler.clear();
-    m_readMask = PasswordMask();
+    m_readLog = ReceivedStreamLog(FrameAssembler::kMaxFrameLength, kLogGlimpse);
     // A connection made is said on the screens' status lines, not in a box that would
     // hold the frames back until it is closed.
     for (const QString& frame : std::exchange(m_pendingFrames, {}))
@@ -215,21 +217,26 @@ void TcpCommunication::onConnectTimeout()
 
 void TcpCommunication::onReadyRead()
 {
-    const QString text = WireToText(m_socket.readAll());
-    if (text.isEmpty())
+    const QByteArray bytes = m_socket.readAll();
+    if (bytes.isEmpty())
         return;
-    WriteCommLog(PeerText(), text, true, &m_readMask);
+    const qsizetype begun = m_assembler.framesBegun();
     const qsizetype dropped = m_assembler.droppedFrames();
-    const QStringList frames = m_assembler.feed(text);
+    const QList<QByteArray> frames = m_assembler.feed(bytes);
+    if (!frames.isEmpty())
+        m_readLog.frameEnded();
     if (m_assembler.droppedFrames() != dropped)
-        WriteExceptionLog(QStringLiteral("ClientSocketRead dropped a frame longer than %1 characters (%2)")
+        m_readLog.frameDropped();
+    m_readLog.write(PeerText(), WireToText(bytes), m_assembler.framesBegun() != begun);
+    if (m_assembler.droppedFrames() != dropped)
+        WriteExceptionLog(QStringLiteral("ClientSocketRead dropped a frame longer than %1 bytes (%2)")
                               .arg(FrameAssembler::kMaxFrameLength)
                               .arg(PeerText()));
     const quint64 clears = m_clearCount;
-    for (const QString& frame : frames) {
+    for (const QByteArray& frame : frames) {
         if (m_clearCount != clears)
             return;
-        DispatchFrame(frame);
+        DispatchFrame(WireToText(frame));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/link/FrameAssembler.h"
 #include "core/link/Messages.h"
-#include "core/link/PasswordMasking.h"
+#include "core/link/connection/CommLog.h"
 #include "core/link/connection/GatewayLink.h"
 #include <QObject>
 #include <QStringList>
@@ -19,6 +19,10 @@ public:
     static constexpr quint16 kGatewayPort = 1024;
     static constexpr int kReopenDelayMs = 500;
     static constexpr int kDefaultConnectTimeoutMs = 5000;
+    // The most the socket holds before it is read: what a chunk can be.
+    static constexpr qint64 kReadChunk = 1024 * 1024;
+    // How much of a frame the communication log shows after one was too long.
+    static constexpr qsizetype kLogGlimpse = 64 * 1024;
 
     explicit TcpCommunication(QObject* parent = nullptr);
     ~TcpCommunication() override;
@@ -96,7 +100,7 @@ private:
     quint16 m_port = 0;
     QStringList m_pendingFrames;
     FrameAssembler m_assembler;
-    PasswordMask m_readMask; // the received stream is logged chunk by chunk
+    ReceivedStreamLog m_readLog{FrameAssembler::kMaxFrameLength, kLogGlimpse};
     quint64 m_clearCount = 0;
     MessageReceiver* m_configurationReceiver = nullptr;
     MessageReceiver* m_collectionReceiver = nullptr;

@@ -1,0 +1,111 @@
+#include "core/collect/CollectionSettings.h"
+#include "core/common/Errors.h"
+#include "core/common/IniFile.h"
+#include "core/common/SettingKeys.h"
+#include "core/common/Settings.h"
+#include <optional>
+
+namespace korvex {
+
+namespace {
+
+class Checks {
+public:
+    // Whether the file can be read (a missing one can: it gives the defaults).
+    bool readable(const QString& path)
+    {
+        try {
+            IniFile::Load(path);
+            return true;
+        } catch (const SettingsError& e) {
+            m_problems << e.message();
+            return false;
+        }
+    }
+    // The value a run takes: the stored one, or the default when there is none; nothing
+    // (and the problem) when the stored text is not of the key's kind.
+    template <typename T>
+    std::optional<T> value(const Setting<T>& setting)
+    {
+        try {
+            return setting.stored().value_or(setting.defaultValue());
+        } catch (const ConversionError& e) {
+            m_problems << setting.place() + QStringLiteral(": ") + e.message();
+            return std::nullopt;
+        }
+    }
+    // The same, and nothing (and the problem) when it is out of its range.
+    std::optional<int> inRange(const Setting<int>& setting, int min, std::optional<int> max = std::nullopt)
+    {
+        const std::optional<int> v = value(setting);
+        if (!v)
+            return std::nullopt;
+        if (*v >= min && (!max || *v <= *max))
+            return v;
+        const QString range =
+            max ? QStringLiteral("%1 to %2").arg(min).arg(*max) : QStringLiteral("%1 or more").arg(min);
+        m_problems << QStringLiteral("%1: %2 is out of range (%3)").arg(setting.place()).arg(*v).arg(range);
+        return std::nullopt;
+    }
+    const QStringList& problems() const { return m_problems; }
+
+private:
+    QStringList m_problems;
+};
+
+// How often the run asks and what it bounds, and the tariff it prices with: the rates
+// and tiers in use only.
+void CheckSystemBasic(Checks& c)
+{
+    c.inRange(settings::CollectDataInterval(), 1);
+    c.inRange(settings::FutureRecordTolerance(), 0);
+    c.inRange(settings::TariffMode(), 0, 2);
+    c.value(settings::SimpleRate());
+    const std::optional<int> tiers = c.inRange(settings::TierCount(), 2, 4);
+    for (int k = 1; k <= tiers.value_or(0); ++k) {
+        c.value(settings::TieredRate(k));
+        c.value(settings::TieredThreshold(k));
+    }
+    const std::optional<int> rates = c.inRange(settings::RateCount(), 2, 6);
+    for (int n = 1; n <= rates.value_or(0); ++n) {
+        c.value(settings::RateCost(n));
+        c.value(settings::RateStartTime(n));
+        c.value(settings::RateEndTime(n));
+        for (int day = 0; day < 7; ++day)
+            c.value(settings::RateDay(n, day));
+    }
+}
+
+// How many meters the run asks for, how many records, and the type codes of the meters.
+void CheckGateway(Checks& c, const QString& gatewayId)
+{
+    const std::optional<int> meters = c.inRange(settings::MetNums(gatewayId), 1, MaxMeters);
+    c.inRange(settings::MetSampleInterval(gatewayId), 1, 600);
+    c.inRange(settings::SensorsSampleInterval(gatewayId), 1, 600);
+    QStringList typeNames;
+    for (int n = 1; n <= meters.value_or(0); ++n) {
+        for (const QString& name :
+             {settings::MetElectricType(gatewayId, n).read(), settings::MetLoadOrGenerationType(gatewayId, n).read()}) {
+            if (!typeNames.contains(name, Qt::CaseInsensitive))
+                typeNames << name;
+        }
+    }
+    for (const QString& name : typeNames)
+        c.value(settings::TypeCode(name));
+}
+
+} // namespace
+
+QStringList CollectionSettingsProblems(const QString& gatewayId)
+{
+    Checks c;
+    const bool systemBasic = c.readable(SystemBasicIniPath());
+    const bool network = c.readable(NetworkIniPath());
+    if (systemBasic)
+        CheckSystemBasic(c);
+    if (network && !gatewayId.isEmpty())
+        CheckGateway(c, gatewayId);
+    return c.problems();
+}
+
+} // namespace korvex

@@ -1,0 +1,121 @@
+#include "core/collect/CollectionSettings.h"
+#include "CollectFixture.h"
+#include <QDir>
+#include <sys/stat.h>
+
+namespace korvex::test {
+namespace {
+
+// Settings a run would misread (a file it cannot read, a value that is no number, one
+// out of its range) are named, each with its file, key, value and range.
+class CollectionSettingsTest : public CollectTest {
+protected:
+    QString ini(const char* name) const { return home.file(T("inifiles/") + T(name)); }
+    void replaceWith(const char* name, const std::function<void(const QString&)>& make) const
+    {
+        QFile::remove(ini(name));
+        make(ini(name));
+    }
+};
+
+TEST_F(CollectionSettingsTest, AFolderAsItIsSetUpHasNoProblem)
+{
+    EXPECT_EQ(CollectionSettingsProblems(Gw), QStringList());
+    EXPECT_EQ(CollectionSettingsProblems(QString()), QStringList());
+}
+
+TEST_F(CollectionSettingsTest, AFileThatIsThereButCannotBeReadIsNamedWithTheCause)
+{
+    const struct {
+        const char* name;
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* cause;
+    } cases[] = {
+        {"SystemBasic.ini", "larger than the limit",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[Tariff]\nsimpleRate=0.25\n" + QByteArray(1024 * 1024, ';'));
+         },
+         "it is larger than 1048576 bytes"},
+        {"SystemBasic.ini", "a named pipe",
+         [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "it is not a regular file"},
+        {"SystemBasic.ini", "a NUL byte",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("[Tariff]\nsimpleRate=0.25\n\0\n", 27));
+         },
+         "it is not a text file"},
+        {"Network.ini", "a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); },
+         "it is not a regular file"},
+        {"Network.ini", "a link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link(T("/dev/zero"), p)); },
+         "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray kept = home.read(T("inifiles/") + T(c.name));
+        replaceWith(c.name, c.make);
+        for (const QString& gatewayId : {Gw, QString()}) {
+            EXPECT_EQ(CollectionSettingsProblems(gatewayId),
+                      QStringList{T("Cannot read the settings file \"") + ini(c.name) + T("\": ") + T(c.cause)});
+        }
+        QDir(ini(c.name)).removeRecursively();
+        QFile::remove(ini(c.name));
+        home.write(T("inifiles/") + T(c.name), kept);
+    }
+}
+
+TEST_F(CollectionSettingsTest, AValueThatIsNoneOfItsKindOrOutOfItsRangeIsNamed)
+{
+    const QString gateway = GatewayKeySection(Gw);
+    const struct {
+        const char* file; // "SystemBasic.ini" or "Network.ini"
+        QString section;
+        const char* key;
+        const char* value;
+        const char* problem; // after "<file> [<section>] <key>: "
+    } cases[] = {
+        {"SystemBasic.ini", T("Account"), "CollectDataInterval", "-5", "-5 is out of range (1 or more)"},
+        {"SystemBasic.ini", T("Account"), "CollectDataInterval", "0", "0 is out of range (1 or more)"},
+        {"SystemBasic.ini", T("Account"), "CollectDataInterval", "1,5", "'1,5' is not a valid integer value"},
+        {"SystemBasic.ini", T("Account"), "FutureRecordTolerance", "-1", "-1 is out of range (0 or more)"},
+        {"SystemBasic.ini", T("Tariff"), "tariffMode", "3", "3 is out of range (0 to 2)"},
+        {"SystemBasic.ini", T("Tariff"), "simpleRate", "0.2.5", "'0.2.5' is not a valid floating point value"},
+        {"SystemBasic.ini", T("Tariff"), "tieredThresoldNum", "5", "5 is out of range (2 to 4)"},
+        {"SystemBasic.ini", T("Tariff"), "TieredThreshold3", "many", "'many' is not a valid floating point value"},
+        {"SystemBasic.ini", T("Tariff"), "tariffRateNums", "1", "1 is out of range (2 to 6)"},
+        {"SystemBasic.ini", T("Tariff"), "rateCost2", "cheap", "'cheap' is not a valid floating point value"},
+        {"SystemBasic.ini", T("Tariff"), "RateStartTime3", "7 am", "'7 am' is not a valid time"},
+        {"Network.ini", gateway, "MetNums", "-3", "-3 is out of range (1 to 8)"},
+        {"Network.ini", gateway, "MetNums", "9", "9 is out of range (1 to 8)"},
+        {"Network.ini", gateway, "MetSampleInterval", "0", "0 is out of range (1 to 600)"},
+        {"Network.ini", gateway, "SensorsSampleInterval", "1,5", "'1,5' is not a valid integer value"},
+        {"Network.ini", T("CONST"), "Generation", "minus one", "'minus one' is not a valid integer value"},
+    };
+    WriteNetwork(gateway, T("Met2_ElectricType"), T("Generation"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        const QString path = ini(c.file);
+        const QByteArray kept = home.read(T("inifiles/") + T(c.file));
+        WriteIniString(c.section, T(c.key), T(c.value), path);
+        EXPECT_EQ(CollectionSettingsProblems(Gw),
+                  QStringList{T(c.file) + T(" [") + c.section + T("] ") + T(c.key) + T(": ") + T(c.problem)});
+        home.write(T("inifiles/") + T(c.file), kept);
+    }
+    // Values a run does not read are none of its business: a rate beyond the count in use.
+    WriteSystemBasicSection(T("Tariff"), {{T("tariffRateNums"), T("3")}, {T("rateCost5"), T("cheap")}});
+    EXPECT_EQ(CollectionSettingsProblems(Gw), QStringList());
+    // Several at once are named each.
+    WriteSystemBasicSection(T("Account"), {{T("CollectDataInterval"), T("0")}});
+    WriteNetwork(gateway, T("MetNums"), T("0"));
+    EXPECT_EQ(CollectionSettingsProblems(Gw),
+              (QStringList{T("SystemBasic.ini [Account] CollectDataInterval: 0 is out of range (1 or more)"),
+                           T("Network.ini [Gateway_GW1] MetNums: 0 is out of range (1 to 8)")}));
+    EXPECT_TRUE(exceptionLog().isEmpty()); // naming them logs nothing
+}
+
+} // namespace
+} // namespace korvex::test
