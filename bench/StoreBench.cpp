@@ -1,6 +1,7 @@
 // Store speed and size, each figure beside a raw SQLite statement in the same run:
 //  - one collection run of a day of 30-second samples for 8 meters through the store,
-//    against a plain prepared insert of the same rows in one transaction;
+//    against a plain prepared insert of the same rows in one transaction, and with the
+//    forwarder's outbox taking every row of the commit;
 //  - every chart query on 1-year and 3-year databases of 3 meters, against the same
 //    SELECT prepared once on an open connection and stepped through every column;
 //  - the file size per meter-year;
@@ -9,6 +10,8 @@
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
+#include "core/forward/Forwarder.h"
+#include "core/forward/Outbox.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
@@ -414,9 +417,10 @@ const std::vector<MeterRun>& DayOfSamples()
                 r.ZQ52G_ID = RunGateway;
                 r.ZQ52T_ID = QString::number(m);
                 r.CollectTime = DateTimeToText(t);
-                r.Power = LoadPower(m, i / 2);
-                r.Energy = r.Power * 30 / 3600;
-                sum += r.Energy;
+                const double power = LoadPower(m, i / 2);
+                r.Power = power;
+                r.Energy = power * 30 / 3600;
+                sum += power * 30 / 3600;
                 r.SumEnergy = sum;
                 r.Temperature = 18;
                 r.Type = 1;
@@ -424,7 +428,7 @@ const std::vector<MeterRun>& DayOfSamples()
                 if (i % 2 == 1) {
                     TCollectData minute = r;
                     minute.CollectTime = t.toString(QStringLiteral("yyyy-MM-dd hh:mm:00"));
-                    minute.Energy = 2 * r.Energy;
+                    minute.Energy = 2 * *r.Energy;
                     out[m - 1].minutes.append(minute);
                 }
             }
@@ -450,18 +454,30 @@ void TimeOfUseTariff()
     Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9);
 }
 
-void BM_IngestDayOf8Meters(benchmark::State& state, bool oneTransaction)
+enum class Ingest { BatchTransactions, OneRunScope, OneRunScopeWithOutbox };
+
+void BM_IngestDayOf8Meters(benchmark::State& state, Ingest mode)
 {
     const auto& samples = DayOfSamples();
     TimeOfUseTariff();
+    // Forwarding on, the engine not named: every row of the commit goes to the outbox,
+    // which another connection empties between runs, as the sending does.
+    ForwardSettings forwarding;
+    forwarding.Enabled = true;
+    QFile::remove(Outbox::DefaultPath());
+    std::optional<Forwarder> forwarder;
+    if (mode == Ingest::OneRunScopeWithOutbox)
+        forwarder.emplace(forwarding);
+    Outbox sending(Outbox::DefaultPath());
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FreshRunDatabase();
+        sending.remove({1, sending.lastId()});
         std::vector<MeterRun> runs = samples;
         state.ResumeTiming();
         std::optional<StoreRunScope> scope;
-        if (oneTransaction)
+        if (mode != Ingest::BatchTransactions)
             scope.emplace(RunGateway);
         for (int m = 1; m <= RunMeters; ++m) {
             MeterRun& run = runs[m - 1];
@@ -502,11 +518,11 @@ void BM_IngestDayOf8Meters_RawInsert(benchmark::State& state)
                 q.bind(1, Utf8(r.ZQ52G_ID));
                 q.bind(2, Utf8(r.ZQ52T_ID));
                 q.bind(3, Utf8(r.CollectTime));
-                q.bind(4, r.Power);
+                BindOptional(q, 4, r.Power);
                 q.bind(5, r.SumEnergy);
-                q.bind(6, r.Energy);
-                q.bind(7, r.Temperature);
-                q.bind(8, r.Cost);
+                BindOptional(q, 6, r.Energy);
+                BindOptional(q, 7, r.Temperature);
+                BindOptional(q, 8, r.Cost);
                 q.bind(9, r.Type);
                 q.exec();
                 q.reset();
@@ -537,7 +553,7 @@ void BM_MigrateAMonthOf3Meters(benchmark::State& state)
         RemoveDatabase(FirstLayoutGateway);
         QFile::copy(legacy, path);
         state.ResumeTiming();
-        if (!BringToCurrentLayout(path))
+        if (!BringToCurrentLayout(path).migratedFrom)
             state.SkipWithError("the migration failed");
         rows += 3 * 44640 * 3; // seconds, minutes
     }
@@ -550,12 +566,12 @@ void BM_MigrateAMonthOf3Meters(benchmark::State& state)
 
 void RegisterAll()
 {
-    benchmark::RegisterBenchmark("Ingest/day-of-8-meters/store/batch-transactions", BM_IngestDayOf8Meters, false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("Ingest/day-of-8-meters/store/one-run-scope", BM_IngestDayOf8Meters, true)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+    const std::pair<const char*, Ingest> ingests[] = {
+        {"Ingest/day-of-8-meters/store/batch-transactions", Ingest::BatchTransactions},
+        {"Ingest/day-of-8-meters/store/one-run-scope", Ingest::OneRunScope},
+        {"Ingest/day-of-8-meters/store/one-run-scope-with-outbox", Ingest::OneRunScopeWithOutbox}};
+    for (const auto& [name, mode] : ingests)
+        benchmark::RegisterBenchmark(name, BM_IngestDayOf8Meters, mode)->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("Ingest/day-of-8-meters/raw-insert", BM_IngestDayOf8Meters_RawInsert)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

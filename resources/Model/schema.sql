@@ -2,8 +2,10 @@
 -- of appliances, where each meter type's rows lie, which rows the store rolled up, and
 -- the rows set aside for being dated later than the gateway's clock allowed. Inserts give the nine values by
 -- position, so the column order is part of the file format. user_version numbers the
--- layout: 0 is the first one (heap tables with three indexes each), which the program
--- migrates to this one when it opens such a file.
+-- layout: 0 is the first one (heap tables with three indexes each), 1 these tables with
+-- a figure nobody measured stored as a number; the program migrates both to this one
+-- when it opens such a file. A value nobody measured (the energy of a meter's first
+-- reading, a temperature without a sample) is NULL.
 --
 -- A sample table holds one row per (gateway, meter, time), stored in that order, so a
 -- meter's rows are read by time straight from the table; its one index orders the
@@ -12,7 +14,7 @@
 -- statistics the planner takes the key's gateway column for selective and would read
 -- all of the gateway's rows through the key instead.
 PRAGMA journal_mode=WAL;
-PRAGMA user_version=1;
+PRAGMA user_version=2;
 
 CREATE TABLE SecondData (
   ZQ52G_ID    TEXT NOT NULL,

@@ -222,11 +222,12 @@ TEST_F(GatewayClockYearAhead, LeavesRowsThatAreMovedAsideOnceTheClockIsBack)
 
     SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside WHERE TableName = 'MinuteData'").getInt(), 1440 * Meters);
-    // 120 samples, 1440 minutes, 169 hours, 63 days, 1 week, 12 months and 1 year a meter.
-    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside").getInt(), 1806 * Meters);
+    // 120 samples, 1440 minutes, 169 hours, 63 days, the 10 weeks of those days, 12 months
+    // and 1 year a meter.
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside").getInt(), 1815 * Meters);
     const QStringList lines = home.takeExceptionLog().split(T("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines[0].contains(T("5418 rows dated 2027-01-01 00:00:00 to 2027-12-20 10:30:00, later than the "
+    EXPECT_TRUE(lines[0].contains(T("5445 rows dated 2027-01-01 00:00:00 to 2027-12-20 10:30:00, later than the "
                                     "gateway's clock allows (2026-12-20 11:40:00), were moved aside into SetAside")))
         << lines[0].toStdString();
 }
@@ -286,27 +287,41 @@ TEST_F(TemperatureMissing, RowsTakeTheNewestStoredTemperatureNotZero)
 }
 
 using TemperatureSpan = E2ETestAt<37>;
-TEST_F(TemperatureSpan, RowsBeyondTheRunsSamplesTakeTheNearestKnownTemperatureNotZero)
+TEST_F(TemperatureSpan, RowsBeyondTheRunsSamplesHaveNoTemperatureNotZeroNorADistantOnes)
 {
     const auto sampleAt = [this](qint64 t) { return std::round(sim.gateway.history().temperatureAt(t) * 10) / 10; };
     const qint64 now = SimTime(StartText);
-    // The gateway holds an hour of temperatures, a day of minutes and years of readings.
+    // The gateway holds an hour of temperatures, sampled every 10 s, a day of minutes and
+    // years of readings: a minute takes the sample at its reading, an hour the average of
+    // its samples, and what no sample lies near or inside has no temperature.
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     for (const TStoreTable table : {MinuteData, HourData, DayData, WeekData, MonthData, YearData})
         EXPECT_EQ(count(table, "Temperature = 0"), 0) << TableName(table);
     const qint64 firstSample = sim.gateway.history().stamps(sim::RecordKind::Temperature, 0, now, 10).first();
-    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-19 10:30:00"), "Temperature"), sampleAt(firstSample));
+    EXPECT_EQ(firstSample, SimTime("2026-12-20 09:30:10"));
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, T("2026-12-19 10:30:00"), "Temperature")));
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, T("2026-12-20 09:28:00"), "Temperature"))); // read at 09:29
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 09:40:00"), "Temperature"),
+                     sampleAt(SimTime("2026-12-20 09:41:00")));
     EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 10:29:00"), "Temperature"), sampleAt(now));
+    EXPECT_TRUE(std::isnan(value(HourData, 1, T("2026-12-20 08:00:00"), "Temperature")));
+    EXPECT_TRUE(std::isnan(value(YearData, 1, T("2025-01-01 00:00:00"), "Temperature")));
+    double sum = 0;
+    int samples = 0;
+    for (qint64 t = firstSample; t < SimTime("2026-12-20 10:00:00"); t += 10, ++samples)
+        sum += sampleAt(t);
+    EXPECT_NEAR(value(HourData, 1, T("2026-12-20 09:00:00"), "Temperature"), sum / samples, 1e-9);
 
-    // Three hours later the samples reach back one: the two hours before lie nearer the
-    // newest stored minute or the run's first sample.
+    // Three hours later the samples reach back one hour: the two hours before have none
+    // near them (the newest stored minute tells of 20 s around it only).
     advance(3 * 3600);
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00'"), 180 * Meters);
     EXPECT_EQ(count(MinuteData, "Temperature = 0"), 0);
-    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 10:35:00"), "Temperature"), sampleAt(now));
-    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 12:00:00"), "Temperature"),
-                     sampleAt(now + 3 * 3600 - 3600 + 10));
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, T("2026-12-20 10:35:00"), "Temperature")));
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, T("2026-12-20 12:00:00"), "Temperature")));
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 13:00:00"), "Temperature"),
+                     sampleAt(SimTime("2026-12-20 13:01:00")));
 }
 
 using AnotherGateway = E2ETestAt<35>;

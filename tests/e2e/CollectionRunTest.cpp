@@ -21,13 +21,14 @@ QString Text(qint64 simSeconds)
 // The rows a first run at 10:30:00 stores per meter, from what the gateway holds:
 // an hour of 30-second samples, a day of minutes, a week of hours, 62 days, 24 months
 // and 5 years of readings, each coarse table with one more row for its current
-// period, and the week of the first sample.
+// period, and a row for every week of the 63 days: 19 October 2026, a Monday, to
+// Sunday 20 December are 10 weeks from Sunday 18 October.
 struct Expected {
     TStoreTable table;
     int perMeter;
 };
 const Expected FirstRunRows[] = {{SecondData, 120}, {MinuteData, 1440}, {HourData, 169}, {DayData, 63},
-                                 {WeekData, 1},     {MonthData, 25},    {YearData, 6}};
+                                 {WeekData, 10},    {MonthData, 25},    {YearData, 6}};
 
 using FirstRun = E2ETestAt<1>;
 TEST_F(FirstRun, FillsAllSevenTablesWithTheGatewaysHistoryAndAdvancesLastUpdateTime)
@@ -74,7 +75,7 @@ TEST_F(SecondRun, AnHourLaterAddsOnlyTheNewRowsAndUpdatesTheCurrentPeriods)
 
     // 11:29 − 10:29 plus the margins: 376 temperatures, 132 samples, 71 minutes, 2 hours, 1 day.
     const Expected rows[] = {{SecondData, 120 + 120}, {MinuteData, 1440 + 60}, {HourData, 169 + 1}, {DayData, 63},
-                             {WeekData, 1},           {MonthData, 25},         {YearData, 6}};
+                             {WeekData, 10},          {MonthData, 25},         {YearData, 6}};
     for (const Expected& e : rows) {
         SCOPED_TRACE(TableName(e.table));
         EXPECT_EQ(count(e.table), e.perMeter * Meters);
@@ -218,10 +219,13 @@ TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAS
     const qint64 bad = stamps[stamps.size() / 2];
     EXPECT_TRUE(std::isnan(value(MinuteData, 1, Text(bad - 60), "SumEnergy")));
     EXPECT_EQ(count(MinuteData, "ZQ52T_ID = '1'"), 1440 - 1);
-    // The next minute counts from the last reading that could be read, as after any gap.
+    // The next minute follows a gap, as after any: nothing read tells where it began, so
+    // its energy is unknown, and the hour that holds it carries that energy.
     EXPECT_NEAR(value(MinuteData, 1, Text(bad), "SumEnergy"), sim.readingAt(1, bad + 60), 1e-3);
-    EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad - 60),
-                2e-3);
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, Text(bad), "Energy")));
+    const qint64 hourStart = bad - bad % 3600;
+    EXPECT_NEAR(value(HourData, 1, Text(hourStart), "Energy"),
+                sim.readingAt(1, hourStart + 3600) - sim.readingAt(1, hourStart), 2e-3);
     QString log = home.takeExceptionLog();
     EXPECT_TRUE(log.contains(T("Get minute energy raise:'"))) << log.toStdString();
     EXPECT_TRUE(log.contains(T("' [") + QString::fromLatin1(sim::Gateway::BadNumber) + u']'));
@@ -244,11 +248,43 @@ TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAS
     EXPECT_TRUE(log.contains(T("Get hour energy raise:'"))) << log.toStdString();
 }
 
+// The middle record of the minute power reply cannot be read: its minute is stored all
+// the same, with its energy over the minute as its power, and its hour's minutes add up
+// to the hour, in energy and in cost.
+using UnparsablePower = E2ETestAt<12>;
+TEST_F(UnparsablePower, KeepsTheMinuteWithItsEnergyOverTheMinuteAsItsPower)
+{
+    Environment.SimpleRate = 0.25;
+    sim.gateway.faults().badNumber = QStringList{T("MINDEMAND1")};
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("Get minute power raise:'")));
+
+    const QList<qint64> stamps = sim.gateway.history().stamps(sim::RecordKind::MinuteDemand, 0, SimTime(StartText), 60);
+    const qint64 bad = stamps[stamps.size() / 2];
+    EXPECT_EQ(count(MinuteData, "ZQ52T_ID = '1'"), 1440);
+    const double energy = sim.readingAt(1, bad) - sim.readingAt(1, bad - 60);
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad - 60), "Energy"), energy, 2e-3);
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad - 60), "Power"), value(MinuteData, 1, Text(bad - 60), "Energy") * 60,
+                1e-9);
+    EXPECT_NEAR(value(MinuteData, 1, Text(bad), "Energy"), sim.readingAt(1, bad + 60) - sim.readingAt(1, bad), 2e-3);
+    const qint64 hour = (bad - 60) - (bad - 60) % 3600;
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement minutes(db, "SELECT count(Energy), total(Energy), total(Cost) FROM MinuteData"
+                                  " WHERE ZQ52T_ID = '1' AND CollectTime >= ? AND CollectTime < ?");
+    minutes.bind(1, Text(hour).toStdString());
+    minutes.bind(2, Text(hour + 3600).toStdString());
+    ASSERT_TRUE(minutes.executeStep());
+    EXPECT_EQ(minutes.getColumn(0).getInt(), 60);
+    EXPECT_NEAR(minutes.getColumn(1).getDouble(), value(HourData, 1, Text(hour), "Energy"), 2e-3);
+    EXPECT_NEAR(minutes.getColumn(2).getDouble(), value(HourData, 1, Text(hour), "Energy") * 0.25, 1e-3);
+}
+
 using HistoryPower = E2ETestAt<8>;
 TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatItsMinutesMeasured)
 {
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
-    // Meter 1 is a load: it draws power every hour. The oldest row of each table measures nothing.
+    // Meter 1 is a load: it draws power every hour. The oldest row of each table measures
+    // nothing: no energy, and so no power either.
     const struct {
         TStoreTable table;
         const char* time;
@@ -265,7 +301,8 @@ TEST_F(HistoryPower, ReadingRowsCarryTheirAveragePowerAndAFinishedHourKeepsWhatI
         const double energy = sim.readingAt(1, SimTime(r.end)) - sim.readingAt(1, SimTime(r.time));
         EXPECT_NEAR(value(r.table, 1, T(r.time), "Energy"), energy, 2e-3);
         EXPECT_NEAR(value(r.table, 1, T(r.time), "Power"), energy / r.hours, 1e-6 + 2e-3 / r.hours);
-        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power = 0"), 1);
+        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power IS NULL"), 1);
+        EXPECT_EQ(count(r.table, "ZQ52T_ID = '1' AND Power = 0"), 0);
     }
     // The day so far averages its hours: near what the meter drew since midnight.
     const qint64 now = SimTime(StartText);
@@ -322,13 +359,14 @@ TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNoth
                   - sim.readingAt(1, SimTime("2026-12-01 00:00:00")),
               200);
 
-    // The gateway keeps 24 months: 2022 and 2023 have no month rows, 2024 only December.
+    // The gateway keeps 24 months: 2022 and 2023 have no month rows, 2024 only December,
+    // the meter's first month reading, whose energy is unknown and so covers nothing.
     for (const char* year : {"2022-01-01 00:00:00", "2023-01-01 00:00:00", "2024-01-01 00:00:00"}) {
         SCOPED_TRACE(year);
         const double energy = value(YearData, 1, T(year), "Energy");
         ASSERT_GT(energy, 1000);
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement months(db, "SELECT count(*), total(Energy), total(Cost) FROM MonthData"
+        SQLite::Statement months(db, "SELECT count(Energy), total(Energy), total(Cost) FROM MonthData"
                                      " WHERE ZQ52T_ID = '1' AND substr(CollectTime, 1, 4) = ?");
         months.bind(1, std::string(year, 4));
         ASSERT_TRUE(months.executeStep());
@@ -378,8 +416,9 @@ TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigu
     advance(600);
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
 
-    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Energy"), 0.0);
-    EXPECT_EQ(value(HourData, 1, T("2026-12-20 06:00:00"), "Cost"), 0.0);
+    // The meter's first hour measured nothing: its energy and cost are unknown.
+    EXPECT_TRUE(std::isnan(value(HourData, 1, T("2026-12-20 06:00:00"), "Energy")));
+    EXPECT_TRUE(std::isnan(value(HourData, 1, T("2026-12-20 06:00:00"), "Cost")));
     // December adds up its days, each a real day's use.
     SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
     const double days = db.execAndGet("SELECT total(Cost) FROM DayData WHERE ZQ52T_ID = '1'"

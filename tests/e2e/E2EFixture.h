@@ -43,15 +43,17 @@ inline QDateTime ProgramTime(qint64 simSeconds)
 // A gateway of `meters` meters (meter 2 generates) listening on address:1024.
 class SimGateway {
 public:
-    SimGateway(const QString& address, const QString& id, int meters, quint16 discoveryPort)
-        : gateway(Config(address, id, meters)), server(gateway, QHostAddress(address), 1024, discoveryPort)
+    SimGateway(const QString& address, const QString& id, int meters, quint16 discoveryPort,
+               const sim::HistorySpans& spans = {})
+        : gateway(Config(address, id, meters, spans)), server(gateway, QHostAddress(address), 1024, discoveryPort)
     {
         EnsureApplication();
         QString error;
         started = server.start(&error);
         EXPECT_TRUE(started) << error.toStdString();
     }
-    static sim::GatewayConfig Config(const QString& address, const QString& id, int meters)
+    static sim::GatewayConfig Config(const QString& address, const QString& id, int meters,
+                                     const sim::HistorySpans& spans = {})
     {
         sim::GatewayConfig c;
         c.deviceId = id;
@@ -61,6 +63,7 @@ public:
         c.meters = meters;
         c.start = SimTime(StartText);
         c.speed = 0.0;
+        c.spans = spans;
         return c;
     }
     const QString& mac() const { return gateway.config().mac; }
@@ -117,8 +120,8 @@ protected:
     static constexpr int Meters = 3;
 
     // Each test has its own loopback address and discovery port, so they run in parallel.
-    explicit E2ETest(int n)
-        : address(TestAddress(n)), discoveryPort(TestPort()), sim(address, Id, Meters, discoveryPort),
+    explicit E2ETest(int n, const sim::HistorySpans& spans = {})
+        : address(TestAddress(n)), discoveryPort(TestPort()), sim(address, Id, Meters, discoveryPort, spans),
           clock(ProgramTime(SimTime(StartText)))
     {}
     void SetUp() override
@@ -158,7 +161,8 @@ protected:
                         + " GROUP BY ZQ52T_ID, CollectTime HAVING count(*) > 1)")
             .getInt();
     }
-    // One column of the meter's row at a time; NaN when there is no such row.
+    // One column of the meter's row at a time; NaN when there is no such row or the value
+    // is unknown (NULL).
     double value(TStoreTable table, int meter, const QString& time, const char* column) const
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
@@ -166,7 +170,7 @@ protected:
                                     + " WHERE ZQ52T_ID = ? AND CollectTime = ?");
         q.bind(1, std::to_string(meter));
         q.bind(2, time.toStdString());
-        return q.executeStep() ? q.getColumn(0).getDouble() : std::nan("");
+        return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getDouble() : std::nan("");
     }
     QString lastUpdateInIni() const
     {

@@ -9,6 +9,7 @@
 #include "core/process/ExitCodes.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/SingleValues.h"
+#include "core/views/PanelText.h"
 #include "ui/shell/PowerButton.h"
 #include "ui/shell/SingleWindow.h"
 #include <QProcess>
@@ -45,9 +46,9 @@ protected:
     bool showsTheStore() const
     {
         const QString stored = storedUpdateTime();
-        const double load = LatestTypedPower(Id, 1);
+        const std::optional<double> load = LatestTypedPower(Id, 1);
         return !stored.isEmpty() && load > 0.0 && label(u"lblShowUpdateTime"_s) == u' ' + stored
-               && Find<QPushButton>(u"btnPowerNow"_s)->accessibleName() == PowerButtonText(load);
+               && Find<QPushButton>(u"btnPowerNow"_s)->accessibleName() == PowerButtonText(*load);
     }
 
     const QString Address = TestAddress(21);
@@ -59,7 +60,7 @@ TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
     ASSERT_NO_FATAL_FAILURE(startSimulator());
     start();
     auto* total = Find<QPushButton>(u"btnPowerNow"_s);
-    EXPECT_EQ(total->accessibleName(), u"0kW"_s);
+    EXPECT_EQ(total->accessibleName(), NoFigure); // nothing stored yet: no power to show
     EXPECT_TRUE(shell->collects());
 
     click(u"btnConnect"_s);
@@ -78,7 +79,8 @@ TEST_F(WindowWithSimulator, ConnectsCollectsOnTheTimerAndShowsTheStoredPower)
     // The buttons show what the store holds, redrawn on WM_DATA_STORED.
     ASSERT_FALSE(Environment.LastUpdateTime.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([this] { return showsTheStore(); }, 3000));
-    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(), PowerButtonText(LatestMeterPower(Id, u"1"_s)));
+    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(),
+              PowerButtonText(LatestMeterPower(Id, u"1"_s).value_or(-1)));
     EXPECT_TRUE(shell->link().IsConnected());
     EXPECT_FALSE(Find(u"lblCollectedInBackground"_s)->isVisible());
 }
@@ -101,7 +103,7 @@ TEST_F(WindowWithSimulator, PublishesTheRunsItCollects)
     ASSERT_FALSE(Environment.LastUpdateTime.isEmpty());
 
     // The meter's newest sample, in watts.
-    const double watts = LatestRow(TStoreTable::SecondData, Id, u"1"_s).Power * 1000.0;
+    const double watts = LatestRow(TStoreTable::SecondData, Id, u"1"_s).Power.value_or(0.0) * 1000.0;
     const auto published = [&] { return subscriber.value(u"korvex/00000001/1/power"_s); };
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !published().isEmpty() && std::abs(published().toDouble() - watts) < 0.5; }, 10000))
@@ -151,7 +153,8 @@ TEST_F(WindowWithSimulator, BesideTheCollectorItViewsTheRowsTheCollectorStores)
     const QString first = storedUpdateTime();
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedUpdateTime() > first && showsTheStore(); }, 90000))
         << first.toStdString() << " / " << label(u"lblShowUpdateTime"_s).toStdString();
-    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(), PowerButtonText(LatestMeterPower(Id, u"1"_s)));
+    EXPECT_EQ(Find<QPushButton>(u"btnMet1"_s)->accessibleName(),
+              PowerButtonText(LatestMeterPower(Id, u"1"_s).value_or(-1)));
 
     collector.terminate();
     ASSERT_TRUE(collector.waitForFinished(10000));

@@ -86,6 +86,8 @@ TEST_F(Installed, CollectorMakesAndSeedsTheUsersDataFolderAndCollectsThereWritin
 {
     const QStringList installedFiles = FilesBelow(prefix->path());
     ASSERT_TRUE(installedFiles.contains(T("share/korvex/Model/KoData.db")));
+    EXPECT_TRUE(installedFiles.contains(T("share/korvex/grafana/korvex-victoriametrics.json")));
+    EXPECT_TRUE(installedFiles.contains(T("share/korvex/grafana/korvex-influxdb.json")));
     const QString folder = home.file(T("user/data/korvex"));
 
     // First start: no gateway yet, but the folder is made and seeded with the shipped settings.

@@ -57,6 +57,7 @@ deb)
   expect korvex-collect /usr/bin/korvex-collect /usr/bin/korvex-gateway-sim \
     /usr/share/korvex/Model/KoData.db /usr/share/korvex/inifiles/Network.ini \
     /usr/share/korvex/inifiles/SystemBasic.ini /usr/share/korvex/inifiles/resource.ini \
+    /usr/share/korvex/grafana/korvex-victoriametrics.json /usr/share/korvex/grafana/korvex-influxdb.json \
     /usr/lib/systemd/user/korvex-collect.service /usr/lib/systemd/system/korvex-collect@.service \
     /usr/share/man/man1/korvex-collect.1.gz /usr/share/man/man1/korvex-gateway-sim.1.gz \
     /usr/share/doc/korvex-collect/copyright /usr/share/doc/korvex-collect/changelog.gz

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -220,6 +221,27 @@ TEST_F(ChartViewTest, AClickReportsSeriesSlotAndValueAndShowsTheCallout)
     EXPECT_EQ(clicked.size(), 2);
     EXPECT_TRUE(chart.callout().isEmpty());
     EXPECT_EQ(pressed.size(), 3);
+}
+
+// A bars slot nothing is known of has no bar and tells no value, but a press on its base
+// line still reports the slot (a screen opens it), with NaN for the value.
+TEST_F(ChartViewTest, APressOnASlotWithoutABarReportsTheSlotWithoutACallout)
+{
+    TChartSeries bars = Series(TSeriesKind::Bars, {1, 2, 0, 4});
+    bars.Points[2].Gap = true;
+    bars.Points[2].Callout.clear();
+    show(Model(4, {bars}, {0, 6, 1}));
+    QSignalSpy clicked(&chart, &ChartView::seriesClicked);
+    click(chart.slotPosition(0, 3) + QPoint(0, 20));
+    EXPECT_EQ(chart.callout(), QStringLiteral("Value: 4"));
+
+    click(chart.slotPosition(0, 2));
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked[1][1].toInt(), 2);
+    EXPECT_TRUE(std::isnan(clicked[1][2].toDouble()));
+    EXPECT_TRUE(chart.callout().isEmpty());
+    QTest::mouseMove(surface(), surface()->mapFrom(&chart, chart.slotPosition(0, 2)));
+    EXPECT_TRUE(chart.callout().isEmpty());
 }
 
 TEST_F(ChartViewTest, ThePointerOverAPointOrBarShowsItsCallout)

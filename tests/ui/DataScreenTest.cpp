@@ -6,6 +6,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/export/ExportFiles.h"
 #include "core/store/Ingestion.h"
+#include "core/store/StoreMigration.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/store/TfrmSystemData.h"
 #include <QDateEdit>
@@ -305,7 +306,8 @@ TEST_F(DataScreen, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
         SQLite::Database db(home.file(u"data/"_s + DatabaseFileName(Gw)).toStdString(),
                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE SecondData (ZQ52G_ID TEXT)");
-        db.exec("PRAGMA user_version = 1"); // of the current layout: nothing to migrate
+        // Of the current layout: nothing to migrate.
+        db.exec("PRAGMA user_version = " + std::to_string(StoreSchemaVersion));
     }
     open();
     EXPECT_EQ(grid(), (QList<QStringList>{{u"NO."_s, u"Day"_s, u"kWh"_s, u"Cost"_s}}));

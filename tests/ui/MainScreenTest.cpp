@@ -58,7 +58,7 @@ TEST_F(MainScreen, MeterCountDecidesWhichPowerButtonsShow)
 TEST_F(MainScreen, WithNoGatewayThePowerButtonAsksForOneAndStays)
 {
     start();
-    EXPECT_EQ(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName(), u"0kW"_s);
+    EXPECT_EQ(Find<QPushButton>(u"btnPowerNow"_s)->accessibleName(), u"\u2013"_s); // no power known, not 0
     click(u"btnPowerNow"_s);
     EXPECT_EQ(messages.take(), QStringList{u"Please configure the device first!"_s});
     EXPECT_TRUE(main().isVisible());

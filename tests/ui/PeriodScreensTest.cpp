@@ -84,7 +84,7 @@ const ScreenCase kScreens[] = {
      24,
      {"lblDayTotalCost", "lblPowerValue", "lblrPeriod1"},
      {"1.2", "6", "SO FAR TODAY"},
-     {"Load = 1.1 $", "Generation earned = 0 $", "Grid Net = 1.1 $"},
+     {"Load = 1.1 $", "Generation earned = \u2013 $", "Grid Net = 1.1 $"}, // no generation that day
      nullptr},
     {ScreenId::WeekCost,
      "TfrmWeekCost",
@@ -216,9 +216,9 @@ TEST_F(PeriodScreens, EachScreenShowsTheLatestPeriodWithItsOwnPeriodButtonDisabl
             EXPECT_EQ(Text(screen, u"lblCarbonTip"_s), u"LOWER THAN AVERAGE"_s);
             EXPECT_EQ(screen->findChild<QLabel*>(u"lblLoadCost"_s), nullptr);
         } else {
-            EXPECT_EQ(Text(screen, u"lblLoadCost"_s), QString::fromLatin1(c.totals[0]));
-            EXPECT_EQ(Text(screen, u"lblGenerationCost"_s), QString::fromLatin1(c.totals[1]));
-            EXPECT_EQ(Text(screen, u"lblGridNetCost"_s), QString::fromLatin1(c.totals[2]));
+            EXPECT_EQ(Text(screen, u"lblLoadCost"_s), QString::fromUtf8(c.totals[0]));
+            EXPECT_EQ(Text(screen, u"lblGenerationCost"_s), QString::fromUtf8(c.totals[1]));
+            EXPECT_EQ(Text(screen, u"lblGridNetCost"_s), QString::fromUtf8(c.totals[2]));
             EXPECT_EQ(Label(screen, u"imgMoney"_s)->property("pictureFile").toString(), u"USD.bmp"_s);
             EXPECT_FALSE(Label(screen, u"imgMoney"_s)->pixmap().isNull());
         }

@@ -474,14 +474,14 @@ TEST_F(ViewScreens, OutsideTextsShowAsTheyStand)
     } cases[] = {
         {power, "lblTotal", "PUMP <2KW>"},
         {power, "lblrToday", "<i>SO FAR</i>"},
-        {power, "lblFirstDayLoad", "<b>Load</b>= 0 kWh"},
+        {power, "lblFirstDayLoad", "<b>Load</b>= \u2013 kWh"}, // meter 2 generates: no load to add up
         {temperature(), "lblHomeNow", "<b>Home</b>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         QLabel* label = Label(c.screen, QString::fromLatin1(c.label));
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
-        EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
     }
     // Every label of the view screens takes its text plainly (the common chrome's title
     // and menu strip are the screen base's).
@@ -638,7 +638,7 @@ TEST_F(ViewScreens, AClickOnABarOrPointZoomsIntoItsSlot)
     Click(e, u"btnZoomOut"_s);
     Click(e, u"btnZoomOut"_s);
     ASSERT_EQ(e->viewState().Zoom, YearView);
-    ClickSlot(e, 0, 2); // March, whose bar of 0 is hit on its base line
+    ClickSlot(e, 0, 2); // March, which has no month row and no bar, is hit on its base line
     EXPECT_EQ(e->viewState().Zoom, MonthView);
     EXPECT_EQ(firstSlot(e), u"2011-03-01 00:00:00"_s);
     ClickSlot(e, 0, 14, {0, 2}); // the 15th
@@ -907,7 +907,7 @@ TEST_F(ViewScreens, TheTwoDayFooterShowsEachDaysTotals)
          {u"lblFirstDay"_s, u"lblFirstDayLoad"_s, u"lblFirstDayGeneration"_s, u"lblSecondDay"_s, u"lblSecondDayLoad"_s,
           u"lblSecondDayGeneration"_s},
          {u"Tuesday"_s, u"Load= 24 kWh"_s, u"Generation= 2.5 kWh"_s, u"Wednesday"_s, u"Load= 5.5 kWh"_s,
-          u"Generation= 0 kWh"_s}},
+          u"Generation= \u2013 kWh"_s}}, // no generation on the second day
         {1,
          {},
          {u"lblFirstDay"_s, u"lblFirstDayUsed"_s, u"lblSecondDay"_s, u"lblSecondDayUsed"_s},

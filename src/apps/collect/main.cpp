@@ -14,6 +14,8 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
+#include "core/forward/Forwarder.h"
+#include "core/forward/Forwarding.h"
 #include "core/link/connection/Discovery.h"
 #include "core/link/connection/GatewayAddressUpdate.h"
 #include "core/process/ExitCodes.h"
@@ -28,14 +30,17 @@
 #include <QFile>
 #include <QTextStream>
 #include <csignal>
+#include <memory>
 
 using namespace korvex;
 using namespace std::chrono_literals;
 
 namespace {
 
-// How long a --once run waits after its commit for the broker to take the state.
+// How long a --once run waits after its commit for the broker to take the state, and
+// for the engine to take the rows (what it did not take waits in the outbox).
 constexpr auto PublishWait = 5s;
+constexpr auto ForwardWait = 10s;
 
 enum class Verb { Collect, Discover, Backup, Restore };
 
@@ -124,8 +129,10 @@ private:
                                              "nothing new; 2 when it failed (no connection, the store failed, a "
                                              "step timed out, or the settings cannot be used). With MQTT "
                                              "publishing on, it then waits up to %1 s for the broker to take what "
-                                             "was stored.")
-                                  .arg(std::chrono::seconds(PublishWait).count())};
+                                             "was stored; with forwarding on, up to %2 s for the engine to take "
+                                             "the rows, the rest waiting in the outbox for the next start.")
+                                  .arg(std::chrono::seconds(PublishWait).count())
+                                  .arg(std::chrono::seconds(ForwardWait).count())};
     QCommandLineOption m_quiet{QStringLiteral("quiet"),
                                QStringLiteral("Print no progress; write one line per run (what it stored, or why "
                                               "not) to standard error, for a service's journal.")};
@@ -294,10 +301,12 @@ QString StartRefusal(const QString& gatewayId)
     return QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: ") + error;
 }
 
-// The broker's lines (the run log holds them already), at the level of what they say.
-void EchoPublisherLines(MqttPublisher* publisher, ProgramLog& log)
+// The broker's and the engine's lines (the run log holds them already), at the level
+// of what they say.
+template <typename Sender>
+void EchoLines(Sender* sender, ProgramLog& log)
 {
-    QObject::connect(publisher, &MqttPublisher::logged, publisher, [&log](const QString& line) {
+    QObject::connect(sender, &Sender::logged, sender, [&log](const QString& line) {
         const bool trouble = line.contains(QStringLiteral("cannot")) || line.contains(QStringLiteral(" not "));
         log.echo(trouble ? ProgramLog::Level::Warning : ProgramLog::Level::Notice, line);
     });
@@ -333,16 +342,29 @@ public:
                         : QStringLiteral("gateway %1: the last run stored nothing: %2").arg(r.gatewayId, r.message));
             });
         // Any failure the collector ends on is one at run time. A run with --once that
-        // stored gives the broker a little time first: its session may still be coming up.
+        // stored gives the broker a little time first: its session may still be coming up;
+        // and with rows in the outbox, the engine too (side by side), also those of an
+        // earlier run, which the next start would otherwise send.
         QObject::connect(&m_collector, &HeadlessCollector::finished, &app, [this](int code) {
             const int exitCode = code == 0 ? ExitDone : ExitFailure;
-            if (!m_command.once || !m_publisher || !m_collector.lastRunStored()) {
+            const bool publish = m_publisher && m_collector.lastRunStored();
+            if (!m_command.once || (!publish && !m_forwarder)) {
                 QCoreApplication::exit(exitCode);
                 return;
             }
-            QObject::connect(m_publisher, &MqttPublisher::finished, m_publisher,
-                             [exitCode] { QCoreApplication::exit(exitCode); });
-            m_publisher->finish(PublishWait);
+            auto waiting = std::make_shared<int>(int(publish) + int(m_forwarder != nullptr));
+            const auto done = [waiting, exitCode] {
+                if (--*waiting == 0)
+                    QCoreApplication::exit(exitCode);
+            };
+            if (publish) {
+                QObject::connect(m_publisher, &MqttPublisher::finished, m_publisher, done);
+                m_publisher->finish(PublishWait);
+            }
+            if (m_forwarder) {
+                QObject::connect(m_forwarder, &Forwarder::finished, m_forwarder, done);
+                m_forwarder->finish(ForwardWait);
+            }
         });
     }
 
@@ -376,6 +398,9 @@ private:
     {
         SealHandWrittenSecrets();
         attachPublishing();
+        m_forwarder = AttachForwarding(m_collector.engine());
+        if (m_forwarder)
+            EchoLines(m_forwarder, m_log);
         if (!m_publisher && PublishingAsked()) {
             // The reason is the message AttachPublishing shows once the loop runs.
             QTimer::singleShot(0, &m_collector, [this] {
@@ -397,7 +422,7 @@ private:
     {
         m_publisher = AttachPublishing(m_collector.engine());
         if (m_publisher)
-            EchoPublisherLines(m_publisher, m_log);
+            EchoLines(m_publisher, m_log);
     }
 
     // SIGHUP: the settings files again, without a restart.
@@ -426,6 +451,7 @@ private:
     HeadlessCollector m_collector;
     ServiceWatchdog m_watchdog;
     MqttPublisher* m_publisher = nullptr;
+    Forwarder* m_forwarder = nullptr;
     bool m_started = false;
 };
 

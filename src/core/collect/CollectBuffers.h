@@ -17,8 +17,9 @@ struct CollectBuffers {
     // Minute power by meter (index = meter number - 1), waiting to be joined to the
     // minute reading of the same minute.
     QList<TAMinuteData> MinuteDemand;
-    TASecondData TemperatureData;   // the run's samples, in time order
-    TCollectData StoredTemperature; // the newest stored one, read as the run starts; no time when none
+    TASecondData TemperatureData;    // the run's samples, in time order
+    TCollectData StoredTemperature;  // the newest stored one, read as the run starts; no time when none
+    qint64 TemperatureInterval = 10; // of the run: seconds between the gateway's temperature samples
     quint16 ReplyMask = 0;
     QSet<int> AnsweredMeters; // of the run: meters at least one reply came for
     QSet<int> RefusedKinds;   // reply kinds whose refused records this run has logged

@@ -238,7 +238,9 @@ void CollectionEngine::startSteps()
         return;
     }
     m_storeFailure.clear();
-    m_counts = StepCounts(elapsed, ReadSampleIntervals(gatewayId));
+    const SampleIntervals intervals = ReadSampleIntervals(gatewayId);
+    m_buffers.TemperatureInterval = intervals.sensor;
+    m_counts = StepCounts(elapsed, intervals);
     startStep();
 }
 
@@ -431,7 +433,7 @@ void CollectionEngine::post(const Receiver& to, int messageId)
     PostMessage(to.context.data(), to.receiver, Message{messageId, 0, {}});
 }
 
-double CollectionEngine::getTemperatureValue(const QString& time) const
+std::optional<double> CollectionEngine::getTemperatureValue(const QString& time) const
 {
     return korvex::getTemperatureValue(m_buffers, time);
 }

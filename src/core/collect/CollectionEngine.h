@@ -78,7 +78,7 @@ public:
 
     bool isCollecting() const { return m_step != kIdle; }
     const CollectBuffers& buffers() const { return m_buffers; }
-    double getTemperatureValue(const QString& time) const;
+    std::optional<double> getTemperatureValue(const QString& time) const;
 
     bool handleMessage(const Message& message) override;
 

@@ -142,7 +142,6 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
     TASecondData& buffer = SampleBuffer(b, n, messageId);
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
-    TCollectData prev = buffer.isEmpty() ? last : buffer.last();
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
     for (const QString& record : RecordValues(item.Values)) {
@@ -158,14 +157,11 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
         if (!value)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
-        if (kind.power) {
+        if (kind.power)
             row.Power = *value;
-        } else {
-            row.SumEnergy = *value;
-            row.Energy = row.SumEnergy - prev.SumEnergy;
-        }
+        else
+            row.SumEnergy = *value; // the store measures the energy from the readings
         buffer.append(row);
-        prev = row;
         newest = time;
     }
     b.ReplyMask |= kind.bit;
@@ -177,7 +173,6 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
     QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
-    TCollectData prev = buffer.isEmpty() ? last : buffer.last();
 
     for (const QString& record : RecordValues(item.Values)) {
         const DecodedRecord r = DecodeRecord(kind.layout, record);
@@ -189,10 +184,6 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
             continue;
         if (!last.CollectTime.isEmpty() && (kind.coarse ? time < last.CollectTime : time <= last.CollectTime))
             continue;
-        // The stored row of this period is replaced: the energy counts from the reading before it.
-        double before = prev.SumEnergy;
-        if (time == last.CollectTime)
-            before = last.SumEnergy - last.Energy;
         // Skipped when its number cannot be read: it never stands in for the stored row.
         const std::optional<double> value = Number(r.number, kind.prefix);
         if (!value)
@@ -203,11 +194,9 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         if (time == last.CollectTime && std::abs(*value - last.SumEnergy) < 0.0005)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
-        row.SumEnergy = *value;
-        row.Energy = row.SumEnergy - before;
-        row.Temperature = getTemperatureValue(b, r.time);
+        row.SumEnergy = *value; // the store measures the energy from the readings
+        row.Temperature = kind.coarse ? AverageTemperature(b, time, *end) : getTemperatureValue(b, r.time);
         buffer.append(row);
-        prev = row;
     }
     b.ReplyMask |= kind.bit;
 }
@@ -317,21 +306,39 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     return false;
 }
 
-double getTemperatureValue(const CollectBuffers& b, const QString& time)
+std::optional<double> getTemperatureValue(const CollectBuffers& b, const QString& time)
 {
     try {
         const TCollectData* sample = NearestSample(b.TemperatureData, time);
+        if (sample && sample->CollectTime.isEmpty())
+            sample = nullptr; // a sample of no time is near no time
         const TCollectData* stored = b.StoredTemperature.CollectTime.isEmpty() ? nullptr : &b.StoredTemperature;
-        if (!sample || !stored) {
-            const TCollectData* only = sample ? sample : stored;
-            return only ? only->Temperature : 0.0;
-        }
-        return SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time) ? stored->Temperature
-                                                                                                 : sample->Temperature;
+        const TCollectData* nearest = sample ? sample : stored;
+        if (sample && stored && SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time))
+            nearest = stored;
+        // A sample farther off tells nothing of the temperature then.
+        if (!nearest || SecondsApart(nearest->CollectTime, time) > 2 * b.TemperatureInterval)
+            return std::nullopt;
+        return nearest->Temperature;
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("TfrmMain.getTemperatureValue raise:'") + QString::fromUtf8(e.what()) + u'\'');
-        return 0.0;
+        return std::nullopt;
     }
+}
+
+std::optional<double> AverageTemperature(const CollectBuffers& b, const QString& from, const QString& to)
+{
+    double sum = 0.0;
+    int count = 0;
+    const auto first = std::lower_bound(b.TemperatureData.begin(), b.TemperatureData.end(), from,
+                                        [](const TCollectData& s, const QString& t) { return s.CollectTime < t; });
+    for (auto it = first; it != b.TemperatureData.end() && it->CollectTime < to; ++it) {
+        if (it->Temperature) {
+            sum += *it->Temperature;
+            ++count;
+        }
+    }
+    return count > 0 ? std::optional<double>(sum / count) : std::nullopt;
 }
 
 } // namespace korvex

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/collect/CollectBuffers.h"
 #include "core/link/Protocol.h"
+#include <optional>
 
 namespace korvex {
 
@@ -22,9 +23,13 @@ bool HandleMeasurementReply(CollectBuffers& buffers, int messageId, const TProto
 // empty store.
 void ReadStoredTemperature(CollectBuffers& buffers);
 
-// The temperature of a row at a time: the sample nearest in time among the run's
-// samples and the newest stored temperature (the earlier of two as near, the only one
-// whatever the time); 0 only when none is known at all.
-double getTemperatureValue(const CollectBuffers& buffers, const QString& time);
+// The temperature of a seconds or minute row at a time: the sample nearest in time among
+// the run's samples and the newest stored temperature (the earlier of two as near), when
+// it lies within two of the buffers' TemperatureInterval of the time; unknown otherwise.
+std::optional<double> getTemperatureValue(const CollectBuffers& buffers, const QString& time);
+
+// The temperature of an hour … year row: the average of the run's samples with
+// from ≤ time < to; unknown when none lies there.
+std::optional<double> AverageTemperature(const CollectBuffers& buffers, const QString& from, const QString& to);
 
 } // namespace korvex

@@ -20,20 +20,25 @@ namespace korvex {
 namespace {
 
 // Readings joined to the power of the same instant. What has no partner yet, and is
-// newer than what is stored (or is being stored), waits for a later run; what is
-// older can never be stored and is dropped.
+// newer than what is stored (or is being stored), waits for a later run; a power older
+// than that can never be stored and is dropped. A reading older than that will get no
+// power (the gateway sends only what is newer): it is dropped, or, where lostPower says
+// so, stored without a power.
 struct Joined {
     QList<TCollectData> rows;
     QList<TCollectData> waitingReadings;
     QList<TCollectData> waitingPowers;
 };
 
-Joined Join(const QList<TCollectData>& readings, const QList<TCollectData>& powers, const QString& storedNewest)
+enum class LostPower { Drop, Keep };
+
+Joined Join(const QList<TCollectData>& readings, const QList<TCollectData>& powers, const QString& storedNewest,
+            LostPower lostPower)
 {
     const auto isNew = [&storedNewest](const TCollectData& row) {
         return !row.CollectTime.isEmpty() && (storedNewest.isEmpty() || row.CollectTime > storedNewest);
     };
-    QHash<QString, double> power;
+    QHash<QString, std::optional<double>> power;
     for (const TCollectData& p : powers) {
         if (isNew(p))
             power.insert(p.CollectTime, p.Power);
@@ -49,6 +54,14 @@ Joined Join(const QList<TCollectData>& readings, const QList<TCollectData>& powe
         joined.rows.append(row);
     }
     const QString newest = joined.rows.isEmpty() ? storedNewest : joined.rows.last().CollectTime;
+    if (lostPower == LostPower::Keep && !joined.rows.isEmpty()) {
+        for (const TCollectData& row : readings) {
+            if (isNew(row) && !matched.contains(row.CollectTime) && row.CollectTime < newest)
+                joined.rows.append(row);
+        }
+        std::stable_sort(joined.rows.begin(), joined.rows.end(),
+                         [](const TCollectData& a, const TCollectData& b) { return a.CollectTime < b.CollectTime; });
+    }
     const auto waits = [&](const TCollectData& row) {
         return isNew(row) && !matched.contains(row.CollectTime) && (newest.isEmpty() || row.CollectTime > newest);
     };
@@ -79,16 +92,17 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
     const TMetData& held = b.MetData[n - 1];
 
     TMetData met;
-    const Joined seconds =
-        Join(held.ReadingSamples, held.DemandSamples, NewestStored(b, TStoreTable::SecondData, meter).CollectTime);
+    const Joined seconds = Join(held.ReadingSamples, held.DemandSamples,
+                                NewestStored(b, TStoreTable::SecondData, meter).CollectTime, LostPower::Drop);
     for (TCollectData row : seconds.rows) {
         row.Temperature = getTemperatureValue(b, row.CollectTime);
-        row.Cost = 0.0;
         row.Type = type;
         met.SecondRows.append(row);
     }
-    const Joined minutes =
-        Join(held.MinuteRows, b.MinuteDemand[n - 1], NewestStored(b, TStoreTable::MinuteData, meter).CollectTime);
+    // A minute reading whose power could not be read is stored all the same: the store
+    // gives it its energy over the minute as its power.
+    const Joined minutes = Join(held.MinuteRows, b.MinuteDemand[n - 1],
+                                NewestStored(b, TStoreTable::MinuteData, meter).CollectTime, LostPower::Keep);
     met.MinuteRows = minutes.rows;
     met.HourRows = held.HourRows;
     met.DayRows = held.DayRows;

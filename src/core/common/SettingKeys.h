@@ -290,6 +290,45 @@ inline Setting<int> LogDays()
     return detail::Basic<int>(u"Log", u"Days", 30, IntegerForm);
 }
 
+// [Forward]: every committed row to a time-series engine. Kept as texts, as [Mqtt] is:
+// the forwarder checks each value and names the one it cannot use.
+inline Setting<QString> ForwardEnabled()
+{
+    return detail::Basic<QString>(u"Forward", u"Enabled", QStringLiteral("false"), TextForm);
+}
+// The write endpoint: http(s)://host:port/write (InfluxDB 1.x, VictoriaMetrics) or
+// …/api/v2/write (InfluxDB 2.x and 3.x).
+inline Setting<QString> ForwardUrl()
+{
+    return detail::Basic<QString>(u"Forward", u"Url", QString(), TextForm);
+}
+inline Setting<QString> ForwardDatabase()
+{
+    return detail::Basic<QString>(u"Forward", u"Database", QString(), TextForm);
+}
+inline Setting<QString> ForwardOrg()
+{
+    return detail::Basic<QString>(u"Forward", u"Org", QString(), TextForm);
+}
+inline Setting<QString> ForwardBucket()
+{
+    return detail::Basic<QString>(u"Forward", u"Bucket", QString(), TextForm);
+}
+inline Setting<QString> ForwardToken()
+{
+    return detail::Basic<QString>(u"Forward", u"Token", QString(), SecretForm);
+}
+// A file of authorities to trust for the engine's certificate; empty: the system's.
+inline Setting<QString> ForwardCAFile()
+{
+    return detail::Basic<QString>(u"Forward", u"CAFile", QString(), TextForm);
+}
+// How many days the outbox keeps rows the engine has not taken.
+inline Setting<QString> ForwardOutboxDays()
+{
+    return detail::Basic<QString>(u"Forward", u"OutboxDays", QStringLiteral("30"), TextForm);
+}
+
 // [<GatewaySection>]: a count the energy screen uses
 inline Setting<int> ZQ52VNumber(const QString& gatewaySection)
 {

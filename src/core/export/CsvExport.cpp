@@ -32,7 +32,7 @@ QByteArray DataTableCsv(const TDataTable& table)
     QString csv = header.join(u',') + QStringLiteral("\r\n");
     for (const TDataRow& row : table.rows) {
         QStringList fields{CsvField(row.time)};
-        for (const double value : row.values)
+        for (const std::optional<double>& value : row.values)
             fields << DataValueText(value); // a number or nothing: never quoted, never guarded
         csv += fields.join(u',') + QStringLiteral("\r\n");
     }

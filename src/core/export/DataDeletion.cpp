@@ -38,7 +38,9 @@ std::optional<TDataDeletion> PlanDataDeletion(TDataResolution resolution, const 
     plan.last = DataTimeText(resolution, RangePeriodStart(kind, range.to));
     try {
         plan.rows = CountRange(kind, range.to, range.from);
-        plan.comesBack = plan.rows > 0 && RangeHoldsNewestRow(kind, range.to, range.from);
+        plan.comesBack = plan.rows > 0
+                         && (RangeHoldsNewestRow(kind, range.to, range.from)
+                             || (resolution == TDataResolution::Week && RangeWeeksHoldDays(range.to, range.from)));
     } catch (const std::exception& e) {
         LogFailure("CountRange", resolution, e);
         return std::nullopt;

@@ -19,8 +19,8 @@ struct TDataDeletion {
     QString last;
     // What the gateway still holds of the range comes back at the next collection: a
     // run stores, of each meter and kind, the records from its newest stored row on
-    // (all it is sent, for a meter with none), and the week roll-up starts at the newest
-    // week row, so a range that holds some meter's newest row is filled in again.
+    // (all it is sent, for a meter with none), so a range that holds some meter's newest
+    // row is filled in again; and every week that holds day rows is rolled up again.
     bool comesBack = false;
 };
 

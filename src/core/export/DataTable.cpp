@@ -143,10 +143,10 @@ QString DataTimeText(TDataResolution resolution, const QString& collectTime)
     return collectTime.left(LayoutOf(resolution).timeCut);
 }
 
-QString DataValueText(double value)
+QString DataValueText(const std::optional<double>& value)
 {
     // As read: three decimals at most from 1 up, three significant digits below.
-    return SlotFigure(value, 3);
+    return value ? SlotFigure(*value, 3) : QString();
 }
 
 TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows)

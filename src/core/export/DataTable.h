@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace korvex {
 
@@ -51,16 +52,16 @@ struct TDataColumn {
 
 // A value's cell text, in the grid and the CSV: the value as the store reads it
 // (SlotFigure: three significant digits below 1, so a minute's cost is not 0), in plain
-// decimals, and nothing for a stored value that is no number (infinite or NaN), which
-// no reader should take for data.
-QString DataValueText(double value);
+// decimals, and nothing for a value nobody measured or one that is no number (infinite
+// or NaN), which no reader should take for data.
+QString DataValueText(const std::optional<double>& value);
 
 // A CollectTime as the grid's time column shows it: cut to the resolution.
 QString DataTimeText(TDataResolution resolution, const QString& collectTime);
 
 struct TDataRow {
     QString time; // CollectTime cut to the resolution
-    QList<double> values;
+    QList<std::optional<double>> values;
 };
 
 // The table of the data screen's grid, which the exports write as well. Column 0 is

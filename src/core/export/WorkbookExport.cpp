@@ -45,12 +45,11 @@ lxw_error WriteWorkbook(const TDataTable& table, const QByteArray& fileName)
             const TDataRow& row = table.rows[r];
             const auto sheetRow = static_cast<lxw_row_t>(r + 1);
             keep(worksheet_write_string(sheet, sheetRow, 0, row.time.toUtf8().constData(), nullptr));
-            // A value that is no number stays an empty cell, as in the grid: written,
-            // it would be "inf" in a number cell, which no reader opens.
+            // A value nobody measured, or that is no number, stays an empty cell, as in
+            // the grid: never a 0, and never "inf" in a number cell, which no reader opens.
             for (int v = 0; v < row.values.size(); ++v)
-                if (std::isfinite(row.values[v]))
-                    keep(
-                        worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(v + 1), row.values[v], nullptr));
+                if (const std::optional<double>& value = row.values[v]; value && std::isfinite(*value))
+                    keep(worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(v + 1), *value, nullptr));
         }
     } else {
         keep(LXW_ERROR_MEMORY_MALLOC_FAILED);

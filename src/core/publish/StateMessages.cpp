@@ -77,14 +77,15 @@ std::optional<double> CurrentPrice(const QString& gatewayId)
 MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, PublishedFigures& published)
 {
     MqttMessages messages;
-    // A figure nobody measured is not published: a 0 would read as a real one.
+    // A figure nobody measured is not published: a 0 would read as a real one (or, for an
+    // energy, as the meter's reset), and the retained value stays the last known.
     const auto add = [&](int meter, Quantity quantity, const std::optional<double>& value) {
         if (value)
             messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(*value)});
     };
     const QString today = DateToText(Now()) + QStringLiteral(" 00:00:00");
-    double load = 0.0;
-    double generation = 0.0;
+    std::optional<double> load;
+    std::optional<double> generation;
     bool powerMoved = false;
     TCollectData newestOfAll;
     const int meters = MeterCount(gatewayId);
@@ -92,14 +93,18 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
         const QString meter = QString::number(n);
         const TCollectData sample = NewestSample(gatewayId, meter);
         if (!sample.CollectTime.isEmpty()) {
-            const double watts = RoundHalfEven(sample.Power * 1000.0, 1);
+            const std::optional<double> watts =
+                sample.Power ? std::optional<double>(RoundHalfEven(*sample.Power * 1000.0, 1)) : std::nullopt;
             if (sample.CollectTime > published.powerSampleTimes.value(n)) {
                 add(n, Quantity::Power, watts);
                 published.powerSampleTimes.insert(n, sample.CollectTime);
                 powerMoved = true;
             }
             add(n, Quantity::Energy, sample.SumEnergy);
-            (sample.Type == 1 ? load : generation) += watts;
+            if (watts) {
+                std::optional<double>& sum = sample.Type == 1 ? load : generation;
+                sum = sum.value_or(0.0) + *watts;
+            }
             if (sample.CollectTime > newestOfAll.CollectTime)
                 newestOfAll = sample;
         }
@@ -110,10 +115,15 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
             add(n, Quantity::CostToday, day.Cost);
         }
     }
+    // The gateway's power adds up the meters that know theirs.
     if (powerMoved) {
-        add(0, Quantity::LoadPower, RoundHalfEven(load, 1));
-        add(0, Quantity::GenerationPower, RoundHalfEven(generation, 1));
-        add(0, Quantity::NetPower, RoundHalfEven(load - generation, 1));
+        const auto rounded = [](const std::optional<double>& w) {
+            return w ? std::optional<double>(RoundHalfEven(*w, 1)) : std::nullopt;
+        };
+        add(0, Quantity::LoadPower, rounded(load));
+        add(0, Quantity::GenerationPower, rounded(generation));
+        if (load || generation)
+            add(0, Quantity::NetPower, RoundHalfEven(load.value_or(0.0) - generation.value_or(0.0), 1));
     }
     if (!newestOfAll.CollectTime.isEmpty())
         add(0, Quantity::Temperature, newestOfAll.Temperature);

@@ -22,7 +22,9 @@ struct PublishedFigures {
 // generation and net power of those rows (W, when a meter's power is published), the
 // temperature of the newest of them (°C), today's grid import, export and house energy
 // (kWh) when a generation meter is configured, and the price of a kWh now (CurrentPrice).
-// Nothing is said of what the database does not hold.
+// Nothing is said of what the database does not hold, nor of a figure it holds as
+// unknown (a power that could not be read, the energy of a first reading, a temperature
+// without a sample); the gateway's power adds up the meters that know theirs.
 MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, PublishedFigures& published);
 
 // The price of a kWh consumed now, per kWh: the simple rate, the time-of-use rate in

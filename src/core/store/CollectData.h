@@ -1,19 +1,23 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace korvex {
 
-// One stored row, as written and as read back; also one slot of a query result.
+// One stored row, as written and as read back; also one slot of a query result. A
+// figure nobody measured is unknown (nullopt; SQL NULL in the store), never 0: the energy
+// and cost of a meter's first reading, the temperature without a sample near it. A
+// total skips the unknown parts of it and is unknown only when all of them are.
 struct TCollectData {
     QString ZQ52G_ID;    // gateway id
     QString ZQ52T_ID;    // meter number as decimal text; empty in all-meter results
     QString CollectTime; // start of the row's period, "yyyy-MM-dd hh:mm:ss"
-    double Power = 0.0;
-    double SumEnergy = 0.0;
-    double Energy = 0.0;
-    double Temperature = 0.0;
-    double Cost = 0.0;
+    std::optional<double> Power;
+    double SumEnergy = 0.0; // the meter's reading: every stored row has one
+    std::optional<double> Energy;
+    std::optional<double> Temperature;
+    std::optional<double> Cost;
     qint32 Type = 0;
     qint32 GapMark = 0; // -1 on a slot added by gap filling; never stored
 };

@@ -34,7 +34,7 @@ QList<TCollectData> Complete(const QList<TCollectData>& rows, int slotCount, con
     if (rows.size() < 1 || rows.size() >= slotCount)
         return rows;
     TCollectData gap = rows.first();
-    gap.Power = gap.Energy = gap.Temperature = gap.Cost = 0.0;
+    gap.Power = gap.Energy = gap.Temperature = gap.Cost = std::nullopt;
     gap.GapMark = -1;
     QList<TCollectData> grid;
     grid.reserve(slotCount);

@@ -5,9 +5,9 @@
 namespace korvex {
 
 // The fixed grids of the charts. An empty grid is all gap slots (gateway of
-// Environment, the meter given, zero numbers, Type 0, GapMark -1). A completion spreads
+// Environment, the meter given, no figures, Type 0, GapMark -1). A completion spreads
 // rows of one period over its grid when some but not all slots have a row: every slot
-// starts as the first row with zero Power, Energy, Temperature and Cost, its own time
+// starts as the first row without Power, Energy, Temperature and Cost, its own time
 // and GapMark -1, then each row overwrites its slot (the later of two wins). Rows that
 // lie outside the first row's period have no slot and are left out. Any other row
 // count returns the rows unchanged.

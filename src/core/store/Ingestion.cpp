@@ -1,10 +1,14 @@
 #include "core/store/Ingestion.h"
 #include "core/common/Calendar.h"
 #include "core/common/Logging.h"
+#include "core/common/SettingKeys.h"
 #include "core/store/Pricing.h"
 #include "core/store/RollUp.h"
 #include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
+#include <algorithm>
+#include <numeric>
+#include <optional>
 
 namespace korvex {
 
@@ -31,25 +35,67 @@ void InsertRow(TStoreTable table, const TCollectData& row)
 
 namespace {
 
-// The position of the batch's earliest row when its meter has no reading at or before
-// it in the table: nothing to measure that row's period from. -1 otherwise.
-qsizetype FirstReading(TStoreTable table, const QList<TCollectData>& rows)
+// The meter's newest stored reading of the table before the time: its time and reading.
+std::optional<std::pair<QString, double>> StoredBefore(TStoreTable table, const TCollectData& row)
 {
-    qsizetype earliest = 0;
-    for (qsizetype i = 1; i < rows.size(); ++i)
-        if (rows[i].CollectTime < rows[earliest].CollectTime)
-            earliest = i;
-    const TCollectData& row = rows[earliest];
     const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
-    StoreQuery q =
-        store->query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3 LIMIT 1", table);
+    StoreQuery q = store->query("SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                " AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 1",
+                                table);
     BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
-    return q->executeStep() ? -1 : earliest;
+    if (!q->executeStep())
+        return std::nullopt;
+    return std::pair{TextOf(q->getColumn(0)), q->getColumn(1).getDouble()};
+}
+
+// Whether a reading at `before` is the one the period of the row at `at` starts from:
+// that of the period just before it (for seconds rows, within two sample intervals, so
+// that a sample a little late or one left out is no break).
+bool StartsFrom(TStoreTable table, const QString& before, const QString& at, qint64 sampleSeconds)
+{
+    if (table == TStoreTable::SecondData) {
+        const qint64 apart = TextToDateTime(before).secsTo(TextToDateTime(at));
+        return apart > 0 && apart <= 2 * sampleSeconds;
+    }
+    return before == ShiftPeriods(table, at, -1);
+}
+
+qint64 SampleSeconds(const QString& gatewayId)
+{
+    const int seconds = settings::MetSampleInterval(gatewayId).read();
+    return seconds > 0 ? seconds : settings::MetSampleInterval(gatewayId).defaultValue();
+}
+
+// A reading row's energy is the growth of the meter's reading over the row's period. It
+// is unknown where no reading tells where the period started: a meter's first reading,
+// a reading after a break (the one before it is older than the period just before), a
+// reading that starts a new count. The rows are taken in time order, from the meter's
+// stored reading before the earliest of them.
+void MeasureEnergy(TStoreTable table, QList<TCollectData>& rows)
+{
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&rows](qsizetype a, qsizetype b) { return rows[a].CollectTime < rows[b].CollectTime; });
+    const qint64 sampleSeconds = table == TStoreTable::SecondData ? SampleSeconds(rows.first().ZQ52G_ID) : 0;
+    std::optional<std::pair<QString, double>> before = StoredBefore(table, rows[order.first()]);
+    for (const qsizetype i : order) {
+        TCollectData& row = rows[i];
+        row.Energy.reset();
+        if (before && StartsFrom(table, before->first, row.CollectTime, sampleSeconds)) {
+            const double growth = row.SumEnergy - before->second;
+            if (growth >= NewCountBelow)
+                row.Energy = std::max(0.0, growth);
+        }
+        before = std::pair{row.CollectTime, row.SumEnergy};
+    }
 }
 
 QDateTime PeriodEnd(TStoreTable table, const QDateTime& start)
 {
     switch (table) {
+    case TStoreTable::MinuteData:
+        return start.addSecs(60);
     case TStoreTable::HourData:
         return start.addSecs(3600);
     case TStoreTable::DayData:
@@ -71,13 +117,17 @@ bool Stored(TStoreTable table, const TCollectData& row)
 
 // The gateway reads hours, days, months and years as energy alone: such a row's power
 // is its energy over the period's hours. Where it replaces the row of a period whose
-// minutes were measured, it keeps what they measured: their average power and temperature.
+// minutes were measured, it keeps what they measured: their average power and
+// temperature. A minute reading whose power could not be read takes its energy over
+// the minute too.
 void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 {
     for (TCollectData& row : rows) {
+        if (table == TStoreTable::MinuteData && row.Power)
+            continue;
         const QDateTime start = TextToDateTime(row.CollectTime);
         const QDateTime end = PeriodEnd(table, start);
-        if (Stored(table, row)) {
+        if (table != TStoreTable::MinuteData && Stored(table, row)) {
             if (const auto measured =
                     MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
                 row.Power = measured->Power;
@@ -85,25 +135,20 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
                 continue;
             }
         }
-        row.Power = row.Energy / (start.secsTo(end) / 3600.0);
+        // A period whose energy is unknown has no power to tell either.
+        row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
     }
 }
 
-// A meter's first reading carries its whole count, not one period's energy: it is
-// stored with Energy and Cost 0.
 void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData* sameRun = nullptr)
 {
     if (rows.isEmpty())
         return;
-    const qsizetype first = FirstReading(table, rows);
-    if (first >= 0)
-        rows[first].Energy = 0.0;
-    if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData)
+    MeasureEnergy(table, rows);
+    if (table != TStoreTable::SecondData)
         SetReadingPower(table, rows);
     if (table != TStoreTable::SecondData)
         PriceRows(table, rows, sameRun);
-    if (first >= 0)
-        rows[first].Cost = 0.0;
     InsertRows(table, rows);
     if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData) {
         const std::shared_ptr<StoreDb> store = OpenStore(rows.first().ZQ52G_ID);
@@ -115,7 +160,10 @@ void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData*
 
 void StoreSecondRows(const TASecondData& rows)
 {
+    // Samples are never priced: they carry no cost.
     TASecondData stored = rows;
+    for (TCollectData& row : stored)
+        row.Cost.reset();
     StoreReadings(TStoreTable::SecondData, stored);
 }
 void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun)
@@ -142,31 +190,20 @@ void StoreYearRows(TAYearData& rows)
 StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(OpenStore(gatewayId))
 {
     m_db->requireWritable();
-    m_db->exec("SAVEPOINT run");
+    m_db->openSavepoint("run");
 }
 
-namespace {
-
-// Never leave the connection inside a transaction the next operation would join.
-void RollBackRun(StoreDb& db)
-{
-    try {
-        db.exec("ROLLBACK");
-    } catch (const std::exception&) {
-    }
-}
-
-} // namespace
-
+// A commit that fails rolls everything back: the connection is never left inside a
+// transaction the next operation would join.
 StoreRunScope::~StoreRunScope()
 {
     if (m_done)
         return;
     try {
-        m_db->exec("RELEASE run");
+        m_db->releaseSavepoint("run");
     } catch (const std::exception& e) {
         WriteExceptionLog(QStringLiteral("StoreRunScope commit raise:'") + QString::fromUtf8(e.what()) + u'\'');
-        RollBackRun(*m_db);
+        m_db->rollBackAll();
     }
 }
 
@@ -174,9 +211,9 @@ void StoreRunScope::commit()
 {
     m_done = true;
     try {
-        m_db->exec("RELEASE run");
+        m_db->releaseSavepoint("run");
     } catch (...) {
-        RollBackRun(*m_db);
+        m_db->rollBackAll();
         throw;
     }
 }

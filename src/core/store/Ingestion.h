@@ -15,12 +15,18 @@ void InsertRows(TStoreTable table, const QList<TCollectData>& rows);
 void InsertRow(TStoreTable table, const TCollectData& row);
 
 // The store's half of a collection run, per meter and in this order: the seconds
-// rows unpriced, then minute … year rows priced (Cost set in place) and written. A
-// meter's first reading in a table (none stored at or before it, none earlier in the
-// batch) measures no period: it is written with Energy and Cost 0. Hour … year rows are
-// readings of energy alone: their Power becomes Energy ÷ the period's hours, except
-// that a row replacing one of a period with minute rows stored takes those minutes'
-// average Power and Temperature.
+// rows unpriced (no cost), then minute … year rows priced (Cost set in place) and
+// written. Each row's Energy is measured here, set in place from the readings
+// (SumEnergy): the growth of the meter's reading since its reading of the period just
+// before (for samples, at most two sample intervals before), never below 0. It is
+// unknown (NULL, and so is the cost) for a meter's first reading in a table, for a
+// reading after a break, whose period no stored or earlier reading starts, and for a
+// reading lower than the one before by more than 5 Wh, which starts a new count (a
+// reset or replaced meter): the coarser rows carry that energy. Hour … year rows are
+// readings of energy alone: their Power becomes Energy ÷ the period's hours (unknown
+// with the energy), except that a row replacing one of a period with minute rows
+// stored takes those minutes' average Power and Temperature. A minute row without a
+// Power (its power could not be read) takes its Energy over the minute.
 void StoreSecondRows(const TASecondData& rows);
 // sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
 // a month from before they are stored (PriceRows).

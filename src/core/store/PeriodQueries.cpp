@@ -58,6 +58,13 @@ QString HourText(const QDateTime& t, const char* minuteTail)
     return PeriodStartText(TStoreTable::HourData, t).left(14) + QLatin1StringView(minuteTail);
 }
 
+// Nothing read: no figure and a reading of 0.
+void ClearFigures(TCollectData& rec)
+{
+    rec.SumEnergy = 0.0;
+    rec.Power = rec.Energy = rec.Temperature = rec.Cost = std::nullopt;
+}
+
 // The totals of a row read at the newest time; rec keeps its meter, SumEnergy and Type.
 void TakeTotals(TCollectData& rec, const TCollectData& total)
 {
@@ -83,7 +90,7 @@ void LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& m
     rec.ZQ52G_ID = gatewayId;
     rec.ZQ52T_ID = meter;
     rec.CollectTime.clear();
-    rec.Power = rec.SumEnergy = rec.Energy = rec.Temperature = rec.Cost = 0.0;
+    ClearFigures(rec);
 
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (!meter.isEmpty()) {
@@ -145,7 +152,7 @@ void LatestTypedTotals(TStoreTable table, const QString& gatewayId, qint32 type,
 {
     rec.ZQ52G_ID = gatewayId;
     rec.CollectTime.clear();
-    rec.Power = rec.SumEnergy = rec.Energy = rec.Temperature = rec.Cost = 0.0;
+    ClearFigures(rec);
 
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     const std::optional<TTypeSpan> span = TypeSpanOf(*store, table, gatewayId, type);

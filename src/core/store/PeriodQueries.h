@@ -6,8 +6,9 @@
 namespace korvex {
 
 // The read operations behind the charts. "meter" is a meter number text; empty means
-// all meters, whose rows come as NetTotals. Values are rounded on reading: power and
-// energies to 3 decimals, temperature and cost to 2.
+// all meters, whose rows come as NetTotals. A sum or average skips the rows whose value
+// is unknown, and is unknown when all of them are. Values are rounded on reading: power
+// and energies to 3 decimals, temperature and cost to 2.
 //
 // What an all-meter figure adds up is named where it is asked for:
 // - NetTotals: one row per CollectTime over every meter, net in every column: Power,
@@ -25,7 +26,8 @@ TCollectData LatestNetTotals(TStoreTable table, const QString& gatewayId);
 TCollectData LatestLoadTotals(TStoreTable table, const QString& gatewayId);
 
 // The row at the newest CollectTime (of the meter, or the totals of the gateway).
-// rec keeps its Type and GapMark when nothing is read; an empty table leaves an empty CollectTime.
+// rec keeps its Type and GapMark when nothing is read; an empty table leaves an empty
+// CollectTime and no figures.
 void LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter, TCollectData& rec);
 // The same into a fresh record.
 TCollectData LatestRow(TStoreTable table, const QString& gatewayId, const QString& meter);

@@ -16,23 +16,6 @@ namespace {
 constexpr TStoreTable ReadingTables[] = {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData,
                                          TStoreTable::MonthData, TStoreTable::YearData};
 
-// A period start moved by n periods of the table.
-QString Periods(TStoreTable table, const QString& start, int n)
-{
-    switch (table) {
-    case TStoreTable::MinuteData:
-        return _incMinute(start, n);
-    case TStoreTable::HourData:
-        return _incHour(start, n);
-    case TStoreTable::DayData:
-        return _incDay(start, n);
-    case TStoreTable::MonthData:
-        return _incMonth(start, n);
-    default:
-        return _incYear(start, n);
-    }
-}
-
 struct Reading {
     QString At; // the end of the row's period: the instant of the reading
     double SumEnergy = 0.0;
@@ -54,9 +37,10 @@ std::optional<Reading> StoredReadingBefore(const QString& gatewayId, const QStri
         StoreQuery q = store->query("SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
                                     " AND CollectTime <= ?3 ORDER BY CollectTime DESC LIMIT 1",
                                     table);
-        BindMeterAt(*q, gatewayId, meter, Periods(table, instant, -1));
+        BindMeterAt(*q, gatewayId, meter, ShiftPeriods(table, instant, -1));
         if (q->executeStep())
-            Consider(best, {Periods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())}, true);
+            Consider(best, {ShiftPeriods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())},
+                     true);
     }
     return best;
 }
@@ -72,7 +56,8 @@ std::optional<Reading> StoredFirstReadingOf(const QString& gatewayId, const QStr
                                     table);
         BindMeterRange(*q, gatewayId, meter, monthStart, _incMonth(monthStart, 1));
         if (q->executeStep())
-            Consider(best, {Periods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())}, false);
+            Consider(best, {ShiftPeriods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())},
+                     false);
     }
     return best;
 }
@@ -93,7 +78,7 @@ double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, con
     std::optional<Reading> before = StoredReadingBefore(gatewayId, meter, monthStart);
     for (const HeldRows& h : held) {
         for (const TCollectData& row : *h.rows) {
-            const QString at = Periods(h.table, row.CollectTime, 1);
+            const QString at = ShiftPeriods(h.table, row.CollectTime, 1);
             if (at <= monthStart)
                 Consider(before, {at, row.SumEnergy}, true);
         }
@@ -107,7 +92,7 @@ double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, con
             continue;
         for (const TCollectData& row : *h.rows) {
             if (row.CollectTime >= monthStart && row.CollectTime < nextMonth)
-                Consider(first, {Periods(h.table, row.CollectTime, 1), row.SumEnergy}, false);
+                Consider(first, {ShiftPeriods(h.table, row.CollectTime, 1), row.SumEnergy}, false);
         }
     }
     return first ? first->SumEnergy : 0.0;
@@ -121,7 +106,7 @@ double TimeOfUseRate(const QString& collectTime)
 struct FinerRows {
     double Cost = 0.0;
     double Energy = 0.0;
-    int Count = 0;
+    int Count = 0; // rows of a known energy
 };
 
 // Summed Cost (rounded to 4 decimals) and Energy of the meter's rows with from ≤ CollectTime ≤ to.
@@ -130,9 +115,9 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
-        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy), count(*) FROM %T INDEXED BY %T_Time"
+        store->query(meter.isEmpty() ? "SELECT sum(Cost), sum(Energy), count(Energy) FROM %T INDEXED BY %T_Time"
                                        " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                                     : "SELECT sum(Cost), sum(Energy), count(*) FROM %T"
+                                     : "SELECT sum(Cost), sum(Energy), count(Energy) FROM %T"
                                        " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3",
                      table);
     Bind(*q, 1, gatewayId);
@@ -140,10 +125,11 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
     Bind(*q, 3, DateTimeToText(to));
     if (!meter.isEmpty())
         Bind(*q, 4, meter);
+    // Rows whose energy is unknown cover nothing: their energy is among the uncovered.
     FinerRows sums;
-    if (q->executeStep() && !q->getColumn(0).isNull()) {
-        sums.Cost = RoundHalfEven(q->getColumn(0).getDouble(), 4);
-        sums.Energy = q->getColumn(1).getDouble();
+    if (q->executeStep()) {
+        sums.Cost = RoundHalfEven(OptionalOf(q->getColumn(0)).value_or(0.0), 4);
+        sums.Energy = OptionalOf(q->getColumn(1)).value_or(0.0);
         sums.Count = q->getColumn(2).getInt();
     }
     return sums;
@@ -155,7 +141,7 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
 double TimeOfUseCost(const TCollectData& row, TStoreTable finer, const QDateTime& from, const QDateTime& to)
 {
     const FinerRows sums = SumBetween(finer, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
-    const double uncovered = std::max(0.0, row.Energy - sums.Energy);
+    const double uncovered = std::max(0.0, *row.Energy - sums.Energy);
     return RoundHalfEven(sums.Cost + uncovered * Environment.Rates[0].Cost, 4);
 }
 
@@ -166,7 +152,7 @@ double TimeOfUseCost(const TCollectData& row, TStoreTable finer, const QDateTime
 double TieredYearCost(const TCollectData& row, const QDateTime& from, const QDateTime& to)
 {
     const FinerRows months = SumBetween(TStoreTable::MonthData, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
-    const double uncovered = std::max(0.0, row.Energy - months.Energy);
+    const double uncovered = std::max(0.0, *row.Energy - months.Energy);
     const int missing = std::max(1, 12 - months.Count);
     const double share = uncovered / missing;
     return RoundHalfEven(months.Cost + missing * TieredCost(share, share), 4);
@@ -192,13 +178,19 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
     }
 
     for (TCollectData& row : rows) {
+        // What nobody measured costs nothing anybody knows.
+        if (!row.Energy) {
+            row.Cost.reset();
+            continue;
+        }
+        const double energy = *row.Energy;
         if (row.Type != 1) { // what the feed-in earned
-            row.Cost = row.Energy * feedIn;
+            row.Cost = energy * feedIn;
             continue;
         }
         const quint8 mode = Environment.TariffMode;
         if (mode == Simple) {
-            row.Cost = row.Energy * Environment.SimpleRate;
+            row.Cost = energy * Environment.SimpleRate;
             continue;
         }
         const QDateTime at = TextToDateTime(row.CollectTime);
@@ -210,16 +202,16 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
                 const QString monthStart = row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
                 if (!reference || reference->first != monthStart)
                     reference.emplace(monthStart, MonthReference(held, gatewayId, meter, monthStart));
-                row.Cost = TieredCost(row.SumEnergy - reference->second, row.Energy);
+                row.Cost = TieredCost(row.SumEnergy - reference->second, energy);
             } else if (resolution == TStoreTable::DayData) {
                 row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at,
                                          TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
             } else {
-                row.Cost = row.Energy * TimeOfUseRate(row.CollectTime);
+                row.Cost = energy * TimeOfUseRate(row.CollectTime);
             }
             break;
         case TStoreTable::MonthData:
-            row.Cost = mode == Tiered ? TieredCost(row.Energy, row.Energy)
+            row.Cost = mode == Tiered ? TieredCost(energy, energy)
                                       : TimeOfUseCost(row, TStoreTable::DayData, at,
                                                       at.addMonths(1).addDays(-1).addSecs(23 * 3600));
             break;

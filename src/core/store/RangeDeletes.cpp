@@ -134,4 +134,18 @@ bool RangeHoldsNewestRow(int kind, const QDateTime& to, const QDateTime& from)
     return q->executeStep();
 }
 
+bool RangeWeeksHoldDays(const QDateTime& to, const QDateTime& from)
+{
+    const Bounds range = RangeBounds(3, to, from);
+    if (range.empty())
+        return false;
+    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    StoreQuery q = store->query("SELECT 1 FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1"
+                                " AND CollectTime BETWEEN ?2 AND ?3 LIMIT 1");
+    Bind(*q, 1, Environment.GatewayId);
+    Bind(*q, 2, range.low);
+    Bind(*q, 3, range.high);
+    return q->executeStep();
+}
+
 } // namespace korvex

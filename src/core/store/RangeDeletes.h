@@ -19,5 +19,8 @@ void DeleteRange(int kind, const QDateTime& to, const QDateTime& from);
 void DeleteMeterRange(int kind, const QString& meter, const QDateTime& to, const QDateTime& from);
 // Whether the range holds the newest row of some meter in the kind's table.
 bool RangeHoldsNewestRow(int kind, const QDateTime& to, const QDateTime& from);
+// Whether the weeks of a week range (kind 3) hold day rows, from which the next run
+// rolls them up again.
+bool RangeWeeksHoldDays(const QDateTime& to, const QDateTime& from);
 
 } // namespace korvex

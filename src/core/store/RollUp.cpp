@@ -7,6 +7,7 @@
 #include "core/store/PeriodQueries.h"
 #include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
+#include <map>
 #include <optional>
 
 namespace korvex {
@@ -33,29 +34,35 @@ QString ErrorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// Average power, summed energy, average temperature and summed cost of the meter's rows.
+// Average power, summed energy, average temperature and summed cost of the meter's rows;
+// each skips the rows where it is unknown, and is unknown where all of them are. Lowest:
+// the lowest reading among them.
 struct Aggregate {
     bool Any = false;
-    double Power = 0.0, Energy = 0.0, Temperature = 0.0, Cost = 0.0;
+    std::optional<double> Power, Energy, Temperature, Cost;
+    double Lowest = 0.0;
 };
 
 Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId, const QString& meter,
                         const QString& from, const QString& to, bool upperInclusive)
 {
     StoreQuery q =
-        db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+        db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
+                                  " min(SumEnergy) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
-                                : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost) FROM %T"
+                                : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
+                                  " min(SumEnergy) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
                  table);
     BindMeterRange(*q, gatewayId, meter, from, to);
     Aggregate a;
-    if (q->executeStep() && !q->getColumn(0).isNull()) {
+    if (q->executeStep() && q->getColumn(4).getInt64() > 0) {
         a.Any = true;
-        a.Power = q->getColumn(0).getDouble();
-        a.Energy = q->getColumn(1).getDouble();
-        a.Temperature = q->getColumn(2).getDouble();
-        a.Cost = q->getColumn(3).getDouble();
+        a.Power = OptionalOf(q->getColumn(0));
+        a.Energy = OptionalOf(q->getColumn(1));
+        a.Temperature = OptionalOf(q->getColumn(2));
+        a.Cost = OptionalOf(q->getColumn(3));
+        a.Lowest = q->getColumn(5).getDouble();
     }
     return a;
 }
@@ -79,17 +86,26 @@ QString PeriodStart(const Level& level, const TCollectData& src)
     return src.CollectTime.left(level.Keep) + QLatin1StringView(level.StartTail);
 }
 
-// The meter's newest row of the target table before the period, if there is one.
-std::optional<TCollectData> PreviousPeriod(StoreDb& db, const Level& level, const TCollectData& src)
+// The meter's reading at the period's start: held by the row of the period just before it
+// in the target table, or by the row that ends there in a finer one. Nothing when no
+// stored row ends there (a first period, or one after a break).
+std::optional<double> StartReading(StoreDb& db, const Level& level, const TCollectData& src)
 {
-    StoreQuery q = db.query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
-                            " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3"
-                            " ORDER BY CollectTime DESC LIMIT 1",
-                            level.Target);
-    BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
-    if (!q->executeStep())
-        return std::nullopt;
-    return ReadMeterRow(*q, src.ZQ52G_ID, src.ZQ52T_ID);
+    const QString start = PeriodStart(level, src);
+    // The target's own row first, then the finer tables' from the finest.
+    QList<TStoreTable> tables{level.Target};
+    for (const TStoreTable finer :
+         {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData, TStoreTable::MonthData})
+        if (finer < level.Target)
+            tables << finer;
+    for (const TStoreTable table : tables) {
+        StoreQuery q =
+            db.query("SELECT SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
+        BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, ShiftPeriods(table, start, -1));
+        if (q->executeStep())
+            return q->getColumn(0).getDouble();
+    }
+    return std::nullopt;
 }
 
 // A row of a later period (a coarse reading newer than the newest minute) means the
@@ -107,7 +123,7 @@ bool LaterPeriodStored(StoreDb& db, const Level& level, const TCollectData& src,
     return q->executeStep();
 }
 
-void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const std::optional<TCollectData>& prev)
+void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src)
 {
     const QString start = PeriodStart(level, src);
     const QString end = src.CollectTime.left(level.Keep) + QLatin1StringView(level.EndTail);
@@ -120,9 +136,15 @@ void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src, const
     row.ZQ52T_ID = src.ZQ52T_ID;
     row.CollectTime = start;
     row.Power = Round3(a.Power);
-    // The period's energy is the growth of the reading since the period before; the
-    // first period has none to count from and adds up what its finer rows measured.
-    row.Energy = prev ? src.SumEnergy - prev->SumEnergy : a.Energy;
+    // The period's energy is the growth of the reading since its start. Without a reading
+    // there, or with a new count inside it (a reset or replaced meter), it adds up what
+    // its finer rows measured.
+    row.Energy = a.Energy;
+    if (const std::optional<double> from = StartReading(db, level, src)) {
+        const double growth = src.SumEnergy - *from;
+        if (growth >= NewCountBelow && a.Lowest - *from >= NewCountBelow)
+            row.Energy = std::max(0.0, growth);
+    }
     row.SumEnergy = src.SumEnergy;
     row.Temperature = Round2(a.Temperature);
     row.Cost = Round3(a.Cost);
@@ -148,10 +170,9 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString
         for (const Level& level : Levels) {
             if (LaterPeriodStored(*store, level, src, bound))
                 continue;
-            const std::optional<TCollectData> prev = PreviousPeriod(*store, level, src);
             StoreSavepoint step(*store);
             try {
-                WritePeriod(*store, level, src, prev);
+                WritePeriod(*store, level, src);
             } catch (const std::exception& e) {
                 if (level.Target == TStoreTable::YearData)
                     throw;
@@ -189,93 +210,93 @@ void RollUpEveryMeter(const QString& gatewayId, const QString& bound)
     }
 }
 
-TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound)
+namespace {
+
+struct WeekFigures {
+    std::optional<double> Power, Energy, Temperature, Cost;
+    double SumEnergy = 0.0; // the reading of its newest day
+    bool operator==(const WeekFigures& o) const
+    {
+        return Power == o.Power && Energy == o.Energy && Temperature == o.Temperature && Cost == o.Cost;
+    }
+};
+
+// The week (Sunday 00:00:00 to Saturday) of every day row of the meter, what its days add
+// up to; of a row no later than bound, when one is given.
+std::map<QString, WeekFigures> WeeksOfDays(StoreDb& db, const QString& gatewayId, const QString& meter,
+                                           const QString& bound)
 {
-    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    // Up to the bound; without one ?3 lies after every time text.
-    const QString upTo = bound.isEmpty() ? QStringLiteral("\u00FF") : bound;
-    const auto boundary = [&](const char* sql) {
-        StoreQuery q = store->query(sql);
-        BindMeterAt(*q, gatewayId, meter, upTo);
-        return q->executeStep() ? TextOf(q->getColumn(0)) : QString();
-    };
-    TWeekSpan span;
-    const QString latest =
-        boundary("SELECT max(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
-    if (latest.isEmpty())
-        return span;
-    QString start =
-        boundary("SELECT max(CollectTime) FROM WeekData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
-    if (start.isEmpty())
-        start = boundary(
-            "SELECT min(CollectTime) FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3");
-    span.Start = TextToDateTime(start);
-    span.End = TextToDateTime(latest);
-    span.Found = true;
-    return span;
+    // SQLite's %w: 0 on Sunday. A bare SumEnergy comes from the row of max(CollectTime).
+    StoreQuery q = db.query("SELECT date(CollectTime, '-' || strftime('%w', CollectTime) || ' days') || ' 00:00:00'"
+                            " AS Week, avg(Power), sum(Energy), avg(Temperature), sum(Cost), max(CollectTime),"
+                            " SumEnergy FROM DayData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3"
+                            " GROUP BY Week");
+    BindMeterAt(*q, gatewayId, meter, bound.isEmpty() ? QStringLiteral("\u00FF") : bound);
+    std::map<QString, WeekFigures> weeks;
+    while (q->executeStep()) {
+        const QString week = TextOf(q->getColumn(0));
+        if (week.size() != 19)
+            continue; // a day whose time is not one
+        weeks[week] = {OptionalOf(q->getColumn(1)), OptionalOf(q->getColumn(2)), OptionalOf(q->getColumn(3)),
+                       OptionalOf(q->getColumn(4)), q->getColumn(6).getDouble()};
+    }
+    return weeks;
 }
+
+std::map<QString, WeekFigures> StoredWeeks(StoreDb& db, const QString& gatewayId, const QString& meter)
+{
+    StoreQuery q = db.query("SELECT CollectTime, Power, Energy, Temperature, Cost, SumEnergy FROM WeekData"
+                            " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2");
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, meter);
+    std::map<QString, WeekFigures> weeks;
+    while (q->executeStep())
+        weeks[TextOf(q->getColumn(0))] = {OptionalOf(q->getColumn(1)), OptionalOf(q->getColumn(2)),
+                                          OptionalOf(q->getColumn(3)), OptionalOf(q->getColumn(4)),
+                                          q->getColumn(5).getDouble()};
+    return weeks;
+}
+
+} // namespace
 
 void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& bound)
 {
-    const TWeekSpan span = WeekRollUpSpan(gatewayId, meter, bound);
-    if (!span.Found)
-        return;
-    const int type = MeterElectricType(gatewayId, meter.toInt());
-    const QDateTime end = span.End.addSecs(60);
-    QDateTime week = WeekStart(span.Start);
-    week.setTime(QTime(0, 0));
-    const qint64 weeks = week.secsTo(end) / (7 * 86400);
-
-    TCollectData rec;
-    ReadRowAt(TStoreTable::WeekData, gatewayId, meter, week, rec);
-    const bool refreshFirst = !rec.CollectTime.isEmpty();
-
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    const std::map<QString, WeekFigures> weeks = WeeksOfDays(*store, gatewayId, meter, bound);
+    if (weeks.empty())
+        return;
+    const std::map<QString, WeekFigures> stored = StoredWeeks(*store, gatewayId, meter);
+    const int type = MeterElectricType(gatewayId, meter.toInt());
     StoreSavepoint walk(*store);
-    for (qint64 i = 0; i <= weeks; ++i, week = week.addDays(7)) {
-        const QString from = DateTimeToText(week);
+    for (const auto& [week, figures] : weeks) {
+        const auto kept = stored.find(week);
+        if (kept != stored.end() && kept->second == figures)
+            continue;
         try {
             StoreSavepoint step(*store);
-            const Aggregate a = AggregateRows(*store, TStoreTable::DayData, gatewayId, meter, from,
-                                              DateTimeToText(week.addDays(7)), false);
-            // A week without day rows gets no row.
-            if (!a.Any)
-                continue;
-            rec.Power = a.Power;
-            rec.Energy = a.Energy;
-            rec.Temperature = a.Temperature;
-            rec.Cost = a.Cost;
-            if (i == 0 && refreshFirst) {
-                UpdateWeekRow(rec);
+            TCollectData row;
+            row.ZQ52G_ID = gatewayId;
+            row.ZQ52T_ID = meter;
+            row.CollectTime = week;
+            row.Power = figures.Power;
+            row.Energy = figures.Energy;
+            row.Temperature = figures.Temperature;
+            row.Cost = figures.Cost;
+            // A stored week keeps its Type and SumEnergy.
+            if (kept != stored.end()) {
+                UpdateWeekRow(row);
             } else {
-                rec.ZQ52G_ID = gatewayId;
-                rec.ZQ52T_ID = meter;
-                rec.Type = type;
-                rec.CollectTime = week.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-                WriteRow(*store, TStoreTable::WeekData, rec);
+                row.Type = type;
+                row.SumEnergy = figures.SumEnergy;
+                WriteRow(*store, TStoreTable::WeekData, row);
             }
             step.release();
         } catch (const std::exception& e) {
             WriteExceptionLog(
-                QStringLiteral("RollUpWeeks(%1,%2) %3 raise:'%4'").arg(gatewayId, meter, from, ErrorText(e)));
+                QStringLiteral("RollUpWeeks(%1,%2) %3 raise:'%4'").arg(gatewayId, meter, week, ErrorText(e)));
         }
     }
     walk.release();
-}
-
-void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t, TCollectData& rec)
-{
-    rec = TCollectData();
-    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    StoreQuery q =
-        store->query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
-                     " FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
-                     table);
-    BindMeterAt(*q, gatewayId, meter, DateTimeToText(t));
-    if (!q->executeStep())
-        return;
-    rec = ReadMeterRow(*q, gatewayId, meter);
-    rec.Energy = 0.0;
 }
 
 void UpdateWeekRow(const TCollectData& row)
@@ -284,10 +305,10 @@ void UpdateWeekRow(const TCollectData& row)
     store->requireWritable();
     StoreQuery q = store->query("UPDATE WeekData SET Power = ?1, Energy = ?2, Temperature = ?3, Cost = ?4"
                                 " WHERE ZQ52G_ID = ?5 AND ZQ52T_ID = ?6 AND CollectTime = ?7");
-    q->bind(1, row.Power);
-    q->bind(2, row.Energy);
-    q->bind(3, row.Temperature);
-    q->bind(4, row.Cost);
+    BindOptional(*q, 1, row.Power);
+    BindOptional(*q, 2, row.Energy);
+    BindOptional(*q, 3, row.Temperature);
+    BindOptional(*q, 4, row.Cost);
     Bind(*q, 5, row.ZQ52G_ID);
     Bind(*q, 6, row.ZQ52T_ID);
     Bind(*q, 7, row.CollectTime);

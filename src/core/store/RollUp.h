@@ -1,7 +1,6 @@
 #pragma once
 #include "core/store/CollectData.h"
 #include "core/store/StoreTables.h"
-#include <QDateTime>
 #include <optional>
 
 namespace korvex {
@@ -9,15 +8,21 @@ namespace korvex {
 // Rebuilds the meter's rows of the current hour, day, month and year (the periods of
 // its newest minute row) from the next finer table; a period the table already holds
 // a later row after is over and left as stored. A period's Energy is the growth of the
-// cumulative reading since the previous stored period, or, with none before it, the
-// sum of its finer rows' Energy. Each level is replaced whole or not at all: a failing
-// hour, day or month level keeps its old row, is logged and the next level runs; a
-// failing year level propagates. Rows dated after bound (when given) count for nothing:
+// cumulative reading since the period's start (the reading of the period just before,
+// or of a finer row that ends there), never below 0; without such a reading, or with a
+// new count inside the period (a reading below the start's), it is the sum of its finer
+// rows' known Energy, unknown when none is known. Each level is replaced whole or not at
+// all: a failing hour, day or month level keeps its old row, is logged and the next
+// level runs; a failing year level propagates. Rows dated after bound (when given) count for nothing:
 // a row stored with a date far ahead must not take the roll-ups there.
 void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
-// Builds the week rows (Sunday to Saturday) from the day rows, from the newest stored
-// week (refreshed in place) to the week of the newest seconds sample, none after bound.
+// Makes every week (Sunday to Saturday) that holds a day row of the meter (none after
+// bound) have its week row, adding up its days: average Power and Temperature, summed
+// Energy and Cost, each of the days that know it. A missing week is written (the
+// meter's electric type, the reading of its newest day); a stored one whose figures
+// differ is refreshed in place, keeping its Type and SumEnergy. A failing week is
+// logged and the others are still written.
 void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& bound = QString());
 
 // RollUpPeriods and RollUpWeeks for every meter with minute rows, as after its last
@@ -25,25 +30,14 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& 
 void RollUpEveryMeter(const QString& gatewayId, const QString& bound);
 
 struct MeasuredAverages {
-    double Power = 0.0;
-    double Temperature = 0.0;
+    std::optional<double> Power;
+    std::optional<double> Temperature;
 };
 // The average power and temperature of the meter's minute rows with from ≤ CollectTime < to;
 // nothing when there are none.
 std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const QString& meter, const QString& from,
                                                 const QString& to);
 
-struct TWeekSpan {
-    bool Found = false;
-    QDateTime Start;
-    QDateTime End;
-};
-// Start: the newest week row, else the first seconds sample; end: the newest seconds sample.
-TWeekSpan WeekRollUpSpan(const QString& gatewayId, const QString& meter, const QString& bound = QString());
-
-// rec := the meter's row at exactly t (Energy left 0), or a fresh record (WeekData, MonthData).
-void ReadRowAt(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& t,
-               TCollectData& rec);
 // Sets Power, Energy, Temperature and Cost of the week row with the row's identity.
 void UpdateWeekRow(const TCollectData& row);
 // Deletes the rows with the row's gateway, meter and CollectTime; nothing for an empty gateway.

@@ -21,7 +21,8 @@ TASecondData LayOut(TASecondData rows, const QString& gatewayId, const QString& 
     } else {
         filler = rows.last(); // the row farthest from t
     }
-    filler.Energy = 0.0;
+    // A filler is no sample: it carries no figure.
+    filler.Power = filler.Energy = filler.Temperature = filler.Cost = std::nullopt;
     filler.GapMark = -1;
     const qint64 step = before ? -1 : 1;
     // A page before t ends one second before it; a page after t starts at t.

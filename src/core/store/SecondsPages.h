@@ -10,7 +10,7 @@ enum class TPageDirection { Before, After };
 // t, the newest in slot 59; after t, the 60 oldest rows at or after t, the oldest in slot
 // 0. So the pages before and after one time leave out no row between them. Missing slots
 // continue one second apart from the rows read (from t when there are none: the second
-// before t, or t), as copies of the outermost row with Energy 0 and GapMark -1.
+// before t, or t), as copies of the outermost row without figures and with GapMark -1.
 
 // Sums over the rows of one type per CollectTime.
 TASecondData SecondsPage(const QString& gatewayId, qint32 type, const QDateTime& t, TPageDirection direction);

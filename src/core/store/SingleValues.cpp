@@ -10,9 +10,9 @@ namespace korvex {
 
 namespace {
 
-double ValueOf(StoreQuery& q)
+std::optional<double> ValueOf(StoreQuery& q)
 {
-    return q->executeStep() ? q->getColumn(0).getDouble() : 0.0;
+    return q->executeStep() ? OptionalOf(q->getColumn(0)) : std::nullopt;
 }
 
 void BindMeter(StoreQuery& q, int index, const QString& meter)
@@ -22,12 +22,12 @@ void BindMeter(StoreQuery& q, int index, const QString& meter)
 }
 
 // Sum of the column over the rows of the type at the newest time of that type.
-double SumAtNewestOfType(TStoreTable table, const char* sql, const QString& gatewayId, qint32 type)
+std::optional<double> SumAtNewestOfType(TStoreTable table, const char* sql, const QString& gatewayId, qint32 type)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     const std::optional<TTypeSpan> span = TypeSpanOf(*store, table, gatewayId, type);
     if (!span)
-        return 0.0;
+        return std::nullopt;
     StoreQuery q = store->query(sql);
     Bind(*q, 1, gatewayId);
     q->bind(2, type);
@@ -38,7 +38,7 @@ double SumAtNewestOfType(TStoreTable table, const char* sql, const QString& gate
 
 } // namespace
 
-double LatestTypedPower(const QString& gatewayId, qint32 type)
+std::optional<double> LatestTypedPower(const QString& gatewayId, qint32 type)
 {
     return Round3(SumAtNewestOfType(
         TStoreTable::MinuteData,
@@ -49,7 +49,7 @@ double LatestTypedPower(const QString& gatewayId, qint32 type)
         gatewayId, type));
 }
 
-double LatestMeterPower(const QString& gatewayId, const QString& meter)
+std::optional<double> LatestMeterPower(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(
@@ -63,7 +63,7 @@ double LatestMeterPower(const QString& gatewayId, const QString& meter)
     return Round3(ValueOf(q));
 }
 
-double LatestTemperature(const QString& gatewayId, const QString& meter)
+std::optional<double> LatestTemperature(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(
@@ -88,13 +88,13 @@ TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime&
     Bind(*q, 3, day + QStringLiteral(" 23:59:59"));
     TTemperatureRange range;
     if (q->executeStep()) {
-        range.Highest = q->getColumn(0).getDouble();
-        range.Lowest = q->getColumn(1).getDouble();
+        range.Highest = OptionalOf(q->getColumn(0));
+        range.Lowest = OptionalOf(q->getColumn(1));
     }
     return range;
 }
 
-double TodayAverageTemperature(const QString& gatewayId, const QString& meter)
+std::optional<double> TodayAverageTemperature(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
@@ -110,7 +110,7 @@ double TodayAverageTemperature(const QString& gatewayId, const QString& meter)
     return Round2(ValueOf(q));
 }
 
-double LatestDayEnergy(const QString& gatewayId, qint32 type)
+std::optional<double> LatestDayEnergy(const QString& gatewayId, qint32 type)
 {
     return Round3(SumAtNewestOfType(
         TStoreTable::DayData,
@@ -120,7 +120,7 @@ double LatestDayEnergy(const QString& gatewayId, qint32 type)
         gatewayId, type));
 }
 
-double AverageDailyEnergy(const QString& gatewayId, qint32 type)
+std::optional<double> AverageDailyEnergy(const QString& gatewayId, qint32 type)
 {
     // Per day: with two meters of the type, an average per row would halve the day.
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);

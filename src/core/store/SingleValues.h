@@ -1,33 +1,35 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace korvex {
 
-// Single figures of the views; 0 when there is nothing to read.
+// Single figures of the views; nothing when there is nothing to read, or when every
+// value they are made of is unknown (sums and averages skip the unknown ones).
 
 // Sum of Power of the minute rows of the type at the newest
 // minute of that type.
-double LatestTypedPower(const QString& gatewayId, qint32 type);
-// Power at the gateway's newest minute: the meter's when given (0 for a meter without a
-// row at that minute), else net over all meters (Σ Power × Type).
-double LatestMeterPower(const QString& gatewayId, const QString& meter);
+std::optional<double> LatestTypedPower(const QString& gatewayId, qint32 type);
+// Power at the gateway's newest minute: the meter's when given (nothing for a meter
+// without a row at that minute), else net over all meters (Σ Power × Type).
+std::optional<double> LatestMeterPower(const QString& gatewayId, const QString& meter);
 // Temperature of the first minute row at the gateway's newest minute (of the meter when given).
-double LatestTemperature(const QString& gatewayId, const QString& meter);
+std::optional<double> LatestTemperature(const QString& gatewayId, const QString& meter);
 
 struct TTemperatureRange {
-    double Highest = 0.0;
-    double Lowest = 0.0;
+    std::optional<double> Highest;
+    std::optional<double> Lowest;
 };
 // Over the gateway's minute rows of the date; not rounded.
 TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime& date);
 // Average of the minute rows from today 00:00:00 to now.
-double TodayAverageTemperature(const QString& gatewayId, const QString& meter);
+std::optional<double> TodayAverageTemperature(const QString& gatewayId, const QString& meter);
 // Sum of Energy of the day rows of the type at the newest day of that type.
-double LatestDayEnergy(const QString& gatewayId, qint32 type);
+std::optional<double> LatestDayEnergy(const QString& gatewayId, qint32 type);
 // The mean of the per-day sums of Energy of the type, from the first of the month that
-// holds the day 31 days ago to yesterday.
-double AverageDailyEnergy(const QString& gatewayId, qint32 type);
+// holds the day 31 days ago to yesterday; a day whose energy is unknown is left out.
+std::optional<double> AverageDailyEnergy(const QString& gatewayId, qint32 type);
 // The newest hour row's time (of the meter when given); now when there is none.
 QDateTime LatestHour(const QString& gatewayId, const QString& meter);
 

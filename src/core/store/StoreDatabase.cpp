@@ -137,18 +137,19 @@ std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
         }
     }
     const QString path = DatabaseConnectionString(fileName);
-    bool migrated = false;
-    const bool keyed = BringToCurrentLayout(path, &migrated);
+    const LayoutCheck layout = BringToCurrentLayout(path);
     // Watched from before it is opened, so that nothing in between goes unnoticed.
-    Connection opened{
-        std::make_unique<FileWatch>(path), std::make_shared<StoreDb>(path, keyed, StoreFileWritable(path)), {}, {}};
+    Connection opened{std::make_unique<FileWatch>(path),
+                      std::make_shared<StoreDb>(path, layout.keyed, StoreFileWritable(path)),
+                      {},
+                      {}};
     opened.wal = IdOf(path + QStringLiteral("-wal"));
     opened.shm = IdOf(path + QStringLiteral("-shm"));
     std::shared_ptr<StoreDb> db = opened.db;
     connections.insert_or_assign(key, std::move(opened));
-    // The current periods of the old file added up rows the migration mended. A row
-    // dated after tomorrow is no measurement to roll up.
-    if (migrated)
+    // The current periods of a file of the first layout added up rows the migration
+    // mended. A row dated after tomorrow is no measurement to roll up.
+    if (layout.migratedFrom == 0)
         RollUpEveryMeter(gatewayId, DateTimeToText(Now().addDays(1)));
     return db;
 }
@@ -158,10 +159,85 @@ void ReleaseDatabaseConnections()
     Connections().clear();
 }
 
+namespace {
+
+thread_local StoreCommitListener* commitListener = nullptr;
+
+std::string Statement(const char* verb, const char* name)
+{
+    return std::string(verb) + name;
+}
+
+} // namespace
+
+void SetStoreCommitListener(StoreCommitListener* listener)
+{
+    commitListener = listener;
+}
+
+StoreCommitListener* CurrentStoreCommitListener()
+{
+    return commitListener;
+}
+
+void StoreDb::openSavepoint(const char* name)
+{
+    m_db.exec(Statement("SAVEPOINT ", name));
+    m_marks.push_back(m_written.size());
+}
+
+void StoreDb::releaseSavepoint(const char* name)
+{
+    if (m_marks.size() > 1) {
+        m_db.exec(Statement("RELEASE ", name));
+        m_marks.pop_back();
+        return;
+    }
+    StoreCommitListener* listener = m_written.isEmpty() ? nullptr : commitListener;
+    if (listener)
+        listener->committing(m_written);
+    try {
+        m_db.exec(Statement("RELEASE ", name));
+    } catch (...) {
+        // Still open: the caller rolls it back.
+        if (listener)
+            listener->commitEnded(false);
+        throw;
+    }
+    m_marks.clear();
+    m_written.clear();
+    if (listener)
+        listener->commitEnded(true);
+}
+
+void StoreDb::rollBackToSavepoint(const char* name)
+{
+    m_db.exec(Statement("ROLLBACK TO ", name));
+    if (!m_marks.empty())
+        m_written.resize(m_marks.back());
+    releaseSavepoint(name);
+}
+
+void StoreDb::rollBackAll()
+{
+    try {
+        m_db.exec("ROLLBACK");
+    } catch (const std::exception&) {
+    }
+    m_marks.clear();
+    m_written.clear();
+}
+
+void StoreDb::recordWritten(TStoreTable table, const QList<TCollectData>& rows)
+{
+    if (commitListener && !rows.isEmpty())
+        m_written.append(TWrittenRows{table, rows});
+}
+
 StoreSavepoint::StoreSavepoint(StoreDb& db) : m_db(db)
 {
     m_db.requireWritable();
-    m_db.exec("SAVEPOINT store");
+    m_db.openSavepoint("store");
 }
 
 StoreSavepoint::~StoreSavepoint()
@@ -169,8 +245,7 @@ StoreSavepoint::~StoreSavepoint()
     if (m_done)
         return;
     try {
-        m_db.exec("ROLLBACK TO store");
-        m_db.exec("RELEASE store");
+        m_db.rollBackToSavepoint("store");
     } catch (const SQLite::Exception& e) {
         WriteExceptionLog(QStringLiteral("StoreSavepoint rollback raise:'") + QString::fromUtf8(e.what()) + u'\'');
     }
@@ -178,7 +253,7 @@ StoreSavepoint::~StoreSavepoint()
 
 void StoreSavepoint::release()
 {
-    m_db.exec("RELEASE store");
+    m_db.releaseSavepoint("store");
     m_done = true;
 }
 
@@ -270,16 +345,44 @@ double RoundFigure(double value, int decimals)
     return RoundOnRead(value, decimals, std::pow(10.0, decimals));
 }
 
+std::optional<double> Round3(const std::optional<double>& value)
+{
+    return value ? std::optional<double>(Round3(*value)) : std::nullopt;
+}
+
+std::optional<double> Round2(const std::optional<double>& value)
+{
+    return value ? std::optional<double>(Round2(*value)) : std::nullopt;
+}
+
+std::optional<double> RoundFigure(const std::optional<double>& value, int decimals)
+{
+    return value ? std::optional<double>(RoundFigure(*value, decimals)) : std::nullopt;
+}
+
+std::optional<double> OptionalOf(const SQLite::Column& column)
+{
+    return column.isNull() ? std::nullopt : std::optional<double>(column.getDouble());
+}
+
+void BindOptional(SQLite::Statement& q, int index, const std::optional<double>& value)
+{
+    if (value)
+        q.bind(index, *value);
+    else
+        q.bind(index);
+}
+
 namespace {
 
 void ReadValues(SQLite::Statement& q, TCollectData& r)
 {
     r.CollectTime = TextOf(q.getColumn(2));
-    r.Power = Round3(q.getColumn(3).getDouble());
+    r.Power = Round3(OptionalOf(q.getColumn(3)));
     r.SumEnergy = Round3(q.getColumn(4).getDouble());
-    r.Energy = RoundFigure(q.getColumn(5).getDouble(), 3);
-    r.Temperature = Round2(q.getColumn(6).getDouble());
-    r.Cost = RoundFigure(q.getColumn(7).getDouble(), 2);
+    r.Energy = RoundFigure(OptionalOf(q.getColumn(5)), 3);
+    r.Temperature = Round2(OptionalOf(q.getColumn(6)));
+    r.Cost = RoundFigure(OptionalOf(q.getColumn(7)), 2);
     r.Type = q.getColumn(8).getInt();
 }
 
@@ -288,11 +391,11 @@ void BindRow(SQLite::Statement& q, const TCollectData& row)
     Bind(q, 1, row.ZQ52G_ID);
     Bind(q, 2, row.ZQ52T_ID);
     Bind(q, 3, row.CollectTime);
-    q.bind(4, row.Power);
+    BindOptional(q, 4, row.Power);
     q.bind(5, row.SumEnergy);
-    q.bind(6, row.Energy);
-    q.bind(7, row.Temperature);
-    q.bind(8, row.Cost);
+    BindOptional(q, 6, row.Energy);
+    BindOptional(q, 7, row.Temperature);
+    BindOptional(q, 8, row.Cost);
     q.bind(9, row.Type);
 }
 
@@ -312,24 +415,45 @@ TCollectData ReadTotalRow(SQLite::Statement& q, const QString& gatewayId, qint32
     TCollectData r;
     r.ZQ52G_ID = gatewayId;
     r.CollectTime = TextOf(q.getColumn(0));
-    r.Power = Round3(q.getColumn(1).getDouble());
-    r.Energy = RoundFigure(q.getColumn(2).getDouble(), 3);
-    r.Temperature = Round2(q.getColumn(3).getDouble());
-    r.Cost = RoundFigure(q.getColumn(4).getDouble(), 2);
+    // SQL's sum and avg skip NULLs and are NULL only when every part is.
+    r.Power = Round3(OptionalOf(q.getColumn(1)));
+    r.Energy = RoundFigure(OptionalOf(q.getColumn(2)), 3);
+    r.Temperature = Round2(OptionalOf(q.getColumn(3)));
+    r.Cost = RoundFigure(OptionalOf(q.getColumn(4)), 2);
     r.Type = type;
     return r;
 }
 
 void WriteRows(StoreDb& db, TStoreTable table, const QList<TCollectData>& rows)
 {
+    if (!db.inTransaction()) {
+        // A transaction of its own, so that the commit listener hears of the rows.
+        StoreSavepoint own(db);
+        try {
+            WriteRows(db, table, rows);
+        } catch (...) {
+            own.release();
+            throw;
+        }
+        own.release();
+        return;
+    }
     // Spans first: should a row fail, the ones before it are covered.
     WidenTypeSpans(db, table, rows);
     StoreQuery q = db.query("INSERT OR REPLACE INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table);
-    for (const TCollectData& row : rows) {
-        BindRow(*q, row);
-        q->exec();
-        q->reset();
+    qsizetype written = 0;
+    try {
+        for (const TCollectData& row : rows) {
+            BindRow(*q, row);
+            q->exec();
+            q->reset();
+            ++written;
+        }
+    } catch (...) {
+        db.recordWritten(table, rows.first(written));
+        throw;
     }
+    db.recordWritten(table, rows);
 }
 
 void WriteRow(StoreDb& db, TStoreTable table, const TCollectData& row)

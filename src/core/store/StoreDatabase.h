@@ -1,11 +1,14 @@
 #pragma once
 // The store's own plumbing: connections, statements, savepoints, binding and reading rows.
 #include "core/store/CollectData.h"
+#include "core/store/CommitListener.h"
 #include "core/store/StatementCache.h"
 #include "core/store/StoreTables.h"
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvex {
 
@@ -31,12 +34,27 @@ public:
     void requireWritable() const;
     const QString& path() const { return m_path; }
 
+    // Savepoints by their fixed names: they nest, the outermost one is the transaction,
+    // and its release is the commit the commit listener hears of (CommitListener.h),
+    // with the rows recorded inside it that no rollback took back.
+    void openSavepoint(const char* name);
+    void releaseSavepoint(const char* name);
+    // Takes back what was written since the savepoint opened, then releases it.
+    void rollBackToSavepoint(const char* name);
+    // Ends the transaction without writing anything of it; never throws.
+    void rollBackAll();
+    bool inTransaction() const { return !m_marks.empty(); }
+    // The rows an insert wrote, for the commit listener; nothing without one.
+    void recordWritten(TStoreTable table, const QList<TCollectData>& rows);
+
 private:
     QString m_path;
     SQLite::Database m_db;
     StatementCache m_statements; // after m_db: finalized before the connection closes
     bool m_keyed;
     bool m_writable;
+    std::vector<qsizetype> m_marks; // per open savepoint, the inserts recorded before it
+    QList<TWrittenRows> m_written;
 };
 
 // The gateway's database, opened (WAL, synchronous=FULL; an unversioned file migrated
@@ -84,6 +102,12 @@ double Round2(double value);
 // significant digits (at most 9 decimals, below which a sum's leftover is 0), so that a minute's 0.0062 kWh or 0.0008 $
 // is not read as 0.006 or 0.
 double RoundFigure(double value, int decimals);
+std::optional<double> Round3(const std::optional<double>& value);
+std::optional<double> Round2(const std::optional<double>& value);
+std::optional<double> RoundFigure(const std::optional<double>& value, int decimals);
+// A column that may hold NULL, the store's unknown.
+std::optional<double> OptionalOf(const SQLite::Column& column);
+void BindOptional(SQLite::Statement& q, int index, const std::optional<double>& value);
 
 // A stored row of one gateway and meter (their texts are the ones given) from a
 // statement that selected the nine columns in their order, rounded on reading.

@@ -3,6 +3,7 @@
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
+#include "core/common/SettingKeys.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/FileAccess.h"
 #include "core/store/StoreDatabase.h"
@@ -147,12 +148,16 @@ void Sync(const QString& path, int flags)
         Fail(QStringLiteral("cannot flush %1 to disk").arg(path));
 }
 
-void CopyTable(SQLite::Database& db, TStoreTable table)
+void CopyTable(SQLite::Database& db, TStoreTable table, int version)
 {
     // In key order, so the copy is written front to back; of two rows of one identity
-    // the one written last wins.
-    db.exec(Sql("INSERT OR REPLACE INTO main.%T SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy,"
-                " Temperature, Cost, Type FROM legacy.%T ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime, rowid",
+    // (the first layout's heap tables) the one written last wins.
+    db.exec(Sql(version == 0 ? "INSERT OR REPLACE INTO main.%T SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power,"
+                               " SumEnergy, Energy, Temperature, Cost, Type FROM legacy.%T"
+                               " ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime, rowid"
+                             : "INSERT INTO main.%T SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power,"
+                               " SumEnergy, Energy, Temperature, Cost, Type FROM legacy.%T"
+                               " ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime",
                 table));
 }
 
@@ -214,34 +219,70 @@ void KeepConsistentDuplicates(SQLite::Database& db, TStoreTable table)
     }
 }
 
-// Rows written by the first layout's rule counted a meter's first reading from nothing:
-// its whole count as one period's energy. Each meter's oldest row of a reading table is
-// given Energy and Cost 0, as the store writes a first reading now.
-void ClearFirstReadings(SQLite::Database& db, TStoreTable table)
+// The time of the reading a row's period starts from, as SQL over the row's time t: that
+// of the period just before it; for samples, the earliest one two sample intervals
+// (?2 seconds) may lie back.
+const char* PeriodBefore(TStoreTable table)
 {
-    // One seek per meter along the key.
-    SQLite::Statement first(db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM main.%T"
-                                    " ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime LIMIT 1",
-                                    table));
-    SQLite::Statement next(
-        db, Sql("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime FROM main.%T"
-                " WHERE (ZQ52G_ID, ZQ52T_ID) > (?1, ?2) ORDER BY ZQ52G_ID, ZQ52T_ID, CollectTime LIMIT 1",
+    switch (table) {
+    case TStoreTable::SecondData:
+        return "datetime(t, '-' || ?2 || ' seconds')";
+    case TStoreTable::MinuteData:
+        return "datetime(t, '-1 minute')";
+    case TStoreTable::HourData:
+        return "datetime(t, '-1 hour')";
+    case TStoreTable::DayData:
+        return "datetime(t, '-1 day')";
+    case TStoreTable::MonthData:
+        return "datetime(t, '-1 month')";
+    default:
+        return "datetime(t, '-1 year')";
+    }
+}
+
+// What the older layouts' rules stored as measured though nothing measured it: a
+// meter's first reading in a table (its whole count, or 0), a reading after a break (the
+// whole break's energy) and one that started a new count (a negative energy). Those rows
+// get an unknown energy and cost, as the store writes them now, and an hour … year
+// reading an unknown power, which came of that energy.
+void ForgetUnmeasured(SQLite::Database& db, TStoreTable table)
+{
+    const bool reading = table != TStoreTable::SecondData && table != TStoreTable::MinuteData;
+    std::vector<std::string> gateways;
+    {
+        SQLite::Statement q(db, Sql("SELECT DISTINCT ZQ52G_ID FROM main.%T", table));
+        while (q.executeStep())
+            gateways.push_back(q.getColumn(0).getText());
+    }
+    SQLite::Statement forget(
+        db, Sql((std::string("UPDATE main.%T SET Energy = NULL, Cost = NULL") + (reading ? ", Power = NULL" : "")
+                 + " WHERE ZQ52G_ID = ?1 AND (ZQ52T_ID, CollectTime) IN (SELECT m, t FROM (SELECT ZQ52T_ID m,"
+                   " CollectTime t, Energy e, lag(CollectTime) OVER (PARTITION BY ZQ52T_ID ORDER BY CollectTime) b"
+                   " FROM main.%T WHERE ZQ52G_ID = ?1) WHERE b IS NULL OR b < "
+                 + PeriodBefore(table) + " OR e < ?3)")
+                    .c_str(),
                 table));
-    SQLite::Statement clear(db, Sql("UPDATE main.%T SET Energy = 0, Cost = 0"
-                                    " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3",
-                                    table));
-    SQLite::Statement* at = &first;
-    while (at->executeStep()) {
-        const std::string gateway = at->getColumn(0).getText(), meter = at->getColumn(1).getText();
-        clear.bind(1, gateway);
-        clear.bind(2, meter);
-        clear.bind(3, at->getColumn(2).getText());
-        clear.exec();
-        clear.reset();
-        at->reset();
-        next.bind(1, gateway);
-        next.bind(2, meter);
-        at = &next;
+    for (const std::string& gateway : gateways) {
+        forget.bind(1, gateway);
+        if (table == TStoreTable::SecondData) {
+            const int seconds = settings::MetSampleInterval(QString::fromStdString(gateway)).read();
+            forget.bind(2, 2 * (seconds > 0 ? seconds : 30));
+        }
+        forget.bind(3, NewCountBelow);
+        forget.exec();
+        forget.reset();
+    }
+}
+
+// The store's own tables that a file of layout 1 may have gained when first needed: the
+// rows set aside are measurements, and the roll-up marks keep collection asking again.
+void CopyStoreBookkeeping(SQLite::Database& db)
+{
+    for (const char* table : {"RolledUp", "SetAside"}) {
+        SQLite::Statement has(db, "SELECT count(*) FROM legacy.sqlite_schema WHERE type = 'table' AND name = ?1");
+        has.bind(1, table);
+        if (has.executeStep() && has.getColumn(0).getInt() == 1)
+            db.exec(std::string("INSERT INTO main.") + table + " SELECT * FROM legacy." + table);
     }
 }
 
@@ -271,8 +312,8 @@ void CheckCopy(SQLite::Database& db)
         Fail(QStringLiteral("the copy fails its integrity check: ") + verdict);
 }
 
-// Builds the current layout in `fresh` from the file at `path`.
-void BuildCopy(const QString& path, const QString& fresh)
+// Builds the current layout in `fresh` from the file at `path`, of layout `version`.
+void BuildCopy(const QString& path, const QString& fresh, int version)
 {
     if (!CopyFileWhole(ResourceFilePath(QStringLiteral("Model/KoData.db")), fresh))
         Fail(QStringLiteral("cannot copy the template Model/KoData.db to ") + fresh);
@@ -297,13 +338,15 @@ void BuildCopy(const QString& path, const QString& fresh)
         db.exec("DROP INDEX main." + index.first);
     db.exec("BEGIN");
     for (const TStoreTable table : AllStoreTables) {
-        CopyTable(db, table);
-        KeepConsistentDuplicates(db, table);
+        CopyTable(db, table, version);
+        if (version == 0)
+            KeepConsistentDuplicates(db, table);
         if (table != TStoreTable::WeekData)
-            ClearFirstReadings(db, table);
+            ForgetUnmeasured(db, table);
     }
     db.exec("INSERT INTO main.Electricity (appliance, consumption, power)"
             " SELECT appliance, consumption, power FROM legacy.Electricity");
+    CopyStoreBookkeeping(db);
     for (const auto& index : indexes)
         db.exec(index.second);
     for (const TStoreTable table : AllStoreTables)
@@ -329,7 +372,7 @@ void KeepModeAndOwner(const QString& path, const QString& copy)
         Fail(QStringLiteral("cannot give the copy the mode of ") + path);
 }
 
-void Migrate(const QString& path)
+void Migrate(const QString& path, int version)
 {
     const QString fresh = path + QStringLiteral(".migrating");
     const QString backup = path + QStringLiteral(".bak");
@@ -346,7 +389,7 @@ void Migrate(const QString& path)
             SQLite::Database old(Native(path), SQLite::OPEN_READWRITE);
             old.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         }
-        BuildCopy(path, fresh);
+        BuildCopy(path, fresh, version);
         KeepModeAndOwner(path, fresh);
         Sync(fresh, O_RDONLY);
         if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
@@ -368,24 +411,20 @@ void Migrate(const QString& path)
 
 } // namespace
 
-bool BringToCurrentLayout(const QString& path, bool* migrated)
+LayoutCheck BringToCurrentLayout(const QString& path)
 {
-    if (migrated)
-        *migrated = false;
     RefuseAgainIfUnchanged(path);
     const int version = InspectedVersion(path);
     if (version == StoreSchemaVersion)
-        return true;
+        return {};
     if (version < 0 || version > StoreSchemaVersion)
         RefuseFile(path, QStringLiteral("has layout version %1, which this program does not know (it reads 0 to %2);"
                                         " it is left as it is")
                              .arg(version)
                              .arg(StoreSchemaVersion));
     try {
-        Migrate(path);
-        if (migrated)
-            *migrated = true;
-        return true;
+        Migrate(path, version);
+        return {true, version};
     } catch (const std::exception& e) {
         const QString name = QFileInfo(path).fileName();
         const QString reason = QString::fromUtf8(e.what());
@@ -402,7 +441,7 @@ bool BringToCurrentLayout(const QString& path, bool* migrated)
                               .arg(StoreSchemaVersion)
                         + reason);
         }
-        return false;
+        return {version >= 1, std::nullopt};
     }
 }
 

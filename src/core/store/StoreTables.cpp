@@ -1,4 +1,5 @@
 #include "core/store/StoreTables.h"
+#include "core/common/Calendar.h"
 
 namespace korvex {
 
@@ -41,6 +42,27 @@ QString PeriodStartText(TStoreTable table, const QDateTime& t)
         return t.toString(QStringLiteral("yyyy-01-01 00:00:00"));
     }
     return {};
+}
+
+QString ShiftPeriods(TStoreTable table, const QString& start, int n)
+{
+    switch (table) {
+    case TStoreTable::SecondData:
+        return _incSecond(start, n);
+    case TStoreTable::MinuteData:
+        return _incMinute(start, n);
+    case TStoreTable::HourData:
+        return _incHour(start, n);
+    case TStoreTable::DayData:
+        return _incDay(start, n);
+    case TStoreTable::WeekData:
+        return _incDay(start, 7 * n);
+    case TStoreTable::MonthData:
+        return _incMonth(start, n);
+    case TStoreTable::YearData:
+        return _incYear(start, n);
+    }
+    return start;
 }
 
 } // namespace korvex

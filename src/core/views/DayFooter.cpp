@@ -7,12 +7,14 @@ namespace korvex {
 
 namespace {
 
-double Sum(const TSlotRows& cells, int first, const std::function<double(const TCollectData&)>& value)
+std::optional<double> Sum(const TSlotRows& cells, int first, const TRowValue& value)
 {
-    double sum = 0.0;
-    for (int i = first; i < first + 24 && i < cells.Rows.size(); ++i)
-        if (cells.Rows[i] && std::isfinite(value(*cells.Rows[i])))
-            sum += value(*cells.Rows[i]);
+    std::optional<double> sum;
+    for (int i = first; i < first + 24 && i < cells.Rows.size(); ++i) {
+        const std::optional<double> v = cells.Rows[i] ? value(*cells.Rows[i]) : std::nullopt;
+        if (v && std::isfinite(*v))
+            sum = sum.value_or(0.0) + *v;
+    }
     return sum;
 }
 
@@ -23,7 +25,7 @@ QString DayNameOf(const TSlotRows& cells, int slot)
 
 } // namespace
 
-TDayFooter DayTotals(const TSlotRows& twoDays, const std::function<double(const TCollectData&)>& value)
+TDayFooter DayTotals(const TSlotRows& twoDays, const TRowValue& value)
 {
     TDayFooter footer;
     footer.FirstDay = DayNameOf(twoDays, 0);

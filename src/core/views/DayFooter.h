@@ -1,7 +1,8 @@
 #pragma once
+#include "core/views/SeriesBuilding.h"
 #include "core/views/SlotGrid.h"
 #include <QString>
-#include <functional>
+#include <optional>
 
 namespace korvex {
 
@@ -9,12 +10,12 @@ namespace korvex {
 struct TDayFooter {
     QString FirstDay;
     QString SecondDay;
-    double FirstDayTotal = 0.0;
-    double SecondDayTotal = 0.0;
+    std::optional<double> FirstDayTotal;
+    std::optional<double> SecondDayTotal;
 };
 
 // The sum of value(row) over the 24 slots of each day; slots without a row, or whose
-// value is not finite, add nothing.
-TDayFooter DayTotals(const TSlotRows& twoDays, const std::function<double(const TCollectData&)>& value);
+// value is unknown or not finite, add nothing; a day without a known value has no total.
+TDayFooter DayTotals(const TSlotRows& twoDays, const TRowValue& value);
 
 } // namespace korvex

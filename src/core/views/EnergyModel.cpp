@@ -67,9 +67,9 @@ bool IsKnownLevel(int zoom)
     return false;
 }
 
-QString Used(double value)
+QString Used(const std::optional<double>& value)
 {
-    return FormatDecimal(RoundHalfEven(value, 3)) + QStringLiteral(" kWh used");
+    return FigureText(RoundedFigure(value, 3)) + QStringLiteral(" kWh used");
 }
 
 } // namespace
@@ -95,8 +95,10 @@ TEnergyChart BuildEnergyChart(const QString& gatewayId, TViewState& state, const
     // resolution × Type already, so a generation meter is negative throughout.
     const bool signToApply =
         !state.Meter.isEmpty() && (state.Zoom == TwoDayView || state.Zoom == HalfDayView || state.Zoom == YearView);
-    const auto energyOf = [signToApply](const TCollectData& row) {
-        return signToApply ? row.Energy * row.Type : row.Energy;
+    const auto energyOf = [signToApply](const TCollectData& row) -> std::optional<double> {
+        if (!row.Energy)
+            return std::nullopt;
+        return signToApply ? *row.Energy * row.Type : *row.Energy;
     };
     const bool twoDays = state.Zoom == TwoDayView;
 

@@ -14,9 +14,9 @@ std::optional<TCollectData> Found(const TCollectData& row)
     return row.CollectTime.isEmpty() ? std::nullopt : std::optional<TCollectData>(row);
 }
 
-std::optional<double> Finite(double value)
+std::optional<double> Finite(const std::optional<double>& value)
 {
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
 QDateTime DayOf(const QDateTime& t)
@@ -36,7 +36,7 @@ std::optional<TCollectData> LatestOfAll(TStoreTable table, const QString& gatewa
     return Found(LatestNetTotals(table, gatewayId));
 }
 
-std::optional<double> FigureOf(const std::optional<TCollectData>& row, double TCollectData::*field)
+std::optional<double> FigureOf(const std::optional<TCollectData>& row, std::optional<double> TCollectData::*field)
 {
     return row ? Finite((*row).*field) : std::nullopt;
 }
@@ -48,12 +48,18 @@ std::optional<double> AverageDailyEnergyFigure(const QString& gatewayId, qint32 
     const QDateTime from = MakeDateTime(monthAgo.year(), monthAgo.month(), 1);
     // One sum per day: with two meters of the type, an average per row would halve the day.
     const QList<TCollectData> days = TypedSums(TStoreTable::DayData, gatewayId, type, from, DayOf(today.addDays(-1)));
-    if (days.isEmpty())
-        return std::nullopt;
+    // A day whose energy nobody measured is no day of the average.
     double sum = 0.0;
-    for (const TCollectData& day : days)
-        sum += day.Energy;
-    return Finite(RoundHalfEven(sum / static_cast<double>(days.size()), 3));
+    int known = 0;
+    for (const TCollectData& day : days) {
+        if (day.Energy) {
+            sum += *day.Energy;
+            ++known;
+        }
+    }
+    if (known == 0)
+        return std::nullopt;
+    return Finite(RoundHalfEven(sum / known, 3));
 }
 
 std::optional<double> TodayAverageTemperatureFigure(const QString& gatewayId,

@@ -6,16 +6,15 @@
 
 namespace korvex {
 
-// The figures of the summary panels from the store. The store's single values are 0
-// where it holds nothing; these are nothing there, so that a panel shows no figure
-// rather than a 0 that nobody measured.
+// The figures of the summary panels from the store: nothing where it holds nothing,
+// so that a panel shows no figure rather than a 0 that nobody measured.
 
 // The load meters' LoadTotals at their newest time in the table.
 std::optional<TCollectData> LatestOfLoad(TStoreTable table, const QString& gatewayId);
 // The NetTotals of all meters at the gateway's newest time in the table.
 std::optional<TCollectData> LatestOfAll(TStoreTable table, const QString& gatewayId);
-// A field of a row that may be missing; nothing for a value that is not finite either.
-std::optional<double> FigureOf(const std::optional<TCollectData>& row, double TCollectData::*field);
+// A field of a row that may be missing; nothing for a value that is unknown or not finite either.
+std::optional<double> FigureOf(const std::optional<TCollectData>& row, std::optional<double> TCollectData::*field);
 
 // The mean of the per-day sums of the type's energy from the first of the month that
 // holds the day 31 days before today, to yesterday, rounded to 0.001: the store's

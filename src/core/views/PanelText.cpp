@@ -20,6 +20,11 @@ QString FigureText(const std::optional<double>& value, int width)
     return width > 0 ? PanelNumber(*value, width) : FormatDecimal(*value);
 }
 
+std::optional<double> RoundedFigure(const std::optional<double>& value, int decimals)
+{
+    return value ? std::optional<double>(RoundHalfEven(*value, decimals)) : std::nullopt;
+}
+
 std::optional<bool> Exceeds(const std::optional<double>& figure, const std::optional<double>& average)
 {
     if (!figure || !average)

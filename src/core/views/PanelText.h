@@ -14,6 +14,8 @@ inline const QString NoFigure = QStringLiteral("\u2013");
 // A figure that may be missing: PanelNumber when width > 0, else the shortest decimal
 // form; NoFigure when it is missing or not finite.
 QString FigureText(const std::optional<double>& value, int width = 0);
+// A figure rounded to decimals places (ties to even); nothing stays nothing.
+std::optional<double> RoundedFigure(const std::optional<double>& value, int decimals);
 // The arrow of a panel: whether the figure exceeds the average (equal is lower), or no
 // arrow at all when either is missing.
 std::optional<bool> Exceeds(const std::optional<double>& figure, const std::optional<double>& average);

@@ -81,38 +81,35 @@ int BarWidth(TPeriod period)
     return 13;
 }
 
-bool AnyRow(const TSlotRows& cells)
+// The known values of the slots added up; nothing when none is known.
+std::optional<double> SumOf(const TSlotRows& cells, std::optional<double> TCollectData::*field)
 {
-    for (const std::optional<TCollectData>& row : cells.Rows)
-        if (row)
-            return true;
-    return false;
-}
-
-double SumOf(const TSlotRows& cells, double TCollectData::*field)
-{
-    double sum = 0.0;
-    for (const std::optional<TCollectData>& row : cells.Rows)
-        if (row && std::isfinite((*row).*field))
-            sum += (*row).*field;
+    std::optional<double> sum;
+    for (const std::optional<TCollectData>& row : cells.Rows) {
+        const std::optional<double>& value = row ? (*row).*field : std::nullopt;
+        if (value && std::isfinite(*value))
+            sum = sum.value_or(0.0) + *value;
+    }
     return sum;
 }
 
-QString Total(const QString& word, double value, const QString& sign)
+QString Total(const QString& word, const std::optional<double>& value, const QString& sign)
 {
-    return word + QStringLiteral(" = ") + FormatDecimal(value) + u' ' + sign;
+    return word + QStringLiteral(" = ") + FigureText(value) + u' ' + sign;
 }
 
 } // namespace
 
-TCostTotals CostTotals(double loadCost, double generationCost, const TPeriodTexts& texts, const QString& currencySign)
+TCostTotals CostTotals(const std::optional<double>& loadCost, const std::optional<double>& generationCost,
+                       const TPeriodTexts& texts, const QString& currencySign)
 {
-    const double load = RoundHalfEven(loadCost, 2);
-    const double generation = RoundHalfEven(generationCost, 2);
-    const double net = RoundHalfEven(loadCost - generationCost, 2);
-    return {Total(texts.Load, load, currencySign),
-            Total(texts.Generation + u' ' + texts.Earned, generation, currencySign),
-            Total(texts.GridNet, net, currencySign)};
+    // The net of a period with one side unknown is what the other side says.
+    std::optional<double> net;
+    if (loadCost || generationCost)
+        net = loadCost.value_or(0.0) - generationCost.value_or(0.0);
+    return {Total(texts.Load, RoundedFigure(loadCost, 2), currencySign),
+            Total(texts.Generation + u' ' + texts.Earned, RoundedFigure(generationCost, 2), currencySign),
+            Total(texts.GridNet, RoundedFigure(net, 2), currencySign)};
 }
 
 TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure measure, const QDateTime& anchor,
@@ -131,13 +128,13 @@ TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure
     chart.AxisTitle = AxisTitle(CapitalizeFirst(texts.Measure), unit);
     chart.BarWidthPixels = BarWidth(period);
     chart.CalloutRightEdge = 40;
-    const auto value = [cost, factor](const TCollectData& row) { return cost ? row.Cost : row.Energy * factor; };
-    TChartSeries bars = SlotSeries({TSeriesKind::Bars, QString(), PureBlue, 1}, load, value,
-                                   ColorsOf(period, measure, load.Times), SlotCallouts(load, SpanOf(period), unit));
-    if (cost && period == TPeriod::Day && !AnyRow(load))
-        for (TChartPoint& point : bars.Points)
-            point.Gap = true;
-    chart.Series << bars;
+    const auto value = [cost, factor](const TCollectData& row) -> std::optional<double> {
+        if (cost)
+            return row.Cost;
+        return row.Energy ? std::optional<double>(*row.Energy * factor) : std::nullopt;
+    };
+    chart.Series << SlotSeries({TSeriesKind::Bars, QString(), PureBlue, 1}, load, value,
+                               ColorsOf(period, measure, load.Times), SlotCallouts(load, SpanOf(period), unit));
     chart.Axis = BarsAxis(DrawnValues(chart.Series[0]));
     out.ShowDay = ShowDayText(anchor);
 

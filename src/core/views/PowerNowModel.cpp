@@ -15,12 +15,12 @@ namespace korvex {
 
 namespace {
 
-double PowerOf(const TCollectData& row)
+std::optional<double> PowerOf(const TCollectData& row)
 {
     return row.Power;
 }
 
-double EnergyOf(const TCollectData& row)
+std::optional<double> EnergyOf(const TCollectData& row)
 {
     return row.Energy;
 }
@@ -39,9 +39,9 @@ void AddCurve(TChartModel& model, const QString& name, TBgrColor lineColor, TBgr
                                callout);
 }
 
-QString KWh(const QString& word, double value)
+QString KWh(const QString& word, const std::optional<double>& value)
 {
-    return word + QStringLiteral("= ") + FormatDecimal(RoundHalfEven(value, 3)) + QStringLiteral(" kWh");
+    return word + QStringLiteral("= ") + FigureText(RoundedFigure(value, 3)) + QStringLiteral(" kWh");
 }
 
 TSlotGrid WindowGrid(int zoom, const QDateTime& t)
@@ -151,7 +151,9 @@ TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, c
     out.FooterVisible = state.Zoom == TwoDayView;
     if (out.FooterVisible) {
         const auto ofType = [](bool wantLoad) {
-            return [wantLoad](const TCollectData& row) { return (row.Type == 1) == wantLoad ? row.Energy : 0.0; };
+            // A meter of the other kind has nothing to tell.
+            return
+                [wantLoad](const TCollectData& row) { return (row.Type == 1) == wantLoad ? row.Energy : std::nullopt; };
         };
         const TDayFooter loadDays = total ? DayTotals(load, EnergyOf) : DayTotals(load, ofType(true));
         const TDayFooter generationDays = total ? DayTotals(generation, EnergyOf) : DayTotals(load, ofType(false));

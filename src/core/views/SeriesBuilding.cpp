@@ -4,7 +4,7 @@
 namespace korvex {
 
 TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
-                        const std::function<double(const TCollectData&)>& value,
+                        const std::function<std::optional<double>(const TCollectData&)>& value,
                         const std::function<TBgrColor(int slot)>& colorOf,
                         const std::function<QString(int slot, double value)>& calloutOf)
 {
@@ -17,12 +17,15 @@ TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
     for (int i = 0; i < cells.Rows.size(); ++i) {
         TChartPoint point;
         const std::optional<TCollectData>& row = cells.Rows[i];
-        const double v = row ? value(*row) : 0.0;
-        // A value that is not a number is no point, nor a bar: the others keep their axis.
-        point.Gap = !std::isfinite(v) || (!row && style.Kind != TSeriesKind::Bars);
-        point.Value = std::isfinite(v) ? v : 0.0;
+        const std::optional<double> v = row ? value(*row) : std::nullopt;
+        // What nobody measured, or is not a number, is no point, nor a bar: the others
+        // keep their axis.
+        point.Gap = !v || !std::isfinite(*v);
+        point.Value = point.Gap ? 0.0 : *v;
         point.Color = colorOf(i);
-        point.Callout = calloutOf(i, point.Value);
+        // A gap tells nothing: no callout of a 0 nobody measured.
+        if (!point.Gap)
+            point.Callout = calloutOf(i, point.Value);
         series.Points << point;
     }
     return series;

@@ -8,9 +8,10 @@ namespace korvex {
 
 // Pieces the screen models are built from.
 
-// A series with a point per slot: value(row) where a row fell, a gap where none did
-// (bars: a bar of 0) and where the value is not finite (no bar either). The point's
-// colour comes from its slot, its callout from its slot and value.
+// A series with a point per slot: value(row) where a row fell and its value is known;
+// a gap (no point, no bar, no callout) where none fell, where the value is unknown and
+// where it is not finite. The point's colour comes from its slot, its callout from its
+// slot and value.
 struct TSeriesStyle {
     TSeriesKind Kind = TSeriesKind::Line;
     QString Name;
@@ -18,9 +19,12 @@ struct TSeriesStyle {
     int PenWidth = 1;
 };
 TChartSeries SlotSeries(const TSeriesStyle& style, const TSlotRows& cells,
-                        const std::function<double(const TCollectData&)>& value,
+                        const std::function<std::optional<double>(const TCollectData&)>& value,
                         const std::function<TBgrColor(int slot)>& colorOf,
                         const std::function<QString(int slot, double value)>& calloutOf);
+
+// A row's figure, as a series reads it.
+using TRowValue = std::function<std::optional<double>(const TCollectData&)>;
 
 // The values of the points drawn (gaps left out).
 QList<double> DrawnValues(const TChartSeries& series);

@@ -80,17 +80,19 @@ TTemperatureChart BuildTemperatureChart(const QString& gatewayId, const TViewSta
     TSlotRows cells = TypedSumsIn(grid, gatewayId, 1);
     if (fahrenheit)
         for (std::optional<TCollectData>& row : cells.Rows)
-            if (row)
-                row->Temperature = CelsiusToFahrenheit(row->Temperature);
+            if (row && row->Temperature)
+                row->Temperature = CelsiusToFahrenheit(*row->Temperature);
 
     // Two days scale by the first day alone.
     const int scaleSlots = twoDays ? 24 : grid.size();
     QList<double> temperatures, energies;
     for (int i = 0; i < scaleSlots && i < cells.Rows.size(); ++i) {
-        if (cells.Rows[i]) {
-            temperatures << cells.Rows[i]->Temperature;
-            energies << cells.Rows[i]->Energy;
-        }
+        if (!cells.Rows[i])
+            continue;
+        if (cells.Rows[i]->Temperature)
+            temperatures << *cells.Rows[i]->Temperature;
+        if (cells.Rows[i]->Energy)
+            energies << *cells.Rows[i]->Energy;
     }
     const double factor = TemperatureScaleFactor(temperatures, energies);
 
@@ -109,7 +111,11 @@ TTemperatureChart BuildTemperatureChart(const QString& gatewayId, const TViewSta
     const auto energyCallout = SlotCallouts(cells, span, EnergyUnit());
     chart.Series << SlotSeries(
         {TSeriesKind::Bars, QString(), PaleGreen, 1}, cells,
-        [factor](const TCollectData& row) { return row.Energy / factor; },
+        [factor](const TCollectData& row) -> std::optional<double> {
+            if (!row.Energy)
+                return std::nullopt;
+            return *row.Energy / factor;
+        },
         [twoDays](int slot) { return twoDays && slot >= 24 ? LoadGreen : PaleGreen; },
         [energyCallout, factor](int slot, double bar) { return energyCallout(slot, bar * factor); });
     const auto temperatureOf = [](const TCollectData& row) { return row.Temperature; };

@@ -15,17 +15,20 @@ struct TExtremes {
     int LowestRow = -1;
 };
 
-// Only a strictly greater or smaller row replaces the one found, so the earliest wins.
+// Only a strictly greater or smaller row replaces the one found, so the earliest wins; a
+// row whose energy nobody measured is none of them.
 TExtremes ExtremesOf(const QList<TCollectData>& rows)
 {
     TExtremes e;
     for (int i = 0; i < rows.size(); ++i) {
-        const double energy = rows[i].Energy;
-        if (i == 0 || energy > *e.Highest) {
+        if (!rows[i].Energy)
+            continue;
+        const double energy = *rows[i].Energy;
+        if (!e.Highest || energy > *e.Highest) {
             e.Highest = energy;
             e.HighestRow = i;
         }
-        if (i == 0 || energy < *e.Lowest) {
+        if (!e.Lowest || energy < *e.Lowest) {
             e.Lowest = energy;
             e.LowestRow = i;
         }
@@ -61,12 +64,16 @@ TUsageFigures UsageStatistics(const TUsageSummary& summary)
     f.LowestDay = days.Lowest;
     f.HighestDayDate = DateOf(summary.Days, days.HighestRow);
     f.LowestDayDate = DateOf(summary.Days, days.LowestRow);
-    if (!summary.Days.isEmpty()) {
-        double sum = 0.0;
-        for (const TCollectData& day : summary.Days)
-            sum += day.Energy;
-        f.AverageDaily = RoundHalfEven(sum / static_cast<double>(summary.Days.size()), 2);
+    double sum = 0.0;
+    int known = 0;
+    for (const TCollectData& day : summary.Days) {
+        if (day.Energy) {
+            sum += *day.Energy;
+            ++known;
+        }
     }
+    if (known > 0)
+        f.AverageDaily = RoundHalfEven(sum / known, 2);
     const TExtremes weeks = ExtremesOf(summary.Weeks);
     f.HighestWeek = weeks.Highest;
     f.LowestWeek = weeks.Lowest;

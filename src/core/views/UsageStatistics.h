@@ -20,8 +20,9 @@ struct TUsageFigures {
 };
 
 // Highest and lowest of the day, week and month rows in time order, the earliest row
-// winning a tie; the average of the day rows rounded to 0.01 (ties to even). Without day
-// rows there are no day figures and no dates, without week or month rows none of those.
+// winning a tie; the average of the day rows rounded to 0.01 (ties to even). Rows whose
+// energy is unknown take no part. Without day rows of a known energy there are no day
+// figures and no dates, without such week or month rows none of those.
 TUsageFigures UsageStatistics(const TUsageSummary& summary);
 
 // What the guide shows: each energy in the shortest decimal form (NoFigure when there is

@@ -282,9 +282,13 @@ QRect ChartPlot::labelRect(int slot) const
 QPoint ChartPlot::slotPosition(int series, int slot) const
 {
     layoutNow();
-    if (series < 0 || series >= m_model.Series.size() || !HasPoint(m_model.Series[series], slot))
+    if (series < 0 || series >= m_model.Series.size() || slot < 0 || slot >= m_model.Series[series].Points.size())
         return {};
-    const QPointF at = chartPoint(slot, m_model.Series[series].Points[slot].Value);
+    const TChartSeries& s = m_model.Series[series];
+    // A bars slot without a bar has its base line; a line has nothing where it is missing.
+    if (!HasPoint(s, slot) && s.Kind != TSeriesKind::Bars)
+        return {};
+    const QPointF at = chartPoint(slot, HasPoint(s, slot) ? s.Points[slot].Value : 0.0);
     return mapFromScene(chart()->mapToScene(at));
 }
 
@@ -315,9 +319,10 @@ std::optional<ChartPlot::Hit> ChartPlot::hitAt(QPoint position) const
         if (m_model.Series[s].Kind != TSeriesKind::Bars)
             continue;
         for (int i = 0; i < m_model.Series[s].Points.size(); ++i) {
-            // A bar of 0 or nearly so can still be hit on its base line.
-            if (HasPoint(m_model.Series[s], i) && barRect(s, i).adjusted(0, -2, 0, 2).contains(at))
-                return Hit{s, i};
+            // A bar of 0 or nearly so can still be hit on its base line, and so can a slot
+            // without a bar.
+            if (barRect(s, i).adjusted(0, -2, 0, 2).contains(at))
+                return Hit{s, i, !HasPoint(m_model.Series[s], i)};
         }
     }
     return std::nullopt;
@@ -350,7 +355,9 @@ void ChartPlot::mousePressEvent(QMouseEvent* event)
 void ChartPlot::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::NoButton) {
-        const std::optional<Hit> hit = hitAt(event->position().toPoint());
+        std::optional<Hit> hit = hitAt(event->position().toPoint());
+        if (hit && hit->Empty)
+            hit.reset(); // nothing to tell there
         const bool same = hit && m_callout && hit->Series == m_callout->Series && hit->Slot == m_callout->Slot;
         if (hit && !same)
             showCallout(*hit);

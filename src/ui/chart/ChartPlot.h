@@ -28,9 +28,12 @@ public:
     QRect calloutBox() const;    // empty when none is shown
     QRect axisTitleRect() const; // empty without a title
 
+    // Empty: the base line of a bars slot without a bar (nothing known there), which a
+    // press still hits, to open the slot, but which shows no callout.
     struct Hit {
         int Series;
         int Slot;
+        bool Empty = false;
     };
     std::optional<Hit> hitAt(QPoint position) const;
     void showCallout(const Hit& hit);

@@ -1,6 +1,7 @@
 #include "ui/chart/ChartView.h"
 #include "ui/chart/ChartPlot.h"
 #include <QVBoxLayout>
+#include <limits>
 
 namespace korvex {
 
@@ -14,6 +15,12 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent), m_plot(new ChartPlot(th
         const auto hit = m_plot->hitAt(position);
         if (!hit) {
             m_plot->clearCallout();
+            return;
+        }
+        if (hit->Empty) {
+            // A slot nothing is known of opens all the same, and tells no value.
+            m_plot->clearCallout();
+            emit seriesClicked(hit->Series, hit->Slot, std::numeric_limits<double>::quiet_NaN());
             return;
         }
         m_plot->showCallout(*hit);

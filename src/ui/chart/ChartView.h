@@ -25,13 +25,14 @@ public:
     TValueAxis valueAxis() const;                    // as the axis holds it
     QRect plotRect() const;                          // the plot inside the axes
     QRect labelRect(int slot) const;                 // where a slot's label goes; empty when it has none
-    QPoint slotPosition(int series, int slot) const; // a point, or the top of a bar
+    QPoint slotPosition(int series, int slot) const; // a point, the top of a bar, or a bare slot's base line
     QString callout() const;                         // the callout shown; empty when none
     QRect calloutBox() const;                        // its box; empty when none
     QRect axisTitleRect() const;                     // where the value axis' title stands; empty without one
 
 signals:
-    // A click on a point or a bar: the series' index in the model, the slot, the value drawn.
+    // A click on a point or a bar: the series' index in the model, the slot, the value
+    // drawn; on the base line of a bars slot without a bar, NaN for the value.
     void seriesClicked(int series, int slot, double value);
     // Any press on the chart, hit or not (screens close their drop-down lists on it).
     void pressed();

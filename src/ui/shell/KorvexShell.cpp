@@ -1,4 +1,5 @@
 #include "ui/shell/KorvexShell.h"
+#include "core/forward/Forwarding.h"
 #include "core/publish/Publishing.h"
 #include "ui/device/TfrmGateway.h"
 #include "ui/device/TfrmGooglePowerMeter.h"
@@ -103,8 +104,11 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
     m_engine.setMainScreen(m_main, m_main);
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);
     m_window->setCloseQuery([this] { return m_main->FormCloseQuery(); });
+    // Only the program that collects into the folder sends its outbox.
     if (!m_collectionLock.tryLock())
         m_main->ViewBackgroundCollection();
+    else
+        AttachForwarding(m_engine);
 }
 
 KorvexShell::~KorvexShell()

@@ -1,5 +1,6 @@
 #include "ui/shell/PowerButton.h"
 #include "core/common/TextUtils.h"
+#include "core/views/PanelText.h"
 #include "ui/shell/Chrome.h"
 #include <QAbstractButton>
 #include <QPainter>
@@ -16,9 +17,9 @@ QString PowerButtonText(double kilowatts)
     return FormatDecimal(RoundHalfEven(kilowatts, decimals)) + QStringLiteral("kW");
 }
 
-void DrawPowerButton(QAbstractButton* button, double kilowatts)
+void DrawPowerButton(QAbstractButton* button, const std::optional<double>& kilowatts)
 {
-    const QString text = PowerButtonText(kilowatts);
+    const QString text = kilowatts ? PowerButtonText(*kilowatts) : NoFigure;
     const QPixmap picture = LoadPicture(QStringLiteral("PowerButton.bmp"));
     QPixmap glyph;
     if (!picture.isNull()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 class QAbstractButton;
 
@@ -13,8 +14,9 @@ QString PowerButtonText(double kilowatts);
 // The glyph is the picture at this scale.
 inline constexpr int kGlyphScale = 2;
 
-// Draws the value on the PowerButton picture and makes it the button's glyph. The
-// text is also the button's accessible name, so it can be read without the picture.
-void DrawPowerButton(QAbstractButton* button, double kilowatts);
+// Draws the value on the PowerButton picture and makes it the button's glyph; a power
+// nobody measured is the panels' dash, never 0. The text is also the button's
+// accessible name, so it can be read without the picture.
+void DrawPowerButton(QAbstractButton* button, const std::optional<double>& kilowatts);
 
 } // namespace korvex

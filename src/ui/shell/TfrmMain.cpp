@@ -261,7 +261,7 @@ void TfrmMain::FormShow()
     // store that cannot answer leaves them all without a value, and the guard reports it.
     for (QPushButton* button : std::as_const(buttons))
         ClearPowerButton(button);
-    QList<double> figures{latestPower(0)};
+    QList<std::optional<double>> figures{latestPower(0)};
     for (int meter = 1; n >= 1 && meter < buttons.size(); ++meter)
         figures << latestPower(meter);
     for (qsizetype i = 0; i < figures.size(); ++i)
@@ -302,12 +302,12 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
     placePowerButtons();
 }
 
-double TfrmMain::latestPower(int meter) const
+std::optional<double> TfrmMain::latestPower(int meter) const
 {
-    // The store returns 0 when it holds nothing; with no gateway there is nothing to ask.
+    // Nothing when the store holds nothing; with no gateway there is nothing to ask.
     // A store error is no reading: it ends the handler, which reports it.
     if (Environment.GatewayId.isEmpty())
-        return 0.0;
+        return std::nullopt;
     return meter == 0 ? LatestTypedPower(Environment.GatewayId, 1)
                       : LatestMeterPower(Environment.GatewayId, QString::number(meter));
 }

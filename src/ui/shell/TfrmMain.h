@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/shell/ScreenForm.h"
 #include <QTimer>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -64,7 +65,7 @@ private:
     // Shows the total and, with two meters or more, the first three meters' buttons.
     void layOutPowerButtons(int meters);
     void placePowerButtons();
-    double latestPower(int meter) const;
+    std::optional<double> latestPower(int meter) const;
 
     TcpCommunication& m_link;
     CollectionEngine& m_engine;

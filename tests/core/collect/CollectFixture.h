@@ -1,6 +1,7 @@
 #pragma once
 // An application folder with one configured gateway of two meters, a fixed clock,
 // and short ways to make replies and to read what the store holds.
+#include "Figure.h"
 #include "TestHome.h"
 #include "core/collect/CollectBuffers.h"
 #include "core/common/Clock.h"
@@ -78,8 +79,8 @@ protected:
         if (!QFileInfo::exists(dbPath()))
             return {};
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement q(db, std::string("SELECT ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature"
-                                            " FROM ")
+        SQLite::Statement q(db, std::string("SELECT ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+                                            " Cost, Type FROM ")
                                     + TableName(table) + " ORDER BY ZQ52T_ID, CollectTime");
         QList<TCollectData> rows;
         while (q.executeStep()) {
@@ -87,10 +88,16 @@ protected:
             r.ZQ52G_ID = Gw;
             r.ZQ52T_ID = QString::fromUtf8(q.getColumn(0).getText());
             r.CollectTime = QString::fromUtf8(q.getColumn(1).getText());
-            r.Power = q.getColumn(2).getDouble();
+            // NULL, the store's unknown, as nothing.
+            const auto figure = [&q](int i) {
+                return q.getColumn(i).isNull() ? std::nullopt : std::optional<double>(q.getColumn(i).getDouble());
+            };
+            r.Power = figure(2);
             r.SumEnergy = q.getColumn(3).getDouble();
-            r.Energy = q.getColumn(4).getDouble();
-            r.Temperature = q.getColumn(5).getDouble();
+            r.Energy = figure(4);
+            r.Temperature = figure(5);
+            r.Cost = figure(6);
+            r.Type = q.getColumn(7).getInt();
             rows.append(r);
         }
         return rows;

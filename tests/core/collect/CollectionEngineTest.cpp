@@ -474,23 +474,29 @@ TEST_F(EngineTest, SettingsThatCannotBeUsedStartNoRunAndSayWhy)
     EXPECT_TRUE(engine.CollectNow(Gw));
 }
 
-TEST_F(EngineTest, WithoutATemperatureReplyRowsTakeTheNewestStoredTemperature)
+// The gateway samples the temperature every minute: the newest stored one tells of two
+// minutes around it, and a row farther off has no temperature.
+TEST_F(EngineTest, WithoutATemperatureReplyRowsNearTheNewestStoredTemperatureTakeIt)
 {
     engine.setSecondLength(2ms);
+    WriteNetwork(GatewayKeySection(Gw), T("SensorsSampleInterval"), T("60"));
     Environment.LastUpdateTime = T("2026-12-20 10:00:00");
     storeRunAt("2026-12-20 10:00:00");
     gateway.withheld << T("GETTEMPERATURE");
-    gateway.scripted[T("GETMINREADING1")] = Reply("MINREADING1", {"12/20/2026 10:30:00,101"});
-    gateway.scripted[T("GETMINDEMAND1")] = Reply("MINDEMAND1", {"12/20/2026 10:30:00,1.5"});
+    gateway.scripted[T("GETMINREADING1")] =
+        Reply("MINREADING1", {"12/20/2026 10:02:00,101", "12/20/2026 10:03:00,102"});
+    gateway.scripted[T("GETMINDEMAND1")] = Reply("MINDEMAND1", {"12/20/2026 10:02:00,1.5", "12/20/2026 10:03:00,1.5"});
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(results[0].timedOutSteps, QList<int>{1});
-    for (const TCollectData& row : stored(TStoreTable::MinuteData)) {
-        if (row.CollectTime == T("2026-12-20 10:29:00")) {
-            EXPECT_EQ(row.Temperature, 21.5);
-        }
-    }
-    EXPECT_EQ(times(TStoreTable::MinuteData, "1"), (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:29:00")}));
+    QList<std::optional<double>> temperatures;
+    for (const TCollectData& row : stored(TStoreTable::MinuteData))
+        if (row.ZQ52T_ID == u"1")
+            temperatures << row.Temperature;
+    EXPECT_EQ(times(TStoreTable::MinuteData, "1"),
+              (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
+    // Read at 10:02, 2 minutes after the stored one; at 10:03, 3 minutes after.
+    EXPECT_EQ(temperatures, (QList<std::optional<double>>{21.5, 21.5, std::nullopt}));
 }
 
 // The service manager hears of every run's end, whatever it stored.

@@ -75,20 +75,20 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
     }
 }
 
-TEST_F(ReplyHandlers, EachReadingsEnergyIsTheGrowthSinceTheReadingBefore)
+TEST_F(ReplyHandlers, ReadingsAreHeldAsTheGatewaySaysTheyAreForTheStoreToMeasure)
 {
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 100.0));
     handle(MinReading, {"12/20/2026 10:02:00,101.5", "12/20/2026 10:03:00,103.0"});
     ASSERT_EQ(held(MinReading).size(), 2);
-    EXPECT_DOUBLE_EQ(held(MinReading)[0].Energy, 1.5);
-    EXPECT_DOUBLE_EQ(held(MinReading)[1].Energy, 1.5);
+    EXPECT_EQ((Figures<2>{held(MinReading)[0].SumEnergy, held(MinReading)[1].SumEnergy}), (Figures<2>{101.5, 103.0}));
+    EXPECT_EQ((Figures<2>{held(MinReading)[0].Energy, held(MinReading)[1].Energy}), (Figures<2>{}));
 
-    // The reading of the stored day again replaces it: its energy counts from the day before.
+    // The reading of the stored day is taken again: its row replaces the stored one.
     InsertRow(TStoreTable::DayData, Row("1", "2026-12-18 00:00:00", 120.0, 20.0));
     handle(DReading, {"12/19/2026,125", "12/20/2026,130"});
     ASSERT_EQ(held(DReading).size(), 2);
-    EXPECT_DOUBLE_EQ(held(DReading)[0].Energy, 25.0);
-    EXPECT_DOUBLE_EQ(held(DReading)[1].Energy, 5.0);
+    EXPECT_EQ(held(DReading)[0].CollectTime, T("2026-12-18 00:00:00"));
+    EXPECT_EQ(held(DReading)[0].SumEnergy, 125.0);
 }
 
 TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
@@ -103,7 +103,7 @@ TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
     ASSERT_EQ(power.size(), 1); // the unparsable one is skipped
     EXPECT_EQ(power[0].CollectTime, T("2026-12-20 10:03:00"));
     EXPECT_EQ(power[0].Power, 2.5);
-    EXPECT_EQ(held(MinReading)[0].Power, 0.0); // joined only when stored
+    EXPECT_EQ(held(MinReading)[0].Power, std::nullopt); // joined only when stored
     EXPECT_EQ(buffers.ReplyMask, MinReadingBit | MinDemandBit);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
 }
@@ -141,7 +141,7 @@ TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
     for (const TCollectData& r : held(Reading))
         times << r.CollectTime;
     EXPECT_EQ(times, (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:00:30"), T("2026-12-20 10:01:00")}));
-    EXPECT_DOUBLE_EQ(held(Reading).last().Energy, 1.0);
+    EXPECT_EQ(held(Reading).last().SumEnergy, 102.0);
 }
 
 TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
@@ -169,7 +169,8 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.key);
         handle(c.kind, {c.good, c.bad, c.next});
-        // No row for the unreadable record; the next reading counts from the last one read.
+        // No row for the unreadable record: the next reading follows a gap, whose energy
+        // the store leaves to the coarser rows.
         ASSERT_EQ(held(c.kind).size(), 2);
         const TCollectData& first = held(c.kind)[0];
         const TCollectData& next = held(c.kind)[1];
@@ -178,7 +179,6 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
             EXPECT_EQ(next.Power, 1.7);
         } else {
             EXPECT_EQ(next.SumEnergy, 201.5);
-            EXPECT_DOUBLE_EQ(next.Energy, 1.0);
         }
         const QString logged = exceptionLog();
         EXPECT_TRUE(logged.contains(T(c.prefix))) << logged.toStdString();
@@ -237,15 +237,41 @@ TEST_F(ReplyHandlers, WithoutTemperatureSamplesTheNewestStoredMinuteGivesTheTemp
     ReadStoredTemperature(buffers);
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), 0.0);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), std::nullopt);
 
     InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:29:00", 1, 0, 0, 20.0));
     InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:29:00", 1, 0, 0, 22.0));
     ReadStoredTemperature(buffers);
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:35:00")), 21.0);
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-19 10:35:00")), 21.0);
+    // Samples 10 s apart: the stored minute tells of up to 20 s around it, nothing farther.
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:20")), 21.0);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:35:00")), std::nullopt);
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-19 10:35:00")), std::nullopt);
+}
+
+// An hour, day, month or year reading takes the average of the run's samples inside its
+// period; one that no sample lies in has no temperature (not the nearest sample's, days
+// or years away).
+TEST_F(ReplyHandlers, ACoarseReadingTakesTheAverageOfTheSamplesInsideItsPeriod)
+{
+    ASSERT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE,
+                                       Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,20.0",
+                                                             "12/20/2026 10:30:00,22.0", "12/20/2026 11:10:00,30.0"})));
+    handle(HReading, {"12/20/2026 09:00,100", "12/20/2026 10:00,101", "12/20/2026 11:00,102"});
+    handle(DReading, {"12/20/2026,110", "12/21/2026,120"});
+    handle(YReading, {"2007,50"});
+    const auto temperatures = [this](const Kind& kind) {
+        QList<std::optional<double>> t;
+        for (const TCollectData& row : held(kind))
+            t << row.Temperature;
+        return t;
+    };
+    // 08:00 has no sample; 09:00 holds 09:59:50; 10:00 holds 10:00 and 10:30.
+    EXPECT_EQ(temperatures(HReading), (QList<std::optional<double>>{std::nullopt, 18.0, 21.0}));
+    // 19 December holds none; 20 December all four: (18 + 20 + 22 + 30) / 4.
+    EXPECT_EQ(temperatures(DReading), (QList<std::optional<double>>{std::nullopt, 22.5}));
+    EXPECT_EQ(temperatures(YReading), (QList<std::optional<double>>{std::nullopt})); // 2006
 }
 
 TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlone)
@@ -256,7 +282,7 @@ TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlo
         EXPECT_TRUE(met.ReadingSamples.isEmpty());
 }
 
-TEST(GetTemperatureValue, IsTheNearestSampleOfTheRunOrTheNewestStoredOne)
+TEST(GetTemperatureValue, IsTheNearestSampleWithinTwoSampleIntervalsOrNone)
 {
     const auto sample = [](const char* time, double temperature) {
         TCollectData s;
@@ -265,33 +291,35 @@ TEST(GetTemperatureValue, IsTheNearestSampleOfTheRunOrTheNewestStoredOne)
         return s;
     };
     CollectBuffers b;
-    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0), sample("2026-12-20 10:10:00", 21.0)};
+    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0), sample("2026-12-20 10:00:30", 21.0)};
     struct Case {
+        int interval;       // seconds between temperature samples
         const char* stored; // the newest stored temperature's time; "" for none
         const char* time;
-        double expected;
+        std::optional<double> expected;
     };
     const Case cases[] = {
-        {"", "2026-12-20 09:59:00", 20.0}, // before the first sample: the first, not 0
-        {"", "2026-12-20 10:00:00", 20.0},
-        {"", "2026-12-20 10:04:59", 20.0},
-        {"", "2026-12-20 10:05:00", 20.0}, // as near to both: the earlier
-        {"", "2026-12-20 10:05:01", 21.0},
-        {"", "2026-12-20 10:30:00", 21.0},
-        // Three hours back the stored minute of 07:00 is nearer than the run's first sample.
-        {"2026-12-20 07:00:00", "2026-12-20 07:10:00", 15.5},
-        {"2026-12-20 07:00:00", "2026-12-20 09:59:00", 20.0},
+        {10, "", "2026-12-20 09:59:40", 20.0}, // 20 s before the first sample
+        {10, "", "2026-12-20 09:59:39", std::nullopt},
+        {10, "", "2026-12-20 10:00:15", 20.0}, // as near to both: the earlier
+        {10, "", "2026-12-20 10:00:16", 21.0},
+        {10, "", "2026-12-20 10:00:50", 21.0},
+        {10, "", "2026-12-20 10:00:51", std::nullopt},
+        {60, "", "2026-12-20 10:02:30", 21.0}, // 120 s after, samples a minute apart
+        {60, "", "2026-12-20 10:02:31", std::nullopt},
+        // The stored minute of 09:59:50 is nearer than the run's first sample.
+        {10, "2026-12-20 09:59:50", "2026-12-20 09:59:44", 15.5},
+        {10, "2026-12-20 09:59:50", "2026-12-20 09:59:56", 20.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.time) + " stored at '" + c.stored + "'");
+        SCOPED_TRACE(std::string(c.time) + " stored at '" + c.stored + "', every " + std::to_string(c.interval) + " s");
+        b.TemperatureInterval = c.interval;
         b.StoredTemperature = sample(c.stored, 15.5);
         EXPECT_EQ(getTemperatureValue(b, T(c.time)), c.expected);
     }
     b.StoredTemperature = TCollectData();
-    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0)};
-    EXPECT_EQ(getTemperatureValue(b, T("2000-01-01 00:00:00")), 20.0);
     b.TemperatureData.clear();
-    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:05:00")), 0.0);
+    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:00:00")), std::nullopt); // no temperature known at all
 }
 
 } // namespace

@@ -118,12 +118,42 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
     const QList<TCollectData> samples = stored(TStoreTable::SecondData);
     ASSERT_EQ(samples.size(), 2);
     EXPECT_EQ(samples[1].Power, 1.4);
-    EXPECT_NEAR(samples[1].Energy, 0.1, 1e-9);
+    EXPECT_NEAR(Value(samples[1].Energy), 0.1, 1e-9);
     const QList<TCollectData> minutes = stored(TStoreTable::MinuteData);
     ASSERT_EQ(minutes.size(), 3);
     EXPECT_EQ(minutes[2].ZQ52T_ID, T("2"));
     EXPECT_EQ(minutes[2].Power, 2.3);
     EXPECT_EQ(minutes[2].SumEnergy, 200.1);
+}
+
+// The gateway's power record of the minute 10:02 cannot be read. The minute comes before
+// the newest one joined, so no power will come for it: its reading is stored all the
+// same, with its energy over the minute as its power, and its hour's cost counts it.
+TEST_F(StoreCollectedTest, AMinuteReadingWhosePowerCannotBeReadIsStoredWithItsEnergyOverTheMinute)
+{
+    Environment.SimpleRate = 0.5;
+    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 09:59:00", 100.0, 0.01, 0.5));
+    reply(WM_REPLY_MINREADING, "MINREADING1",
+          {"12/20/2026 10:01:00,100.01", "12/20/2026 10:02:00,100.02", "12/20/2026 10:03:00,100.04",
+           "12/20/2026 10:04:00,100.05"});
+    reply(WM_REPLY_MINDEMAND, "MINDEMAND1",
+          {"12/20/2026 10:01:00,0.5", "12/20/2026 10:02:00,0.6", "12/20/2026 10:03:00,x", "12/20/2026 10:04:00,0.6"});
+    EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
+    const StoreOutcome out = StoreCollected(buffers);
+    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+    EXPECT_EQ(times(TStoreTable::MinuteData, "1"),
+              (QStringList{T("2026-12-20 09:59:00"), T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"),
+                           T("2026-12-20 10:02:00"), T("2026-12-20 10:03:00")}));
+    const TCollectData lost = stored(TStoreTable::MinuteData)[3];
+    EXPECT_NEAR(Value(lost.Energy), 0.02, 1e-9);
+    EXPECT_NEAR(Value(lost.Power), 1.2, 1e-9); // 0.02 kWh in a minute
+    EXPECT_NEAR(Value(lost.Cost), 0.01, 1e-9);
+    // The hour: 0.05 kWh since the 10:00 reading, 0.025 for it at 0.5.
+    const QList<TCollectData> hours = stored(TStoreTable::HourData);
+    ASSERT_EQ(hours.size(), 1);
+    EXPECT_NEAR(Value(hours[0].Energy), 0.05, 1e-9);
+    EXPECT_NEAR(Value(hours[0].Cost), 0.025, 1e-9);
+    EXPECT_TRUE(buffers.MetData[0].MinuteRows.isEmpty());
 }
 
 // Rows stored while the gateway's clock was ahead (or before future records were
@@ -189,19 +219,20 @@ TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
 
 TEST_F(StoreCollectedTest, AHourReadingForTheStoredHourReplacesItsRow)
 {
-    InsertRow(TStoreTable::HourData, Row("1", "2026-12-20 09:00:00", 100.0, 10.0));
+    InsertRows(TStoreTable::HourData,
+               {Row("1", "2026-12-20 08:00:00", 90.0, 10.0), Row("1", "2026-12-20 09:00:00", 100.0, 10.0)});
     reply(WM_REPLY_HREADING, "HREADING1", {"12/20/2026 10:00,104"});
     collectMeter(1, 110.0);
     const StoreOutcome out = StoreCollected(buffers);
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     const QList<TCollectData> hours = stored(TStoreTable::HourData);
-    ASSERT_EQ(hours.size(), 2);
-    EXPECT_EQ(hours[0].CollectTime, T("2026-12-20 09:00:00"));
-    EXPECT_DOUBLE_EQ(hours[0].SumEnergy, 104.0);
-    EXPECT_DOUBLE_EQ(hours[0].Energy, 14.0);
+    ASSERT_EQ(hours.size(), 3);
+    EXPECT_EQ(hours[1].CollectTime, T("2026-12-20 09:00:00"));
+    EXPECT_DOUBLE_EQ(hours[1].SumEnergy, 104.0);
+    EXPECT_DOUBLE_EQ(Value(hours[1].Energy), 14.0); // from the 08:00 hour's reading
     // The current hour is the roll-up's, counted from the replaced reading.
-    EXPECT_EQ(hours[1].CollectTime, T("2026-12-20 10:00:00"));
-    EXPECT_NEAR(hours[1].Energy, 110.1 - 104.0, 1e-9);
+    EXPECT_EQ(hours[2].CollectTime, T("2026-12-20 10:00:00"));
+    EXPECT_NEAR(Value(hours[2].Energy), 110.1 - 104.0, 1e-9);
 }
 
 TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeavesLastUpdateTime)

@@ -70,7 +70,9 @@ TEST_F(DataDeletionTest, ThePlanCountsTheRowsNamesTheEndsAndSaysWhatComesBack)
          "2011-03-02",
          false},
         {"the newest day", Day, {2011, 3, 3}, {2011, 3, 3}, nullptr, 1, "2011-03-03", "2011-03-03", true},
-        {"the week of a Tuesday", Week, {2011, 3, 1}, {2011, 3, 1}, nullptr, 1, "2011-02-27", "2011-02-27", false},
+        // Every week that holds day rows is rolled up again from them at the next run.
+        {"the week of a Tuesday", Week, {2011, 3, 1}, {2011, 3, 1}, nullptr, 1, "2011-02-27", "2011-02-27", true},
+        {"a week without days", Week, {2011, 2, 20}, {2011, 2, 20}, nullptr, 0, "2011-02-20", "2011-02-20", false},
         {"the newest week", Week, {2011, 3, 6}, {2011, 3, 12}, nullptr, 1, "2011-03-06", "2011-03-06", true},
         // Every run asks for all the months: still only the newest is taken again.
         {"months", Month, {2011, 1, 15}, {2011, 3, 10}, nullptr, 3, "2011-01", "2011-03", false},

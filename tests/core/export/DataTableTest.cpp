@@ -1,6 +1,7 @@
 #include "core/export/DataTable.h"
 #include "../store/StoreFixture.h"
 #include "core/store/Ingestion.h"
+#include "core/store/StoreMigration.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -139,13 +140,14 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
     ASSERT_EQ(hours.rows.size(), 2);
     EXPECT_EQ(hours.text(0, 1), u"Stunde");
     EXPECT_EQ(hours.rows[0].time, u"2012-02-01 00:00");
-    EXPECT_EQ(hours.rows[0].values, (QList<double>{1.5, 0.25})); // net energy and cost: was 0.75, the feed-in added
+    EXPECT_EQ(hours.rows[0].values,
+              (QList<std::optional<double>>{1.5, 0.25})); // net energy and cost: was 0.75, the feed-in added
     EXPECT_EQ(hours.rows[1].time, u"2012-02-29 23:00");
 
     const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
     ASSERT_EQ(minutes.rows.size(), 2);
     EXPECT_EQ(minutes.rows[1].time, u"2012-02-29 23:59");
-    EXPECT_EQ(minutes.rows[1].values, (QList<double>{3, 1, 0}));
+    EXPECT_EQ(minutes.rows[1].values, (QList<std::optional<double>>{3, 1, 0}));
 
     // No gateway selected: the header only, nothing to report.
     EXPECT_TRUE(ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), QString()).rows.isEmpty());
@@ -174,7 +176,8 @@ TEST_F(StoreTest, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE SecondData (ZQ52G_ID TEXT)");
-        db.exec("PRAGMA user_version = 1"); // of the current layout: nothing to migrate
+        // Of the current layout: nothing to migrate.
+        db.exec("PRAGMA user_version = " + std::to_string(StoreSchemaVersion));
     }
     const TDataTable table = ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), Gw);
     EXPECT_TRUE(table.rows.isEmpty());

@@ -39,6 +39,7 @@ TDataTable TrickyTable(int extraRows = 0)
     a.Energy = -0.025;
     a.Cost = 0.1;
     b.CollectTime = u"=1+1"_s;
+    b.Power = 0.0;
     b.Energy = 1234567.125;
     b.Cost = 2.25;
     QList<TCollectData> rows{a, b};
@@ -128,43 +129,53 @@ TEST(Export, NoCsvTextCellReadsAsAFormulaAndNumbersStayNumbers)
     }
 }
 
-// A stored value that is no number (a row another program wrote, an overflow): an empty
-// cell in the grid and in both exports, and the rest of the table as it is.
-TEST(Export, AValueThatIsNoNumberIsAnEmptyCell)
+// A value nobody measured (a meter's first reading), and a stored value that is no
+// number (a row another program wrote, an overflow): an empty cell in the grid and in
+// both exports, never a 0, and the rest of the table as it is.
+TEST(Export, AnUnknownValueOrOneThatIsNoNumberIsAnEmptyCell)
 {
     if (!test::PythonModulesPresent())
         return;
     TempHome home;
-    TCollectData odd, plain;
+    TCollectData odd, unknown, plain;
     odd.CollectTime = u"2012-02-29 23:45:00"_s;
     odd.Power = std::numeric_limits<double>::infinity();
     odd.Energy = -std::numeric_limits<double>::infinity();
     odd.Cost = std::numeric_limits<double>::quiet_NaN();
-    plain.CollectTime = u"2012-02-29 23:46:00"_s;
+    unknown.CollectTime = u"2012-02-29 23:46:00"_s;
+    unknown.Power = 0.0; // a measured 0 stays one
+    plain.CollectTime = u"2012-02-29 23:47:00"_s;
     plain.Power = 1.5;
     plain.Energy = 0.025;
     plain.Cost = 0.1;
-    const TDataTable table = BuildDataTable(TDataResolution::Minute, TDataCaptions(), {odd, plain});
+    const TDataTable table = BuildDataTable(TDataResolution::Minute, TDataCaptions(), {odd, unknown, plain});
     for (int c = 2; c <= 4; ++c)
         EXPECT_EQ(table.text(1, c), QString()) << c;
-    EXPECT_EQ(table.text(2, 2), u"1.5");
+    EXPECT_EQ((QStringList{table.text(2, 2), table.text(2, 3), table.text(2, 4)}),
+              (QStringList{u"0"_s, QString(), QString()}));
+    EXPECT_EQ(table.text(3, 2), u"1.5");
 
     ASSERT_TRUE(ExportToCsv(table));
     EXPECT_EQ(home.read(u"data/Temp.csv"_s), "Minute,kW,kWh,Cost\r\n"
                                              "2012-02-29 23:45,,,\r\n"
-                                             "2012-02-29 23:46,1.5,0.025,0.1\r\n");
+                                             "2012-02-29 23:46,0,,\r\n"
+                                             "2012-02-29 23:47,1.5,0.025,0.1\r\n");
     ASSERT_TRUE(ExportToExcel(table));
     const QJsonArray rows =
         QJsonDocument::fromJson(test::RunPythonScript("read_workbook.py", {home.file(u"data/Temp.xlsx"_s)}))
             .object()[u"rows"]
             .toArray();
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
     const auto cell = [&rows](int r, int c) { return rows[r].toArray()[c].toObject()[u"value"]; };
     EXPECT_EQ(cell(1, 0).toString(), u"2012-02-29 23:45");
     for (int c = 1; c <= 3; ++c)
         EXPECT_TRUE(cell(1, c).isNull()) << c;
-    EXPECT_DOUBLE_EQ(cell(2, 1).toDouble(), 1.5);
-    EXPECT_DOUBLE_EQ(cell(2, 3).toDouble(), 0.1);
+    EXPECT_DOUBLE_EQ(cell(2, 1).toDouble(), 0.0);
+    EXPECT_FALSE(cell(2, 1).isNull());
+    EXPECT_TRUE(cell(2, 2).isNull());
+    EXPECT_TRUE(cell(2, 3).isNull());
+    EXPECT_DOUBLE_EQ(cell(3, 1).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(cell(3, 3).toDouble(), 0.1);
 }
 
 // Runs f with this process unable to write data/, also as root: the file-system uid

@@ -89,6 +89,38 @@ TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
                                    T("gateway/net_power -750")}));
 }
 
+// A figure nobody measured is not published: meter 1's sample has no temperature sample
+// near it and today's day row is its first reading (no energy, no cost); meter 2's
+// sample power could not be read. The gateway's power adds up the one meter that knows it.
+TEST_F(StateMessagesTest, AFigureNobodyMeasuredIsNotPublished)
+{
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
+    TCollectData noTemperature = Row("1", "2011-03-16 10:29:30", 1.25, 1000.5, 0.01);
+    noTemperature.Temperature.reset();
+    TCollectData noPower = Row("2", "2011-03-16 10:29:30", 0, 200.25, 0.0, 18.5, 0, -1);
+    noPower.Power.reset();
+    TCollectData firstDay = Row("1", "2011-03-16 00:00:00", 0.5, 1000.5, 0, 18.0);
+    firstDay.Energy = firstDay.Cost = std::nullopt;
+    InsertRows(TStoreTable::SecondData, {noTemperature, noPower});
+    InsertRows(TStoreTable::DayData, {firstDay});
+
+    const Figures figures = Of(state());
+    const auto said = [&figures](const char* topic) {
+        return std::any_of(figures.cbegin(), figures.cend(), [topic](const auto& f) { return f.first == T(topic); });
+    };
+    for (const char* unknown : {"1/energy_today", "1/cost_today", "2/power", "gateway/generation_power"})
+        EXPECT_FALSE(said(unknown)) << unknown;
+    const Figures expected{{T("1/power"), "1250"},
+                           {T("1/energy"), "1000.5"},
+                           {T("2/energy"), "200.25"},
+                           {T("gateway/load_power"), "1250"},
+                           {T("gateway/net_power"), "1250"}};
+    for (const auto& f : expected)
+        EXPECT_TRUE(std::find(figures.cbegin(), figures.cend(), f) != figures.cend()) << f.first.toStdString();
+    // The newest sample of all has no temperature: nothing, not 0.
+    EXPECT_FALSE(said("gateway/temperature"));
+}
+
 // The grid's figures count the minutes every meter has; when the day changes, the day
 // before is finished (with the minutes that came since) before the new one starts.
 //   03-15 23:58  0.1 + 0 - 0      =  0.1  drawn

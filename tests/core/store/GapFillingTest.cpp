@@ -5,6 +5,7 @@ namespace korvex {
 namespace {
 
 using test::Row;
+using test::Value;
 
 int Gaps(const QList<TCollectData>& grid)
 {
@@ -58,7 +59,8 @@ TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
     EXPECT_EQ(day[5].CollectTime, QStringLiteral("2011-02-10 05:00:00"));
     EXPECT_DOUBLE_EQ(day[5].SumEnergy, 77); // the first row's SumEnergy and Type
     EXPECT_EQ(day[5].Type, -1);
-    EXPECT_DOUBLE_EQ(day[5].Power + day[5].Energy + day[5].Temperature + day[5].Cost, 0);
+    EXPECT_EQ((test::Figures<4>{day[5].Power, day[5].Energy, day[5].Temperature, day[5].Cost}),
+              (test::Figures<4>{})); // a gap slot has no figures
 
     const auto half = CompleteHalfDay({Row("1", "2011-02-10 14:00:00", 1, 0, 0)});
     ASSERT_EQ(half.size(), 12);
@@ -80,7 +82,7 @@ TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
     // Of two rows for one slot the later wins; rows outside the period have no slot.
     const auto dup =
         CompleteDay({a, Row("1", "2011-02-10 00:30:00", 9, 0, 0), Row("1", "2011-02-11 03:00:00", 5, 0, 0)});
-    EXPECT_DOUBLE_EQ(dup[0].Power, 9);
+    EXPECT_DOUBLE_EQ(Value(dup[0].Power), 9);
     EXPECT_EQ(dup[3].GapMark, -1);
     const auto outside = CompleteTwoWeeks({Row("1", "2011-03-30 00:00:00", 1, 0, 0)}, MakeDateTime(2011, 2, 6));
     EXPECT_EQ(Gaps(outside), 14);
@@ -109,9 +111,9 @@ TEST_F(GapFillingTest, CompleteHourCarriesTheTemperatureThroughGaps)
         CompleteHour({Row("1", "2011-02-10 15:00:00", 1, 0, 0, 18.5), Row("1", "2011-02-10 15:10:00", 1, 0, 0, 21)});
     ASSERT_EQ(hour.size(), 60);
     for (int m = 1; m <= 9; ++m)
-        EXPECT_DOUBLE_EQ(hour[m].Temperature, 18.5) << m;
+        EXPECT_DOUBLE_EQ(Value(hour[m].Temperature), 18.5) << m;
     for (int m = 11; m < 60; ++m)
-        EXPECT_DOUBLE_EQ(hour[m].Temperature, 21) << m;
+        EXPECT_DOUBLE_EQ(Value(hour[m].Temperature), 21) << m;
     EXPECT_EQ(hour[59].CollectTime, QStringLiteral("2011-02-10 15:59:00"));
 }
 

@@ -9,8 +9,10 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::StoreTest;
+using test::Value;
 
 const QString M1 = QStringLiteral("1");
 const QDateTime ReadingStart = MakeDateTime(2005, 1, 1);
@@ -122,19 +124,25 @@ TEST_F(HistoryFiguresTest, TheOldestRowsOfEveryTableCarryNoEnergyUnderEveryTarif
             const auto rows = stored(t.resolution.table);
             ASSERT_GE(rows.size(), 2);
             EXPECT_EQ(rows[0].CollectTime, QLatin1StringView(t.oldest));
-            EXPECT_DOUBLE_EQ(rows[0].Energy, 0) << TableName(t.resolution.table) << " mode " << int(mode);
-            EXPECT_DOUBLE_EQ(rows[0].Cost, 0) << TableName(t.resolution.table) << " mode " << int(mode);
+            EXPECT_EQ((Figures<2>{rows[0].Energy, rows[0].Cost}), (Figures<2>{}))
+                << TableName(t.resolution.table) << " mode " << int(mode);
             EXPECT_DOUBLE_EQ(rows[0].SumEnergy, ReadingAt(t.resolution.next(TextToDateTime(rows[0].CollectTime))));
             // The next row counts from the first one's reading: a real period's energy.
             const QDateTime second = TextToDateTime(QLatin1StringView(t.second));
             EXPECT_EQ(rows[1].CollectTime, QLatin1StringView(t.second));
-            EXPECT_NEAR(rows[1].Energy, EnergyBetween(second, t.resolution.next(second)), 1e-9)
+            EXPECT_NEAR(Value(rows[1].Energy), EnergyBetween(second, t.resolution.next(second)), 1e-9)
                 << TableName(t.resolution.table);
         }
-        // Weeks start with the first seconds sample's and add up their days.
-        const TCollectData week = stored(TStoreTable::WeekData).first();
-        EXPECT_EQ(week.CollectTime, QStringLiteral("2011-03-13 00:00:00"));
-        EXPECT_NEAR(week.Energy, EnergyBetween(MakeDateTime(2011, 3, 13), MakeDateTime(2011, 3, 16, 10, 30)), 1e-9);
+        // Every week of the 63 days has its row, adding up its days: from the week of 13
+        // January, whose first reading measured nothing, to that of 16 March.
+        const auto weeks = stored(TStoreTable::WeekData);
+        ASSERT_EQ(weeks.size(), 10);
+        EXPECT_EQ(weeks.first().CollectTime, QStringLiteral("2011-01-09 00:00:00"));
+        EXPECT_NEAR(Value(weeks.first().Energy), EnergyBetween(MakeDateTime(2011, 1, 14), MakeDateTime(2011, 1, 16)),
+                    1e-9);
+        EXPECT_EQ(weeks.last().CollectTime, QStringLiteral("2011-03-13 00:00:00"));
+        EXPECT_NEAR(Value(weeks.last().Energy),
+                    EnergyBetween(MakeDateTime(2011, 3, 13), MakeDateTime(2011, 3, 16, 10, 30)), 1e-9);
     }
 }
 
@@ -166,7 +174,7 @@ TEST_F(HistoryFiguresTest, TimeOfUseHistoryAddsTheFinerCostsAndPricesTheRestAtTh
     };
     for (const auto& c : cases) {
         const TCollectData row = storedAt(c.table, c.time);
-        EXPECT_NEAR(row.Cost, c.cost, 1e-4) << TableName(c.table) << " " << c.time;
+        EXPECT_NEAR(Value(row.Cost), c.cost, 1e-4) << TableName(c.table) << " " << c.time;
     }
 }
 
@@ -176,21 +184,22 @@ TEST_F(HistoryFiguresTest, ACoarseReadingNewerThanTheNewestMinuteLeavesOneRowOfI
     auto minutes = Replies(Minutes, MakeDateTime(2011, 3, 16, 10, 0), 30);
     StoreMinuteRows(minutes);
     RollUpPeriods(Gw, M1);
-    // The next run brings no minutes, but the hours 10:00 and 11:00.
-    auto hours = Replies(Hours, MakeDateTime(2011, 3, 16, 10), 2);
-    hours[0].Energy = EnergyBetween(MakeDateTime(2011, 3, 16, 10), MakeDateTime(2011, 3, 16, 11));
+    // The next run brings no minutes, but the hours 09:00 (the first hour reading), 10:00 and 11:00.
+    auto hours = Replies(Hours, MakeDateTime(2011, 3, 16, 9), 3);
     StoreHourRows(hours);
     RollUpPeriods(Gw, M1);
 
     const auto rows = stored(TStoreTable::HourData);
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].CollectTime, QStringLiteral("2011-03-16 10:00:00"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].CollectTime, QStringLiteral("2011-03-16 10:00:00"));
     // The gateway's reading of the whole hour stays; the half hour of minutes does not replace it.
-    EXPECT_DOUBLE_EQ(rows[0].SumEnergy, ReadingAt(MakeDateTime(2011, 3, 16, 11)));
-    EXPECT_EQ(rows[1].CollectTime, QStringLiteral("2011-03-16 11:00:00"));
+    EXPECT_DOUBLE_EQ(rows[1].SumEnergy, ReadingAt(MakeDateTime(2011, 3, 16, 11)));
+    EXPECT_NEAR(Value(rows[1].Energy), 0.5, 1e-9);
+    EXPECT_EQ(rows[2].CollectTime, QStringLiteral("2011-03-16 11:00:00"));
     const auto days = stored(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_NEAR(days[0].Cost, rows[0].Cost + rows[1].Cost, 1e-3); // each hour counted once
+    EXPECT_EQ(rows[0].Cost, std::nullopt);
+    EXPECT_NEAR(Value(days[0].Cost), Value(rows[1].Cost) + Value(rows[2].Cost), 1e-3); // each hour counted once
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
 using test::T;
+using test::Value;
 
 class IngestionTest : public StoreTest {
 protected:
@@ -64,8 +66,8 @@ TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
     EXPECT_EQ(r.ZQ52G_ID, Gw);
     EXPECT_EQ(r.ZQ52T_ID, QStringLiteral("2"));
     EXPECT_EQ(r.CollectTime, QStringLiteral("2011-03-16 10:00:00"));
-    EXPECT_EQ((std::array{r.Power, r.SumEnergy, r.Energy, r.Temperature, r.Cost}),
-              (std::array{1.5, 100.25, 2.5, 21.5, 0.75}));
+    EXPECT_EQ((Figures<5>{r.Power, r.SumEnergy, r.Energy, r.Temperature, r.Cost}),
+              (Figures<5>{1.5, 100.25, 2.5, 21.5, 0.75}));
     EXPECT_EQ(r.Type, -1);
 }
 
@@ -75,9 +77,9 @@ TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
     StoreSecondRows({Row("1", "2011-03-16 09:59:30", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)});
     TAMinuteData minutes = {Row("1", "2011-03-16 09:59:00", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)};
     StoreMinuteRows(minutes);
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::SecondData).last().Cost, 0.0);
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::MinuteData).last().Cost, 1.0);
-    EXPECT_DOUBLE_EQ(minutes.last().Cost, 1.0); // priced in place
+    EXPECT_EQ(stored(TStoreTable::SecondData).last().Cost, std::nullopt); // never priced
+    EXPECT_DOUBLE_EQ(Value(stored(TStoreTable::MinuteData).last().Cost), 1.0);
+    EXPECT_DOUBLE_EQ(Value(minutes.last().Cost), 1.0); // priced in place
 }
 
 TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
@@ -87,8 +89,9 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
                             Row("1", "2011-03-16 10:01:00", 1, 27372, 1)};
     StoreMinuteRows(minutes);
     auto rows = stored(TStoreTable::MinuteData);
-    EXPECT_EQ((std::array{rows[0].Energy, rows[0].Cost, rows[0].SumEnergy}), (std::array{0.0, 0.0, 27371.0}));
-    EXPECT_EQ((std::array{rows[1].Energy, rows[1].Cost}), (std::array{1.0, 0.5}));
+    EXPECT_EQ((Figures<3>{rows[0].Energy, rows[0].Cost, rows[0].SumEnergy}),
+              (Figures<3>{std::nullopt, std::nullopt, 27371.0}));
+    EXPECT_EQ((Figures<2>{rows[1].Energy, rows[1].Cost}), (Figures<2>{1.0, 0.5}));
     // Later batches have a reading before them; another meter and another table have not.
     TAMinuteData later = {Row("1", "2011-03-16 10:02:00", 1, 27374, 2)};
     StoreMinuteRows(later);
@@ -97,37 +100,142 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
     TAHourData hours = {Row("1", "2011-03-16 09:00:00", 1, 27370, 27370)};
     StoreHourRows(hours);
     rows = stored(TStoreTable::MinuteData);
-    EXPECT_DOUBLE_EQ(rows[2].Energy, 2);
-    EXPECT_DOUBLE_EQ(rows[3].Energy, 0); // meter 2
-    EXPECT_DOUBLE_EQ(stored(TStoreTable::HourData).first().Energy, 0);
+    EXPECT_DOUBLE_EQ(Value(rows[2].Energy), 2);
+    EXPECT_EQ(rows[3].Energy, std::nullopt); // meter 2
+    EXPECT_EQ(stored(TStoreTable::HourData).first().Energy, std::nullopt);
     // A batch whose earliest row comes last: that row is the first reading.
     TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 27371, 12), Row("1", "2011-03-15 00:00:00", 1, 27359, 27359)};
     StoreDayRows(days);
-    EXPECT_EQ((std::array{days[0].Energy, days[1].Energy}), (std::array{12.0, 0.0}));
+    EXPECT_EQ((Figures<2>{days[0].Energy, days[1].Energy}), (Figures<2>{12.0, std::nullopt}));
+}
+
+// A reading row's energy is the growth of the meter's reading over its period, from the
+// reading of the period just before it; where no reading tells where its period began
+// it is unknown, never the break's or the whole count's energy, and never negative.
+TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
+{
+    using Reading = std::pair<const char*, double>; // time, reading
+    const std::optional<double> unknown;
+    const struct {
+        const char* what;
+        TStoreTable table;
+        QList<Reading> stored;
+        QList<Reading> batch;
+        QList<std::optional<double>> energies;
+    } cases[] = {
+        {"minutes one after the other",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:01:00", 101.5}, {"2011-03-16 10:02:00", 103}},
+         {1.5, 1.5}},
+        {"minutes after a break: the first counts nothing",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:05:00", 106}, {"2011-03-16 10:06:00", 106.5}},
+         {unknown, 0.5}},
+        {"hours 13 days after the last",
+         TStoreTable::HourData,
+         {{"2011-03-03 10:00:00", 100}},
+         {{"2011-03-16 09:00:00", 189.7}, {"2011-03-16 10:00:00", 190.4}},
+         {unknown, 0.7}},
+        {"the stored day read again counts from the day before",
+         TStoreTable::DayData,
+         {{"2011-03-14 00:00:00", 100}, {"2011-03-15 00:00:00", 120}},
+         {{"2011-03-15 00:00:00", 125}, {"2011-03-16 00:00:00", 130}},
+         {25.0, 5.0}},
+        {"a month left out",
+         TStoreTable::MonthData,
+         {{"2011-01-01 00:00:00", 100}},
+         {{"2011-02-01 00:00:00", 150}, {"2011-04-01 00:00:00", 200}},
+         {50.0, unknown}},
+        {"a meter's first years",
+         TStoreTable::YearData,
+         {},
+         {{"2009-01-01 00:00:00", 10}, {"2010-01-01 00:00:00", 20}},
+         {unknown, 10.0}},
+        {"a reset meter starts a new count",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 500}},
+         {{"2011-03-16 10:01:00", 0.2}, {"2011-03-16 10:02:00", 0.5}},
+         {unknown, 0.3}},
+        {"a reading 3 Wh lower is rounding: 0; 10 Wh lower, a new count",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 100.003}},
+         {{"2011-03-16 10:01:00", 100}, {"2011-03-16 10:02:00", 99.99}},
+         {0.0, unknown}},
+        {"samples 30 s apart, one left out, then two",
+         TStoreTable::SecondData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:00:30", 100.1}, {"2011-03-16 10:01:30", 100.3}, {"2011-03-16 10:03:00", 100.5}},
+         {0.1, 0.2, unknown}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseDatabaseConnections();
+        QFile::remove(dbPath());
+        QList<TCollectData> stored, batch;
+        for (const auto& [time, reading] : c.stored)
+            stored << Row("1", time, 1, reading, 0);
+        for (const auto& [time, reading] : c.batch)
+            batch << Row("1", time, 1, reading, 999); // whatever energy it came with
+        if (!stored.isEmpty())
+            InsertRows(c.table, stored);
+        switch (c.table) {
+        case TStoreTable::SecondData:
+            StoreSecondRows(batch);
+            batch = this->stored(c.table).mid(1);
+            break;
+        case TStoreTable::MinuteData:
+            StoreMinuteRows(batch);
+            break;
+        case TStoreTable::HourData:
+            StoreHourRows(batch);
+            break;
+        case TStoreTable::DayData:
+            StoreDayRows(batch);
+            break;
+        case TStoreTable::MonthData:
+            StoreMonthRows(batch);
+            break;
+        default:
+            StoreYearRows(batch);
+            break;
+        }
+        ASSERT_EQ(batch.size(), c.energies.size());
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            SCOPED_TRACE(batch[i].CollectTime.toStdString());
+            if (c.energies[i])
+                EXPECT_NEAR(Value(batch[i].Energy), *c.energies[i], 1e-9);
+            else
+                EXPECT_EQ((Figures<2>{batch[i].Energy, batch[i].Cost}), (Figures<2>{}));
+        }
+    }
 }
 
 TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutesSay)
 {
     InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
                                          Row("1", "2011-03-16 10:01:00", 2.0, 100.1, 0.1, 20.0)});
-    // Stored rows of 10:00 (rolled up from its minutes) and of 09:00 (from a reading).
+    // Stored rows of 10:00 (rolled up from its minutes), of 09:00 and 08:00 (from readings).
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2011-03-16 09:00:00", 0, 99, 1), Row("1", "2011-03-16 10:00:00", 1.5, 100.1, 0.1)});
+               {Row("1", "2011-03-16 08:00:00", 0, 97, 1), Row("1", "2011-03-16 09:00:00", 0, 99, 1),
+                Row("1", "2011-03-16 10:00:00", 1.5, 100.1, 0.1)});
     TAHourData hours = {Row("1", "2011-03-16 09:00:00", 0, 99, 2, 15.0),
                         Row("1", "2011-03-16 10:00:00", 0, 101, 2, 15.0),
                         Row("1", "2011-03-16 11:00:00", 0, 101.5, 0.5, 15.0)};
     StoreHourRows(hours);
     TAMonthData months = {Row("1", "2011-02-01 00:00:00", 0, 90, 67.2, 15.0)};
     StoreMonthRows(months);
-    const auto stored = this->stored(TStoreTable::HourData);
+    const auto stored = this->stored(TStoreTable::HourData).mid(1);
     ASSERT_EQ(stored.size(), 3);
-    EXPECT_EQ((std::array{stored[0].Power, stored[0].Temperature}), (std::array{2.0, 15.0})); // no minutes
-    EXPECT_EQ((std::array{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (std::array{1.5, 19.0, 2.0}));
-    EXPECT_EQ((std::array{stored[2].Power, stored[2].Temperature}), (std::array{0.5, 15.0}));
-    EXPECT_DOUBLE_EQ(this->stored(TStoreTable::MonthData)[0].Power, 0.0); // the first reading measures nothing
+    EXPECT_EQ((Figures<2>{stored[0].Power, stored[0].Temperature}), (Figures<2>{2.0, 15.0})); // no minutes
+    EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{1.5, 19.0, 2.0}));
+    EXPECT_EQ((Figures<2>{stored[2].Power, stored[2].Temperature}), (Figures<2>{0.5, 15.0}));
+    // The first reading measures nothing, not even a power.
+    EXPECT_EQ(this->stored(TStoreTable::MonthData)[0].Power, std::nullopt);
     TAMonthData march = {Row("1", "2011-03-01 00:00:00", 0, 90 + 74.4, 74.4, 15.0)};
     StoreMonthRows(march);
-    EXPECT_DOUBLE_EQ(this->stored(TStoreTable::MonthData)[1].Power, 0.1); // 31 days
+    EXPECT_DOUBLE_EQ(Value(this->stored(TStoreTable::MonthData)[1].Power), 0.1); // 31 days
 }
 
 TEST_F(IngestionTest, AWriteOfAStoredIdentityReplacesTheRow)
@@ -138,9 +246,9 @@ TEST_F(IngestionTest, AWriteOfAStoredIdentityReplacesTheRow)
                    {Row("1", "2011-03-16 10:00:00", 2, 20, 2), Row("1", "2011-03-16 10:00:00", 3, 30, 3, 20, 0, -1)});
         const auto rows = stored(table);
         ASSERT_EQ(rows.size(), 2) << TableName(table);
-        EXPECT_EQ((std::array{rows[0].Power, rows[0].SumEnergy}), (std::array{3.0, 30.0})) << TableName(table);
+        EXPECT_EQ((Figures<2>{rows[0].Power, rows[0].SumEnergy}), (Figures<2>{3.0, 30.0})) << TableName(table);
         EXPECT_EQ(rows[0].Type, -1);
-        EXPECT_DOUBLE_EQ(rows[1].Power, 1);
+        EXPECT_DOUBLE_EQ(Value(rows[1].Power), 1);
     }
 }
 
@@ -167,8 +275,8 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
         QList<TCollectData> two = {Row("3", c.time, 1, 500, 4, 20, 9, -1)};
         PriceRows(c.table, zero);
         PriceRows(c.table, two);
-        EXPECT_DOUBLE_EQ(zero.first().Cost, 0.0) << c.time;
-        EXPECT_DOUBLE_EQ(two.first().Cost, 8.0) << c.time;
+        EXPECT_DOUBLE_EQ(Value(zero.first().Cost), 0.0) << c.time;
+        EXPECT_DOUBLE_EQ(Value(two.first().Cost), 8.0) << c.time;
     }
 }
 
@@ -189,7 +297,7 @@ TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
     const auto earned = [](const char* meter, TStoreTable table, const char* time) {
         QList<TCollectData> rows = {Row(meter, time, 0.252, 900, 6.04, 20, 0, -1)};
         PriceRows(table, rows);
-        return rows[0].Cost;
+        return Value(rows[0].Cost);
     };
     Environment.SimpleRate = 0.3; // never applies to generation
 
@@ -235,7 +343,7 @@ TEST_F(IngestionTest, PricesByModeAndResolution)
         Environment.SimpleRate = 0.25;
         QList<TCollectData> rows = {Row("1", c.time, 1, 1000, c.energy)};
         PriceRows(c.table, rows);
-        EXPECT_DOUBLE_EQ(rows.first().Cost, c.cost) << int(c.mode) << " " << c.time;
+        EXPECT_DOUBLE_EQ(Value(rows.first().Cost), c.cost) << int(c.mode) << " " << c.time;
     }
 }
 
@@ -252,19 +360,19 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
     store(TStoreTable::HourData, hours);
     TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 2, 2.2)};
     store(TStoreTable::DayData, days);
-    EXPECT_DOUBLE_EQ(days.first().Cost, 0.7173); // 1.23456 × 0.5 + 0.1, to 4 decimals; the next day left out
+    EXPECT_DOUBLE_EQ(Value(days.first().Cost), 0.7173); // 1.23456 × 0.5 + 0.1, to 4 decimals; the next day left out
 
     InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 0, 0, 20, 5));
     InsertRow(TStoreTable::DayData, Row("1", "2011-03-31 00:00:00", 1, 0, 0, 20, 2));
     InsertRow(TStoreTable::DayData, Row("2", "2011-03-20 00:00:00", 1, 0, 0, 20, 40)); // another meter
     TAMonthData months = {Row("1", "2011-03-01 00:00:00", 1, 0, 0)};
     store(TStoreTable::MonthData, months);
-    EXPECT_DOUBLE_EQ(months.first().Cost, 2.7173);
+    EXPECT_DOUBLE_EQ(Value(months.first().Cost), 2.7173);
 
     TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 0, 0)};
     Environment.TariffMode = Tiered;
     store(TStoreTable::YearData, years);
-    EXPECT_DOUBLE_EQ(years.first().Cost, 2.7173);
+    EXPECT_DOUBLE_EQ(Value(years.first().Cost), 2.7173);
 }
 
 TEST_F(IngestionTest, ASliceEndingAtMidnightPricesTheDaysLastMinuteAndHour)
@@ -277,12 +385,12 @@ TEST_F(IngestionTest, ASliceEndingAtMidnightPricesTheDaysLastMinuteAndHour)
     QList<TCollectData> minutes = {Row("1", "2011-03-16 21:59:00", 1, 0, 2), Row("1", "2011-03-16 23:59:00", 1, 0, 2),
                                    Row("1", "2011-03-17 00:00:00", 1, 0, 2)};
     PriceRows(TStoreTable::MinuteData, minutes);
-    EXPECT_NEAR(minutes[0].Cost, 0.2, 1e-12);
-    EXPECT_NEAR(minutes[1].Cost, 1.8, 1e-12); // was 0.2, at the base rate
-    EXPECT_NEAR(minutes[2].Cost, 0.2, 1e-12);
+    EXPECT_NEAR(Value(minutes[0].Cost), 0.2, 1e-12);
+    EXPECT_NEAR(Value(minutes[1].Cost), 1.8, 1e-12); // was 0.2, at the base rate
+    EXPECT_NEAR(Value(minutes[2].Cost), 0.2, 1e-12);
     QList<TCollectData> hours = {Row("1", "2011-03-16 23:00:00", 1, 0, 3)};
     PriceRows(TStoreTable::HourData, hours);
-    EXPECT_NEAR(hours[0].Cost, 2.7, 1e-12);
+    EXPECT_NEAR(Value(hours[0].Cost), 2.7, 1e-12);
 }
 
 TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
@@ -297,16 +405,17 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
         Row("1", "2011-04-01 00:00:00", 1, 5160, 10),  // April counts from March's last reading
         Row("1", "2011-04-01 00:01:00", 1, 5265, 105), // 115 in April: 15 in band 2, 90 in band 1
     };
-    StoreMinuteRows(rows);
-    EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0);
-    EXPECT_DOUBLE_EQ(rows[1].Cost, 10.0);
-    EXPECT_DOUBLE_EQ(rows[2].Cost, 1.0);
-    EXPECT_DOUBLE_EQ(rows[3].Cost, 15 * 1.0 + 90 * 0.1);
+    PriceRows(TStoreTable::MinuteData, rows);
+    InsertRows(TStoreTable::MinuteData, rows);
+    EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0);
+    EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 10.0);
+    EXPECT_DOUBLE_EQ(Value(rows[2].Cost), 1.0);
+    EXPECT_DOUBLE_EQ(Value(rows[3].Cost), 15 * 1.0 + 90 * 0.1);
 
     // Hour rows of April priced later find the stored March minute as their reference.
     TAHourData hours = {Row("1", "2011-04-01 05:00:00", 1, 5300, 35)};
-    StoreHourRows(hours);
-    EXPECT_DOUBLE_EQ(hours[0].Cost, 35.0); // total 150: d = 50 ≥ 35, all in band 2
+    PriceRows(TStoreTable::HourData, hours);
+    EXPECT_DOUBLE_EQ(Value(hours[0].Cost), 35.0); // total 150: d = 50 ≥ 35, all in band 2
 }
 
 TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
@@ -315,12 +424,12 @@ TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
     TAMinuteData rows = {Row("1", "2011-03-05 10:00:00", 1, 80000, 80000),
                          Row("1", "2011-03-05 10:01:00", 1, 80001, 1)};
     StoreMinuteRows(rows);
-    EXPECT_DOUBLE_EQ(rows[0].Cost, 0.0); // the first reading measures nothing
-    EXPECT_DOUBLE_EQ(rows[1].Cost, 0.1);
+    EXPECT_EQ(rows[0].Cost, std::nullopt); // the first reading measures nothing
+    EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 0.1);
     // A later run in the same month finds the first stored reading.
     TAMinuteData later = {Row("1", "2011-03-20 10:00:00", 1, 80150, 1)};
-    StoreMinuteRows(later);
-    EXPECT_DOUBLE_EQ(later[0].Cost, 1.0);
+    PriceRows(TStoreTable::MinuteData, later);
+    EXPECT_DOUBLE_EQ(Value(later[0].Cost), 1.0);
 }
 
 TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
@@ -331,8 +440,8 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
     InsertRow(TStoreTable::HourData, Row("1", "2011-02-28 23:00:00", 1, 4990, 1));
     InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 4995, 1));
     TAMinuteData rows = {Row("1", "2011-03-02 10:00:00", 1, 5090, 10)};
-    StoreMinuteRows(rows);
-    EXPECT_DOUBLE_EQ(rows[0].Cost, 1.0); // 100 since the 23:00 hour: still band 1
+    PriceRows(TStoreTable::MinuteData, rows);
+    EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0); // 100 since the 23:00 hour: still band 1
 }
 
 // 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4: a month costs what its days cost, a
@@ -357,7 +466,7 @@ TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
     StoreDayRows(days);
     const std::array<double, 4> dayCosts = {5, 40, 35, 17.4312};
     for (size_t i = 0; i < dayCosts.size(); ++i)
-        EXPECT_NEAR(days[qsizetype(i)].Cost, dayCosts[i], 1e-9) << days[qsizetype(i)].CollectTime.toStdString();
+        EXPECT_NEAR(Value(days[qsizetype(i)].Cost), dayCosts[i], 1e-9) << days[qsizetype(i)].CollectTime.toStdString();
 
     TAMonthData months = {
         Row("1", "2011-01-01 00:00:00", 1, 10000, 489.347),     // 60 + 189.347 × 0.4
@@ -365,13 +474,13 @@ TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
         Row("1", "2011-03-01 00:00:00", 1, 10448.578, 55),
     };
     StoreMonthRows(months);
-    EXPECT_NEAR(months[0].Cost, 135.7388, 1e-9);
-    EXPECT_NEAR(months[1].Cost, 97.4312, 1e-9);
-    EXPECT_NEAR(months[2].Cost, 5.5, 1e-9);
+    EXPECT_NEAR(Value(months[0].Cost), 135.7388, 1e-9);
+    EXPECT_NEAR(Value(months[1].Cost), 97.4312, 1e-9);
+    EXPECT_NEAR(Value(months[2].Cost), 5.5, 1e-9);
 
     TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 10448.578, 937.925)};
     StoreYearRows(years);
-    EXPECT_DOUBLE_EQ(years[0].Cost, 238.67); // was 298.67
+    EXPECT_DOUBLE_EQ(Value(years[0].Cost), 238.67); // was 298.67
 }
 
 TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)

@@ -16,13 +16,17 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
 using test::T;
+using test::Value;
 
 const QString Gateway = QStringLiteral("00000001");
 const QString Fixture = QStringLiteral(KORVEX_SOURCE_DIR "/tests/core/store/data/KoData_unversioned.db");
+// Layout version 1, two runs 13 days apart (its commit says how it was made).
+const QString Version1 = QStringLiteral(KORVEX_SOURCE_DIR "/tests/core/store/data/KoData_version1.db");
 
 QByteArray Bytes(const QString& path)
 {
@@ -63,8 +67,9 @@ qint64 Count(const QString& path, const char* sql)
 }
 
 // The rows a migration of the fixture leaves as they stood: all but each meter's oldest
-// row of a reading table, the identity stored twice, and the current periods rolled up
-// again from them.
+// row of a reading table, the first sample after the two hours without samples, the
+// identity stored twice, and the current periods rolled up again from them (with the
+// week of 19 December, which had no row).
 QStringList Unmended(const QStringList& rows, TStoreTable table)
 {
     const QStringList current = {T("2026-12-20 00:00:00"), T("2026-12-01 00:00:00"), T("2026-01-01 00:00:00")};
@@ -74,7 +79,9 @@ QStringList Unmended(const QStringList& rows, TStoreTable table)
         const QStringList f = row.split(u'|');
         const bool first = !meters.contains(f[1]);
         meters.insert(f[1]);
-        if ((first && table != TStoreTable::WeekData) || f[2] == u"2026-12-20 10:00:00" || current.contains(f[2]))
+        if ((first && table != TStoreTable::WeekData) || f[2] == u"2026-12-20 10:00:00" || current.contains(f[2])
+            || (table == TStoreTable::SecondData && f[2] == u"2026-12-20 12:35:30")
+            || (table == TStoreTable::WeekData && f[2] == u"2026-12-13 00:00:00"))
             continue;
         kept << row;
     }
@@ -87,10 +94,10 @@ protected:
     MigrationTest() { clock.set(MakeDateTime(2026, 12, 20, 10, 30)); }
     QString path() const { return dbPath(Gateway); }
     QString backup() const { return path() + T(".bak"); }
-    void placeFixture() const
+    void placeFixture(const QString& fixture = Fixture) const
     {
         QDir().mkpath(QFileInfo(path()).path());
-        ASSERT_TRUE(QFile::copy(Fixture, path()));
+        ASSERT_TRUE(QFile::copy(fixture, path()));
         QFile(path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     QStringList leftovers() const
@@ -119,7 +126,8 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
     // Every identity once; the rows as they stood but for those the migration mends (below).
     for (const TStoreTable table : AllStoreTables) {
         const QStringList after = Rows(path(), table);
-        EXPECT_EQ(after.size(), before[table].size()) << TableName(table);
+        // The roll-up adds the week of 19 December, whose day rows had none, for each meter.
+        EXPECT_EQ(after.size(), before[table].size() + (table == TStoreTable::WeekData ? 2 : 0)) << TableName(table);
         EXPECT_EQ(Unmended(after, table), Unmended(before[table], table)) << TableName(table);
     }
     EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 10);
@@ -127,8 +135,8 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
     EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
 
     // The by-type figures find the migrated rows; meter 2 generates.
-    EXPECT_DOUBLE_EQ(LatestTypedPower(Gateway, -1), LatestMeterPower(Gateway, T("2")));
-    EXPECT_DOUBLE_EQ(LatestTypedPower(Gateway, 1), LatestMeterPower(Gateway, T("1")));
+    EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gateway, -1)), Value(LatestMeterPower(Gateway, T("2"))));
+    EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gateway, 1)), Value(LatestMeterPower(Gateway, T("1"))));
     // The migrated file takes new rows; an identity it holds is replaced.
     TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
     hour.ZQ52G_ID = Gateway;
@@ -170,29 +178,115 @@ TEST_F(MigrationTest, TheMigrationMendsWhatTheFirstLayoutsRulesWrote)
     for (const auto& o : oldest) {
         SCOPED_TRACE(TableName(o.table));
         const TCollectData row = at(o.table, "1", o.time);
-        EXPECT_EQ((std::array{row.Energy, row.Cost, row.SumEnergy}), (std::array{0.0, 0.0, o.sumEnergy}));
+        EXPECT_EQ((Figures<3>{row.Energy, row.Cost, row.SumEnergy}),
+                  (Figures<3>{std::nullopt, std::nullopt, o.sumEnergy}));
     }
+    EXPECT_EQ(at(TStoreTable::HourData, "1", "2026-12-20 06:00:00").Power, std::nullopt); // it came of the energy
+    // The first sample after two hours the second run's samples did not reach back to
+    // measured nothing either; its power was measured and stays.
+    const TCollectData sample = at(TStoreTable::SecondData, "1", "2026-12-20 12:35:30");
+    EXPECT_EQ((Figures<2>{sample.Power, sample.Energy}), (Figures<2>{0.452, std::nullopt}));
     // Of the hour stored twice, the row whose energy is the growth since 09:00, not the negative one.
     const TCollectData hour = at(TStoreTable::HourData, "1", "2026-12-20 10:00:00");
-    EXPECT_NEAR(hour.Energy, 31290.915 - 31290.762, 1e-9);
-    EXPECT_NEAR(at(TStoreTable::HourData, "2", "2026-12-20 10:00:00").Energy, 19035.271 - 19035.237, 1e-9);
+    EXPECT_NEAR(Value(hour.Energy), 31290.915 - 31290.762, 1e-9);
+    EXPECT_NEAR(Value(at(TStoreTable::HourData, "2", "2026-12-20 10:00:00").Energy), 19035.271 - 19035.237, 1e-9);
     // The current day, week, month and year add up the mended rows: December is no longer 15,644.69.
     const auto costOf = [this](TStoreTable table, const char* from, const char* to) {
         double cost = 0;
         for (const TCollectData& row : stored(table, Gateway))
             if (row.ZQ52T_ID == u"1" && row.CollectTime >= QLatin1StringView(from)
                 && row.CollectTime <= QLatin1StringView(to))
-                cost += row.Cost;
+                cost += row.Cost.value_or(0.0);
         return cost;
     };
     const double today = costOf(TStoreTable::HourData, "2026-12-20 00:00:00", "2026-12-20 23:59:59");
     EXPECT_LT(today, 1.0);
-    EXPECT_NEAR(at(TStoreTable::DayData, "1", "2026-12-20 00:00:00").Cost, today, 1e-3);
-    EXPECT_NEAR(at(TStoreTable::WeekData, "1", "2026-12-20 00:00:00").Cost, today, 1e-3);
-    EXPECT_NEAR(at(TStoreTable::MonthData, "1", "2026-12-01 00:00:00").Cost, today, 1e-3);
-    EXPECT_NEAR(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost,
+    EXPECT_NEAR(Value(at(TStoreTable::DayData, "1", "2026-12-20 00:00:00").Cost), today, 1e-3);
+    EXPECT_NEAR(Value(at(TStoreTable::WeekData, "1", "2026-12-20 00:00:00").Cost), today, 1e-3);
+    EXPECT_NEAR(Value(at(TStoreTable::MonthData, "1", "2026-12-01 00:00:00").Cost), today, 1e-3);
+    EXPECT_NEAR(Value(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost),
                 costOf(TStoreTable::MonthData, "2026-01-01 00:00:00", "2026-12-31 23:59:59"), 1e-3);
-    EXPECT_LT(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost, 1300.0);
+    EXPECT_LT(Value(at(TStoreTable::YearData, "1", "2026-01-01 00:00:00").Cost), 1300.0);
+}
+
+// What a file of layout version 1 holds as measured that nobody measured: each meter's
+// first row of a reading table (its energy and cost 0) and the first after the 13-day
+// break (the whole break's energy). Those rows forget their energy and cost, and an hour
+// … year reading its power, which came of that energy; nothing else changes.
+TEST_F(MigrationTest, LayoutVersionOneForgetsWhatNobodyMeasuredAndKeepsEverythingElse)
+{
+    placeFixture(Version1);
+    ASSERT_EQ(Version(path()), 1);
+    std::map<TStoreTable, QStringList> before;
+    for (const TStoreTable table : AllStoreTables)
+        before[table] = Rows(path(), table);
+    const std::map<TStoreTable, QStringList> unmeasured = {
+        {TStoreTable::SecondData, {T("2026-12-07 10:20:30"), T("2026-12-20 10:20:30")}},
+        {TStoreTable::MinuteData, {T("2026-12-06 10:30:00"), T("2026-12-19 10:30:00")}},
+        {TStoreTable::HourData, {T("2026-11-30 10:00:00"), T("2026-12-13 10:00:00")}},
+        {TStoreTable::DayData, {T("2026-10-06 00:00:00")}},
+        {TStoreTable::MonthData, {T("2024-12-01 00:00:00")}},
+        {TStoreTable::YearData, {T("2021-01-01 00:00:00")}},
+    };
+
+    EXPECT_EQ(LatestRow(TStoreTable::MinuteData, Gateway, QString()).CollectTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(Version(path()), StoreSchemaVersion);
+    EXPECT_EQ(StoreSchemaVersion, 2);
+    EXPECT_EQ(Bytes(backup()), Bytes(Version1));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    int mended = 0;
+    for (const TStoreTable table : AllStoreTables) {
+        SCOPED_TRACE(TableName(table));
+        const bool reading = table == TStoreTable::HourData || table == TStoreTable::DayData
+                             || table == TStoreTable::MonthData || table == TStoreTable::YearData;
+        QStringList expected;
+        for (const QString& row : before[table]) {
+            QStringList f = row.split(u'|');
+            const auto it = unmeasured.find(table);
+            if (it != unmeasured.end() && it->second.contains(f[2])) {
+                f[5] = f[7] = QString(); // Energy, Cost
+                if (reading)
+                    f[3] = QString(); // Power
+                ++mended;
+            }
+            expected << f.join(u'|');
+        }
+        EXPECT_EQ(Rows(path(), table), expected);
+    }
+    EXPECT_EQ(mended, 2 * 9); // two meters
+    // The break's hour is unknown, its day still whole, December's figures as they stood.
+    const auto hour = PeriodRows(TStoreTable::HourData, Gateway, T("1"), MakeDateTime(2026, 12, 13, 10),
+                                 MakeDateTime(2026, 12, 13, 10));
+    ASSERT_EQ(hour.size(), 1);
+    EXPECT_EQ((Figures<3>{hour[0].Power, hour[0].Energy, hour[0].Cost}), (Figures<3>{}));
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM WeekData"), 6);
+}
+
+TEST_F(MigrationTest, RowsSetAsideAndRollUpMarksOfLayoutOneAreKept)
+{
+    placeFixture(Version1);
+    {
+        // As collection of layout 1 adds them when first needed.
+        SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TABLE RolledUp (TableName TEXT NOT NULL, ZQ52G_ID TEXT NOT NULL, ZQ52T_ID TEXT NOT NULL,"
+                " CollectTime TEXT NOT NULL, PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)) WITHOUT ROWID");
+        db.exec("CREATE TABLE SetAside (TableName TEXT NOT NULL, ZQ52G_ID TEXT NOT NULL, ZQ52T_ID TEXT NOT NULL,"
+                " CollectTime TEXT NOT NULL, Power REAL, SumEnergy REAL, Energy REAL, Temperature REAL, Cost REAL,"
+                " Type INTEGER, MovedAt TEXT NOT NULL, PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime))"
+                " WITHOUT ROWID");
+        db.exec("INSERT INTO RolledUp VALUES ('DayData', '00000001', '1', '2026-12-20 00:00:00')");
+        db.exec("INSERT INTO SetAside VALUES ('MinuteData', '00000001', '1', '2027-12-20 10:00:00',"
+                " 0.5, 1234.5, 0.008, 21.5, 0.002, 1, '2026-12-20 10:30:00')");
+    }
+
+    EXPECT_EQ(LatestRow(TStoreTable::MinuteData, Gateway, QString()).CollectTime, T("2026-12-20 10:29:00"));
+    ASSERT_EQ(Version(path()), StoreSchemaVersion);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM RolledUp WHERE TableName = 'DayData'"
+                            " AND CollectTime = '2026-12-20 00:00:00'"),
+              1);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM SetAside WHERE CollectTime = '2027-12-20 10:00:00'"
+                            " AND SumEnergy = 1234.5 AND MovedAt = '2026-12-20 10:30:00'"),
+              1);
 }
 
 TEST_F(MigrationTest, TheMigratedFileKeepsTheOldFilesMode)
@@ -243,14 +337,15 @@ TEST_F(MigrationTest, AFileOfANewerLayoutIsRefusedAndLeftAsItIs)
     }
     EXPECT_EQ(messages.take(), QStringList{MessageTips.DealDataTheFile
                                            + T(" [KoData_00000001.db] has layout version 7, which this program"
-                                               " does not know (it reads 0 to 1); it is left as it is")});
+                                               " does not know (it reads 0 to 2); it is left as it is")});
     EXPECT_EQ(home.takeExceptionLog().count(T("has layout version 7")), 1);
     EXPECT_EQ(Bytes(path()), bytes);
     EXPECT_FALSE(QFileInfo::exists(backup()));
     EXPECT_TRUE(leftovers().isEmpty());
 
-    // Changed, it is looked at again: refused once more for version 8, taken at version 1.
-    for (const int version : {8, 1}) {
+    // Changed, it is looked at again: refused once more for version 8, taken (and migrated)
+    // at its own version 0.
+    for (const int version : {8, 0}) {
         {
             SQLite::Database db(path().toStdString(), SQLite::OPEN_READWRITE);
             db.exec("PRAGMA user_version = " + std::to_string(version));
@@ -277,11 +372,11 @@ TEST(MigrationWithoutTemplate, AFailedMigrationLeavesTheOldFileInUseAndSaysWhy)
 
     EXPECT_EQ(LatestRow(TStoreTable::MinuteData, Gateway, QString()).CollectTime, T("2026-12-20 10:29:00"));
     EXPECT_TRUE(home.takeExceptionLog().contains(
-        T("Migrating KoData_00000001.db to layout version 1 failed, it stays in use as it is:'cannot copy the"
+        T("Migrating KoData_00000001.db to layout version 2 failed, it stays in use as it is:'cannot copy the"
           " template Model/KoData.db")));
     // Said where the user looks too (a window's message, the collector's standard error), once.
     const QStringList shown = messages.take();
-    EXPECT_EQ(shown, QStringList{T("The file [KoData_00000001.db] could not be brought to layout version 1 and "
+    EXPECT_EQ(shown, QStringList{T("The file [KoData_00000001.db] could not be brought to layout version 2 and "
                                    "stays in use as it is: cannot copy the template Model/KoData.db to ")
                                  + path + T(".migrating")})
         << shown.join(u'\n').toStdString();
@@ -324,8 +419,8 @@ protected:
     }
 };
 
-// A file of the first layout with many rows, so that its migration takes a while.
-void GrowFirstLayout(const QString& path)
+// A file of an older layout with many rows, so that its migration takes a while.
+void GrowFixture(const QString& path)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
     db.exec("BEGIN");
@@ -336,13 +431,15 @@ void GrowFirstLayout(const QString& path)
     db.exec("COMMIT");
 }
 
-TEST_F(KilledTest, AKillDuringMigrationLeavesAFileThatOpensWithEveryRow)
+class KilledMigration : public KilledTest, public ::testing::WithParamInterface<const QString*> {};
+
+TEST_P(KilledMigration, LeavesAFileThatOpensWithEveryRow)
 {
     const QString path = dbPath(Gateway);
     const QString grown = home.file(T("grown.db"));
-    ASSERT_TRUE(QFile::copy(Fixture, grown));
+    ASSERT_TRUE(QFile::copy(*GetParam(), grown));
     QFile(grown).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    GrowFirstLayout(grown);
+    GrowFixture(grown);
     std::map<TStoreTable, qint64> identities;
     for (const TStoreTable table : AllStoreTables)
         identities[table] = Count(grown, Sql("SELECT count(*) FROM (SELECT DISTINCT ZQ52G_ID, ZQ52T_ID, CollectTime"
@@ -380,12 +477,22 @@ TEST_F(KilledTest, AKillDuringMigrationLeavesAFileThatOpensWithEveryRow)
         EXPECT_EQ(Version(path), StoreSchemaVersion);
         SQLite::Database check(path.toStdString(), SQLite::OPEN_READONLY);
         EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
-        for (const TStoreTable table : AllStoreTables)
-            EXPECT_EQ(check.execAndGet(Sql("SELECT count(*) FROM %T", table)).getInt64(), identities[table])
-                << TableName(table) << " after " << span * k / 10 << " ms";
+        // A finished migration of the first layout rolls up weeks its day rows had none of.
+        for (const TStoreTable table : AllStoreTables) {
+            const qint64 rows = check.execAndGet(Sql("SELECT count(*) FROM %T", table)).getInt64();
+            if (table == TStoreTable::WeekData)
+                EXPECT_GE(rows, identities[table]) << " after " << span * k / 10 << " ms";
+            else
+                EXPECT_EQ(rows, identities[table]) << TableName(table) << " after " << span * k / 10 << " ms";
+        }
         EXPECT_TRUE(QFileInfo::exists(path + T(".bak")));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OfEachOlderLayout, KilledMigration, ::testing::Values(&Fixture, &Version1),
+                         [](const ::testing::TestParamInfo<const QString*>& fixture) {
+                             return fixture.param == &Fixture ? std::string("Unversioned") : std::string("Version1");
+                         });
 
 TEST_F(KilledTest, AKilledCollectionLeavesWholeRunsAndAFileThatTakesTheNext)
 {

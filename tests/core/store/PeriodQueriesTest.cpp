@@ -8,18 +8,13 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
 using test::T;
-
-QStringList Times(const QList<TCollectData>& rows)
-{
-    QStringList times;
-    for (const TCollectData& r : rows)
-        times << r.CollectTime;
-    return times;
-}
+using test::Times;
+using test::Value;
 
 TEST_F(StoreTest, LatestRowOnAnEmptyTableAndLatestHourFallBackToNow)
 {
@@ -27,8 +22,8 @@ TEST_F(StoreTest, LatestRowOnAnEmptyTableAndLatestHourFallBackToNow)
     rec.GapMark = -1;
     LatestRow(TStoreTable::MinuteData, Gw, QStringLiteral("1"), rec);
     EXPECT_TRUE(rec.CollectTime.isEmpty());
-    EXPECT_EQ((std::array{rec.Power, rec.SumEnergy, rec.Energy, rec.Temperature, rec.Cost}),
-              (std::array{0.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_EQ((Figures<5>{rec.Power, rec.SumEnergy, rec.Energy, rec.Temperature, rec.Cost}),
+              (Figures<5>{std::nullopt, 0.0, std::nullopt, std::nullopt, std::nullopt}));
     EXPECT_EQ(rec.Type, -1);
     EXPECT_EQ(rec.GapMark, -1);
     EXPECT_EQ(LatestHour(Gw, QString()), Now());
@@ -47,7 +42,7 @@ TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
     rec.Type = 5;
     LatestRow(TStoreTable::MinuteData, Gw, QString(), rec);
     EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-16 10:16:00"));
-    EXPECT_DOUBLE_EQ(rec.Energy, -0.25); // net: generation counts negative
+    EXPECT_DOUBLE_EQ(Value(rec.Energy), -0.25); // net: generation counts negative
     EXPECT_DOUBLE_EQ(rec.SumEnergy, 0);
     EXPECT_EQ(rec.Type, 5);
     EXPECT_EQ(LatestHour(Gw, QString()), Now()); // no hour rows
@@ -56,7 +51,53 @@ TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
 
     LatestTypedTotals(TStoreTable::MinuteData, Gw, -1, rec);
     EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-16 10:16:00"));
-    EXPECT_DOUBLE_EQ(rec.Energy, 0.25); // plain sum by type
+    EXPECT_DOUBLE_EQ(Value(rec.Energy), 0.25); // plain sum by type
+}
+
+// A row whose figures nobody measured (a meter's first reading) is stored as NULL and
+// read back as unknown; a total skips it, and is unknown only when all its parts are.
+TEST_F(StoreTest, TotalsSkipUnknownFiguresAndAreUnknownWhenAllAre)
+{
+    const auto unknown = [](const char* meter, const char* time, double sumEnergy, int type = 1) {
+        TCollectData row = Row(meter, time, 0, sumEnergy, 0, 0, 0, type);
+        row.Power = row.Energy = row.Temperature = row.Cost = std::nullopt;
+        return row;
+    };
+    clock.set(MakeDateTime(2011, 3, 18, 9));
+    InsertRows(TStoreTable::DayData,
+               {unknown("1", "2011-03-15 00:00:00", 100), Row("2", "2011-03-15 00:00:00", 1, 50, 2, 21, 0.5, -1),
+                Row("1", "2011-03-16 00:00:00", 1, 104, 4, 20, 1), unknown("1", "2011-03-17 00:00:00", 90),
+                unknown("2", "2011-03-17 00:00:00", 53, -1)});
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM DayData WHERE Energy IS NULL AND Cost IS NULL"
+                            " AND Power IS NULL AND Temperature IS NULL")
+                  .getInt(),
+              3);
+
+    const auto rows =
+        PeriodRows(TStoreTable::DayData, Gw, QString(), MakeDateTime(2011, 3, 15), MakeDateTime(2011, 3, 17));
+    ASSERT_EQ(rows.size(), 3);
+    // The 15th: meter 1 unknown, meter 2 generated 2 kWh at 1 kW, earning 0.5: the net is
+    // what meter 2 says, not that plus a 0 for meter 1.
+    EXPECT_EQ((Figures<4>{rows[0].Power, rows[0].Energy, rows[0].Temperature, rows[0].Cost}),
+              (Figures<4>{-1.0, -2.0, 21.0, -0.5}));
+    EXPECT_EQ((Figures<4>{rows[1].Power, rows[1].Energy, rows[1].Temperature, rows[1].Cost}),
+              (Figures<4>{1.0, 4.0, 20.0, 1.0}));
+    // The 17th: nothing known of either meter.
+    EXPECT_EQ((Figures<4>{rows[2].Power, rows[2].Energy, rows[2].Temperature, rows[2].Cost}), (Figures<4>{}));
+    EXPECT_EQ(
+        PeriodRows(TStoreTable::DayData, Gw, QStringLiteral("1"), MakeDateTime(2011, 3, 15), MakeDateTime(2011, 3, 15))
+            .first()
+            .Energy,
+        std::nullopt);
+
+    TCollectData latest;
+    LatestTypedTotals(TStoreTable::DayData, Gw, 1, latest);
+    EXPECT_EQ(latest.CollectTime, QStringLiteral("2011-03-17 00:00:00"));
+    EXPECT_EQ(latest.Energy, std::nullopt);
+    EXPECT_EQ(LatestDayEnergy(Gw, 1), std::nullopt);
+    // The load's days from 1 February to yesterday: only the 16th is known.
+    EXPECT_EQ(AverageDailyEnergy(Gw, 1), 4.0);
 }
 
 // A load meter and a solar meter on 2011-03-10: the all-meter figures are net in every
@@ -82,13 +123,13 @@ TEST_F(StoreTest, AllMeterTotalsAreNetInEveryColumnAndLoadTotalsHoldTheLoad)
         const TCollectData latest = LatestNetTotals(t.table, Gw);
         for (const TCollectData& net : {period[0], latest, NetTotals(t.table, Gw, at, at).value(0)}) {
             EXPECT_EQ(net.CollectTime, T(t.time));
-            EXPECT_DOUBLE_EQ(net.Energy, 7.903); // 13.943 − 6.040
-            EXPECT_DOUBLE_EQ(net.Power, 0.329);  // was 0.833: 0.581 + 0.252
-            EXPECT_DOUBLE_EQ(net.Cost, -2.55);   // was 9.53: 3.49 + 6.04
-            EXPECT_DOUBLE_EQ(net.Temperature, 21);
+            EXPECT_DOUBLE_EQ(Value(net.Energy), 7.903); // 13.943 − 6.040
+            EXPECT_DOUBLE_EQ(Value(net.Power), 0.329);  // was 0.833: 0.581 + 0.252
+            EXPECT_DOUBLE_EQ(Value(net.Cost), -2.55);   // was 9.53: 3.49 + 6.04
+            EXPECT_DOUBLE_EQ(Value(net.Temperature), 21);
         }
         const TCollectData load = LatestLoadTotals(t.table, Gw);
-        EXPECT_EQ((std::array{load.Power, load.Energy, load.Cost}), (std::array{0.581, 13.943, 3.49}));
+        EXPECT_EQ((Figures<3>{load.Power, load.Energy, load.Cost}), (Figures<3>{0.581, 13.943, 3.49}));
     }
 }
 
@@ -101,13 +142,13 @@ TEST_F(StoreTest, PeriodRowsByTable)
     const QDateTime from = MakeDateTime(2011, 3, 15, 23, 59), to = MakeDateTime(2011, 3, 16, 5);
     auto rows = PeriodRows(TStoreTable::DayData, Gw, QStringLiteral("2"), from, to);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_DOUBLE_EQ(rows[1].Energy, -0.5); // day meter rows carry Energy × Type
+    EXPECT_DOUBLE_EQ(Value(rows[1].Energy), -0.5); // day meter rows carry Energy × Type
     EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 0);
     rows = PeriodRows(TStoreTable::DayData, Gw, QString(), from, to);
     ASSERT_EQ(Times(rows), (QStringList{QStringLiteral("2011-03-15 00:00:00"), QStringLiteral("2011-03-16 00:00:00")}));
-    EXPECT_DOUBLE_EQ(rows[0].Power, 0.234); // net 1.2345 − 1, rounded on reading, half to even
-    EXPECT_DOUBLE_EQ(rows[0].Energy, 2.0);  // 2.0005: a tie, to even
-    EXPECT_DOUBLE_EQ(rows[0].Temperature, 20.56);
+    EXPECT_DOUBLE_EQ(Value(rows[0].Power), 0.234); // net 1.2345 − 1, rounded on reading, half to even
+    EXPECT_DOUBLE_EQ(Value(rows[0].Energy), 2.0);  // 2.0005: a tie, to even
+    EXPECT_DOUBLE_EQ(Value(rows[0].Temperature), 20.56);
     EXPECT_TRUE(rows[0].ZQ52T_ID.isEmpty());
     EXPECT_EQ(rows[0].Type, 1);
 
@@ -133,17 +174,17 @@ TEST_F(StoreTest, MinuteSumsAndHourOfMinutesCoverTheWholeHour)
     const auto sums = TypedSums(Gw, -1, t);
     EXPECT_EQ(Times(sums), hour);
     EXPECT_EQ(sums[0].Type, -1);
-    EXPECT_DOUBLE_EQ(sums[0].Energy, 1);
+    EXPECT_DOUBLE_EQ(Value(sums[0].Energy), 1);
     const auto meter = HourOfMinutes(Gw, QStringLiteral("2"), t);
     EXPECT_EQ(Times(meter), hour);
-    EXPECT_DOUBLE_EQ(meter[0].Energy, -1);
+    EXPECT_DOUBLE_EQ(Value(meter[0].Energy), -1);
     EXPECT_DOUBLE_EQ(meter[0].SumEnergy, 0);
-    EXPECT_DOUBLE_EQ(HourOfMinutes(Gw, QString(), t)[0].Energy, 0); // net of the two meters
-    EXPECT_DOUBLE_EQ(HourOfMinutes(Gw, QString(), t)[0].Power, -1);
+    EXPECT_DOUBLE_EQ(Value(HourOfMinutes(Gw, QString(), t)[0].Energy), 0); // net of the two meters
+    EXPECT_DOUBLE_EQ(Value(HourOfMinutes(Gw, QString(), t)[0].Power), -1);
 
-    EXPECT_DOUBLE_EQ(LatestTypedPower(Gw, -1), 2);
-    EXPECT_DOUBLE_EQ(LatestMeterPower(Gw, QString()), -1); // net: 1 − 2
-    EXPECT_DOUBLE_EQ(LatestMeterPower(Gw, QStringLiteral("1")), 1);
+    EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gw, -1)), 2);
+    EXPECT_DOUBLE_EQ(Value(LatestMeterPower(Gw, QString())), -1); // net: 1 − 2
+    EXPECT_DOUBLE_EQ(Value(LatestMeterPower(Gw, QStringLiteral("1"))), 1);
 }
 
 TEST_F(StoreTest, SecondsPages)
@@ -155,19 +196,19 @@ TEST_F(StoreTest, SecondsPages)
     const QDateTime t = MakeDateTime(2011, 3, 16, 10, 14, 59);
     auto page = SecondsPage(Gw, QString(), t, TPageDirection::After);
     ASSERT_EQ(page.size(), 60);
-    EXPECT_DOUBLE_EQ(page[0].Power, -1); // net: 1 − 2
-    EXPECT_DOUBLE_EQ(page[0].Energy, 0.25);
+    EXPECT_DOUBLE_EQ(Value(page[0].Power), -1); // net: 1 − 2
+    EXPECT_DOUBLE_EQ(Value(page[0].Energy), 0.25);
     EXPECT_EQ(page[1].CollectTime, QStringLiteral("2011-03-16 10:15:07"));
     EXPECT_EQ(page[1].GapMark, 0);
     EXPECT_EQ(page[2].CollectTime, QStringLiteral("2011-03-16 10:15:08"));
     EXPECT_EQ(page[2].GapMark, -1);
-    EXPECT_DOUBLE_EQ(page[2].Power, 4); // fillers keep the template's power
-    EXPECT_DOUBLE_EQ(page[2].Energy, 0);
+    // A filler is no sample: no power, energy, temperature or cost, not even a 0.
+    EXPECT_EQ((Figures<4>{page[2].Power, page[2].Energy, page[2].Temperature, page[2].Cost}), (Figures<4>{}));
     EXPECT_EQ(page[59].CollectTime, QStringLiteral("2011-03-16 10:16:05"));
 
     page = SecondsPage(Gw, -1, t, TPageDirection::After);
     EXPECT_EQ(page[0].Type, -1);
-    EXPECT_DOUBLE_EQ(page[0].Energy, 0.25);
+    EXPECT_DOUBLE_EQ(Value(page[0].Energy), 0.25);
     EXPECT_EQ(page[1].GapMark, -1);
 
     // After with no rows: 60 gap slots from t on.
@@ -198,7 +239,7 @@ TEST_F(StoreTest, TheRowAtTheBoundIsOnThePageAfterIt)
         SCOPED_TRACE(kind.what);
         const TASecondData after = kind.page(TPageDirection::After);
         EXPECT_EQ(after[0].CollectTime, QStringLiteral("2011-03-16 12:00:00"));
-        EXPECT_DOUBLE_EQ(after[0].Power, 2);
+        EXPECT_DOUBLE_EQ(Value(after[0].Power), 2);
         EXPECT_EQ(after[1].CollectTime, QStringLiteral("2011-03-16 12:00:10"));
         EXPECT_EQ(after[2].GapMark, -1);
         const TASecondData before = kind.page(TPageDirection::Before);
@@ -221,7 +262,7 @@ TEST_F(StoreTest, SecondsPageBeforeWithTenRows)
     EXPECT_EQ(page[49].CollectTime, QStringLiteral("2011-03-16 09:59:59"));
     EXPECT_EQ(page[0].CollectTime, QStringLiteral("2011-03-16 09:59:10"));
     EXPECT_EQ(page[0].GapMark, -1);
-    EXPECT_DOUBLE_EQ(page[0].Power, 0);
+    EXPECT_EQ(page[0].Power, std::nullopt);
     EXPECT_EQ(page[50].GapMark, 0);
 
     const auto empty = SecondsPage(Gw, -1, MakeDateTime(2011, 3, 16, 9), TPageDirection::Before);
@@ -236,13 +277,13 @@ TEST_F(StoreTest, TemperatureAndEnergyFigures)
                {Row("1", "2011-03-15 23:59:00", 1, 0, 0, 30), Row("1", "2011-03-16 00:00:00", 1, 0, 0, 10),
                 Row("1", "2011-03-16 10:00:00", 1, 0, 0, 15.5), Row("2", "2011-03-16 10:00:00", 1, 0, 0, 17),
                 Row("1", "2011-03-16 10:31:00", 1, 0, 0, 99)});
-    EXPECT_DOUBLE_EQ(LatestTemperature(Gw, QString()), 99);
-    EXPECT_DOUBLE_EQ(LatestTemperature(Gw, QStringLiteral("2")), 0); // meter 2 has no row at the newest minute
+    EXPECT_DOUBLE_EQ(Value(LatestTemperature(Gw, QString())), 99);
+    EXPECT_EQ(LatestTemperature(Gw, QStringLiteral("2")), std::nullopt); // meter 2 has no row at the newest minute
     const TTemperatureRange range = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 16, 15));
-    EXPECT_DOUBLE_EQ(range.Highest, 99);
-    EXPECT_DOUBLE_EQ(range.Lowest, 10);
-    EXPECT_DOUBLE_EQ(TodayAverageTemperature(Gw, QString()), 14.17); // up to now: not the 10:31 row
-    EXPECT_DOUBLE_EQ(TodayAverageTemperature(Gw, QStringLiteral("1")), 12.75);
+    EXPECT_DOUBLE_EQ(Value(range.Highest), 99);
+    EXPECT_DOUBLE_EQ(Value(range.Lowest), 10);
+    EXPECT_DOUBLE_EQ(Value(TodayAverageTemperature(Gw, QString())), 14.17); // up to now: not the 10:31 row
+    EXPECT_DOUBLE_EQ(Value(TodayAverageTemperature(Gw, QStringLiteral("1"))), 12.75);
     EXPECT_EQ(TemperatureUnitSetting(), QStringLiteral("C"));
     EXPECT_DOUBLE_EQ(CelsiusToFahrenheit(100), 212);
     EXPECT_DOUBLE_EQ(CelsiusToFahrenheit(-40), -40);
@@ -255,14 +296,14 @@ TEST_F(StoreTest, DailyEnergyOnTheFifthOfAMonth)
                {Row("1", "2011-01-31 00:00:00", 1, 0, 100), Row("1", "2011-02-01 00:00:00", 1, 0, 1),
                 Row("2", "2011-02-01 00:00:00", 1, 0, 2), Row("1", "2011-03-04 00:00:00", 1, 0, 3),
                 Row("1", "2011-03-05 00:00:00", 1, 0, 50), Row("3", "2011-03-04 00:00:00", 1, 0, 70, 20, 0, -1)});
-    EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, 1), 3); // days 02-01 (1 + 2) and 03-04 (3), not per row
-    EXPECT_DOUBLE_EQ(AverageDailyEnergy(Gw, -1), 70);
-    EXPECT_DOUBLE_EQ(LatestDayEnergy(Gw, 1), 50);
-    EXPECT_DOUBLE_EQ(LatestDayEnergy(Gw, 7), 0);
+    EXPECT_DOUBLE_EQ(Value(AverageDailyEnergy(Gw, 1)), 3); // days 02-01 (1 + 2) and 03-04 (3), not per row
+    EXPECT_DOUBLE_EQ(Value(AverageDailyEnergy(Gw, -1)), 70);
+    EXPECT_DOUBLE_EQ(Value(LatestDayEnergy(Gw, 1)), 50);
+    EXPECT_EQ(LatestDayEnergy(Gw, 7), std::nullopt);
     const auto sums =
         TypedSums(TStoreTable::DayData, Gw, 1, MakeDateTime(2011, 2, 1, 12), MakeDateTime(2011, 3, 4, 23));
     ASSERT_EQ(Times(sums), (QStringList{QStringLiteral("2011-02-01 00:00:00"), QStringLiteral("2011-03-04 00:00:00")}));
-    EXPECT_DOUBLE_EQ(sums[0].Energy, 3);
+    EXPECT_DOUBLE_EQ(Value(sums[0].Energy), 3);
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 namespace korvex {
 namespace {
 
+using test::Figures;
 using test::Gw;
 using test::Row;
 using test::StoreTest;
 using test::T;
+using test::Times;
+using test::Value;
 
 const QString M1 = QStringLiteral("1");
 
@@ -43,10 +46,10 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
         ASSERT_EQ(rows.size(), 1) << level.start;
         EXPECT_EQ(rows[0].CollectTime, QString::fromLatin1(level.start));
         // No earlier period: what the minutes measured (the first of them nothing), not the whole reading.
-        EXPECT_DOUBLE_EQ(rows[0].Energy, 0.03) << level.start;
+        EXPECT_NEAR(Value(rows[0].Energy), 0.03, 1e-9) << level.start;
         EXPECT_DOUBLE_EQ(rows[0].SumEnergy, 100.05);
-        EXPECT_DOUBLE_EQ(rows[0].Power, 3);
-        EXPECT_DOUBLE_EQ(rows[0].Temperature, 21);
+        EXPECT_DOUBLE_EQ(Value(rows[0].Power), 3);
+        EXPECT_DOUBLE_EQ(Value(rows[0].Temperature), 21);
         EXPECT_EQ(rows[0].Type, 1);
     }
     auto weeks = rolled(TStoreTable::WeekData);
@@ -58,20 +61,23 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     for (const auto& level : levels) {
         const auto rows = rolled(level.table);
         ASSERT_EQ(rows.size(), 1) << level.start;
-        EXPECT_DOUBLE_EQ(rows[0].Energy, 0.53) << level.start;
+        EXPECT_NEAR(Value(rows[0].Energy), 0.53, 1e-9) << level.start;
     }
     EXPECT_EQ(rolled(TStoreTable::WeekData).size(), 1);
 
-    // A new hour: the last hour stays as written, the new one counts from its reading.
+    // A new hour: the last hour stays as written, the new one counts from its reading,
+    // though the minutes between went missing (the 11:00 minute's own energy is unknown).
     run({Row("1", "2011-03-16 11:00:00", 2, 101, 0)}, {Row("1", "2011-03-16 11:00:00", 6, 101.05, 0.5)});
+    EXPECT_EQ(rolled(TStoreTable::MinuteData).last().Energy, std::nullopt);
     const auto hours = rolled(TStoreTable::HourData);
     ASSERT_EQ(hours.size(), 2);
-    EXPECT_DOUBLE_EQ(hours[0].Energy, 0.53);
-    EXPECT_DOUBLE_EQ(hours[1].Energy, 0.5);
-    EXPECT_DOUBLE_EQ(hours[1].Power, 6);
+    EXPECT_NEAR(Value(hours[0].Energy), 0.53, 1e-9);
+    EXPECT_NEAR(Value(hours[1].Energy), 101.05 - 100.55, 1e-9);
+    EXPECT_DOUBLE_EQ(Value(hours[1].Power), 6);
+    // The day has no reading at its start: what its hours measured.
     const auto days = rolled(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
-    EXPECT_DOUBLE_EQ(days[0].Energy, 0.53 + 0.5);
+    EXPECT_NEAR(Value(days[0].Energy), 0.53 + 0.5, 1e-9);
 }
 
 TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
@@ -123,11 +129,32 @@ TEST_F(RollUpTest, ARolledUpPeriodIsNoReadingOfTheGatewaysUntilItsReadingReplace
     EXPECT_DOUBLE_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).SumEnergy, 101);
 }
 
-TEST_F(RollUpTest, AResetMeterGivesANegativeEnergy)
+// The meter reads 500.0 at 10:00, 500.2 at 10:01, then starts again from 0: its hour
+// adds up what the minutes measured, and no row is negative.
+TEST_F(RollUpTest, AResetMeterStartsANewCountAndNoPeriodIsNegative)
 {
-    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 09:00:00", 1, 500, 1));
-    run({Row("1", "2011-03-16 10:00:00", 1, 3, 0)}, {Row("1", "2011-03-16 10:00:00", 1, 3, 0.1)});
-    EXPECT_DOUBLE_EQ(rolled(TStoreTable::HourData).last().Energy, -497);
+    InsertRows(TStoreTable::HourData, {Row("1", "2011-03-16 09:00:00", 1, 500, 1)});
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 09:59:00", 1, 500, 0.01)});
+    run({Row("1", "2011-03-16 10:02:00", 1, 0.1, 0)},
+        {Row("1", "2011-03-16 10:00:00", 1, 500.2, 0), Row("1", "2011-03-16 10:01:00", 1, 0.1, 0),
+         Row("1", "2011-03-16 10:02:00", 1, 0.3, 0)});
+    const auto minutes = rolled(TStoreTable::MinuteData);
+    ASSERT_EQ(minutes.size(), 4);
+    EXPECT_NEAR(Value(minutes[1].Energy), 0.2, 1e-9);
+    EXPECT_EQ(minutes[2].Energy, std::nullopt); // the new count: nothing tells its first minute
+    EXPECT_NEAR(Value(minutes[3].Energy), 0.2, 1e-9);
+    // The hour: 0.2 + 0.2; its day and month add the 09:00 hour's 1 kWh to it.
+    const std::pair<TStoreTable, double> periods[] = {
+        {TStoreTable::HourData, 0.4}, {TStoreTable::DayData, 1.4}, {TStoreTable::MonthData, 1.4}};
+    for (const auto& [table, energy] : periods) {
+        SCOPED_TRACE(TableName(table));
+        const TCollectData period = rolled(table).last();
+        EXPECT_NEAR(Value(period.Energy), energy, 1e-9);
+        EXPECT_DOUBLE_EQ(period.SumEnergy, 0.3);
+    }
+    const auto seconds = rolled(TStoreTable::SecondData);
+    ASSERT_EQ(seconds.size(), 1);
+    EXPECT_EQ(seconds[0].Energy, std::nullopt); // a first sample
 }
 
 TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
@@ -146,7 +173,7 @@ TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
     const auto months = rolled(TStoreTable::MonthData);
     ASSERT_EQ(months.size(), 1);
     EXPECT_EQ(months[0].CollectTime, QStringLiteral("2011-02-01 00:00:00"));
-    EXPECT_DOUBLE_EQ(months[0].Cost, 1 + 2 + 4);
+    EXPECT_DOUBLE_EQ(Value(months[0].Cost), 1 + 2 + 4);
 }
 
 TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
@@ -160,9 +187,9 @@ TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
     auto weeks = rolled(TStoreTable::WeekData);
     ASSERT_EQ(weeks.size(), 2);
     EXPECT_EQ(weeks[0].CollectTime, QStringLiteral("2011-03-06 00:00:00"));
-    EXPECT_DOUBLE_EQ(weeks[0].Energy, 8);
-    EXPECT_DOUBLE_EQ(weeks[0].Power, 3);
-    EXPECT_DOUBLE_EQ(weeks[0].Cost, 3);
+    EXPECT_DOUBLE_EQ(Value(weeks[0].Energy), 8);
+    EXPECT_DOUBLE_EQ(Value(weeks[0].Power), 3);
+    EXPECT_DOUBLE_EQ(Value(weeks[0].Cost), 3);
     EXPECT_EQ(weeks[1].CollectTime, QStringLiteral("2011-03-20 00:00:00"));
 
     // The newest week is refreshed in place: its Type and SumEnergy stay.
@@ -174,34 +201,49 @@ TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
     RollUpWeeks(Gw, M1);
     weeks = rolled(TStoreTable::WeekData);
     ASSERT_EQ(weeks.size(), 2);
-    EXPECT_DOUBLE_EQ(weeks[1].Energy, 8);
-    EXPECT_DOUBLE_EQ(weeks[1].Power, 7);
+    EXPECT_DOUBLE_EQ(Value(weeks[1].Energy), 8);
+    EXPECT_DOUBLE_EQ(Value(weeks[1].Power), 7);
     EXPECT_EQ(weeks[1].Type, 7);
     EXPECT_DOUBLE_EQ(weeks[1].SumEnergy, 42);
 }
 
-TEST_F(RollUpTest, WeekSpanAndReadRowAt)
+// The day rows of a first run reach back 63 days, from Thursday 2011-01-13 to Wednesday
+// 2011-03-16, and this meter's samples never came: every week holding one of its days
+// has its row, Sunday to Saturday, adding up what its days measured.
+TEST_F(RollUpTest, EveryWeekThatHasDayRowsHasItsWeekRowWithoutAnySample)
 {
-    EXPECT_FALSE(WeekRollUpSpan(Gw, M1).Found);
-    StoreSecondRows({Row("1", "2011-03-06 08:00:00", 1, 0, 0), Row("1", "2011-03-23 08:00:00", 1, 0, 0)});
-    TWeekSpan span = WeekRollUpSpan(Gw, M1);
-    EXPECT_TRUE(span.Found);
-    EXPECT_EQ(span.Start, MakeDateTime(2011, 3, 6, 8));
-    EXPECT_EQ(span.End, MakeDateTime(2011, 3, 23, 8));
-    InsertRow(TStoreTable::WeekData, Row("1", "2011-03-13 00:00:00", 1.23456, 9.87654, 3, 20.125, 0.555));
-    EXPECT_EQ(WeekRollUpSpan(Gw, M1).Start, MakeDateTime(2011, 3, 13));
+    TADayData days;
+    for (QDateTime day = MakeDateTime(2011, 1, 13); day <= MakeDateTime(2011, 3, 16); day = day.addDays(1))
+        days << Row("2", DateTimeToText(day).toLatin1().constData(), 0.5, 100, 1, 20, 0.25);
+    days[20].Energy = days[20].Cost = std::nullopt; // 2 February: nothing measured it
+    InsertRows(TStoreTable::DayData, days);
+    RollUpWeeks(Gw, QStringLiteral("2"));
+    const auto weeks = rolled(TStoreTable::WeekData);
+    const QStringList sundays = {T("2011-01-09 00:00:00"), T("2011-01-16 00:00:00"), T("2011-01-23 00:00:00"),
+                                 T("2011-01-30 00:00:00"), T("2011-02-06 00:00:00"), T("2011-02-13 00:00:00"),
+                                 T("2011-02-20 00:00:00"), T("2011-02-27 00:00:00"), T("2011-03-06 00:00:00"),
+                                 T("2011-03-13 00:00:00")};
+    ASSERT_EQ(Times(weeks), sundays);
+    const QList<double> energies = {3, 7, 7, 6, 7, 7, 7, 7, 7, 4}; // 13-15 Jan, ..., 13-16 Mar
+    for (qsizetype i = 0; i < weeks.size(); ++i) {
+        SCOPED_TRACE(weeks[i].CollectTime.toStdString());
+        EXPECT_DOUBLE_EQ(Value(weeks[i].Energy), energies[i]);
+        EXPECT_DOUBLE_EQ(Value(weeks[i].Cost), energies[i] * 0.25);
+        EXPECT_DOUBLE_EQ(Value(weeks[i].Power), 0.5);
+        EXPECT_EQ(weeks[i].Type, 1);
+    }
 
-    TCollectData rec = Row("9", "x", 1, 1, 1);
-    ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 13), rec);
-    EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-13 00:00:00"));
-    EXPECT_DOUBLE_EQ(rec.Power, 1.235);
-    EXPECT_DOUBLE_EQ(rec.SumEnergy, 9.877);
-    EXPECT_DOUBLE_EQ(rec.Energy, 0);
-    EXPECT_DOUBLE_EQ(rec.Temperature, 20.12); // half to even on the decimal value
-    EXPECT_DOUBLE_EQ(rec.Cost, 0.555);        // below 1: three significant digits
-    ReadRowAt(TStoreTable::WeekData, Gw, M1, MakeDateTime(2011, 3, 20), rec);
-    EXPECT_TRUE(rec.CollectTime.isEmpty());
-    EXPECT_EQ(rec.ZQ52G_ID, QString());
+    // Days of a week nothing measured give it an unknown energy, not 0; an older day
+    // stored later refreshes its week.
+    TCollectData unknown = Row("2", "2011-01-04 00:00:00", 0.5, 100, 0, 20, 0);
+    unknown.Energy = unknown.Cost = std::nullopt;
+    InsertRows(TStoreTable::DayData, {unknown, Row("2", "2011-01-12 00:00:00", 0.5, 100, 2, 20, 0.5)});
+    RollUpWeeks(Gw, QStringLiteral("2"));
+    const auto again = rolled(TStoreTable::WeekData);
+    ASSERT_EQ(again.size(), 11);
+    EXPECT_EQ(again[0].CollectTime, T("2011-01-02 00:00:00"));
+    EXPECT_EQ((Figures<2>{again[0].Energy, again[0].Cost}), (Figures<2>{}));
+    EXPECT_DOUBLE_EQ(Value(again[1].Energy), 3 + 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary application folder with the built template, a fixed clock, recorded
 // messages, and short ways to write and read rows directly.
+#include "Figure.h"
 #include "TestHome.h"
 #include "core/common/Calendar.h"
 #include "core/common/Environment.h"
@@ -37,6 +38,15 @@ inline TCollectData Row(const char* meter, const char* time, double power, doubl
     return r;
 }
 
+// The CollectTime of each row, in order.
+inline QStringList Times(const QList<TCollectData>& rows)
+{
+    QStringList times;
+    for (const TCollectData& r : rows)
+        times << r.CollectTime;
+    return times;
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest() : clock(MakeDateTime(2011, 3, 16, 10, 30)) {}
@@ -70,11 +80,15 @@ protected:
             r.ZQ52G_ID = QString::fromUtf8(q.getColumn(0).getText());
             r.ZQ52T_ID = QString::fromUtf8(q.getColumn(1).getText());
             r.CollectTime = QString::fromUtf8(q.getColumn(2).getText());
-            r.Power = q.getColumn(3).getDouble();
+            // NULL, the store's unknown, as nothing.
+            const auto figure = [&q](int i) {
+                return q.getColumn(i).isNull() ? std::nullopt : std::optional<double>(q.getColumn(i).getDouble());
+            };
+            r.Power = figure(3);
             r.SumEnergy = q.getColumn(4).getDouble();
-            r.Energy = q.getColumn(5).getDouble();
-            r.Temperature = q.getColumn(6).getDouble();
-            r.Cost = q.getColumn(7).getDouble();
+            r.Energy = figure(5);
+            r.Temperature = figure(6);
+            r.Cost = figure(7);
             r.Type = q.getColumn(8).getInt();
             rows.append(r);
         }

@@ -291,7 +291,7 @@ TEST_F(TariffPanelTest, ShowsOneItemTheTiersInUseOrTheRatesInUse)
     }
 }
 
-TCollectData Net(const char* time, double energy)
+TCollectData Net(const char* time, std::optional<double> energy)
 {
     TCollectData row;
     row.CollectTime = T(time);
@@ -329,6 +329,14 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
         {{{Net("2011-03-01 00:00:00", 0)}, {Net("2011-02-27 00:00:00", 0)}, {Net("2011-03-01 00:00:00", 0)}},
          {0, 0, QDate(2011, 3, 1), 0, 0, 0, QDate(2011, 3, 1), 0, 0},
          "a day that used nothing is a 0"},
+        {{{Net("2011-03-01 00:00:00", std::nullopt), Net("2011-03-02 00:00:00", 5), Net("2011-03-03 00:00:00", 3)},
+          {Net("2011-02-27 00:00:00", std::nullopt), Net("2011-03-06 00:00:00", 8)},
+          {Net("2011-02-01 00:00:00", std::nullopt), Net("2011-03-01 00:00:00", 8)}},
+         {4, 5, QDate(2011, 3, 2), 8, 8, 3, QDate(2011, 3, 3), 8, 8},
+         "a meter's first reading measured nothing: it is no lowest day, week or month, nor a day of the average"},
+        {{{Net("2011-03-01 00:00:00", std::nullopt)}, {Net("2011-02-27 00:00:00", std::nullopt)}, {}},
+         {},
+         "rows whose energy nobody measured: no figures and no dates"},
         {{}, {}, "an empty range: no figures and no dates, not zeros and today"},
     };
     for (const Case& c : cases) {

@@ -107,7 +107,7 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     EXPECT_TRUE(cost.FooterVisible);
     EXPECT_DOUBLE_EQ(Sum(costs), 198);
     EXPECT_EQ(cost.Footer.Load, T("Load = 198 $"));
-    EXPECT_EQ(cost.Footer.Generation, T("Generation earned = 0 $"));
+    EXPECT_EQ(cost.Footer.Generation, T("Generation earned = ") + NoFigure + T(" $")); // no generation meter
     EXPECT_EQ(cost.Footer.GridNet, T("Grid Net = 198 $"));
 
     const TPeriodChart carbon = chart(TPeriod::Year, TMeasure::Carbon, anchor);
@@ -222,8 +222,9 @@ TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
     }
 }
 
-// The bars of an empty period are 0; the panels have no figure to show, and say so.
-TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoDayCostBarsAndNoPanelFigures)
+// An empty period has no bars, not bars of 0; the totals and panels have no figure to
+// show, and say so.
+TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoBarsAndNoFigures)
 {
     for (const TPeriod period : {TPeriod::Day, TPeriod::Week, TPeriod::Month, TPeriod::Year}) {
         for (const TMeasure measure : {TMeasure::Cost, TMeasure::Carbon}) {
@@ -232,16 +233,13 @@ TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoDayCostBarsAndNoP
             const TChartSeries& bars = out.Chart.Series[0];
             EXPECT_EQ(bars.Points.size(), out.Chart.SlotCount);
             EXPECT_FALSE(out.Chart.Labels.first().isEmpty());
-            const bool noBars = period == TPeriod::Day && measure == TMeasure::Cost;
-            for (const TChartPoint& point : bars.Points) {
-                EXPECT_EQ(point.Gap, noBars);
-                EXPECT_DOUBLE_EQ(point.Value, 0);
-            }
+            for (const TChartPoint& point : bars.Points)
+                EXPECT_TRUE(point.Gap);
             EXPECT_DOUBLE_EQ(out.Chart.Axis.Min, 0);
             EXPECT_GT(out.Chart.Axis.Step, 0);
             if (measure == TMeasure::Cost) {
-                EXPECT_EQ(out.Footer.Load, T("Load = 0 $"));
-                EXPECT_EQ(out.Footer.GridNet, T("Grid Net = 0 $"));
+                EXPECT_EQ(out.Footer.Load, T("Load = ") + NoFigure + T(" $"));
+                EXPECT_EQ(out.Footer.GridNet, T("Grid Net = ") + NoFigure + T(" $"));
                 const TCostPanel panel = BuildCostPanel(Gw, period);
                 EXPECT_EQ(panel.Cost, NoFigure);
                 EXPECT_EQ(panel.Energy, NoFigure);

@@ -151,7 +151,8 @@ TEST_F(ScreenModelsTest, EnergyTwoDayTotalShowsTheNegativeNetHoursAndTheDayTotal
         expected[24 + h] = h == 5 ? 0 : 0.5;
     expected[34] = 0.25;
     EXPECT_EQ(Values(bars), expected);
-    EXPECT_TRUE(Gaps(bars).isEmpty()); // every slot has a bar, the missing hour one of 0
+    // No bar where no hour was stored: the missed 05:00 and the hours after 10:00 are no 0.
+    EXPECT_EQ(Gaps(bars), QList<int>{29} + Range(35, 47));
     EXPECT_EQ(bars.Points[0].Color, PaleGreen);
     EXPECT_EQ(bars.Points[23].Color, PaleGreen);
     EXPECT_EQ(bars.Points[24].Color, LoadGreen);
@@ -302,7 +303,7 @@ TEST_F(ScreenModelsTest, PowerNowTwoDayTotalAndMeter)
     EXPECT_EQ(m.Chart.Series[0].Points[10].Callout, QStringLiteral("Tue 15 Mar 10:00\u201311:00 \u2014 3 kW"));
     EXPECT_EQ(m.Chart.Labels[0], T("03-15 0"));
     EXPECT_EQ(m.Chart.Labels[2], T("2"));
-    EXPECT_EQ(m.Footer.FirstDayLoad, T("Load= 0 kWh"));
+    EXPECT_EQ(m.Footer.FirstDayLoad, T("Load= ") + NoFigure + T(" kWh")); // a generation meter has no load to add up
     EXPECT_EQ(m.Footer.FirstDayGeneration, T("Generation= 15 kWh"));
 }
 
@@ -625,7 +626,7 @@ TEST_F(ScreenModelsTest, Panels)
     EXPECT_EQ(f.Average, T("45.4"));
 }
 
-TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndZerosOnLabelledSlots)
+TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndGapsOnLabelledSlots)
 {
     const TPowerNowPanel p = BuildPowerNowPanel(Gw);
     EXPECT_EQ(p.Power, NoFigure);
@@ -648,7 +649,7 @@ TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndZerosOnLabelledSlots)
             ASSERT_EQ(series.Points.size(), slotCount);
             for (const TChartPoint& point : series.Points) {
                 EXPECT_DOUBLE_EQ(point.Value, 0);
-                EXPECT_EQ(point.Gap, series.Kind != TSeriesKind::Bars);
+                EXPECT_TRUE(point.Gap); // nothing stored: no point and no bar, not one of 0
             }
         }
         EXPECT_LT(c.Axis.Min, c.Axis.Max);
@@ -667,7 +668,8 @@ TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndZerosOnLabelledSlots)
             const TPowerNowChart chart = BuildPowerNowChart(Gw, s, TPowerNowTexts());
             expectEmpty(chart.Chart, slotsAt(zoom));
             EXPECT_DOUBLE_EQ(chart.Chart.Axis.Max, meter.isEmpty() ? 0.5 : 1);
-            EXPECT_EQ(chart.Footer.SecondDayGeneration, zoom == TwoDayView ? T("Generation= 0 kWh") : QString());
+            EXPECT_EQ(chart.Footer.SecondDayGeneration,
+                      zoom == TwoDayView ? T("Generation= ") + NoFigure + T(" kWh") : QString());
         }
     }
     for (const int zoom : {YearView, MonthView, TwoDayView, HalfDayView, HourView, SecondsView}) {
@@ -675,7 +677,7 @@ TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndZerosOnLabelledSlots)
         TViewState s = state(zoom);
         const TEnergyChart chart = BuildEnergyChart(Gw, s, TEnergyTexts());
         expectEmpty(chart.Chart, slotsAt(zoom));
-        EXPECT_EQ(chart.Footer.FirstDayUsed, zoom == TwoDayView ? T("0 kWh used") : QString());
+        EXPECT_EQ(chart.Footer.FirstDayUsed, zoom == TwoDayView ? NoFigure + T(" kWh used") : QString());
     }
     for (const int zoom : {TwoDayView, HourView}) {
         const TTemperatureChart chart = BuildTemperatureChart(Gw, state(zoom), true, TTemperatureTexts());

@@ -803,7 +803,7 @@ TEST_F(SlotGridTest, RowsGoToTheSlotOfTheirTime)
             continue;
         }
         ASSERT_TRUE(placed.Rows[slot]) << slot;
-        EXPECT_DOUBLE_EQ(placed.Rows[slot]->Energy, slot == 40 ? 400 : slot) << slot;
+        EXPECT_EQ(placed.Rows[slot]->Energy, slot == 40 ? 400 : slot) << slot;
     }
 
     const TSlotGrid march = MonthGrid(MakeDateTime(2011, 3, 16, 10));

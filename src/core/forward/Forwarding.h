@@ -1,0 +1,16 @@
+#pragma once
+
+namespace korvex {
+
+class CollectionEngine;
+class Forwarder;
+
+// When SystemBasic.ini [Forward] Enabled is on, forwards every row the store commits
+// on the engine's thread; the forwarder is the engine's child. A bad [Forward] value
+// is shown once (once the event loop runs) and written to the exception log: with
+// Enabled on, the rows still go to the outbox and wait there until the settings are
+// mended. An outbox that cannot be used turns forwarding off, with its message.
+// Returns the forwarder, or nullptr.
+Forwarder* AttachForwarding(CollectionEngine& engine);
+
+} // namespace korvex

@@ -1,0 +1,73 @@
+#include "core/forward/LocalTimes.h"
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace korvex {
+namespace {
+
+// The process's time zone for one test.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(LocalTimesTest, WallClockTimesBecomeUtcAcrossBothChangesOfSummerTime)
+{
+    const ZoneScope berlin("Europe/Berlin");
+    struct Case {
+        const char* local;
+        qint64 utc;
+    };
+    const Case cases[] = {
+        {"2026-12-20 10:30:00", 1797759000}, // CET: 09:30 UTC
+        {"2025-07-01 12:00:00", 1751364000}, // CEST: 10:00 UTC
+        {"2025-03-30 01:30:00", 1743294600}, // before the change: 00:30 UTC
+        {"2025-03-30 02:30:00", 1743298200}, // skipped by the clocks: as CET, 01:30 UTC
+        {"2025-03-30 03:30:00", 1743298200}, // CEST again: 01:30 UTC
+        {"2025-10-26 02:30:00", 1761438600}, // shown twice: the first, in CEST, 00:30 UTC
+        {"2025-10-26 03:30:00", 1761445800}, // CET: 02:30 UTC
+    };
+    LocalTimes times;
+    for (int pass = 0; pass < 2; ++pass) { // the second from the offsets kept
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.local);
+            EXPECT_EQ(times.utcSeconds(QString::fromLatin1(c.local)), c.utc);
+        }
+    }
+}
+
+TEST(LocalTimesTest, InUtcATimeIsItselfAndATextThatIsNoTimeHasNone)
+{
+    const ZoneScope utc("UTC");
+    LocalTimes times;
+    EXPECT_EQ(times.utcSeconds(QStringLiteral("1999-12-31 23:59:00")), 946684740);
+    EXPECT_EQ(times.utcSeconds(QStringLiteral("1999-12-31 23:59:59")), 946684799); // the same minute
+    EXPECT_FALSE(times.utcSeconds(QStringLiteral("1999-12-31 23:59:60")));
+    EXPECT_EQ(times.utcSeconds(QStringLiteral("2024-02-29 23:00:00")), 1709247600);
+    for (const char* text : {"", "2025-02-29 10:00:00", "2025-07-01 24:00:00", "2025-07-01T12:00:00",
+                             "2025-07-01 12:00", "2025-07-01 12:00:0x", "2025-13-01 12:00:00"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(times.utcSeconds(QString::fromLatin1(text)));
+    }
+}
+
+} // namespace
+} // namespace korvex
