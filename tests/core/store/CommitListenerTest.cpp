@@ -37,7 +37,7 @@ public:
             for (const TCollectData& row : w.Rows)
                 out << QStringLiteral("%1 %2 %3 %4")
                            .arg(QLatin1StringView(TableName(w.Table)), row.ZQ52T_ID, row.CollectTime)
-                           .arg(row.Energy);
+                           .arg(row.Energy ? QString::number(*row.Energy) : QStringLiteral("unknown"));
         return out;
     }
 
