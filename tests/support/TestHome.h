@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ public:
     }
     ~TempHome()
     {
-        const QString rest = exceptionLog().mid(m_exceptionLogTaken);
+        const QString rest = freshExceptionLog(nullptr);
         if (!rest.isEmpty())
             ADD_FAILURE() << "unexpected exception-log lines:\n" << rest.toStdString();
     }
@@ -91,15 +92,27 @@ public:
         SetLogPolicy(policy);
     }
     // The exception-log lines written since the last take; the test expected them.
-    QString takeExceptionLog()
-    {
-        const QString all = exceptionLog();
-        const QString fresh = all.mid(m_exceptionLogTaken);
-        m_exceptionLogTaken = all.size();
-        return fresh;
-    }
+    QString takeExceptionLog() { return freshExceptionLog(&m_exceptionLogTaken); }
 
 private:
+    // What each day's exception log holds beyond what was taken of it, so that a day's
+    // file that the log's trim removed costs no later line. taken: updated when given.
+    QString freshExceptionLog(QMap<QString, qsizetype>* taken) const
+    {
+        QStringList files;
+        QDirIterator it(file(QStringLiteral("log")), {QStringLiteral("Except*")}, QDir::Files);
+        while (it.hasNext())
+            files << QDir(m_dir.path()).relativeFilePath(it.next());
+        files.sort();
+        QString fresh;
+        for (const QString& f : files) {
+            const QString content = QString::fromUtf8(read(f));
+            fresh += content.mid(m_exceptionLogTaken.value(f));
+            if (taken)
+                (*taken)[f] = content.size();
+        }
+        return fresh;
+    }
     QString logFiles(const QString& pattern) const
     {
         QStringList files;
@@ -115,7 +128,7 @@ private:
 
     QTemporaryDir m_dir;
     quint16 m_discoveryPort = TestPort();
-    qsizetype m_exceptionLogTaken = 0;
+    QMap<QString, qsizetype> m_exceptionLogTaken; // by file
 };
 
 // Keys of one section of SystemBasic.ini, written as a person edits the file.
