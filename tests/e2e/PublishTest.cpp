@@ -39,12 +39,14 @@ protected:
     }
 
     // [Mqtt] for the broker, then the publisher on the engine.
-    MqttPublisher* attach(const KeyValues& extra = {})
+    MqttPublisher* attach(const KeyValues& extra = {}) { return attachTo(broker->port(), extra); }
+    // The same for a broker, or the way to one, on another port.
+    MqttPublisher* attachTo(quint16 port, const KeyValues& extra = {})
     {
-        WriteSystemBasicSection(T("Mqtt"), KeyValues{{T("Enabled"), T("true")},
-                                                     {T("Host"), T("127.0.0.1")},
-                                                     {T("Port"), QString::number(broker->port())}}
-                                               + extra);
+        WriteSystemBasicSection(
+            T("Mqtt"),
+            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), QString::number(port)}}
+                + extra);
         MqttPublisher* publisher = AttachPublishing(this->rig.engine);
         EXPECT_NE(publisher, nullptr);
         if (publisher)
@@ -299,6 +301,27 @@ TEST_F(BrokerAway, RunsStoreEverythingWhileItIsDownAndItGetsTheRetainedStateWhen
     EXPECT_EQ(runLog().count(T("MQTT connected") + peer()), 2);
 }
 
+// A broker that ends every session as soon as it took it: the attempts slow down as
+// they do for a broker that is away (delays of 100, 200 and then 400 ms here), instead
+// of a session, and its log lines, at the first delay forever.
+using BrokerEndsSessions = PublishTest<44>;
+TEST_F(BrokerEndsSessions, TheAttemptsSlowDownAsForABrokerThatIsAway)
+{
+    SessionEndingBroker ending;
+    ASSERT_TRUE(ending.listening());
+    MqttPublisher* publisher = attachTo(ending.port());
+    ASSERT_TRUE(publisher);
+    publisher->prepare(Id);
+    ASSERT_TRUE(RunUntil([&] { return ending.sessions().size() >= 6; }, 15000));
+    // Five delays between the first six sessions: 100 + 200 + 400 + 400 + 400 = 1500 ms
+    // at least; at the first delay each, they would take about 500 ms.
+    const QList<qint64> began = ending.sessions();
+    QStringList times;
+    for (qint64 ms : began)
+        times << QString::number(ms);
+    EXPECT_GE(began[5] - began[0], 1200) << times.join(u' ').toStdString();
+}
+
 // The seconds replies do not come in some runs: each figure still comes from the
 // newest committed row that holds it, a minute row where the seconds rows are missing
 // or older.
@@ -488,6 +511,55 @@ TEST_F(Midnight, NoTotalWithoutAResetTimeGoesDown)
                 << topic.toStdString() << ": " << values[i - 1].toStdString() << " then " << values[i].toStdString();
     }
     EXPECT_EQ(totals.size(), Meters) << totals.join(u' ').toStdString(); // the cost of each meter
+}
+
+// The broker is out of reach across midnight, so the run after it is not published:
+// once it is back, the day before comes whole before the new day's figures, so that
+// the grid's statistics get the end of that day rather than a new cycle in its place.
+using AwayAtMidnight = PublishTest<45>;
+TEST_F(AwayAtMidnight, TheDayBeforeIsFinishedWhenTheBrokerIsBack)
+{
+    startBroker();
+    TestSubscriber subscriber(broker->port());
+    BrokerLink link(broker->port());
+    ASSERT_TRUE(link.listening());
+    MqttPublisher* publisher = attachTo(link.port());
+    ASSERT_TRUE(publisher);
+    const QString import = Prefix + T("gateway/grid_import_today");
+
+    advance(13 * 3600 + 20 * 60); // 2026-12-20 23:50
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    ASSERT_TRUE(RunUntil([&] { return !subscriber.value(import).isEmpty(); }));
+    link.cut();
+    ASSERT_TRUE(RunUntil([&] { return !publisher->isConnected(); }, 10000));
+    advance(20 * 60); // 2026-12-21 00:10, not published
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    const qsizetype before = subscriber.history(import).size();
+    ASSERT_TRUE(link.mend());
+    ASSERT_TRUE(RunUntil([&] { return publisher->isConnected(); }, 10000));
+    RunUntil([&] { return subscriber.history(import).size() >= before + 2; }, 3000);
+
+    // Each minute's load less generation, drawn where positive: the whole of 2026-12-20,
+    // then 2026-12-21 up to its last minute every meter has.
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    const auto drawn = [&](const char* from, const char* to) {
+        SQLite::Statement grid(db, "SELECT sum(max(Net, 0)) FROM (SELECT sum(Energy * Type) AS Net FROM MinuteData"
+                                   " WHERE CollectTime BETWEEN ? AND ? GROUP BY CollectTime)");
+        grid.bind(1, from);
+        grid.bind(2, to);
+        EXPECT_TRUE(grid.executeStep());
+        return grid.getColumn(0).getDouble();
+    };
+    const double dayBefore = drawn("2026-12-20 00:00:00", "2026-12-20 23:59:00");
+    const double newDay = drawn("2026-12-21 00:00:00", "2026-12-21 00:09:00");
+    const QList<QByteArray> said = subscriber.history(import).mid(before);
+    QStringList texts;
+    for (const QByteArray& value : said)
+        texts << QString::fromUtf8(value);
+    ASSERT_EQ(said.size(), 2) << texts.join(u' ').toStdString();
+    EXPECT_NEAR(said[0].toDouble(), dayBefore, 1.5e-3) << texts.join(u' ').toStdString();
+    EXPECT_NEAR(said[1].toDouble(), newDay, 1.5e-3) << texts.join(u' ').toStdString();
+    EXPECT_GT(said[0].toDouble(), subscriber.history(import)[before - 1].toDouble()); // the day's last minutes came
 }
 
 // Ids the store refuses never become topics; a plain one next to them is published.

@@ -6,6 +6,7 @@
 #include "TestCertificates.h"
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -112,6 +113,93 @@ private:
     quint16 m_port = 0;
     QByteArray m_output;
     QString m_error;
+};
+
+// A broker that takes every session and ends it at once, as one does that drops a
+// client it accepted: an accepting CONNACK to the CONNECT, then the connection closed.
+// It keeps when each session began (ms of a clock of its own). Served by the test's
+// event loop, on 127.0.0.1 and a free port.
+class SessionEndingBroker {
+public:
+    SessionEndingBroker()
+    {
+        m_clock.start();
+        m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                m_sessions << m_clock.elapsed();
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket,
+                    [socket] {
+                        socket->readAll();
+                        socket->write(QByteArray("\x20\x02\x00\x00", 4));
+                        socket->disconnectFromHost();
+                    },
+                    Qt::SingleShotConnection);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    QList<qint64> sessions() const { return m_sessions; }
+
+private:
+    QTcpServer m_server;
+    QElapsedTimer m_clock;
+    QList<qint64> m_sessions;
+};
+
+// The network between a client and the broker, as a TCP relay on 127.0.0.1 that the
+// test cuts and mends: cut, it ends every connection it carries and refuses new ones,
+// while the broker and its other clients go on. Served by the test's event loop.
+class BrokerLink {
+public:
+    explicit BrokerLink(quint16 brokerPort) : m_brokerPort(brokerPort)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { relayNew(); });
+        m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        m_port = m_server.serverPort();
+    }
+    bool listening() const { return m_server.isListening(); }
+    quint16 port() const { return m_port; }
+    void cut()
+    {
+        m_server.close();
+        const QList<QTcpSocket*> carried = m_server.findChildren<QTcpSocket*>();
+        for (QTcpSocket* socket : carried)
+            socket->abort();
+    }
+    bool mend() { return m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), m_port); }
+
+private:
+    void relayNew()
+    {
+        while (QTcpSocket* client = m_server.nextPendingConnection()) {
+            auto* broker = new QTcpSocket(&m_server);
+            const auto pipe = [](QTcpSocket* from, QTcpSocket* to) {
+                QObject::connect(from, &QTcpSocket::readyRead, to, [from, to] { to->write(from->readAll()); });
+            };
+            QObject::connect(broker, &QTcpSocket::connected, client, [client, broker, pipe] {
+                pipe(client, broker);
+                pipe(broker, client);
+                broker->write(client->readAll());
+            });
+            for (QTcpSocket* end : {client, broker}) {
+                QObject::connect(end, &QTcpSocket::disconnected, &m_server, [client, broker] {
+                    client->abort();
+                    broker->abort();
+                    client->deleteLater();
+                    broker->deleteLater();
+                });
+            }
+            broker->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), m_brokerPort);
+        }
+    }
+
+    QTcpServer m_server;
+    quint16 m_brokerPort;
+    quint16 m_port = 0;
 };
 
 // A client on a thread of libmosquitto's that subscribes to every topic and keeps every

@@ -94,9 +94,12 @@ MqttConnection::MqttConnection(const MqttEndpoint& endpoint, std::chrono::millis
     m_connack.setSingleShot(true);
     m_connack.setInterval(ConnackWait);
     m_retry.setSingleShot(true);
+    m_lasting.setSingleShot(true);
+    m_lasting.setInterval(std::chrono::seconds(KeepAliveSeconds));
     connect(&m_misc, &QTimer::timeout, this, [this] { afterLoop(mosquitto_loop_misc(m_mosq)); });
     connect(&m_connack, &QTimer::timeout, this, [this] { lost(QStringLiteral("the broker does not answer")); });
     connect(&m_retry, &QTimer::timeout, this, &MqttConnection::attempt);
+    connect(&m_lasting, &QTimer::timeout, this, [this] { m_nextRetry = m_firstRetry; });
 
     // A client id of its own: a broker ends the older of two sessions with one id.
     const QByteArray id = "korvex-" + QUuid::createUuid().toByteArray(QUuid::Id128).left(16);
@@ -220,6 +223,7 @@ void MqttConnection::unwatchSocket()
     delete std::exchange(m_write, nullptr);
     m_misc.stop();
     m_connack.stop();
+    m_lasting.stop();
 }
 
 void MqttConnection::afterLoop(int rc)
@@ -241,7 +245,7 @@ void MqttConnection::onConnack(int code)
     }
     m_connack.stop();
     m_up = true;
-    m_nextRetry = m_firstRetry;
+    m_lasting.start();
     emit connected();
 }
 

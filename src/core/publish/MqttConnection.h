@@ -25,7 +25,8 @@ struct MqttEndpoint {
 // thread. Its socket is watched by socket notifiers of that thread. It is driven by
 // queued calls (the thread's event queue is the queue of what to send) and answers
 // with queued signals. A lost or refused session is tried again after a delay that
-// doubles up to the last one, and starts at the first again once connected.
+// doubles up to the last one, and starts at the first again once a session lasted a
+// keep-alive time (a broker that ends each session it takes is tried as one that is away).
 class MqttConnection : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +80,7 @@ private:
     QTimer m_misc{this};
     QTimer m_connack{this};
     QTimer m_retry{this};
+    QTimer m_lasting{this}; // a session up this long resets the delays
     std::chrono::milliseconds m_firstRetry;
     std::chrono::milliseconds m_lastRetry;
     std::chrono::milliseconds m_nextRetry;

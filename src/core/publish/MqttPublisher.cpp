@@ -104,6 +104,8 @@ void MqttPublisher::openSession(const QString& gatewayId)
     m_configs.clear();
     m_removals.clear();
     m_figures = {};
+    m_takenGridDay.clear();
+    m_gridDayOfBatch.clear();
     m_answered = false;
     m_stateSent = false;
     m_failureLogged = false;
@@ -191,6 +193,7 @@ void MqttPublisher::linkLost()
 void MqttPublisher::sendState(const MqttMessages& messages)
 {
     const quint64 batch = ++m_lastBatch;
+    m_gridDayOfBatch.insert(batch, m_figures.gridDay);
     m_stateSent = false;
     MqttConnection* connection = m_connection;
     QMetaObject::invokeMethod(
@@ -208,6 +211,7 @@ void MqttPublisher::onConnected()
     // run yet: all of the retained state, read from the database.
     MqttMessages state = availability(m_answered ? "online" : "offline");
     m_figures = {};
+    m_figures.gridDay = m_takenGridDay;
     try {
         state += configUpdate(true) + stateUpdate();
     } catch (const std::exception& e) {
@@ -235,6 +239,12 @@ void MqttPublisher::onHandled(quint64 batch, bool sent)
 {
     if (batch == m_lastBatch)
         m_stateSent = sent;
+    // A dropped batch may have finished a day the broker never got.
+    const QString gridDay = m_gridDayOfBatch.take(batch);
+    if (sent)
+        m_takenGridDay = gridDay;
+    else
+        m_figures.gridDay = m_takenGridDay;
     if (!sent && !std::exchange(m_outageLogged, true))
         log(QStringLiteral("MQTT not connected: runs are not published until the broker is back; "
                            "the retained state follows then"));

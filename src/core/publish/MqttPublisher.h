@@ -2,6 +2,7 @@
 #include "core/publish/MqttMessage.h"
 #include "core/publish/MqttSettings.h"
 #include "core/publish/StateMessages.h"
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -23,7 +24,8 @@ struct CollectionResult;
 // The gateway's devices are available while the last run was answered: "offline" from
 // a run it did not answer, or a lost link, until it answers one again (and until the
 // first run of the session is answered). The figures of runs committed while the
-// broker is away are dropped, with one line per outage. Each connect, disconnect and
+// broker is away are dropped, with one line per outage; the day of the grid figures
+// the broker took last is finished, whole, when it is back. Each connect, disconnect and
 // failure is one line in the communication log, and one logged() signal.
 class MqttPublisher : public QObject {
     Q_OBJECT
@@ -84,8 +86,12 @@ private:
     MqttMessages m_configs;     // the discovery configs last published
     MqttMessages m_removals;    // the removals published in this session
     PublishedFigures m_figures; // what this session's state messages said
-    bool m_answered = false;    // the gateway answered the last run of this session
-    quint64 m_lastBatch = 0;    // the newest batch that carried the state, and whether it went
+    // The grid's day the broker took last, and the one each batch under way carries:
+    // a day whose end the broker missed is sent whole once it is back.
+    QString m_takenGridDay;
+    QHash<quint64, QString> m_gridDayOfBatch;
+    bool m_answered = false; // the gateway answered the last run of this session
+    quint64 m_lastBatch = 0; // the newest batch that carried the state, and whether it went
     bool m_stateSent = false;
     QTimer m_finishLimit;
     bool m_finishing = false;

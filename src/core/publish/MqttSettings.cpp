@@ -3,6 +3,7 @@
 #include "core/common/SettingKeys.h"
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <mosquitto.h>
 
 namespace korvex {
 
@@ -36,11 +37,29 @@ int PortNumber(bool tls)
     return port;
 }
 
+// MQTT caps a topic at 65,535 bytes; 300 are kept for what Korvex adds after a prefix
+// (under 200: a discovery config's levels with the longest gateway id).
+constexpr qsizetype MaxPrefixBytes = 65535 - 300;
+
+// Text the broker's library takes in a topic or a user name: UTF-8 without control
+// characters or noncharacters. A publish it refuses would end every session at once.
+bool BrokerTakes(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return utf8.isEmpty() || mosquitto_validate_utf8(utf8.constData(), int(utf8.size())) == MOSQ_ERR_SUCCESS;
+}
+
 // One or more topic levels: no wildcard, no empty level, not a broker topic ($...).
 QString TopicPrefix(const Key& key)
 {
     const QString text = TrimmedSetting(key);
-    const bool bad = text.isEmpty() || text.contains(u'+') || text.contains(u'#') || text.contains(QChar(0))
+    const qsizetype bytes = text.toUtf8().size();
+    if (bytes > MaxPrefixBytes)
+        throw BadSetting(QStringLiteral("%1 is too long: %2 bytes, %3 at most")
+                             .arg(SettingName(key))
+                             .arg(bytes)
+                             .arg(MaxPrefixBytes));
+    const bool bad = text.isEmpty() || text.contains(u'+') || text.contains(u'#') || !BrokerTakes(text)
                      || text.startsWith(u'$') || text.startsWith(u'/') || text.endsWith(u'/')
                      || text.contains(QStringLiteral("//"));
     if (bad)
@@ -64,6 +83,11 @@ std::optional<MqttSettings> ReadMqttSettings(QString* error)
         s.Port = PortNumber(s.Tls);
         s.CaFile = s.Tls ? ReadableFileSetting(settings::MqttCaFile()) : QString();
         s.Username = TrimmedSetting(settings::MqttUsername());
+        if (!BrokerTakes(s.Username))
+            throw BadSetting(
+                QStringLiteral(
+                    "%1 holds a character an MQTT broker does not take (a control character or a noncharacter)")
+                    .arg(SettingName(settings::MqttUsername())));
         if (s.Username.isEmpty() && !s.Password.isEmpty())
             throw BadSetting(QStringLiteral("%1 is set but %2 is empty")
                                  .arg(SettingName(settings::MqttPassword()), SettingName(settings::MqttUsername())));

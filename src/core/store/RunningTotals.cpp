@@ -1,4 +1,5 @@
 #include "core/store/RunningTotals.h"
+#include "core/common/TextUtils.h"
 #include "core/store/StoreDatabase.h"
 
 namespace korvex {
@@ -11,7 +12,10 @@ std::optional<double> MeterCostToDate(const QString& gatewayId, const QString& m
     Bind(*q, 2, meter);
     if (!q->executeStep() || q->getColumn(0).isNull())
         return std::nullopt;
-    return Round2(q->getColumn(0).getDouble());
+    // The rows hold what the arithmetic left (a day's 1.005 as 1.004999999999); to
+    // millionths first, so that a sum on a half cent does not round up after one run
+    // and down after the next, which Home Assistant would count as money back.
+    return Round2(RoundHalfEven(q->getColumn(0).getDouble(), 6));
 }
 
 std::optional<GridFlows> DayGridFlows(const QString& gatewayId, int meters, const QString& dayStart,

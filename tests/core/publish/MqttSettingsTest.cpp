@@ -72,6 +72,19 @@ TEST_F(MqttSettingsTest, ABadValueIsRefusedWithTheKeyAndWhatIsWrong)
         {"Enabled=true\nHost=127.0.0.1\nTopicPrefix=$SYS\n", "[Mqtt] TopicPrefix \"$SYS\" is not a topic"},
         {"Enabled=true\nHost=127.0.0.1\nDiscovery=on\n", "[Mqtt] Discovery \"on\" is neither true nor false"},
         {"Enabled=true\nHost=127.0.0.1\nDiscoveryPrefix=home+\n", "[Mqtt] DiscoveryPrefix \"home+\" is not a topic"},
+        // What the broker's library refuses in a topic or a user name: a control
+        // character, a noncharacter.
+        {"Enabled=true\nHost=127.0.0.1\nTopicPrefix=kor\tvex\n", "[Mqtt] TopicPrefix \"kor\tvex\" is not a topic"},
+        {"Enabled=true\nHost=127.0.0.1\nDiscoveryPrefix=home\x7f"
+         "assistant\n",
+         "[Mqtt] DiscoveryPrefix \"home\x7f"
+         "assistant\" is not a topic"},
+        {"Enabled=true\nHost=127.0.0.1\nTopicPrefix=a\xef\xbf\xbf"
+         "b\n",
+         "[Mqtt] TopicPrefix \"a\xef\xbf\xbf"
+         "b\" is not"},
+        {"Enabled=true\nHost=127.0.0.1\nUsername=kor\x01vex\n",
+         "[Mqtt] Username holds a character an MQTT broker does not take"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -79,6 +92,17 @@ TEST_F(MqttSettingsTest, ABadValueIsRefusedWithTheKeyAndWhatIsWrong)
         QString error;
         EXPECT_FALSE(ReadMqttSettings(&error));
         EXPECT_TRUE(error.contains(T(c.message))) << error.toStdString();
+    }
+    // A topic may hold 65,535 bytes, the prefix and what Korvex adds to it.
+    for (const char* key : {"TopicPrefix", "DiscoveryPrefix"}) {
+        SCOPED_TRACE(key);
+        writeSection("Enabled=true\nHost=127.0.0.1\n" + QByteArray(key) + '=' + QByteArray(65300, 'a') + '\n');
+        QString error;
+        EXPECT_FALSE(ReadMqttSettings(&error));
+        EXPECT_TRUE(error.startsWith(T("[Mqtt] ") + T(key) + T(" is too long: 65300 bytes, 65235 at most")))
+            << error.left(200).toStdString();
+        writeSection("Enabled=true\nHost=127.0.0.1\n" + QByteArray(key) + '=' + QByteArray(65235, 'a') + '\n');
+        EXPECT_TRUE(ReadMqttSettings(&error)) << error.left(200).toStdString();
     }
     // Nothing else is looked at while publishing is off; a CA file is looked for only with TLS.
     for (const char* lines : {"Enabled=false\nPort=0\nTopicPrefix=#\n",
