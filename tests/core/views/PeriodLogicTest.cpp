@@ -135,15 +135,27 @@ TEST(PeriodPanelsTest, SummaryNumbersAreCutToTheScreensWidth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const TCostPanel cost = CostPanel(c.period, c.value, c.value);
+        const TCostPanel cost = CostPanel(c.period, {c.value, c.value, 1, 1}, T("no data"));
         EXPECT_EQ(cost.Cost, T(c.cost));
         EXPECT_EQ(cost.Energy, T(c.cost));
-        EXPECT_EQ(CarbonPanel(c.period, {c.value, c.value, c.value}, 1.0).Energy, T(c.carbon));
+        EXPECT_EQ(CarbonPanel(c.period, {c.value, c.value, c.value}, 1.0, T("no data")).Energy, T(c.carbon));
     }
-    // No stored period is no figure, not a 0.
-    const TCostPanel none = CostPanel(TPeriod::Week, std::nullopt, std::nullopt);
-    EXPECT_EQ(none.Cost, NoFigure);
-    EXPECT_EQ(none.Energy, NoFigure);
+    // A period with a row whose figures nobody measured shows the dash; one nothing was
+    // stored for (empty, or still to come) says so, never 0.
+    const TCostPanel unknown = CostPanel(TPeriod::Week, {std::nullopt, std::nullopt, 1, 0}, T("no data"));
+    EXPECT_EQ(unknown.Cost, NoFigure);
+    EXPECT_EQ(unknown.Energy, NoFigure);
+    const TCostPanel none = CostPanel(TPeriod::Week, {}, T("no data"));
+    EXPECT_EQ(none.Cost, T("no data"));
+    EXPECT_EQ(none.Energy, T("no data"));
+    TCarbonFigures future;
+    future.Average = 8;
+    future.Stored = false;
+    const TCarbonPanel carbon = CarbonPanel(TPeriod::Month, future, 0.495, T("no data"));
+    EXPECT_EQ(carbon.Footprint, T("no data"));
+    EXPECT_EQ(carbon.Energy, T("no data"));
+    EXPECT_EQ(carbon.Average, T("3.96"));
+    EXPECT_EQ(carbon.HigherThanAverage, std::nullopt);
 }
 
 TEST(PeriodPanelsTest, CostTotalsRoundHalfToEvenAndCarryTheCurrencySign)
@@ -155,18 +167,32 @@ TEST(PeriodPanelsTest, CostTotalsRoundHalfToEvenAndCarryTheCurrencySign)
         const char* generationText;
         const char* netText;
     } cases[] = {
-        {0.125, 0, "Load = 0.12 $", "Generation earned = 0 $", "Grid Net = 0.12 $"},
-        {0.135, 0.125, "Load = 0.14 $", "Generation earned = 0.12 $", "Grid Net = 0.01 $"},
-        {1.5, 4.25, "Load = 1.5 $", "Generation earned = 4.25 $", "Grid Net = -2.75 $"},
-        {0, 0, "Load = 0 $", "Generation earned = 0 $", "Grid Net = 0 $"},
+        {0.125, 0, "Used = 0.12 $", "Generation earned = 0 $", "From the grid = 0.12 $"},
+        {0.135, 0.125, "Used = 0.14 $", "Generation earned = 0.12 $", "From the grid = 0.01 $"},
+        {1.5, 4.25, "Used = 1.5 $", "Generation earned = 4.25 $", "From the grid = -2.75 $"},
+        {0, 0, "Used = 0 $", "Generation earned = 0 $", "From the grid = 0 $"},
+        // The net of two sums is taken before either is rounded: 5.955 - 0.905 = 5.05, not
+        // 5.96 - 0.9 (the arithmetic's 5.0500000000000007 is a sum's leftover, not a half cent).
+        {5.955, 0.905, "Used = 5.96 $", "Generation earned = 0.9 $", "From the grid = 5.05 $"},
     };
     for (const Case& c : cases) {
-        const TCostTotals totals = CostTotals(c.load, c.generation, texts, T("$"));
+        SCOPED_TRACE(c.loadText);
+        const TCostTotals totals =
+            CostTotals({c.load, c.load, 1, 1}, {c.generation, c.generation, 1, 1}, texts, T("$"));
         EXPECT_EQ(totals.Load, T(c.loadText));
         EXPECT_EQ(totals.Generation, T(c.generationText));
         EXPECT_EQ(totals.GridNet, T(c.netText));
     }
-    EXPECT_EQ(CostTotals(2, 0, texts, QStringLiteral("€")).Load, QStringLiteral("Load = 2 €"));
+    EXPECT_EQ(CostTotals({2, 2, 1, 1}, {}, texts, QStringLiteral("€")).Load, QStringLiteral("Used = 2 €"));
+    // A side without a row is unknown, and the net is the other side's.
+    const TCostTotals noGeneration = CostTotals({2, 2, 1, 1}, {}, texts, T("$"));
+    EXPECT_EQ(noGeneration.Generation, T("Generation earned = ") + NoFigure + T(" $"));
+    EXPECT_EQ(noGeneration.GridNet, T("From the grid = 2 $"));
+    // A period nothing was stored for says so, once.
+    const TCostTotals empty = CostTotals({}, {}, texts, T("$"));
+    EXPECT_EQ(empty.Load, T("no data"));
+    EXPECT_TRUE(empty.Generation.isEmpty());
+    EXPECT_TRUE(empty.GridNet.isEmpty());
 }
 
 TEST(PeriodPanelsTest, CarbonFootprintsAndTheArrow)
@@ -193,7 +219,7 @@ TEST(PeriodPanelsTest, CarbonFootprintsAndTheArrow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.footprint);
-        const TCarbonPanel panel = CarbonPanel(c.period, c.figures, c.factor);
+        const TCarbonPanel panel = CarbonPanel(c.period, c.figures, c.factor, T("no data"));
         EXPECT_EQ(panel.Footprint, QString::fromUtf8(c.footprint));
         EXPECT_EQ(panel.Energy, QString::fromUtf8(c.energy));
         EXPECT_EQ(panel.Average, QString::fromUtf8(c.average));
