@@ -447,16 +447,18 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     EXPECT_EQ(picker("dtpEnd")->date(), QDate(2011, 3, 16));
     EXPECT_TRUE(figure("edtAverageDailyConsumption").isEmpty());
     show(guide);
-    // Net days: 12 kWh on the 1st to the 14th, 7 on the 15th (5 generated), 6 today.
-    EXPECT_EQ(figure("edtAverageDailyConsumption"), u"11.31"_s);
+    // Net days: 12 kWh on the 1st to the 14th, 7 on the 15th (5 generated); today's 6 so
+    // far, this week and this month still run and take no part.
+    EXPECT_EQ(figure("edtAverageDailyConsumption"), u"11.67"_s); // (14 × 12 + 7) / 15
     EXPECT_EQ(figure("edtHighestEverDay"), u"12"_s);
     EXPECT_EQ(Text(guide, u"lblHighestDay"_s), u"2011-03-01"_s); // the earliest of the tie
-    EXPECT_EQ(figure("edtLowestEverDay"), u"6"_s);
-    EXPECT_EQ(Text(guide, u"lblLowestDay"_s), u"2011-03-16"_s);
-    EXPECT_EQ(figure("edtHighestEverWeek"), u"25"_s);
-    EXPECT_EQ(figure("edtLowestEverWeek"), u"25"_s);
+    EXPECT_EQ(figure("edtLowestEverDay"), u"7"_s);
+    EXPECT_EQ(Text(guide, u"lblLowestDay"_s), u"2011-03-15"_s);
+    EXPECT_EQ(figure("edtHighestEverWeek"), NoFigure);
+    EXPECT_EQ(figure("edtLowestEverWeek"), NoFigure);
     EXPECT_EQ(figure("edtHighestEverMonth"), u"300"_s);
-    EXPECT_EQ(figure("edtLowestEverMonth"), u"181"_s);
+    EXPECT_EQ(figure("edtLowestEverMonth"), u"280"_s);
+    EXPECT_EQ(Text(guide, u"lblLowestEverDayUnit"_s), u"kWh from the grid"_s);
 
     // From the 2nd no month row is in the range: no month figures.
     picker("dtpStart")->setDate(QDate(2011, 3, 2));
@@ -472,7 +474,7 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     // New rows leave the shown figures alone; a gateway change reads them again.
     InsertRows(TStoreTable::DayData, {Row(Gw, 2, MakeDateTime(2011, 3, 3), 0, 30, 10, -1)});
     SendMessage(guide, Message{WM_DATA_STORED, 0, {}});
-    EXPECT_EQ(figure("edtLowestEverDay"), u"6"_s);
+    EXPECT_EQ(figure("edtLowestEverDay"), u"7"_s);
     SendMessage(guide, Message{WM_GATEWAY_CHANGED, 0, {}});
     EXPECT_EQ(figure("edtLowestEverDay"), u"-18"_s);
     EXPECT_EQ(Text(guide, u"lblLowestDay"_s), u"2011-03-03"_s);

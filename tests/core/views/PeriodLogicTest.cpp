@@ -367,7 +367,7 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TUsageFigures f = UsageStatistics(c.summary);
+        const TUsageFigures f = UsageStatistics(c.summary, std::nullopt);
         const TUsageFigures& e = c.expected;
         EXPECT_EQ(f.AverageDaily, e.AverageDaily);
         EXPECT_EQ(f.HighestDay, e.HighestDay);
@@ -380,16 +380,38 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
         EXPECT_EQ(f.LowestMonth, e.LowestMonth);
     }
 
-    const TSavingGuide guide = SavingGuide(UsageStatistics(cases[3].summary));
+    const TSavingGuide guide = SavingGuide(UsageStatistics(cases[3].summary, std::nullopt));
     EXPECT_EQ(guide.AverageDaily, T("-0.17"));
     EXPECT_EQ(guide.LowestDay, T("-4.5"));
     EXPECT_EQ(guide.LowestDayDate, T("2011-06-02"));
     EXPECT_EQ(guide.HighestDayDate, T("2011-06-01"));
-    const TSavingGuide none = SavingGuide(UsageStatistics({}));
+    const TSavingGuide none = SavingGuide(UsageStatistics({}, std::nullopt));
     EXPECT_EQ(none.AverageDaily, NoFigure);
     EXPECT_EQ(none.LowestMonth, NoFigure);
     EXPECT_TRUE(none.HighestDayDate.isEmpty());
-    EXPECT_EQ(SavingGuide(UsageStatistics(cases[1].summary)).HighestWeek, NoFigure);
+    EXPECT_EQ(SavingGuide(UsageStatistics(cases[1].summary, std::nullopt)).HighestWeek, NoFigure);
+}
+
+// The day, week and month still running hold only what was collected so far: today's
+// first hours are no lowest day, nor this month's first days the lowest month.
+TEST(UsageStatisticsTest, PeriodsStillRunningTakeNoPart)
+{
+    const TUsageSummary summary{
+        {Net("2011-03-14 00:00:00", 12), Net("2011-03-15 00:00:00", 10), Net("2011-03-16 00:00:00", 0.9)},
+        {Net("2011-03-06 00:00:00", 80), Net("2011-03-13 00:00:00", 23)},
+        {Net("2011-02-01 00:00:00", 320), Net("2011-03-01 00:00:00", 170)}};
+    const TUsageFigures f = UsageStatistics(summary, MakeDateTime(2011, 3, 16, 10));
+    EXPECT_EQ(f.LowestDay, 10);
+    EXPECT_EQ(f.LowestDayDate, QDate(2011, 3, 15));
+    EXPECT_EQ(f.HighestDay, 12);
+    EXPECT_EQ(f.AverageDaily, 11);
+    EXPECT_EQ(f.LowestWeek, 80); // the week from the 13th still runs
+    EXPECT_EQ(f.HighestWeek, 80);
+    EXPECT_EQ(f.LowestMonth, 320);
+    // A range that ended before the newest hour keeps all its periods.
+    const TUsageFigures past = UsageStatistics(summary, MakeDateTime(2011, 4, 2, 10));
+    EXPECT_EQ(past.LowestDay, 0.9);
+    EXPECT_EQ(past.LowestMonth, 170);
 }
 
 } // namespace

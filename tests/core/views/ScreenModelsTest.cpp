@@ -559,6 +559,48 @@ TEST_F(ScreenModelsTest, TemperatureBarsStayInsideTheAxis)
     }
 }
 
+// The label table on the screens: every panel and footer figure of the power-now, energy
+// and temperature screens says what it adds up, for the total and for a load and a
+// generation meter. Tuesday: the house 25 kWh, the solar meter 15 kWh, the net 10.
+TEST_F(ScreenModelsTest, EveryFigureSaysWhatItAddsUp)
+{
+    fillDatabase();
+    struct Case {
+        const char* screen;
+        QString meter;
+        QString powerUnit;  // power now's big figure
+        QString firstLine;  // the two-day footer's first day
+        QString secondLine; // power now's second line of that day
+    } cases[] = {
+        {"power now", QString(), T("kW used"), T("25 kWh used"), T("15 kWh generated")},
+        {"power now", T("1"), T("kW used"), T("25 kWh used"), QString()},
+        {"power now", T("2"), T("kW generated"), T("15 kWh generated"), QString()},
+        {"energy", QString(), {}, T("10 kWh from the grid"), {}},
+        {"energy", T("1"), {}, T("25 kWh used"), {}},
+        {"energy", T("2"), {}, T("15 kWh generated"), {}},
+        {"temperature", QString(), {}, T("25 kWh used"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.meter.toStdString());
+        TViewState s = state(TwoDayView, c.meter);
+        const std::string screen = c.screen;
+        if (screen == "power now") {
+            const TPowerNowChart chart = BuildPowerNowChart(Gw, s, TPowerNowTexts());
+            EXPECT_EQ(chart.Footer.FirstDayLoad, c.firstLine);
+            EXPECT_EQ(chart.Footer.FirstDayGeneration, c.secondLine);
+            EXPECT_EQ(BuildPowerNowPanel(Gw, s, TDayPanelTexts()).PowerUnit, c.powerUnit);
+        } else if (screen == "energy") {
+            EXPECT_EQ(BuildEnergyChart(Gw, s, TEnergyTexts()).Footer.FirstDayEnergy, c.firstLine);
+        } else {
+            EXPECT_EQ(BuildTemperatureChart(Gw, s, false, TTemperatureTexts()).Footer.FirstDayEnergy, c.firstLine);
+        }
+        // The day panel beside each is the house's use, whatever the channel.
+        const TEnergyPanel day = BuildEnergyPanel(Gw, s.Anchor, TDayPanelTexts());
+        EXPECT_EQ(day.DayUnit, T("kWh used"));
+        EXPECT_EQ(day.AverageUnit, T("kWh used"));
+    }
+}
+
 // Nothing measured gives no figure and no arrow: not today's average of no minute, nor
 // an average of no day before today.
 TEST_F(ScreenModelsTest, PanelsShowNoFigureForWhatWasNotMeasured)
