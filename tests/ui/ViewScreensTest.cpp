@@ -192,6 +192,8 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsNoFiguresAndLabelledSlotsAtEveryLevel)
             EXPECT_EQ(Text(screen, name), name == u"lblEnergySoFarToday" ? u"no data"_s : NoFigure)
                 << name.toStdString();
         EXPECT_EQ(Model(screen).Note, u"no data"_s);
+        // No unit beside "no data".
+        EXPECT_TRUE(Text(screen, c.screen == 2 ? u"lblEnergyUnit"_s : u"lblTodayUnit"_s).isEmpty());
         const auto expectSlots = [&](int zoom, int slotCount) {
             EXPECT_EQ(screen->viewState().Zoom, zoom);
             const TChartModel& model = Model(screen);

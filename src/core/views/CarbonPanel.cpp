@@ -42,6 +42,7 @@ TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double f
     panel.Energy = PeriodFigureText(figures.Energy, figures.Stored, noData, width);
     panel.Average = FigureText(footprint(figures.Average), width);
     panel.HigherThanAverage = Exceeds(figures.EnergyPerDay, figures.Average);
+    panel.Stored = figures.Stored;
     return panel;
 }
 

@@ -19,6 +19,7 @@ struct TCarbonPanel {
     QString Energy;    // kWh
     QString Average;   // kg CO2 a day
     std::optional<bool> HigherThanAverage;
+    bool Stored = false; // whether the period's figures are figures: no units beside "no data"
 };
 
 // The figures behind the panel, kWh; nothing where the store holds none.

@@ -8,8 +8,9 @@ TCostPanel CostPanel(TPeriod period, const TPeriodSum& load, const QString& noDa
 {
     const int width = period == TPeriod::Day ? 7 : 9;
     const bool stored = load.Rows > 0;
-    return {QString(), PeriodFigureText(load.Cost, stored, noData, width),
-            PeriodFigureText(load.Energy, stored, noData, width)};
+    // Money to cents, as the totals under the chart round the same sums.
+    return {QString(), PeriodFigureText(RoundedFigure(load.Cost, 2), stored, noData, width),
+            PeriodFigureText(load.Energy, stored, noData, width), stored};
 }
 
 TPeriodSum LoadOfPeriod(const QString& gatewayId, TPeriod period, const QDateTime& t)

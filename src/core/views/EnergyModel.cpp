@@ -116,7 +116,7 @@ TDayEnergy DayEnergyOf(const QString& gatewayId, const QDateTime& day, const TDa
     const QDateTime start = MakeDateTime(day.date().year(), day.date().month(), day.date().day());
     const TPeriodSum load = SumOver(TStoreTable::DayData, gatewayId, TSumOf::OfType(1), start, start);
     return {DayCaption(start.date(), Now().date(), texts.SoFarToday),
-            PeriodFigureText(load.Energy, load.Rows > 0, texts.Words.NoData, 7), load.Energy};
+            PeriodFigureText(load.Energy, load.Rows > 0, texts.Words.NoData, 7), load.Energy, load.Rows > 0};
 }
 
 TEnergyPanel BuildEnergyPanel(const QString& gatewayId, const QDateTime& day, const TDayPanelTexts& texts)
@@ -127,7 +127,8 @@ TEnergyPanel BuildEnergyPanel(const QString& gatewayId, const QDateTime& day, co
     panel.Caption = load.Caption;
     panel.DayEnergy = load.Text;
     panel.AverageEnergy = FigureText(average, 7);
-    panel.DayUnit = UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DayEnergy).Flow, texts.Words);
+    panel.DayUnit =
+        load.Stored ? UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DayEnergy).Flow, texts.Words) : QString();
     panel.AverageUnit = UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DailyAverage).Flow, texts.Words);
     panel.HigherThanAverage = Exceeds(load.Value, average);
     return panel;

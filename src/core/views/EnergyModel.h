@@ -42,19 +42,20 @@ struct TDayPanelTexts {
     TFigureWords Words;
 };
 TDayPanelTexts LoadDayPanelTexts(const QString& section);
-// The load meters' energy of a day: its caption, its text (7 characters at most) and
-// its value.
+// The load meters' energy of a day: its caption, its text (7 characters at most), its
+// value, and whether anything was stored for the day.
 struct TDayEnergy {
     QString Caption;
     QString Text = NoFigure;
     std::optional<double> Value;
+    bool Stored = false;
 };
 TDayEnergy DayEnergyOf(const QString& gatewayId, const QDateTime& day, const TDayPanelTexts& texts);
 struct TEnergyPanel {
     QString Caption;              // "SO FAR TODAY", "TUESDAY 15-3-2011"
     QString DayEnergy = NoFigure; // kWh; "no data" for a day nothing was stored for
     QString AverageEnergy = NoFigure;
-    QString DayUnit = QStringLiteral("kWh"); // with the flow word: "kWh used"
+    QString DayUnit = QStringLiteral("kWh"); // with the flow word: "kWh used"; none beside "no data"
     QString AverageUnit = QStringLiteral("kWh");
     std::optional<bool> HigherThanAverage;
 };

@@ -33,7 +33,9 @@ TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenhei
     const TDayEnergy energy = DayEnergyOf(gatewayId, day, texts.Day);
     panel.DayCaption = energy.Caption;
     panel.DayEnergy = energy.Text;
-    panel.EnergyUnit = UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DayEnergy).Flow, texts.Day.Words);
+    panel.EnergyUnit = energy.Stored
+                           ? UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DayEnergy).Flow, texts.Day.Words)
+                           : QString();
     const auto shown = [fahrenheit](const std::optional<double>& celsius) -> std::optional<double> {
         if (!celsius)
             return std::nullopt;

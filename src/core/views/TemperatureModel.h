@@ -25,7 +25,7 @@ struct TTemperaturePanel {
     QString Average = NoFigure;                 // today's average
     QString DayCaption;                         // "SO FAR TODAY", "TUESDAY 15-3-2011"
     QString DayEnergy = NoFigure;               // kWh; "no data" for a day nothing was stored for
-    QString EnergyUnit = QStringLiteral("kWh"); // with the flow word: "kWh used"
+    QString EnergyUnit = QStringLiteral("kWh"); // with the flow word: "kWh used"; none beside "no data"
     std::optional<bool> HigherThanAverage;      // the current temperature against today's average
 };
 TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenheit, const QDateTime& day,

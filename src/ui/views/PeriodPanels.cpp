@@ -59,7 +59,7 @@ public:
         ViewLabel(screen, QStringLiteral("lblrPowerKwh"), texts.PowerKwh, QRect(kLeft, 204, 250, 18), 14);
         m_caption2 = Caption(screen, QStringLiteral("lblrPeriod2"), texts.PeriodCaption, 224);
         m_energy = Value(screen, day ? QStringLiteral("lblPowerValue") : QStringLiteral("lblPower"), 244);
-        Unit(screen, QStringLiteral("lblEnergyUnit"), KWhOf(TFigure::CostPanelEnergy, texts), 244);
+        m_energyUnit = Unit(screen, QStringLiteral("lblEnergyUnit"), KWhOf(TFigure::CostPanelEnergy, texts), 244);
 
         const int third = totalsRow.width() / 3;
         const auto total = [&](const char* name, int column) {
@@ -93,7 +93,7 @@ public:
     void showNoData() override
     {
         showMoney();
-        show({m_caption1->text(), NoFigure, NoFigure});
+        show({m_caption1->text(), NoFigure, NoFigure, true});
     }
 
 private:
@@ -103,6 +103,7 @@ private:
         SetFittedText(m_caption2, panel.Caption, 10);
         SetFittedText(m_cost, panel.Cost);
         SetFittedText(m_energy, panel.Energy);
+        m_energyUnit->setVisible(panel.Stored);
     }
 
     void showMoney()
@@ -120,6 +121,7 @@ private:
     QLabel* m_caption2;
     QLabel* m_cost;
     QLabel* m_energy;
+    QLabel* m_energyUnit;
     QLabel* m_load;
     QLabel* m_generation;
     QLabel* m_net;
@@ -155,10 +157,10 @@ public:
         const QString kgCo2 = QStringLiteral("kg CO\u2082");
         m_caption1 = Caption(screen, QStringLiteral("lblrPeriod1"), texts.PeriodCaption, 104);
         m_footprint = Value(screen, QString::fromLatin1(names.footprint), 124);
-        Unit(screen, QStringLiteral("lblCarbonUnit"), kgCo2, 124);
+        m_footprintUnit = Unit(screen, QStringLiteral("lblCarbonUnit"), kgCo2, 124);
         m_caption2 = Caption(screen, QStringLiteral("lblrPeriod2"), texts.PeriodCaption, 184);
         m_energy = Value(screen, QString::fromLatin1(names.energy), 204);
-        Unit(screen, QStringLiteral("lblEnergyUnit"), KWhOf(TFigure::CarbonPanelEnergy, texts), 204);
+        m_energyUnit = Unit(screen, QStringLiteral("lblEnergyUnit"), KWhOf(TFigure::CarbonPanelEnergy, texts), 204);
         Caption(screen, QStringLiteral("lblrAverage"), texts.Average, 264);
         m_average = Value(screen, QString::fromLatin1(names.average), 284);
         Unit(screen, QStringLiteral("lblAverageUnit"), kgCo2, 284);
@@ -172,7 +174,7 @@ public:
         show(BuildCarbonPanel(gatewayId, m_period, anchor, m_texts));
     }
 
-    void showNoData() override { show({m_caption1->text(), NoFigure, NoFigure, NoFigure, std::nullopt}); }
+    void showNoData() override { show({m_caption1->text(), NoFigure, NoFigure, NoFigure, std::nullopt, true}); }
 
 private:
     void show(const TCarbonPanel& panel)
@@ -180,6 +182,8 @@ private:
         SetFittedText(m_caption1, panel.Caption, 10);
         SetFittedText(m_caption2, panel.Caption, 10);
         SetFittedText(m_footprint, panel.Footprint);
+        m_footprintUnit->setVisible(panel.Stored);
+        m_energyUnit->setVisible(panel.Stored);
         SetFittedText(m_energy, panel.Energy);
         SetFittedText(m_average, panel.Average);
         ShowComparison(m_arrow, m_tip, panel.HigherThanAverage, m_texts.HigherThanAverage, m_texts.LowerThanAverage);
@@ -190,7 +194,9 @@ private:
     QLabel* m_caption1;
     QLabel* m_caption2;
     QLabel* m_footprint;
+    QLabel* m_footprintUnit;
     QLabel* m_energy;
+    QLabel* m_energyUnit;
     QLabel* m_average;
     QLabel* m_arrow;
     QLabel* m_tip;

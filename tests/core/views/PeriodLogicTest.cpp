@@ -122,22 +122,24 @@ TEST(PeriodPanelsTest, SummaryNumbersAreCutToTheScreensWidth)
     struct Case {
         TPeriod period;
         double value;
-        const char* cost;   // the cost panel: 7 characters on the day screen, else 9
+        const char* cost;   // the cost panel's money, to cents as the totals under the chart
+        const char* energy; // its energy: 7 characters on the day screen, else 9
         const char* carbon; // the carbon panel's energy: 8 on the day screen, else 9
     } cases[] = {
-        {TPeriod::Day, 1234.56789, "1234.56", "1234.567"},
-        {TPeriod::Week, 1234.56789, "1234.5678", "1234.5678"},
-        {TPeriod::Day, 123456.789, "123456", "123456.7"},
-        {TPeriod::Day, 1234567.8, "1234567", "1234567"},
-        {TPeriod::Year, 12345678.9, "12345678", "12345678"},
-        {TPeriod::Month, 0.125, "0.125", "0.125"},
-        {TPeriod::Day, 0, "0", "0"},
+        {TPeriod::Day, 1234.56789, "1234.57", "1234.56", "1234.567"},
+        {TPeriod::Week, 1234.56789, "1234.57", "1234.5678", "1234.5678"},
+        {TPeriod::Day, 123456.789, "123456", "123456", "123456.7"},
+        {TPeriod::Day, 1234567.8, "1234567", "1234567", "1234567"},
+        {TPeriod::Year, 12345678.9, "12345678", "12345678", "12345678"},
+        {TPeriod::Month, 0.125, "0.12", "0.125", "0.125"},
+        {TPeriod::Day, 0.006, "0.01", "0.006", "0.006"},
+        {TPeriod::Day, 0, "0", "0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const TCostPanel cost = CostPanel(c.period, {c.value, c.value, 1, 1}, T("no data"));
         EXPECT_EQ(cost.Cost, T(c.cost));
-        EXPECT_EQ(cost.Energy, T(c.cost));
+        EXPECT_EQ(cost.Energy, T(c.energy));
         EXPECT_EQ(CarbonPanel(c.period, {c.value, c.value, c.value}, 1.0, T("no data")).Energy, T(c.carbon));
     }
     // A period with a row whose figures nobody measured shows the dash; one nothing was
