@@ -135,7 +135,9 @@ std::optional<double> AverageDailyEnergy(const QString& gatewayId, qint32 type)
     return Round3(ValueOf(q));
 }
 
-QDateTime LatestHour(const QString& gatewayId, const QString& meter)
+namespace {
+
+std::optional<QDateTime> NewestHourOf(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(
@@ -145,10 +147,22 @@ QDateTime LatestHour(const QString& gatewayId, const QString& meter)
     BindMeter(q, 2, meter);
     const QString newest = q->executeStep() ? TextOf(q->getColumn(0)) : QString();
     if (newest.isEmpty())
-        return Now();
+        return std::nullopt;
     QDateTime hour = TextToDateTime(newest);
     hour.setTime(QTime(hour.time().hour(), 0));
     return hour;
+}
+
+} // namespace
+
+std::optional<QDateTime> NewestHour(const QString& gatewayId)
+{
+    return NewestHourOf(gatewayId, QString());
+}
+
+QDateTime LatestHour(const QString& gatewayId, const QString& meter)
+{
+    return NewestHourOf(gatewayId, meter).value_or(Now());
 }
 
 QString TemperatureUnitSetting()
