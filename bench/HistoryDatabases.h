@@ -44,6 +44,9 @@ QDateTime Latest(int years);
 extern const QString FirstLayoutGateway;
 QString FirstLayoutMonth();
 
+// Makes the bench-data folder of the build the application folder, with the build's
+// resources.
+void UseBenchFolders();
 // Runs the benchmarks of the command line in the bench-data folder of the build.
 int RunBenchmarks(int argc, char** argv);
 
