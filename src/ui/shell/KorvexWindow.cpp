@@ -50,10 +50,25 @@ KorvexWindow::~KorvexWindow()
     m_current = nullptr;
 }
 
+void KorvexWindow::addMaker(ScreenId id, std::function<void()> make)
+{
+    m_makers[size_t(id)] = std::move(make);
+}
+
 void KorvexWindow::addScreen(ScreenForm* screen)
 {
     m_stack->addWidget(screen);
     m_screens[size_t(screen->id())] = screen;
+    if (isMaximized())
+        screen->showWindowState(true);
+}
+
+QWidget* KorvexWindow::screen(ScreenId id)
+{
+    const size_t at = size_t(id);
+    if (!m_screens[at] && m_makers[at])
+        std::exchange(m_makers[at], {})();
+    return m_screens[at];
 }
 
 void KorvexWindow::addPopup(ScreenId id, QWidget* popup)
