@@ -68,7 +68,8 @@ for folder in empty grown; do
     echo "$ms" >>"$work/$folder.ms"
     echo "$kb" >>"$work/$folder.kb"
   done
-  echo "$folder folder: start-up $(median <"$work/$folder.ms") ms, resident $(( $(median <"$work/$folder.kb" | cut -d. -f1) / 1024 )) MB" \
+  echo "$folder folder: start-up $(median <"$work/$folder.ms") ms," \
+    "resident $(median <"$work/$folder.kb" | awk '{ printf "%.1f", $1 / 1024 }') MB" \
     "(median of $starts; ms: $(paste -sd' ' "$work/$folder.ms"))"
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
