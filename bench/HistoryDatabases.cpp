@@ -1,4 +1,5 @@
 #include "HistoryDatabases.h"
+#include "RatioReporter.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
@@ -308,7 +309,8 @@ int RunBenchmarks(int argc, char** argv)
 {
     UseBenchFolders();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ReleaseDatabaseConnections();
     return 0;
