@@ -32,7 +32,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     for (const Run& run : runs) {
         if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
             continue;
-        const auto [name, side] = NameAndSide(run.run_name.str());
+        // The name as registered, without the iterations or repetitions asked for.
+        benchmark::BenchmarkName bare = run.run_name;
+        bare.min_time = bare.min_warmup_time = bare.iterations = bare.repetitions = bare.time_type = bare.threads = {};
+        const auto [name, side] = NameAndSide(bare.str());
         const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         // A median, once there is one, stands for the repetitions.
         if (run.run_type == Run::RT_Aggregate || !m_times[name].count(side))
