@@ -66,8 +66,17 @@ void KorvexWindow::addScreen(ScreenForm* screen)
 QWidget* KorvexWindow::screen(ScreenId id)
 {
     const size_t at = size_t(id);
-    if (!m_screens[at] && m_makers[at])
-        std::exchange(m_makers[at], {})();
+    if (m_screens[at] || !m_makers[at])
+        return m_screens[at];
+    // Taken while it runs, so that a screen asking for itself gets nothing; put back
+    // when it fails, so that the next ask tries again.
+    std::function<void()> make = std::exchange(m_makers[at], {});
+    try {
+        make();
+    } catch (...) {
+        m_makers[at] = std::move(make);
+        throw;
+    }
     return m_screens[at];
 }
 
