@@ -336,6 +336,26 @@ TEST_F(StoreTest, TemperatureAndEnergyFigures)
     EXPECT_DOUBLE_EQ(CelsiusToFahrenheit(-40), -40);
 }
 
+// The day's extremes may lie with any meter: each one of the gateway counts, in any
+// order of their ids, and no row of another day.
+TEST_F(StoreTest, TheDaysTemperatureRangeAndTodaysAverageTakeEveryMeter)
+{
+    clock.set(MakeDateTime(2011, 3, 16, 12));
+    TCollectData unknown = Row("2", "2011-03-16 09:01:00", 1, 0, 0);
+    unknown.Temperature = std::nullopt;
+    InsertRows(TStoreTable::MinuteData,
+               {Row("1", "2011-03-16 08:00:00", 1, 0, 0, 12), Row("10", "2011-03-16 08:00:00", 1, 0, 0, 5),
+                Row("2", "2011-03-16 09:00:00", 1, 0, 0, 25), unknown, Row("3", "2011-03-15 23:59:00", 1, 0, 0, -20),
+                Row("4", "2011-03-17 00:00:00", 1, 0, 0, 40), Row("9", "2011-03-16 11:00:00", 1, 0, 0, 20)});
+    const TTemperatureRange range = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 16, 15));
+    EXPECT_DOUBLE_EQ(Value(range.Highest), 25);
+    EXPECT_DOUBLE_EQ(Value(range.Lowest), 5);
+    EXPECT_DOUBLE_EQ(Value(TodayAverageTemperature(Gw, QString())), 15.5); // (12 + 5 + 25 + 20) / 4
+    const TTemperatureRange none = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 14));
+    EXPECT_EQ(none.Highest, std::nullopt);
+    EXPECT_EQ(none.Lowest, std::nullopt);
+}
+
 TEST_F(StoreTest, DailyEnergyOnTheFifthOfAMonth)
 {
     clock.set(MakeDateTime(2011, 3, 5, 9));
