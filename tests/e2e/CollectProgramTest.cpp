@@ -515,6 +515,57 @@ TEST_F(BadMqttSetting, EndsWithTwoAndSaysWhyWhenPublishingIsAskedForAndCannotSta
     }
 }
 
+// Forwarding asked for but unable to start is a failure too, as publishing is: the run
+// would collect for an engine that never gets a row.
+using BadForwardSetting = CollectProgram<40>;
+TEST_F(BadForwardSetting, EndsWithTwoAndSaysWhyWhenForwardingIsAskedForAndCannotStart)
+{
+    startSimulator();
+    const QString outbox = home.file(T("data/Outbox.db"));
+    const struct {
+        const char* what;
+        KeyValues forward;
+        QByteArray outbox;
+        int exitCode;
+        QString reason;
+    } cases[] = {
+        {"a Url that is no write endpoint",
+         {{T("Enabled"), T("true")}, {T("Url"), T("ftp://127.0.0.1/write")}},
+         {},
+         ExitFailure,
+         T("Forwarding sends nothing: [Forward] Url \"ftp://127.0.0.1/write\" is not an http:// or https:// address")},
+        {"Enabled written so that nobody can tell",
+         {{T("Enabled"), T("sometimes")}, {T("Url"), T("http://127.0.0.1:9/write")}},
+         {},
+         ExitFailure,
+         T("Forwarding is off: [Forward] Enabled \"sometimes\" is neither true nor false")},
+        {"an outbox that is no database",
+         {{T("Enabled"), T("true")}, {T("Url"), T("http://127.0.0.1:9/write")}},
+         QByteArray(4096, 'k'),
+         ExitFailure,
+         T("Forwarding is off: ") + outbox + T(" cannot be")},
+        {"forwarding off", {{T("Enabled"), T("false")}, {T("Url"), T("ftp://127.0.0.1/write")}}, {}, ExitDone, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSystemBasicSection(T("Forward"), c.forward);
+        QFile::remove(outbox);
+        if (!c.outbox.isEmpty())
+            home.write(T("data/Outbox.db"), c.outbox);
+        const Finished run = collect({T("--once")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.err.count(c.reason), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(T("forwarding is asked for ([Forward] Enabled) but cannot start")))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(T("stored "))) << run.out.toStdString();
+        EXPECT_EQ(home.takeExceptionLog().count(c.reason), 1);
+    }
+}
+
 // What a killed run leaves and what the next run makes of it, read from the file.
 struct StoreState {
     QString integrity;

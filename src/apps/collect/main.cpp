@@ -13,7 +13,6 @@
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
-#include "core/common/TextUtils.h"
 #include "core/forward/Forwarder.h"
 #include "core/forward/Forwarding.h"
 #include "core/link/connection/Discovery.h"
@@ -21,7 +20,6 @@
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
 #include "core/publish/MqttPublisher.h"
-#include "core/publish/MqttSettings.h"
 #include "core/publish/Publishing.h"
 #include "core/store/Backup.h"
 #include "core/store/DatabaseFiles.h"
@@ -139,8 +137,8 @@ private:
     QCommandLineOption m_wait{QStringLiteral("wait"),
                               QStringLiteral("As a service: wait while another program collects into the folder, "
                                              "while Network.ini names no gateway, and while the settings cannot be "
-                                             "used or MQTT publishing asked for cannot start, instead of ending; a "
-                                             "gateway that cannot be reached at start is tried again.")};
+                                             "used or MQTT publishing or forwarding asked for cannot start, instead "
+                                             "of ending; a gateway that cannot be reached at start is tried again.")};
     QCommandLineOption m_id{QStringLiteral("id"), QStringLiteral("discover: ask only the gateway with this id."),
                             QStringLiteral("ID")};
     QCommandLineOption m_save{QStringLiteral("save"),
@@ -276,17 +274,35 @@ int Restore(const Command& command, QTextStream& out, ProgramLog& log)
     }
 }
 
-// [Mqtt] Enabled on, or written so that nobody can tell.
-bool PublishingAsked()
-{
-    try {
-        return ParseBool(settings::MqttEnabled().read());
-    } catch (const std::exception&) {
-        return true;
+// What a run feeds besides the store, when SystemBasic.ini asks for it. One asked for
+// that cannot start is a reason not to collect: the run would store for a broker or an
+// engine that never hears of it.
+struct Output {
+    const char* name;
+    const char* section;
+    QString (*cannotStart)();
+
+    QString refused() const
+    {
+        return QStringLiteral("%1 is asked for ([%2] Enabled) but cannot start")
+            .arg(QLatin1StringView(name), QLatin1StringView(section));
     }
+};
+constexpr Output Outputs[] = {{"MQTT publishing", "Mqtt", &PublishingCannotStart},
+                              {"forwarding", "Forward", &ForwardingCannotStart}};
+
+// Each output asked for that cannot start, with why.
+QList<std::pair<const Output*, QString>> RefusedOutputs()
+{
+    QList<std::pair<const Output*, QString>> refused;
+    for (const Output& output : Outputs) {
+        if (const QString why = output.cannotStart(); !why.isEmpty())
+            refused.append({&output, why});
+    }
+    return refused;
 }
 
-// Why the settings do not let a run start: what a run cannot use, or publishing that is
+// Why the settings do not let a run start: what a run cannot use, or an output that is
 // asked for and cannot start; empty when they do.
 QString StartRefusal(const QString& gatewayId)
 {
@@ -296,9 +312,10 @@ QString StartRefusal(const QString& gatewayId)
         if (!problems.isEmpty())
             return QStringLiteral("the settings cannot be used: ") + problems.join(QStringLiteral("; "));
     }
-    if (!PublishingAsked() || ReadMqttSettings(&error))
-        return QString();
-    return QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: ") + error;
+    QStringList refusals;
+    for (const auto& [output, why] : RefusedOutputs())
+        refusals << output->refused() + QStringLiteral(": ") + why;
+    return refusals.join(QStringLiteral("; "));
 }
 
 // The broker's and the engine's lines (the run log holds them already), at the level
@@ -397,16 +414,14 @@ private:
     bool begin()
     {
         SealHandWrittenSecrets();
-        attachPublishing();
-        m_forwarder = AttachForwarding(m_collector.engine());
-        if (m_forwarder)
-            EchoLines(m_forwarder, m_log);
-        if (!m_publisher && PublishingAsked()) {
-            // The reason is the message AttachPublishing shows once the loop runs.
-            QTimer::singleShot(0, &m_collector, [this] {
-                m_log.error(QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start; "
-                                           "mend [Mqtt] in %1 or set Enabled=false")
-                                .arg(SystemBasicIniPath()));
+        attachOutputs();
+        if (const auto refused = RefusedOutputs(); !refused.isEmpty()) {
+            // Each reason is the message its attach shows once the loop runs.
+            QTimer::singleShot(0, &m_collector, [this, refused] {
+                for (const auto& [output, why] : refused)
+                    m_log.error(output->refused()
+                                + QStringLiteral("; mend [%1] in %2 or set Enabled=false")
+                                      .arg(QLatin1StringView(output->section), SystemBasicIniPath()));
                 QCoreApplication::exit(ExitFailure);
             });
             return true;
@@ -418,11 +433,14 @@ private:
         return true;
     }
 
-    void attachPublishing()
+    void attachOutputs()
     {
         m_publisher = AttachPublishing(m_collector.engine());
         if (m_publisher)
             EchoLines(m_publisher, m_log);
+        m_forwarder = AttachForwarding(m_collector.engine());
+        if (m_forwarder)
+            EchoLines(m_forwarder, m_log);
     }
 
     // SIGHUP: the settings files again, without a restart.
@@ -433,10 +451,13 @@ private:
         if (m_started) {
             m_collector.reload();
             delete m_publisher; // says offline and ends its session
-            attachPublishing();
-            if (!m_publisher && PublishingAsked())
-                m_log.error(QStringLiteral("MQTT publishing is asked for but cannot start; it stays off until "
-                                           "[Mqtt] is mended and the settings are read again"));
+            delete m_forwarder; // what it did not send stays in the outbox for the next one
+            attachOutputs();
+            for (const auto& [output, why] : RefusedOutputs())
+                m_log.error(output->refused()
+                            + QStringLiteral(": %1; it sends nothing until [%2] is mended and the settings are read "
+                                             "again")
+                                  .arg(why, QLatin1StringView(output->section)));
         }
         service::Ready(m_started ? QStringLiteral("collecting from gateway %1").arg(Environment.GatewayId)
                                  : QStringLiteral("waiting"));
