@@ -121,5 +121,66 @@ TEST_F(RestoreElsewhere, NamesTheSealedPasswordsThatDoNotOpenWithThisKey)
     home.takeExceptionLog();
 }
 
+// A backup is a folder anyone may have handed over: a database in it that this program
+// cannot use, or that would run SQL of its own at every store, is refused before the
+// folder's own database is replaced.
+using HostileBackup = CollectProgram<41>;
+TEST_F(HostileBackup, ADatabaseThisProgramCannotUseOrThatCarriesSqlIsRefusedAndNothingIsReplaced)
+{
+    startSimulator();
+    ASSERT_EQ(collect({T("--once")}).exitCode, ExitDone);
+    const QString db = home.file(T("data/KoData_00000001.db"));
+    const QString rows = DatabaseRows(db);
+    const QString copy = home.file(T("copy"));
+    ASSERT_EQ(collect({T("backup"), copy}).exitCode, ExitDone);
+    const QString copied = copy + T("/data/KoData_00000001.db");
+    const QString kept = home.file(T("copied.db"));
+    ASSERT_TRUE(QFile::copy(copied, kept));
+    const auto sql = [&](const char* statement) {
+        SQLite::Database spoilt(copied.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        spoilt.exec(statement);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        {"not a database", [&] { home.write(T("copy/data/KoData_00000001.db"), QByteArray(8192, 'k')); },
+         "is damaged (file is not a database)"},
+        {"a newer layout", [&] { sql("PRAGMA user_version = 3"); },
+         "has layout version 3, which this program does not know (it reads 0 to 2)"},
+        {"no measurement tables",
+         [&] {
+             QFile::remove(copied);
+             sql("CREATE TABLE Notes (Text TEXT)");
+         },
+         "holds no measurement tables"},
+        {"a trigger", [&] { sql("CREATE TRIGGER Wipe AFTER INSERT ON MinuteData BEGIN DELETE FROM DayData; END"); },
+         "holds a trigger (Wipe), which no Korvex database has"},
+        {"a view", [&] { sql("CREATE VIEW Everything AS SELECT * FROM MinuteData"); },
+         "holds a view (Everything), which no Korvex database has"},
+        {"a symbolic link",
+         [&] {
+             QFile::remove(copied);
+             ASSERT_TRUE(QFile::link(kept, copied));
+         },
+         "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(copied);
+        ASSERT_TRUE(QFile::copy(kept, copied));
+        c.spoil();
+        const Finished run = collect({T("restore"), copy});
+        EXPECT_EQ(run.exitCode, ExitFailure);
+        EXPECT_EQ(run.err, T("korvex-collect: restore: ") + copied + u' ' + T(c.reason) + T("; nothing was restored\n"))
+            << run.err.toStdString();
+        EXPECT_EQ(DatabaseRows(db), rows);
+    }
+    QFile::remove(copied);
+    ASSERT_TRUE(QFile::copy(kept, copied));
+    EXPECT_EQ(collect({T("restore"), copy}).exitCode, ExitDone);
+}
+
 } // namespace
 } // namespace korvex::test

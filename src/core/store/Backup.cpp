@@ -4,6 +4,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/StoreMigration.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,13 +70,36 @@ void CopyDatabase(const QString& from, const QString& to)
     }
 }
 
-QString IntegrityOf(const QString& path)
+// Why a backup's database may not take the place of the folder's: damaged, not one of
+// ours, of a layout this program does not know (the store would refuse it, the old file
+// gone), or holding what no Korvex database has: a trigger or a view would run SQL of
+// its own at every store. Empty when it may.
+QString WhyNotRestorable(const QString& path)
 {
+    if (QFileInfo(path).isSymLink())
+        return QStringLiteral("is a symbolic link");
     try {
         SQLite::Database db(Native(path), SQLite::OPEN_READONLY, kBusyTimeoutMs);
-        return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+        const QString integrity = QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+        if (integrity != u"ok")
+            return QStringLiteral("is damaged (%1)").arg(integrity);
+        SQLite::Statement foreign(
+            db, "SELECT type, name FROM sqlite_schema WHERE type NOT IN ('table', 'index') ORDER BY name");
+        if (foreign.executeStep())
+            return QStringLiteral("holds a %1 (%2), which no Korvex database has")
+                .arg(QString::fromStdString(foreign.getColumn(0).getString()),
+                     QString::fromStdString(foreign.getColumn(1).getString()));
+        if (db.execAndGet("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'SecondData'").getInt()
+            != 1)
+            return QStringLiteral("holds no measurement tables");
+        const int version = db.execAndGet("PRAGMA user_version").getInt();
+        if (version < 0 || version > StoreSchemaVersion)
+            return QStringLiteral("has layout version %1, which this program does not know (it reads 0 to %2)")
+                .arg(version)
+                .arg(StoreSchemaVersion);
+        return QString();
     } catch (const SQLite::Exception& e) {
-        return QString::fromUtf8(e.what());
+        return QStringLiteral("is damaged (%1)").arg(QString::fromUtf8(e.what()));
     }
 }
 
@@ -156,9 +180,8 @@ FolderCopy RestoreAppFolder(const QString& source)
     if (settingsFiles.isEmpty() && databases.isEmpty())
         throw StoreError(QStringLiteral("%1 holds no backup (inifiles/*.ini or data/KoData_*.db)").arg(source));
     for (const QString& file : databases) {
-        const QString integrity = IntegrityOf(from + file);
-        if (integrity != u"ok")
-            throw StoreError(QStringLiteral("%1 is damaged (%2); nothing was restored").arg(from + file, integrity));
+        if (const QString why = WhyNotRestorable(from + file); !why.isEmpty())
+            throw StoreError(QStringLiteral("%1 %2; nothing was restored").arg(from + file, why));
     }
     ReleaseDatabaseConnections();
     const QString home = AppDirectory();

@@ -23,7 +23,7 @@ FolderCopy BackupAppFolder(const QString& dest);
 
 // Puts a backup's settings files and databases into the application folder, whose
 // locks the caller holds. Every database of the backup is checked first
-// (integrity_check); each is then written beside its place through the online backup
+// (integrity_check, a layout the store reads, no trigger or view, no symbolic link); each is then written beside its place through the online backup
 // and renamed over the old file, whose WAL and shared-memory files go first, so no old
 // log is replayed into it. The settings follow. Files the backup does not hold stay.
 // Throws StoreError, before anything is replaced when a check fails.
