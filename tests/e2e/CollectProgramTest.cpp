@@ -515,6 +515,30 @@ TEST_F(BadMqttSetting, EndsWithTwoAndSaysWhyWhenPublishingIsAskedForAndCannotSta
     }
 }
 
+// A key file others can read is refused; what that leaves in the clear is said where a
+// service's user reads it (standard error, the journal), not only in the exception log
+// of the folder, and the collection goes on.
+using ReadableKeyFile = CollectProgram<42>;
+TEST_F(ReadableKeyFile, IsRefusedAndTheJournalSaysWhatStaysInTheClearAndHowToMendIt)
+{
+    startSimulator();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(T("XDG_CONFIG_HOME"), home.file(T("config")));
+    const QString key = home.file(T("config/korvex/secret.key"));
+    home.write(T("config/korvex/secret.key"), QByteArray(32, 'k'));
+    ASSERT_TRUE(QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther));
+    home.write(T("inifiles/SystemBasic.ini"), "[Email]\r\nPassword=mail-secret\r\n");
+    const Finished run = collect({T("--once"), T("--quiet")}, environment);
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
+    const QString said = T("[Email] Password is in the clear and cannot be sealed: The key file \"") + key
+                         + T("\" can be read by others (mode 0644); it is not used. Run: chmod 600 ") + key;
+    EXPECT_TRUE(run.err.startsWith(T("korvex-collect: ") + said + u'\n')) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(T("gateway 00000001: stored SecondData 360")));
+    EXPECT_TRUE(home.read(T("inifiles/SystemBasic.ini")).contains("Password=mail-secret"));
+    EXPECT_EQ(home.takeExceptionLog().count(said), 1);
+}
+
 // Forwarding asked for but unable to start is a failure too, as publishing is: the run
 // would collect for an engine that never gets a row.
 using BadForwardSetting = CollectProgram<40>;

@@ -413,7 +413,8 @@ private:
     // The lock is held and a gateway configured: publishing, then the collection.
     bool begin()
     {
-        SealHandWrittenSecrets();
+        for (const QString& inTheClear : SealHandWrittenSecrets())
+            m_log.warning(inTheClear);
         attachOutputs();
         if (const auto refused = RefusedOutputs(); !refused.isEmpty()) {
             // Each reason is the message its attach shows once the loop runs.
