@@ -231,25 +231,54 @@ int Discover(QCoreApplication& app, const Command& command, QTextStream& out, Pr
     return listed.isEmpty() || failures > 0 ? ExitFailure : ExitDone;
 }
 
+// SIGINT, SIGTERM or a closed terminal (SIGHUP) end a backup or a restore between two
+// steps of its copy.
+class CopyStop {
+public:
+    explicit CopyStop(StopSignals& stopSignals)
+    {
+        stopSignals.watchReload();
+        QObject::connect(&stopSignals, &StopSignals::received, &stopSignals, [this](int number) { m_signal = number; });
+        QObject::connect(&stopSignals, &StopSignals::reloadRequested, &stopSignals, [this] { m_signal = SIGHUP; });
+    }
+    StopCheck check()
+    {
+        return [this] {
+            QCoreApplication::processEvents();
+            return m_signal != 0;
+        };
+    }
+    // "backup: " or "restore: " and the reason, with the signal that stopped it.
+    QString said(const QString& reason) const
+    {
+        return m_signal == 0 ? reason : StopSignals::name(m_signal) + QStringLiteral(": ") + reason;
+    }
+
+private:
+    int m_signal = 0;
+};
+
 // Needs no lock: the online backup reads what was committed while a collection writes.
-int Backup(const Command& command, QTextStream& out, ProgramLog& log)
+int Backup(const Command& command, QTextStream& out, ProgramLog& log, StopSignals& stopSignals)
 {
+    CopyStop stop(stopSignals);
     try {
-        const FolderCopy copy = BackupAppFolder(command.folder);
+        const FolderCopy copy = BackupAppFolder(command.folder, stop.check());
         for (const QString& file : copy.files)
             out << file << Qt::endl;
         out << "the backup of " << AppDirectory() << " is in " << QDir(command.folder).absolutePath()
             << "; the key of its sealed passwords is " << SecretKeyFilePath() << ", kept apart" << Qt::endl;
         return ExitDone;
     } catch (const StoreError& e) {
-        log.error(QStringLiteral("backup: ") + e.message());
+        log.error(QStringLiteral("backup: ") + stop.said(e.message()));
         return ExitFailure;
     }
 }
 
 // Nobody may collect into the folder or show it while its files are replaced.
-int Restore(const Command& command, QTextStream& out, ProgramLog& log)
+int Restore(const Command& command, QTextStream& out, ProgramLog& log, StopSignals& stopSignals)
 {
+    CopyStop stop(stopSignals);
     SingleInstanceLock lock;
     if (const std::optional<int> refused = TakeLock(lock, log))
         return *refused;
@@ -259,7 +288,7 @@ int Restore(const Command& command, QTextStream& out, ProgramLog& log)
             log.error(QStringLiteral("a window shows %1: close it before a restore").arg(AppDirectory()));
             return ExitFolderInUse;
         }
-        const FolderCopy copy = RestoreAppFolder(command.folder);
+        const FolderCopy copy = RestoreAppFolder(command.folder, stop.check());
         for (const QString& file : copy.files)
             out << file << Qt::endl;
         for (const QString& secret : copy.sealedElsewhere)
@@ -269,7 +298,7 @@ int Restore(const Command& command, QTextStream& out, ProgramLog& log)
         out << "restored into " << AppDirectory() << Qt::endl;
         return ExitDone;
     } catch (const std::exception& e) {
-        log.error(QStringLiteral("restore: ") + QString::fromUtf8(e.what()));
+        log.error(QStringLiteral("restore: ") + stop.said(QString::fromUtf8(e.what())));
         return ExitFailure;
     }
 }
@@ -506,9 +535,9 @@ int main(int argc, char** argv)
         QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);
         return Discover(app, *command, out, log);
     case Verb::Backup:
-        return Backup(*command, out, log);
+        return Backup(*command, out, log, stopSignals);
     case Verb::Restore:
-        return Restore(*command, out, log);
+        return Restore(*command, out, log, stopSignals);
     case Verb::Collect:
         break;
     }

@@ -21,6 +21,10 @@ namespace {
 const QString kSettingsFolder = QStringLiteral("inifiles");
 const QString kDataFolder = QStringLiteral("data");
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kPagesPerStep = 1024;
+
+// The copy of a database ended on a stop.
+struct CopyStopped {};
 
 // The settings files and the gateways' databases of a folder, relative to it.
 QStringList SettingsFiles(const QString& folder)
@@ -49,19 +53,27 @@ std::string Native(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// One step over every page, so the copy is one read of the source; a writer that holds
-// the file for a moment (a checkpoint) is waited for.
-void CopyDatabase(const QString& from, const QString& to)
+// In steps of some MB, each of which may be stopped, all inside one read transaction
+// of the source: the copy is what was committed when it began, whatever a writer
+// commits meanwhile (the backup neither restarts nor mixes two states). A writer that
+// holds the file for a moment (a checkpoint) is waited for.
+void CopyDatabase(const QString& from, const QString& to, const StopCheck& stopRequested)
 {
     try {
         SQLite::Database source(Native(from), SQLite::OPEN_READONLY, kBusyTimeoutMs);
+        source.exec("BEGIN");
+        source.execAndGet("SELECT count(*) FROM sqlite_schema");
         SQLite::Database target(Native(to), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
         SQLite::Backup backup(target, source);
-        for (int tries = 0;; ++tries) {
-            const int result = backup.executeStep(-1);
+        for (int busy = 0;;) {
+            if (stopRequested && stopRequested())
+                throw CopyStopped();
+            const int result = backup.executeStep(kPagesPerStep);
             if (result == SQLITE_DONE)
                 return;
-            if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || tries == 50)
+            if (result == SQLITE_OK)
+                continue;
+            if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || ++busy == 50)
                 throw StoreError(QStringLiteral("the database was busy"));
             QThread::msleep(100);
         }
@@ -139,13 +151,8 @@ QStringList SealedElsewhere()
     return refused;
 }
 
-} // namespace
-
-FolderCopy BackupAppFolder(const QString& dest)
+FolderCopy CopyAppFolderTo(const QString& dest, const StopCheck& stopRequested)
 {
-    const QDir target(dest);
-    if (target.exists() && !target.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        throw StoreError(QStringLiteral("%1 is not empty: a backup goes into a new or empty folder").arg(dest));
     if (!QDir().mkpath(dest + u'/' + kSettingsFolder) || !QDir().mkpath(dest + u'/' + kDataFolder)
         || !QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw StoreError(QStringLiteral("%1 cannot be made").arg(dest));
@@ -163,7 +170,7 @@ FolderCopy BackupAppFolder(const QString& dest)
         const QString to = dest + u'/' + file;
         MakePrivateFile(to);
         try {
-            CopyDatabase(home + file, to);
+            CopyDatabase(home + file, to, stopRequested);
         } catch (const StoreError& e) {
             throw StoreError(QStringLiteral("%1 cannot be backed up: %2").arg(home + file, e.message()));
         }
@@ -172,7 +179,33 @@ FolderCopy BackupAppFolder(const QString& dest)
     return copy;
 }
 
-FolderCopy RestoreAppFolder(const QString& source)
+} // namespace
+
+FolderCopy BackupAppFolder(const QString& dest, const StopCheck& stopRequested)
+{
+    const QDir target(dest);
+    const bool existed = target.exists();
+    if (existed && !target.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        throw StoreError(QStringLiteral("%1 is not empty: a backup goes into a new or empty folder").arg(dest));
+    // Whatever ends it half-way, what it made goes.
+    const auto removeCopy = [&] {
+        QDir(dest + u'/' + kSettingsFolder).removeRecursively();
+        QDir(dest + u'/' + kDataFolder).removeRecursively();
+        if (!existed)
+            QDir().rmdir(dest);
+    };
+    try {
+        return CopyAppFolderTo(dest, stopRequested);
+    } catch (const StoreError&) {
+        removeCopy();
+        throw;
+    } catch (const CopyStopped&) {
+        removeCopy();
+        throw StoreError(QStringLiteral("it was stopped; what it had copied is removed"));
+    }
+}
+
+FolderCopy RestoreAppFolder(const QString& source, const StopCheck& stopRequested)
 {
     const QString from = QDir(source).absolutePath() + u'/';
     const QStringList settingsFiles = SettingsFiles(from);
@@ -195,10 +228,16 @@ FolderCopy RestoreAppFolder(const QString& source)
             QFile::remove(stale);
         MakePrivateFile(temporary);
         try {
-            CopyDatabase(from + file, temporary);
+            CopyDatabase(from + file, temporary, stopRequested);
         } catch (const StoreError& e) {
             QFile::remove(temporary);
             throw StoreError(QStringLiteral("%1 cannot be restored: %2").arg(from + file, e.message()));
+        } catch (const CopyStopped&) {
+            QFile::remove(temporary);
+            throw StoreError(
+                QStringLiteral(
+                    "it was stopped before %1 was replaced; that file and the ones after it are as they were")
+                    .arg(file));
         }
         // The old file's log would be replayed into the new one under its name.
         for (const QString& stale :
