@@ -282,6 +282,30 @@ TEST_F(GatewayStops, MakesTheDevicesUnavailableWhileTheCollectorGoesOn)
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
 }
 
+// A reload makes the publisher again; the devices of a gateway whose last run was
+// answered are available again at once, not only after the next run (an hour away here).
+using ReloadPublishing = PublishingProgram<47>;
+TEST_F(ReloadPublishing, KeepsTheDevicesAvailableWithoutWaitingForTheNextRun)
+{
+    WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("60")}});
+    RunningCollector collector;
+    collector.start(home.path(), {T("--quiet")});
+    ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
+    ASSERT_TRUE(availabilityBecomes("online", 15000));
+    const QString topic = T("korvex/00000001/availability");
+    const qsizetype before = subscriber->history(topic).size();
+
+    ::kill(static_cast<pid_t>(collector.process.processId()), SIGHUP);
+    ASSERT_TRUE(collector.waitFor(T("the settings were read again"))) << collector.err.toStdString();
+    // The old session's farewell, then the new one's.
+    EXPECT_TRUE(RunUntil([&] { return subscriber->history(topic).mid(before).contains("online"); }, 10000))
+        << QString::fromUtf8(subscriber->history(topic).join(' ')).toStdString();
+    EXPECT_EQ(subscriber->history(topic).mid(before).value(0), "offline");
+    EXPECT_EQ(subscriber->value(topic), "online");
+    EXPECT_EQ(collector.err.count(T(": stored ")), 1);
+    EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
+}
+
 // korvex-collect --once after its commit: the broker's session may not be up yet.
 // It waits a little for it, and says on stderr, for the journal, what MQTT did.
 using OncePublishing = CollectProgram<28>;

@@ -381,7 +381,8 @@ public:
         stopSignals.watchReload();
         QObject::connect(&stopSignals, &StopSignals::reloadRequested, &app, [this] { reload(); });
         QObject::connect(
-            &m_collector.engine(), &CollectionEngine::collectionEnded, &app, [](const CollectionResult& r) {
+            &m_collector.engine(), &CollectionEngine::collectionEnded, &app, [this](const CollectionResult& r) {
+                m_lastRun = r;
                 service::Status(
                     r.outcome == CollectionResult::Outcome::Stored
                         ? QStringLiteral("gateway %1: %2").arg(r.gatewayId, StoredSummary(r))
@@ -483,6 +484,10 @@ private:
             delete m_publisher; // says offline and ends its session
             delete m_forwarder; // what it did not send stays in the outbox for the next one
             attachOutputs();
+            // The new session says at once what the last run said: the devices of a
+            // gateway that answered stay available, not only from the next run on.
+            if (m_publisher && m_lastRun)
+                m_publisher->runEnded(*m_lastRun);
             for (const auto& [output, why] : RefusedOutputs())
                 m_log.error(output->refused()
                             + QStringLiteral(": %1; it sends nothing until [%2] is mended and the settings are read "
@@ -503,6 +508,7 @@ private:
     ServiceWatchdog m_watchdog;
     MqttPublisher* m_publisher = nullptr;
     Forwarder* m_forwarder = nullptr;
+    std::optional<CollectionResult> m_lastRun;
     bool m_started = false;
 };
 
