@@ -2,6 +2,7 @@
 #include "CollectProgramFixture.h"
 #include "core/collect/InstanceLock.h"
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace korvex::test {
 namespace {
@@ -67,8 +68,8 @@ TEST_F(BackupWhileStoring, RestoredIntoANewFolderHoldsEveryCommittedRow)
     EXPECT_LE(restoredIni.mid(at + 15, 19), newest);
 }
 
-// A backup goes into a new folder; a restore waits for nobody: it refuses a folder
-// another program collects into, and a backup that is not one.
+// A backup goes into a new folder of the user's own; a restore waits for nobody: it
+// refuses a folder another program collects into, and a backup that is not one.
 using BackupRefusals = CollectProgram<38>;
 TEST_F(BackupRefusals, ANonEmptyTargetAFolderInUseAndNoBackupAreRefused)
 {
@@ -79,6 +80,20 @@ TEST_F(BackupRefusals, ANonEmptyTargetAFolderInUseAndNoBackupAreRefused)
                                   + T(" is not empty: a backup goes into a new or empty folder")))
         << full.err.toStdString();
     EXPECT_EQ(home.read(T("full/note.txt")), "mine");
+
+    // An empty folder another user owns (made in a shared folder beforehand, say): that
+    // user could swap the copied files before a restore.
+    if (::getuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(home.file(T("theirs"))));
+        ASSERT_EQ(::chown(QFile::encodeName(home.file(T("theirs"))).constData(), 65534, 65534), 0);
+        const Finished theirs = collect({T("backup"), home.file(T("theirs"))});
+        EXPECT_EQ(theirs.exitCode, ExitFailure);
+        EXPECT_TRUE(theirs.err.contains(T("backup: ") + home.file(T("theirs"))
+                                        + T(" belongs to another user (uid 65534): a backup goes into a folder of "
+                                            "your own")))
+            << theirs.err.toStdString();
+        EXPECT_TRUE(QDir(home.file(T("theirs"))).isEmpty());
+    }
 
     const Finished nothing = collect({T("restore"), home.file(T("full"))});
     EXPECT_EQ(nothing.exitCode, ExitFailure);

@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Database.h>
 #include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace korvex {
 
@@ -187,6 +188,11 @@ FolderCopy BackupAppFolder(const QString& dest, const StopCheck& stopRequested)
     const bool existed = target.exists();
     if (existed && !target.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         throw StoreError(QStringLiteral("%1 is not empty: a backup goes into a new or empty folder").arg(dest));
+    // Its owner could swap the copied files before a restore.
+    if (const uint owner = QFileInfo(dest).ownerId(); existed && owner != ::geteuid())
+        throw StoreError(QStringLiteral("%1 belongs to another user (uid %2): a backup goes into a folder of your own")
+                             .arg(dest)
+                             .arg(owner));
     // Whatever ends it half-way, what it made goes.
     const auto removeCopy = [&] {
         QDir(dest + u'/' + kSettingsFolder).removeRecursively();

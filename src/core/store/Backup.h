@@ -14,7 +14,7 @@ struct FolderCopy {
 };
 
 // Copies the application folder's settings files and every gateway's database into
-// dest, a folder that is absent or empty (made with mode 0700: it holds the sealed
+// dest, a folder that is absent or empty and this user's (made with mode 0700: it holds the sealed
 // passwords and the readings). The settings go first, then each database through
 // SQLite's online backup in one step, a consistent read of what was committed, so a
 // collection that stores meanwhile loses nothing and the copy's LastUpdateTime is never
