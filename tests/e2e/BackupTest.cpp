@@ -194,6 +194,20 @@ TEST_F(HostileBackup, ADatabaseThisProgramCannotUseOrThatCarriesSqlIsRefusedAndN
     }
     QFile::remove(copied);
     ASSERT_TRUE(QFile::copy(kept, copied));
+
+    // A settings file that is a link would copy whatever file it names into the folder.
+    const QString network = copy + T("/inifiles/Network.ini");
+    const QString networkIni = home.file(T("inifiles/Network.ini"));
+    const QByteArray ownNetwork = home.read(T("inifiles/Network.ini"));
+    QFile::remove(network);
+    home.write(T("elsewhere.txt"), "not settings");
+    ASSERT_TRUE(QFile::link(home.file(T("elsewhere.txt")), network));
+    const Finished linked = collect({T("restore"), copy});
+    EXPECT_EQ(linked.exitCode, ExitFailure);
+    EXPECT_EQ(linked.err, T("korvex-collect: restore: ") + network + T(" is a symbolic link; nothing was restored\n"));
+    EXPECT_EQ(home.read(T("inifiles/Network.ini")), ownNetwork);
+    QFile::remove(network);
+    ASSERT_TRUE(QFile::copy(networkIni, network));
     EXPECT_EQ(collect({T("restore"), copy}).exitCode, ExitDone);
 }
 

@@ -222,6 +222,11 @@ FolderCopy RestoreAppFolder(const QString& source, const StopCheck& stopRequeste
         if (const QString why = WhyNotRestorable(from + file); !why.isEmpty())
             throw StoreError(QStringLiteral("%1 %2; nothing was restored").arg(from + file, why));
     }
+    // A link would copy whatever file it names into the folder.
+    for (const QString& file : settingsFiles) {
+        if (QFileInfo(from + file).isSymLink())
+            throw StoreError(QStringLiteral("%1 is a symbolic link; nothing was restored").arg(from + file));
+    }
     ReleaseDatabaseConnections();
     const QString home = AppDirectory();
     QDir().mkpath(home + kDataFolder);
