@@ -303,6 +303,7 @@ TEST_F(ReloadPublishing, KeepsTheDevicesAvailableWithoutWaitingForTheNextRun)
     EXPECT_EQ(subscriber->history(topic).mid(before).value(0), "offline");
     EXPECT_EQ(subscriber->value(topic), "online");
     EXPECT_EQ(collector.err.count(T(": stored ")), 1);
+    EXPECT_FALSE(collector.err.contains(T("MQTT not connected"))) << collector.err.toStdString(); // no outage said
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
 }
 

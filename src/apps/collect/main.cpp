@@ -484,10 +484,10 @@ private:
             delete m_publisher; // says offline and ends its session
             delete m_forwarder; // what it did not send stays in the outbox for the next one
             attachOutputs();
-            // The new session says at once what the last run said: the devices of a
-            // gateway that answered stay available, not only from the next run on.
+            // The devices of a gateway that answered stay available, not only from the
+            // next run on.
             if (m_publisher && m_lastRun)
-                m_publisher->runEnded(*m_lastRun);
+                m_publisher->resume(*m_lastRun);
             for (const auto& [output, why] : RefusedOutputs())
                 m_log.error(output->refused()
                             + QStringLiteral(": %1; it sends nothing until [%2] is mended and the settings are read "

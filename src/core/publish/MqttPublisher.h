@@ -47,6 +47,10 @@ public:
     void runEnded(const CollectionResult& result);
     // The link to the gateway is lost: its devices are unavailable until a run is answered.
     void linkLost();
+    // A publisher made again (the settings read again) takes up the last run of the one
+    // before: a session for its gateway at once, whose devices are available from the
+    // connect on when that run was answered.
+    void resume(const CollectionResult& last);
     // Gives the broker a limited time to take the state committed so far (the session
     // may still be coming up: a session waiting to try again tries at once), then says
     // finished(); what it did not take is logged as dropped. At once when no session
