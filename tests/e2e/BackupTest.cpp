@@ -136,6 +136,30 @@ TEST_F(RestoreElsewhere, NamesTheSealedPasswordsThatDoNotOpenWithThisKey)
     home.takeExceptionLog();
 }
 
+// Root restores into a system service's folder, whose files belong to the service's
+// user: the restored files are given to the owner of the folder they go into, or the
+// service could not open its own database.
+using RestoreAsRoot = CollectProgram<43>;
+TEST_F(RestoreAsRoot, GivesTheRestoredFilesTheOwnerOfTheirFolder)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "skipped: only root gives files to another user";
+    startSimulator();
+    ASSERT_EQ(collect({T("--once")}).exitCode, ExitDone);
+    ASSERT_EQ(collect({T("backup"), home.file(T("copy"))}).exitCode, ExitDone);
+    for (const char* folder : {"data", "inifiles"})
+        ASSERT_EQ(::chown(QFile::encodeName(home.file(T(folder))).constData(), 65534, 65534), 0);
+    const Finished restored = collect({T("restore"), home.file(T("copy"))});
+    EXPECT_EQ(restored.exitCode, ExitDone) << restored.err.toStdString();
+    for (const char* file : {"data/KoData_00000001.db", "inifiles/Network.ini", "inifiles/SystemBasic.ini"}) {
+        SCOPED_TRACE(file);
+        const QFileInfo info(home.file(T(file)));
+        EXPECT_EQ(info.ownerId(), 65534u);
+        EXPECT_EQ(info.groupId(), 65534u);
+        EXPECT_EQ(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+}
+
 // A backup is a folder anyone may have handed over: a database in it that this program
 // cannot use, or that would run SQL of its own at every store, is refused before the
 // folder's own database is replaced.

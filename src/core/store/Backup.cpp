@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Database.h>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvex {
@@ -124,12 +125,27 @@ void MakePrivateFile(const QString& path)
         throw StoreError(QStringLiteral("%1 cannot be made: %2").arg(path, file.errorString()));
 }
 
+// A restored file belongs to the owner of the folder it goes into: root restoring into
+// a system service's folder gives it to the service's user, who could not open it
+// otherwise. False when it cannot be given.
+bool GiveToFolderOwner(const QString& file)
+{
+    struct stat folder {
+    }, made{};
+    const QByteArray path = QFile::encodeName(file);
+    if (::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &folder) != 0
+        || ::stat(path.constData(), &made) != 0)
+        return false;
+    return (made.st_uid == folder.st_uid && made.st_gid == folder.st_gid)
+           || ::chown(path.constData(), folder.st_uid, folder.st_gid) == 0;
+}
+
 // Replaces target with source's bytes: a copy beside it, renamed over it.
 void ReplaceFile(const QString& source, const QString& target)
 {
     const QString temporary = target + QStringLiteral(".restoring");
     QFile::remove(temporary);
-    if (!QFile::copy(source, temporary)
+    if (!QFile::copy(source, temporary) || !GiveToFolderOwner(temporary)
         || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(temporary);
         throw StoreError(QStringLiteral("%1 cannot be replaced").arg(target));
@@ -249,6 +265,10 @@ FolderCopy RestoreAppFolder(const QString& source, const StopCheck& stopRequeste
                 QStringLiteral(
                     "it was stopped before %1 was replaced; that file and the ones after it are as they were")
                     .arg(file));
+        }
+        if (!GiveToFolderOwner(temporary)) {
+            QFile::remove(temporary);
+            throw StoreError(QStringLiteral("%1 cannot be given to the owner of its folder").arg(target));
         }
         // The old file's log would be replayed into the new one under its name.
         for (const QString& stale :
