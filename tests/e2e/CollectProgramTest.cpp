@@ -147,6 +147,21 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
     EXPECT_FALSE(run.out.contains(T("stored ")));
 }
 
+// A store that cannot be opened fails the run before anything is stored: the output
+// holds no row counts that would read as a result.
+using UnopenableStore = CollectProgram<40>;
+TEST_F(UnopenableStore, SaysStoringFailedAndCountsNoRows)
+{
+    startSimulator();
+    ASSERT_TRUE(QDir().mkpath(home.file(T("data/") + DatabaseFileName(Id))));
+    const Finished run = collect({T("--once")});
+    EXPECT_EQ(run.exitCode, ExitFailure);
+    EXPECT_TRUE(run.err.contains(T("storing failed: "))) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(T("stored "))) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains(T("stored SecondData"))) << run.err.toStdString();
+    home.takeExceptionLog();
+}
+
 // SIGTERM or SIGINT to a collector that runs on its interval: during a run, or
 // between runs. It ends with 0, and the file holds exactly what the last commit left.
 using StopSignal = CollectProgram<24>;

@@ -388,7 +388,10 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
         return;
     case Outcome::StoreFailed:
         answered();
-        m_out << StoredSummary(result) << Qt::endl;
+        // The meters committed before the failure stay; a store that never opened stored
+        // nothing, and no counts of 0 read as a result.
+        if (result.stored.metersStored > 0)
+            m_out << StoredSummary(result) << Qt::endl;
         m_log.error(QStringLiteral("storing failed: ") + result.message);
         stop(kRuntimeFailure);
         return;
