@@ -54,9 +54,10 @@ TEST_F(QuietCollect, WritesOneLinePerRunToStandardErrorAndNothingElse)
     const Finished run = collect({T("--once"), T("--quiet")});
     EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
     EXPECT_EQ(run.out, QString());
-    EXPECT_TRUE(run.err.startsWith(T("korvex-collect: gateway 00000001: stored SecondData 360, MinuteData 4320")))
+    const QString err = WithoutClockToSet(run.err);
+    EXPECT_TRUE(err.startsWith(T("korvex-collect: gateway 00000001: stored SecondData 360, MinuteData 4320")))
         << run.err.toStdString();
-    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1) << run.err.toStdString();
 }
 
 // A wrong command line ends with 1 before anything is read or locked.
