@@ -97,11 +97,12 @@ TEST_F(CoarseStepMissing, IsAskedAgainInFullByTheNextRun)
         int step;
         TStoreTable table;
         int rowsPerMeter; // the gateway's history and the current period's roll-up
+        const char* period;
     } cases[] = {
-        {"GETHREADING", 4, HourData, 168 + 1},
-        {"GETDREADING", 5, DayData, 62 + 1},
-        {"GETMREADING", 6, MonthData, 24 + 1},
-        {"GETYREADING", 7, YearData, 5 + 1},
+        {"GETHREADING", 4, HourData, 168 + 1, "+1 hour"},
+        {"GETDREADING", 5, DayData, 62 + 1, "+1 day"},
+        {"GETMREADING", 6, MonthData, 24 + 1, "+1 month"},
+        {"GETYREADING", 7, YearData, 5 + 1, "+1 year"},
     };
     rig.engine.setSecondLength(10ms);
     for (const auto& c : cases) {
@@ -121,6 +122,13 @@ TEST_F(CoarseStepMissing, IsAskedAgainInFullByTheNextRun)
         ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
         EXPECT_EQ(count(c.table), c.rowsPerMeter * Meters);
         EXPECT_EQ(duplicates(c.table), 0);
+        // A row asked again has the temperature of the minutes stored inside its period.
+        const std::string temperatureUnknown =
+            std::string("Temperature IS NULL AND EXISTS (SELECT 1 FROM MinuteData m WHERE m.ZQ52T_ID = ")
+            + TableName(c.table) + ".ZQ52T_ID AND m.CollectTime >= " + TableName(c.table)
+            + ".CollectTime AND m.CollectTime < datetime(" + TableName(c.table) + ".CollectTime, '" + c.period
+            + "') AND m.Temperature IS NOT NULL)";
+        EXPECT_EQ(count(c.table, temperatureUnknown.c_str()), 0);
     }
 }
 

@@ -138,11 +138,13 @@ bool Stored(TStoreTable table, const TCollectData& row)
 }
 
 // The gateway reads hours, days, months and years as energy alone: such a row's power
-// is its energy over the period's hours. Where it replaces the row of a period whose
-// minutes were measured, it keeps what they measured: their temperature, and their
-// average power where they measured every minute of it (the average of a part is no
-// average of the period). A minute reading whose power could not be read takes its
-// energy over the minute too.
+// is its energy over the period's hours. Where its period's minutes are stored (this
+// run's among them), it takes their temperature: the run's samples reach back only to
+// the run before, so a reading asked again after a step that went unanswered has none
+// of its own. Where it replaces the row of a period whose minutes measured every minute
+// of it, it keeps their average power (the average of a part is no average of the
+// period). A minute reading whose power could not be read takes its energy over the
+// minute too.
 void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 {
     for (TCollectData& row : rows) {
@@ -152,10 +154,10 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
         const QDateTime end = PeriodEnd(table, start);
         // A period whose energy is unknown has no power to tell either.
         row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
-        if (table == TStoreTable::MinuteData || !Stored(table, row))
+        if (table == TStoreTable::MinuteData)
             continue;
         if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
-            if (measured->Powers == start.secsTo(end) / 60)
+            if (measured->Powers == start.secsTo(end) / 60 && Stored(table, row))
                 row.Power = measured->Power;
             if (measured->Temperature)
                 row.Temperature = measured->Temperature;

@@ -287,6 +287,39 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
     EXPECT_EQ((Figures<2>{months[0].Energy, months[1].Energy}), (Figures<2>{310.0, std::nullopt}));
 }
 
+// A reading asked again after a step that went unanswered replaces no row, yet its
+// minutes are stored: its temperature is theirs, as the run's samples reach back only to
+// the run before. A period without minutes keeps what the run's samples said.
+TEST_F(IngestionTest, AReadingTakesTheTemperatureOfTheMinutesStoredInsideItsPeriod)
+{
+    TCollectData unknownTemperature = Row("1", "2011-03-16 10:02:00", 1.0, 100.2, 0.1);
+    unknownTemperature.Temperature.reset();
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
+                                         Row("1", "2011-03-16 10:01:00", 1.0, 100.1, 0.1, 20.0), unknownTemperature,
+                                         Row("1", "2011-03-16 11:30:00", 1.0, 101.5, 0.1, 25.0)});
+    const std::optional<double> none;
+    const auto reading = [](const char* time, double sumEnergy, std::optional<double> temperature) {
+        TCollectData row = Row("1", time, 0, sumEnergy, 0);
+        row.Temperature = temperature;
+        return row;
+    };
+    TAHourData hours = {reading("2011-03-16 09:00:00", 99, none), reading("2011-03-16 10:00:00", 101, none),
+                        reading("2011-03-16 11:00:00", 102, 24.0)};
+    StoreHourRows(hours);
+    TADayData days = {reading("2011-03-15 00:00:00", 90, 7.5), reading("2011-03-16 00:00:00", 103, none)};
+    StoreDayRows(days);
+    const auto storedHours = stored(TStoreTable::HourData);
+    ASSERT_EQ(storedHours.size(), 3);
+    // 09:00 has no minute and no sample; 10:00 averages 18 and 20 °C (the third minute's
+    // is unknown); at 11:00 the minute's 25 °C, not the 24 °C of a sample or two.
+    EXPECT_EQ((Figures<3>{storedHours[0].Temperature, storedHours[1].Temperature, storedHours[2].Temperature}),
+              (Figures<3>{none, 19.0, 25.0}));
+    const auto storedDays = stored(TStoreTable::DayData);
+    ASSERT_EQ(storedDays.size(), 2);
+    // (18 + 20 + 25) / 3 for the 16th.
+    EXPECT_EQ((Figures<2>{storedDays[0].Temperature, storedDays[1].Temperature}), (Figures<2>{7.5, 21.0}));
+}
+
 // A reading replacing a period whose minutes were measured keeps their temperature, and
 // their average power where they cover the whole period; where they cover part of it
 // (the hour's first two minutes; a first run's half day) their average is no average of
