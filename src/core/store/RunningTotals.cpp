@@ -18,6 +18,22 @@ std::optional<double> MeterCostToDate(const QString& gatewayId, const QString& m
     return Round2(RoundHalfEven(q->getColumn(0).getDouble(), 6));
 }
 
+std::optional<double> MeterEnergyToDate(const QString& gatewayId, const QString& meter)
+{
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query(
+        "SELECT f.SumEnergy + ifnull((SELECT sum(Energy) FROM DayData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+        " AND CollectTime > f.CollectTime), 0) FROM (SELECT CollectTime, SumEnergy FROM DayData"
+        " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 ORDER BY CollectTime LIMIT 1) AS f");
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, meter);
+    if (!q->executeStep() || q->getColumn(0).isNull())
+        return std::nullopt;
+    // To millionths first, as the cost: a sum on a half Wh must not round one way after
+    // one run and the other after the next, which would read as a drop.
+    return RoundHalfEven(RoundHalfEven(q->getColumn(0).getDouble(), 6), 3);
+}
+
 std::optional<GridFlows> DayGridFlows(const QString& gatewayId, int meters, const QString& dayStart,
                                       const QString& bound)
 {

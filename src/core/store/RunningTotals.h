@@ -11,6 +11,12 @@ namespace korvex {
 // never restarts. Nothing while the meter has no day row, or no day with a cost.
 std::optional<double> MeterCostToDate(const QString& gatewayId, const QString& meter);
 
+// The meter's count as it would stand had it never started a new one (a reset or
+// replaced meter): the reading at the end of its first stored day, and the known energy
+// of every day after it, to Wh. It never jumps with a new count, and where the meter
+// never started one it is its reading. Nothing while the meter has no day row.
+std::optional<double> MeterEnergyToDate(const QString& gatewayId, const QString& meter);
+
 // A day's energy through the house's grid connection, in kWh, from the minute rows of
 // meters 1 … meters with dayStart ≤ CollectTime ≤ bound, netted minute by minute: a
 // minute's load meters less its generation meters (every type but 1 generates) is drawn
