@@ -567,6 +567,49 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
     EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0); // 100 since the 23:00 hour: still band 1
 }
 
+// A meter reset on 10 March: its reading falls from 1 090 to 2, the day's hours measured
+// 9 kWh. The month's use goes on from what it knew (99 kWh after the 10th), not from the
+// reading less February's 1 000, which would be negative and price every row after the
+// reset in the first band. 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4.
+TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
+{
+    Environment.TariffMode = Tiered;
+    Environment.TierCount = 4;
+    Environment.TieredThresholds = {100, 200, 300, 0};
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 1000, 10));
+    InsertRows(TStoreTable::HourData,
+               {Row("1", "2011-03-10 05:00:00", 1, 1094.5, 4.5), Row("1", "2011-03-10 06:00:00", 1, 1099, 4.5)});
+    // 1 to 9 March 10 kWh a day (readings 1 010 … 1 090), the 10th reads 2, then 10 kWh a
+    // day again (readings 12 … 112 on the 21st).
+    TADayData days;
+    for (int d = 1; d <= 21; ++d) {
+        const double reading = d < 10 ? 1000 + 10 * d : 2 + 10 * (d - 10);
+        days << Row("1", qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))), 0, reading, 0);
+    }
+    StoreDayRows(days);
+    ASSERT_EQ(Value(days[9].Energy), 9.0); // what the 10th's hours measured
+    // The use after each day: 10 … 90, 99, 109 … 209.
+    EXPECT_NEAR(Value(days[8].Cost), 1.0, 1e-9);  // 80 → 90
+    EXPECT_NEAR(Value(days[9].Cost), 0.9, 1e-9);  // 90 → 99
+    EXPECT_NEAR(Value(days[10].Cost), 1.9, 1e-9); // 99 → 109: 1 at 0.1, 9 at 0.2
+    EXPECT_NEAR(Value(days[19].Cost), 2.0, 1e-9); // 189 → 199
+    EXPECT_NEAR(Value(days[20].Cost), 2.9, 1e-9); // 199 → 209: 1 at 0.2, 9 at 0.3
+    double month = 0;
+    for (const TCollectData& day : days)
+        month += Value(day.Cost);
+    EXPECT_NEAR(month, 32.7, 1e-9); // 100 at 0.1, 100 at 0.2, 9 at 0.3
+    // A later run's hour and minute of the 22nd go on from the 209 kWh of the stored days.
+    InsertRow(TStoreTable::HourData, Row("1", "2011-03-21 23:00:00", 0, 112, 0.5));
+    TAHourData hours = {Row("1", "2011-03-22 00:00:00", 0, 117, 0)};
+    StoreHourRows(hours);
+    EXPECT_NEAR(Value(hours[0].Cost), 1.5, 1e-9); // 209 → 214 at 0.3
+    InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-22 00:59:00", 0, 117, 0.1));
+    TAMinuteData minutes = {Row("1", "2011-03-22 01:00:00", 0, 117.5, 0)};
+    StoreMinuteRows(minutes);
+    EXPECT_NEAR(Value(minutes[0].Cost), 0.15, 1e-9); // 214 → 214.5 at 0.3
+}
+
 // 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4: a month costs what its days cost, a
 // year what its months cost.
 TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
