@@ -136,7 +136,7 @@ TEST_F(WaitingForAGateway, StartsWhenNetworkIniNamesOne)
     ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
     EXPECT_TRUE(collector.err.contains(T("korvex-collect: a gateway is configured in ") + home.path()
                                        + T("/inifiles/Network.ini now: collecting")));
-    EXPECT_EQ(collector.err.count(u'\n'), 3) << collector.err.toStdString();
+    EXPECT_EQ(WithoutClockToSet(collector.err).count(u'\n'), 3) << collector.err.toStdString();
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
 }
 

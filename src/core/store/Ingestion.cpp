@@ -138,13 +138,13 @@ bool Stored(TStoreTable table, const TCollectData& row)
 }
 
 // The gateway reads hours, days, months and years as energy alone: such a row's power
-// is its energy over the period's hours. Where its period's minutes are stored (this
-// run's among them), it takes their temperature: the run's samples reach back only to
-// the run before, so a reading asked again after a step that went unanswered has none
-// of its own. Where it replaces the row of a period whose minutes measured every minute
-// of it, it keeps their average power (the average of a part is no average of the
-// period). A minute reading whose power could not be read takes its energy over the
-// minute too.
+// is its energy over the period's hours. Where its period's minutes are stored, it
+// takes their temperature when it replaces the row of that period, or when the run's
+// samples lie nowhere inside it (they reach back only to the run before: a reading asked
+// again after a step that went unanswered). Where it replaces the row of a period whose
+// minutes measured every minute of it, it keeps their average power (the average of a
+// part is no average of the period). A minute reading whose power could not be read
+// takes its energy over the minute too.
 void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 {
     for (TCollectData& row : rows) {
@@ -157,9 +157,10 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
         if (table == TStoreTable::MinuteData)
             continue;
         if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
-            if (measured->Powers == start.secsTo(end) / 60 && Stored(table, row))
+            const bool replaces = Stored(table, row);
+            if (measured->Powers == start.secsTo(end) / 60 && replaces)
                 row.Power = measured->Power;
-            if (measured->Temperature)
+            if (measured->Temperature && (replaces || !row.Temperature))
                 row.Temperature = measured->Temperature;
         }
     }

@@ -311,9 +311,9 @@ TEST_F(IngestionTest, AReadingTakesTheTemperatureOfTheMinutesStoredInsideItsPeri
     const auto storedHours = stored(TStoreTable::HourData);
     ASSERT_EQ(storedHours.size(), 3);
     // 09:00 has no minute and no sample; 10:00 averages 18 and 20 °C (the third minute's
-    // is unknown); at 11:00 the minute's 25 °C, not the 24 °C of a sample or two.
+    // is unknown); 11:00 keeps the 24 °C of the run's samples inside it.
     EXPECT_EQ((Figures<3>{storedHours[0].Temperature, storedHours[1].Temperature, storedHours[2].Temperature}),
-              (Figures<3>{none, 19.0, 25.0}));
+              (Figures<3>{none, 19.0, 24.0}));
     const auto storedDays = stored(TStoreTable::DayData);
     ASSERT_EQ(storedDays.size(), 2);
     // (18 + 20 + 25) / 3 for the 16th.
