@@ -30,6 +30,27 @@ TEST(PowerButtonText, RoundsByMagnitudeHalfToEven)
 
 class MainScreen : public ShellTest {};
 
+// The value is drawn inside the button's disc whatever its width: a 1e9 W reading is not
+// cut off by the disc's rim. Rows of the text, outside its middle 64 of the 80 points.
+TEST_F(MainScreen, WideValuesStayInsideThePowerButtonsDisc)
+{
+    const auto rim = [](const std::optional<double>& kilowatts) {
+        QPushButton button;
+        DrawPowerButton(&button, kilowatts);
+        const QImage glyph = button.icon().pixmap(QSize(80, 80) * kGlyphScale).toImage();
+        QList<QRgb> pixels;
+        for (int y = 40 * kGlyphScale; y < 58 * kGlyphScale; ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (x < 8 * kGlyphScale || x >= 72 * kGlyphScale)
+                    pixels << glyph.pixel(x, y);
+        return pixels;
+    };
+    const QList<QRgb> plain = rim(std::nullopt);
+    ASSERT_FALSE(plain.isEmpty());
+    for (const double kilowatts : {1000000.0, -1000000.0, 123456789012.0})
+        EXPECT_EQ(rim(kilowatts), plain) << kilowatts;
+}
+
 TEST_F(MainScreen, MeterCountDecidesWhichPowerButtonsShow)
 {
     const struct {
