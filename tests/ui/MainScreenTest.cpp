@@ -140,6 +140,18 @@ TEST_F(MainScreen, EachPowerButtonSaysWhosePowerItIsAndShowsTheDashForNoneMeasur
         EXPECT_EQ(Find<QLabel>(QString::fromLatin1(c.label))->text(), QString::fromLatin1(c.caption));
     }
 
+    // A word of a user's resource.ini too long for the caption ends in "…", the whole
+    // caption its tooltip, instead of losing both ends under the buttons beside it.
+    const QString longWord = QString(u'W').repeated(500);
+    WriteIniString(u"Figures"_s, u"Generated"_s, longWord, ResourceIniPath());
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+    const QLabel* long2 = Find<QLabel>(u"lblMet2"_s);
+    EXPECT_TRUE(long2->text().startsWith(u"Met2 W"_s)) << long2->text().toStdString();
+    EXPECT_TRUE(long2->text().endsWith(u'\u2026')) << long2->text().toStdString();
+    EXPECT_LE(long2->fontMetrics().horizontalAdvance(long2->text()), long2->width());
+    EXPECT_TRUE(long2->toolTip().contains(u"Met2 "_s + longWord));
+    WriteIniString(u"Figures"_s, u"Generated"_s, u"generated"_s, ResourceIniPath());
+
     click(u"btnMet2"_s);
     EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"0.25"_s);
     EXPECT_EQ(Find<QLabel>(u"lblPowerUnitKW"_s, ScreenId::PowerNow)->text(), u"kW generated"_s);
