@@ -12,9 +12,10 @@ namespace korvex {
 std::optional<double> MeterCostToDate(const QString& gatewayId, const QString& meter);
 
 // The meter's count as it would stand had it never started a new one (a reset or
-// replaced meter): the reading at the end of its first stored day, and the known energy
-// of every day after it, to Wh. It never jumps with a new count, and where the meter
-// never started one it is its reading. Nothing while the meter has no day row.
+// replaced meter), to Wh: the reading at the end of its first stored day, and for each
+// day after it its known energy, or after days without a row what the reading grew by
+// across them (unless that is a new count). Where the meter never started a new count
+// it is its reading; it never jumps with one. Nothing while the meter has no day row.
 std::optional<double> MeterEnergyToDate(const QString& gatewayId, const QString& meter);
 
 // A day's energy through the house's grid connection, in kWh, from the minute rows of

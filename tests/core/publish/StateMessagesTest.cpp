@@ -122,8 +122,9 @@ TEST_F(StateMessagesTest, AFigureNobodyMeasuredIsNotPublished)
 
 // The energy sensor is Home Assistant's total_increasing: a drop reads as a new cycle
 // and a jump as energy used. A meter reset on the 17th (its day measured 2 kWh in its
-// finer rows) and then replaced by one counting on from 90 000 (the 19th measured
-// 4.25 kWh) goes on from its count: 1 000 + 10 + 2 + 4.25, not its reading's 3 or 90 004.25.
+// finer rows), 5 kWh on the 18th, then replaced by one counting on from 90 000 (the
+// 19th measured 4.25 kWh) goes on from its count: 1 000 + 10 + 2 + 5 + 4.25, not its
+// reading's 3 or 90 004.25.
 TEST_F(StateMessagesTest, AResetOrReplacedMetersEnergyGoesOnFromItsCount)
 {
     WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("1"));
@@ -141,9 +142,10 @@ TEST_F(StateMessagesTest, AResetOrReplacedMetersEnergyGoesOnFromItsCount)
     InsertRows(TStoreTable::DayData, {Row("1", "2011-03-17 00:00:00", 0, 3, 2)});
     InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-17 23:59:30", 0.5, 3, 0.004)});
     EXPECT_EQ(energy(), "1012");
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-19 00:00:00", 0, 90004.25, 4.25)});
+    InsertRows(TStoreTable::DayData,
+               {Row("1", "2011-03-18 00:00:00", 0, 8, 5), Row("1", "2011-03-19 00:00:00", 0, 90004.25, 4.25)});
     InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-19 23:59:30", 0.5, 90004.25, 0.004)});
-    EXPECT_EQ(energy(), "1016.25");
+    EXPECT_EQ(energy(), "1021.25");
 }
 
 // A file written before the collection refused numbers no meter gives can hold infinite
