@@ -363,7 +363,7 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
 double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy)
 {
     const QString monthStart = time.left(7) + QStringLiteral("-01 00:00:00");
-    return sumEnergy - MonthReference({}, gatewayId, meter, monthStart);
+    return MonthUseBefore({}, gatewayId, meter, monthStart, time, Reading{time, sumEnergy}, TStoreTable::MinuteData);
 }
 
 double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,

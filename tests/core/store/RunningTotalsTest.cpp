@@ -116,6 +116,13 @@ TEST_F(StoreTest, MonthConsumptionCountsFromTheReadingTheMonthBeganWith)
 
     InsertRows(TStoreTable::DayData, {Row("1", "2011-02-28 00:00:00", 0, 1000, 12)}); // reading at 03-01 00:00
     EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 150.0);
+
+    // Reset on 2 March (its day's finer rows measured 2 kWh): 10 + 2 + 5 since, not a
+    // reading of 8 less February's 1 000.
+    InsertRows(TStoreTable::DayData,
+               {Row("3", "2011-02-28 00:00:00", 0, 1000, 12), Row("3", "2011-03-01 00:00:00", 0, 1010, 10),
+                Row("3", "2011-03-02 00:00:00", 0, 3, 2)});
+    EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("3"), T("2011-03-03 10:00:00"), 8), 17.0);
 }
 
 } // namespace
