@@ -42,7 +42,7 @@ void CheckInRange(const QString& what, int value, int low, int high)
 
 bool SaveTariffSettings(const TTariffInputs& inputs)
 {
-    CheckInRange(QStringLiteral("tariff mode"), inputs.TariffMode, Simple, TimeOfUse);
+    CheckInRange(QStringLiteral("tariff mode"), inputs.TariffMode, Simple, Dynamic);
     CheckInRange(QStringLiteral("band count"), inputs.TierCount, MinTierCount, int(inputs.TieredRates.size()));
     CheckInRange(QStringLiteral("rate count"), inputs.RateCount, MinRateCount, int(inputs.Rates.size()));
     std::array<QDateTime, 6> starts, ends;
@@ -61,6 +61,8 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     TEnvironment next = Environment;
     next.TariffMode = inputs.TariffMode;
     next.SimpleRate = ParseDouble(inputs.SimpleRate);
+    // A screen without the dynamic page keeps the base rate saved.
+    next.DynamicBaseRate = inputs.DynamicBaseRate.isNull() ? next.DynamicBaseRate : ParseDouble(inputs.DynamicBaseRate);
     for (size_t k = 0; k < next.TieredRates.size(); ++k) {
         next.TieredRates[k] = ParseDouble(inputs.TieredRates[k]);
         next.TieredThresholds[k] = ParseDouble(inputs.TieredThresholds[k]);
@@ -80,6 +82,7 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     write.set(settings::TariffMode(), next.TariffMode);
     keep(settings::TierCount(), next.TierCount);
     keep(settings::SimpleRate(), next.SimpleRate);
+    keep(settings::DynamicBaseRate(), next.DynamicBaseRate);
     for (int k = 1; k <= 4; ++k)
         keep(settings::TieredRate(k), next.TieredRates[k - 1]);
     for (int k = 1; k <= 4; ++k)
@@ -99,6 +102,7 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
 
     Environment.TariffMode = next.TariffMode;
     Environment.SimpleRate = next.SimpleRate;
+    Environment.DynamicBaseRate = next.DynamicBaseRate;
     Environment.TierCount = next.TierCount;
     Environment.TieredRates = next.TieredRates;
     Environment.TieredThresholds = next.TieredThresholds;

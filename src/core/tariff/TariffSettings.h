@@ -17,8 +17,9 @@ struct TTariffRateInput {
 
 // The values of the tariff screen at the moment a Save button is pressed.
 struct TTariffInputs {
-    quint8 TariffMode = 0; // the checked radio button: 0 simple, 1 tiered, 2 tariff
+    quint8 TariffMode = 0; // the checked radio button: 0 simple, 1 tiered, 2 tariff, 3 dynamic
     QString SimpleRate;
+    QString DynamicBaseRate;
     int TierCount = 4;
     std::array<QString, 4> TieredRates;
     std::array<QString, 4> TieredThresholds;

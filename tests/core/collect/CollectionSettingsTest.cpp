@@ -82,7 +82,7 @@ TEST_F(CollectionSettingsTest, AValueThatIsNoneOfItsKindOrOutOfItsRangeIsNamed)
         {"SystemBasic.ini", T("Account"), "CollectDataInterval", "0", "0 is out of range (1 or more)"},
         {"SystemBasic.ini", T("Account"), "CollectDataInterval", "1,5", "'1,5' is not a valid integer value"},
         {"SystemBasic.ini", T("Account"), "FutureRecordTolerance", "-1", "-1 is out of range (0 or more)"},
-        {"SystemBasic.ini", T("Tariff"), "tariffMode", "3", "3 is out of range (0 to 2)"},
+        {"SystemBasic.ini", T("Tariff"), "tariffMode", "4", "4 is out of range (0 to 3)"},
         {"SystemBasic.ini", T("Tariff"), "simpleRate", "0.2.5", "'0.2.5' is not a valid floating point value"},
         {"SystemBasic.ini", T("Tariff"), "tieredThresoldNum", "5", "5 is out of range (2 to 4)"},
         {"SystemBasic.ini", T("Tariff"), "TieredThreshold3", "many", "'many' is not a valid floating point value"},
