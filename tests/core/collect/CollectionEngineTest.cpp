@@ -1,6 +1,8 @@
 #include "core/collect/CollectionEngine.h"
 #include "CollectFixture.h"
 #include "EventLoop.h"
+#include "NotifySocket.h"
+#include "core/collect/ServiceNotifier.h"
 #include "core/link/ReplyTable.h"
 #include <QTimer>
 
@@ -13,20 +15,24 @@ using Outcome = CollectionResult::Outcome;
 // Answers every request with an empty record list, or with what the test scripts.
 class FakeGateway : public FrameSender {
 public:
-    bool SendFrame(const QString& frame) override
+    bool SendFrame(const QString& frame) override { return SendRequest(frame, nullptr, {}); }
+    // The replies to a request go to its sender; the others to the engine.
+    bool SendRequest(const QString& frame, QObject*, std::function<void(const Message&)> replies) override
     {
         frames << frame;
+        if (replies)
+            senders << replies;
         if (!sendSucceeds)
             return false;
         const TArrayProtocolData requests = ParseFrame(frame);
-        QTimer::singleShot(0, engine, [this, requests] {
+        QTimer::singleShot(0, engine, [this, requests, replies] {
             for (const TProtocolData& request : requests) {
                 if (withheld.contains(request.Key))
                     continue;
                 TProtocolData reply{request.Key.mid(3), {QStringLiteral("0")}};
                 if (scripted.contains(request.Key))
                     reply = scripted.value(request.Key);
-                deliver(reply);
+                deliver(reply, replies);
             }
             for (const TProtocolData& late : std::exchange(lateReplies, {}))
                 deliver(late);
@@ -42,11 +48,14 @@ public:
     }
     void ClearReceiveBuffer() override { ++clears; }
 
-    void deliver(const TProtocolData& reply)
+    void deliver(const TProtocolData& reply, const std::function<void(const Message&)>& sender = {})
     {
         const std::optional<ClassifiedReply> r = ClassifyReply(reply);
         ASSERT_TRUE(r.has_value());
-        engine->handleMessage(r->message);
+        if (sender)
+            sender(r->message);
+        else
+            engine->handleMessage(r->message);
     }
     QStringList keysOf(qsizetype frame) const
     {
@@ -61,9 +70,10 @@ public:
     bool targets = true;
     bool sendSucceeds = true;
     QStringList frames;
-    QSet<QString> withheld;                // requests left unanswered
-    QMap<QString, TProtocolData> scripted; // request key → reply
-    QList<TProtocolData> lateReplies;      // delivered after the next frame's replies
+    QSet<QString> withheld;                             // requests left unanswered
+    QMap<QString, TProtocolData> scripted;              // request key → reply
+    QList<TProtocolData> lateReplies;                   // delivered after the next frame's replies
+    QList<std::function<void(const Message&)>> senders; // of each request sent with its own replies
     int closes = 0;
     int clears = 0;
 };
@@ -337,6 +347,28 @@ TEST_F(EngineTest, TheClockIsAskedAtEveryRunAndTheDeviceIdOncePerConnection)
     EXPECT_EQ(gateway.keysOf(16), (QStringList{T("GETDATE="), T("GETTIME="), T("GETDEVICEID=")}));
 }
 
+// An answer to an earlier run's clock that comes while this run waits for its own is
+// not this run's clock.
+TEST_F(EngineTest, AnEarlierRunsClockAnswerIsNotTheClockOfThisRun)
+{
+    QList<std::optional<qint64>> clocks;
+    QObject::connect(&engine, &CollectionEngine::clockRead, &engine,
+                     [&clocks](std::optional<qint64> ahead) { clocks << ahead; });
+    gateway.scripted[T("GETDATE")] = TProtocolData{T("DATE"), {T("12/20/2026")}};
+    gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T("10:30:00")}};
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+
+    gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T("10:31:00")}};
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_EQ(gateway.senders.size(), 2);
+    gateway.deliver(TProtocolData{T("DATE"), {T("12/20/2026")}}, gateway.senders[0]);
+    gateway.deliver(TProtocolData{T("TIME"), {T("11:30:00")}}, gateway.senders[0]);
+    ASSERT_TRUE(RunUntil([this] { return results.size() == 2; }));
+    EXPECT_EQ(clocks, (QList<std::optional<qint64>>{0, 60}));
+    EXPECT_EQ(engine.buffers().LatestAllowed, T("2026-12-20 11:31:00"));
+}
+
 // A peer that takes the connection and never answers holds a run for the clock and
 // the first step only, not for all seven steps' time.
 TEST_F(EngineTest, APeerThatAnswersNothingAtAllEndsTheRunAfterTheFirstStep)
@@ -495,6 +527,47 @@ TEST_F(EngineTest, WithoutATemperatureReplyRowsNearTheNewestStoredTemperatureTak
               (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
     // Read at 10:02, 2 minutes after the stored one; at 10:03, 3 minutes after.
     EXPECT_EQ(temperatures, (QList<std::optional<double>>{21.5, 21.5, std::nullopt}));
+}
+
+// The service manager hears of every run's end, whatever it stored.
+TEST_F(EngineTest, TheWatchdogIsFedAtTheEndOfEveryRun)
+{
+    NotifySocket notify(home.file(T("notify")));
+    qputenv("NOTIFY_SOCKET", QFile::encodeName(home.file(T("notify"))));
+    ServiceWatchdog watchdog(engine);
+    watchdog.start(std::nullopt); // no timer: the runs alone
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_TRUE(engine.CollectNow(Gw));
+        ASSERT_TRUE(RunUntil([&] { return results.size() == run; }));
+        EXPECT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) == run; }, 2000)) << run;
+    }
+    qunsetenv("NOTIFY_SOCKET");
+}
+
+// A run that hangs (a gateway that never answers, with the engine's seconds made an
+// hour long) stops the watchdog's pings once it is longer than a run can be; idle, and
+// at each run's end, the pings come.
+TEST_F(EngineTest, TheWatchdogIsNotFedWhileARunHangs)
+{
+    NotifySocket notify(home.file(T("notify")));
+    qputenv("NOTIFY_SOCKET", QFile::encodeName(home.file(T("notify"))));
+    ServiceWatchdog watchdog(engine);
+    watchdog.setLongestRun(300ms);
+    watchdog.start(40ms); // a ping every 20 ms
+    EXPECT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) >= 3; }, 2000));
+
+    gateway.withheld = {T("GETDATE"), T("GETTIME"), T("GETDEVICEID")};
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    // The socket is read all along, as the service manager reads it.
+    RunUntil([&] { return notify.messages().isEmpty(); }, 600);
+    const int hung = notify.count(T("WATCHDOG=1"));
+    RunUntil([&] { return notify.messages().isEmpty(); }, 300);
+    EXPECT_EQ(notify.count(T("WATCHDOG=1")), hung);
+    EXPECT_TRUE(engine.isCollecting());
+
+    engine.AbortCollection();
+    EXPECT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) >= hung + 2; }, 2000));
+    qunsetenv("NOTIFY_SOCKET");
 }
 
 } // namespace
