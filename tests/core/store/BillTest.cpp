@@ -7,6 +7,7 @@
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/Repricing.h"
+#include "core/store/RollUp.h"
 #include "core/tariff/TariffRules.h"
 #include "core/tariff/TariffVersions.h"
 #include <functional>
@@ -333,6 +334,78 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
         const TTariff tariff = c.setUp();
         expectBill(ComputeBill(tariff, Gw, c.from, c.to), c.lines, c.total);
     }
+}
+
+// Stored as a flat 0.20 tariff priced them: 2 kWh at noon on 27 February and on 1 … 4
+// March, the days, the two months and the year.
+class RepriceTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        LoadEnvironment();
+        Environment.GatewayId = Gw;
+        Environment.SimpleRate = 0.20;
+        QList<TCollectData> hours, days;
+        double reading = 100;
+        for (const QDate& day : {D(2025, 2, 27), D(2025, 3, 1), D(2025, 3, 2), D(2025, 3, 3), D(2025, 3, 4)}) {
+            reading += 2;
+            const QByteArray text = DateTimeToText(QDateTime(day, QTime(12, 0), Qt::UTC)).toLatin1();
+            hours << Row("1", text.constData(), 2, reading, 2, 20, 0.40);
+            days << Row("1", (text.left(10) + " 00:00:00").constData(), 2, reading, 2, 20, 0.40);
+        }
+        InsertRows(TStoreTable::HourData, hours);
+        InsertRows(TStoreTable::DayData, days);
+        InsertRows(TStoreTable::MonthData, {Row("1", "2025-02-01 00:00:00", 2, 102, 2, 20, 0.40),
+                                            Row("1", "2025-03-01 00:00:00", 8, 110, 8, 20, 1.60)});
+        InsertRow(TStoreTable::YearData, Row("1", "2025-01-01 00:00:00", 10, 110, 10, 20, 2.00));
+        RollUpWeeks(Gw, T("1"));
+    }
+
+    QMap<QString, double> costs(TStoreTable table) const
+    {
+        QMap<QString, double> byTime;
+        for (const TCollectData& r : stored(table))
+            byTime.insert(r.CollectTime, r.Cost.value_or(-1));
+        return byTime;
+    }
+};
+
+TEST_F(RepriceTest, AVersionForAPastDayChangesNothingUntilTheRowsFromItAreRepriced)
+{
+    const TStoreTable tables[] = {TStoreTable::HourData, TStoreTable::DayData, TStoreTable::WeekData,
+                                  TStoreTable::MonthData, TStoreTable::YearData};
+    std::map<TStoreTable, QMap<QString, double>> before;
+    for (TStoreTable table : tables)
+        before[table] = costs(table);
+
+    // 0.50 from 3 March, saved as the tariff screen saves a version.
+    StartTariffVersion(D(2025, 3, 3));
+    Environment.SimpleRate = 0.50;
+    for (TStoreTable table : tables)
+        EXPECT_EQ(costs(table), before[table]) << TableName(table);
+
+    // The hours and days of 3 and 4 March, the month and the year that hold them.
+    EXPECT_EQ(RepriceFrom(CurrentTariff(), Gw, D(2025, 3, 3)), 6);
+    const QMap<QString, double> hours{{T("2025-02-27 12:00:00"), 0.40},
+                                      {T("2025-03-01 12:00:00"), 0.40},
+                                      {T("2025-03-02 12:00:00"), 0.40},
+                                      {T("2025-03-03 12:00:00"), 1.00},
+                                      {T("2025-03-04 12:00:00"), 1.00}};
+    EXPECT_EQ(costs(TStoreTable::HourData), hours);
+    QMap<QString, double> days;
+    for (auto it = hours.begin(); it != hours.end(); ++it)
+        days.insert(it.key().left(10) + T(" 00:00:00"), it.value());
+    EXPECT_EQ(costs(TStoreTable::DayData), days);
+    // Weeks run from Sunday: 23 February … 1 March keeps its 0.80, 2 … 8 March adds up 2.40.
+    EXPECT_EQ(costs(TStoreTable::WeekData),
+              (QMap<QString, double>{{T("2025-02-23 00:00:00"), 0.80}, {T("2025-03-02 00:00:00"), 2.40}}));
+    EXPECT_EQ(costs(TStoreTable::MonthData),
+              (QMap<QString, double>{{T("2025-02-01 00:00:00"), 0.40}, {T("2025-03-01 00:00:00"), 2.80}}));
+    EXPECT_EQ(costs(TStoreTable::YearData), (QMap<QString, double>{{T("2025-01-01 00:00:00"), 3.20}}));
+
+    // Done again it finds nothing left to change.
+    EXPECT_EQ(RepriceFrom(CurrentTariff(), Gw, D(2025, 3, 3)), 0);
 }
 
 } // namespace
