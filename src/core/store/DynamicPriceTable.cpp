@@ -1,6 +1,10 @@
 #include "core/store/DynamicPriceTable.h"
 #include "core/common/Calendar.h"
+#include "core/common/Errors.h"
+#include "core/common/RegularFile.h"
 #include "core/store/StoreDatabase.h"
+#include <QFileInfo>
+#include <QTimeZone>
 
 namespace korvex {
 
@@ -50,6 +54,23 @@ TPriceImport StoreDynamicPrices(const QString& gatewayId, const QList<TDynamicPr
     stored.Last = last.Start;
     stored.Minutes = last.Minutes;
     return stored;
+}
+
+TPriceImport ImportDynamicPriceFile(const QString& gatewayId, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QList<TDynamicPrice> prices;
+    try {
+        const std::optional<QByteArray> bytes = ReadRegularFile(path, MaxDynamicPriceFileSize);
+        if (!bytes)
+            throw ConversionError(QStringLiteral("there is no such file"));
+        prices = ParseDynamicPriceFile(*bytes, QTimeZone::systemTimeZone());
+    } catch (const FileReadError& e) {
+        throw ConversionError(name + QStringLiteral(": ") + e.cause());
+    } catch (const ConversionError& e) {
+        throw ConversionError(name + QStringLiteral(": ") + e.message());
+    }
+    return StoreDynamicPrices(gatewayId, prices);
 }
 
 TDynamicPrices ReadDynamicPrices(const QString& gatewayId, const QDateTime& from, const QDateTime& to)

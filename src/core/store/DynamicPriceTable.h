@@ -20,6 +20,12 @@ struct TPriceImport {
 // between). Nothing else changes; no stored cost is priced again.
 TPriceImport StoreDynamicPrices(const QString& gatewayId, const QList<TDynamicPrice>& prices);
 
+// Reads a file of prices (ParseDynamicPriceFile, its times in the computer's zone) and
+// stores them. ConversionError "<file name>: <why>" for a file that is missing,
+// unreadable, larger than MaxDynamicPriceFileSize or no file of prices; nothing is
+// stored then.
+TPriceImport ImportDynamicPriceFile(const QString& gatewayId, const QString& path);
+
 // The prices that are in force at some moment from from up to to.
 TDynamicPrices ReadDynamicPrices(const QString& gatewayId, const QDateTime& from, const QDateTime& to);
 

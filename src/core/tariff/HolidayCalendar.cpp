@@ -1,5 +1,7 @@
 #include "core/tariff/HolidayCalendar.h"
 #include "core/common/Errors.h"
+#include "core/common/RegularFile.h"
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -106,6 +108,21 @@ QList<QDate> ParseHolidayCalendar(const QByteArray& bytes)
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
     return days;
+}
+
+QList<QDate> ReadHolidayCalendarFile(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    try {
+        const std::optional<QByteArray> bytes = ReadRegularFile(path, MaxHolidayCalendarSize);
+        if (!bytes)
+            throw ConversionError(QStringLiteral("there is no such file"));
+        return ParseHolidayCalendar(*bytes);
+    } catch (const FileReadError& e) {
+        throw ConversionError(name + QStringLiteral(": ") + e.cause());
+    } catch (const ConversionError& e) {
+        throw ConversionError(name + QStringLiteral(": ") + e.message());
+    }
 }
 
 } // namespace korvex

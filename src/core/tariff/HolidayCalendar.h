@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QString>
 
 namespace korvex {
 
@@ -14,5 +15,8 @@ inline constexpr qint64 MaxHolidayCalendarSize = 4 * 1024 * 1024;
 // event without a day, one that starts at a time of day, and a repeating event (RRULE,
 // RDATE), whose days would have to be worked out: a calendar of them lists each day.
 QList<QDate> ParseHolidayCalendar(const QByteArray& bytes);
+// The same of a file: ConversionError "<file name>: <why>" also for a file that is
+// missing, unreadable or larger than MaxHolidayCalendarSize.
+QList<QDate> ReadHolidayCalendarFile(const QString& path);
 
 } // namespace korvex

@@ -6,6 +6,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
 #include "core/tariff/TariffRules.h"
+#include <algorithm>
 
 namespace korvex {
 
@@ -109,6 +110,46 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     Environment.RateCount = next.RateCount;
     Environment.Rates = next.Rates;
     return true;
+}
+
+void SaveTariffCharges(const TTariffChargeInputs& inputs)
+{
+    const auto notBelowZero = [](const QString& what, const QString& typed) {
+        const QString text = typed.trimmed();
+        const double value = ParseDouble(text);
+        if (value < 0.0)
+            throw ConversionError(QStringLiteral("%1: %2 is below 0").arg(what, text));
+        return value;
+    };
+    TTariffCharges charges;
+    charges.StandingCharge = notBelowZero(QStringLiteral("standing charge"), inputs.StandingCharge);
+    charges.LevyPerKWh = notBelowZero(QStringLiteral("levy"), inputs.LevyPerKWh);
+    charges.TaxPercent = notBelowZero(QStringLiteral("tax"), inputs.TaxPercent);
+    if (charges.TaxPercent > 100.0)
+        throw ConversionError(QStringLiteral("tax: %1 is above 100").arg(inputs.TaxPercent.trimmed()));
+    CheckInRange(QStringLiteral("tier period"), inputs.TierPeriod, TiersPerMonth, TiersPerDay);
+    CheckInRange(QStringLiteral("cycle start day"), inputs.CycleStartDay, 1, MaxCycleStartDay);
+    SettingsWrite()
+        .set(settings::StandingCharge(), charges.StandingCharge)
+        .set(settings::LevyPerKWh(), charges.LevyPerKWh)
+        .set(settings::TaxPercent(), charges.TaxPercent)
+        .set(settings::TierPeriod(), inputs.TierPeriod)
+        .set(settings::CycleStartDay(), inputs.CycleStartDay)
+        .save();
+    Environment.Charges = charges;
+    Environment.TierPeriod = inputs.TierPeriod;
+    Environment.TariffCalendar.CycleStartDay = inputs.CycleStartDay;
+}
+
+void SaveHolidays(const QList<QDate>& days, int dayType)
+{
+    CheckInRange(QStringLiteral("holiday day type"), dayType, Qt::Monday, Qt::Sunday);
+    QList<QDate> sorted = days;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    SettingsWrite().set(settings::Holidays(), sorted).set(settings::HolidayDayType(), dayType).save();
+    Environment.TariffCalendar.Holidays = sorted;
+    Environment.TariffCalendar.HolidayDayType = dayType;
 }
 
 } // namespace korvex
