@@ -501,6 +501,7 @@ void TfrmTariff::btnSaveClick()
     if (!checkPrices() || !checkThresholds() || !SaveTariffSettings(inputs()))
         return;
     DrawDial();
+    showVersions();
     // Beside the Save button of the page shown.
     for (QPushButton* button : m_pageRate->currentWidget()->findChildren<QPushButton*>())
         if (button->objectName().endsWith(u"Save"))

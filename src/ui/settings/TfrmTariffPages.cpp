@@ -287,19 +287,23 @@ void TfrmTariff::btnChargesSaveClick()
     double standing = 0, levy = 0, tax = 0;
     const QString standingName = TariffText(u"StandingCharge", u"Standing charge"),
                   levyName = TariffText(u"Levy", u"Levy"), taxName = TariffText(u"TaxPercent", u"Tax (VAT)");
-    const auto notBelowZero = [](const double& value) {
-        return [&value]() -> std::optional<QString> {
-            return value < 0.0 ? std::optional(TariffText(u"BelowZero", u"is below 0")) : std::nullopt;
+    // Taken as the checks run, each after its field was read as a number.
+    const auto notBelowZero = [](const double& value, QLineEdit* field) {
+        return [&value, field]() -> std::optional<QString> {
+            if (value >= 0.0)
+                return std::nullopt;
+            return TariffText(u"BelowZero", u"%1 is below 0").arg(field->text().trimmed());
         };
     };
     checks.namedDecimal(m_edtStandingCharge, standingName, m_edtStandingCharge->text(), standing)
-        .refuse(m_edtStandingCharge, standingName, notBelowZero(standing))
+        .refuse(m_edtStandingCharge, standingName, notBelowZero(standing, m_edtStandingCharge))
         .namedDecimal(m_edtLevy, levyName, m_edtLevy->text(), levy)
-        .refuse(m_edtLevy, levyName, notBelowZero(levy))
+        .refuse(m_edtLevy, levyName, notBelowZero(levy, m_edtLevy))
         .namedDecimal(m_edtTaxPercent, taxName, m_edtTaxPercent->text(), tax)
-        .refuse(m_edtTaxPercent, taxName, [&tax]() -> std::optional<QString> {
-            return tax < 0.0 || tax > 100.0 ? std::optional(TariffText(u"NotAPercentage", u"is not from 0 to 100"))
-                                            : std::nullopt;
+        .refuse(m_edtTaxPercent, taxName, [this, &tax]() -> std::optional<QString> {
+            if (tax >= 0.0 && tax <= 100.0)
+                return std::nullopt;
+            return TariffText(u"NotAPercentage", u"%1 is not from 0 to 100").arg(m_edtTaxPercent->text().trimmed());
         });
     if (!checks.passed())
         return;
