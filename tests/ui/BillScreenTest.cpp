@@ -90,6 +90,10 @@ TEST_F(BillScreen, ShowsTheCurrentCycleAndAnyDaysChosenLineByLine)
                                            {u"Standing charge"_s, u"28"_s, u"day"_s, u"0.5000"_s, u"14.00"_s},
                                            {u"Tax 5%"_s, u"21.50"_s, u"amount"_s, u"0.0500"_s, u"1.08"_s},
                                            {u"Total"_s, QString(), QString(), QString(), u"22.58 $"_s}}));
+    EXPECT_TRUE(control<QLabel>(u"lblBillNote"_s)
+                    ->text()
+                    .startsWith(u"25 of the 28 days hold no stored use: the bill lacks their energy."_s))
+        << control<QLabel>(u"lblBillNote"_s)->text().toStdString();
 
     control<QDateEdit>(u"dtpFrom"_s)->setDate(QDate(2026, 2, 21));
     EXPECT_EQ(period->currentIndex(), 13);

@@ -6,6 +6,7 @@
 #include "core/store/StoreDatabase.h"
 #include "core/tariff/TariffRules.h"
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -118,6 +119,7 @@ public:
         QString meter;
         QString period;
         double running = 0.0;
+        QSet<QDate> daysWithUse;
         for (const Use& u : ReadUse(m_gatewayId, scanFrom, m_to.addDays(1))) {
             const int version = m_tariff.versionIndexOn(u.At.date());
             const TTariffPrices& p = m_tariff.Versions[version].Prices;
@@ -132,6 +134,8 @@ public:
             if (u.At.date() < m_from)
                 continue;
             VersionLines& lines = m_lines[version];
+            if (u.Type == 1)
+                daysWithUse.insert(u.At.date());
             if (u.Type != 1) {
                 addFeedIn(lines, p, u);
                 continue;
@@ -149,6 +153,7 @@ public:
             bill.Total += line.Amount;
         bill.Total = Cents(bill.Total);
         bill.BaseRateHours = m_baseMinutes / 60.0;
+        bill.DaysWithoutUse = int(m_from.daysTo(m_to)) + 1 - int(daysWithUse.size());
         return bill;
     }
 

@@ -22,6 +22,9 @@ struct TBill {
     double Total = 0.0; // the sum of the lines' amounts
     // Under dynamic prices: the hours of use no imported price covered, priced at the base rate.
     double BaseRateHours = 0.0;
+    // Days of the bill for which no load meter's use is stored (nothing collected, or
+    // nothing measured): their energy is missing from the bill, their standing charge is not.
+    int DaysWithoutUse = 0;
 };
 
 // The bill of the gateway's meters for the days from … to, priced with the tariff

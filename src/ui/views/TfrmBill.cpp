@@ -207,8 +207,10 @@ void TfrmBill::showBill()
     QStringList notes;
     if (Environment.GatewayId.isEmpty())
         notes << BillText(u"NoGateway", u"No gateway is chosen.");
-    else if (m_bill.Lines.isEmpty())
-        notes << BillText(u"NothingStored", u"Nothing is stored for these days.");
+    else if (m_bill.DaysWithoutUse > 0)
+        notes << BillText(u"DaysWithoutUse", u"%1 of the %2 days hold no stored use: the bill lacks their energy.")
+                     .arg(m_bill.DaysWithoutUse)
+                     .arg(m_bill.From.daysTo(m_bill.To) + 1);
     if (m_bill.BaseRateHours > 0.0)
         notes << BillText(u"BaseRateHours", u"%1 hours priced at the base rate: no imported price covered them.")
                      .arg(FormatDecimal(RoundHalfEven(m_bill.BaseRateHours, 2)));

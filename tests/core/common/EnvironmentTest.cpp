@@ -108,8 +108,8 @@ TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRangeIntervalsKept
         int expected;
     };
     const Case cases[] = {
-        {u"tariffRateNums", u"1", 2},        {u"tariffRateNums", u"9", 6},       {u"tariffRateNums", u"-3", 2},
-        {u"tieredThresoldNum", u"0", 2},     {u"tieredThresoldNum", u"5", 4},    {u"TariffMode", u"7", Dynamic},
+        {u"tariffRateNums", u"1", 2},        {u"tariffRateNums", u"9", 6},     {u"tariffRateNums", u"-3", 2},
+        {u"tieredThresoldNum", u"0", 2},     {u"tieredThresoldNum", u"5", 4},  {u"TariffMode", u"7", Dynamic},
         {u"TariffMode", u"-1", Simple},      {u"TariffMode", u"256", Dynamic}, {u"CollectDataInterval", u"0", 0},
         {u"CollectDataInterval", u"-5", -5},
     };

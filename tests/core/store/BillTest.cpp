@@ -142,6 +142,7 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
         QDate from, to;
         std::vector<Line> lines;
         double total;
+        int daysWithoutUse = 0;
     };
     const std::vector<Case> cases = {
         {"flat + standing + VAT",
@@ -265,7 +266,8 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
          D(2025, 1, 15),
          D(2025, 2, 14),
          {{"Energy band 1", 50, 0.1, 5.00}, {"Energy band 2", 20, 0.2, 4.00}, {"Standing charge", 31, 0.25, 7.75}},
-         16.75},
+         16.75,
+         29}, // use stored on 20 January and 5 February only
         {"the day the clocks go forward: 23 hour rows, one standing charge",
          [] {
              Meter("1")
@@ -332,7 +334,9 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
         ReleaseDatabaseConnections();
         QFile::remove(dbPath());
         const TTariff tariff = c.setUp();
-        expectBill(ComputeBill(tariff, Gw, c.from, c.to), c.lines, c.total);
+        const TBill bill = ComputeBill(tariff, Gw, c.from, c.to);
+        expectBill(bill, c.lines, c.total);
+        EXPECT_EQ(bill.DaysWithoutUse, c.daysWithoutUse);
     }
 }
 
