@@ -389,6 +389,7 @@ void TfrmTariff::FormShow()
     DrawDial();
     showCurrencyPictures();
     showFeedInFees();
+    showPricesHeld(); // of the gateway chosen now
 }
 
 void TfrmTariff::rdoClick(int mode)

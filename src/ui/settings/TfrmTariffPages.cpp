@@ -33,16 +33,6 @@ QString DayText(const QDate& day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QDateEdit* DatePicker(QWidget* parent, const QString& name, const QRect& at)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setGeometry(at);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 // A file's path, typed or chosen with the button beside it.
 QLineEdit* FileField(QWidget* parent, const QString& name, const QString& filter, int top)
 {
@@ -149,12 +139,12 @@ void TfrmTariff::buildVersionsPage(QWidget* page)
     AddButton(page, QStringLiteral("btnRemoveVersion"), TariffText(u"Remove", u"Remove"), QRect(510, 36, 100, 26));
     PageLabel(page, QStringLiteral("lblNewVersion"), TariffText(u"NewVersion", u"A new version from"),
               QRect(20, 168, 200, 26));
-    m_dteNewVersion = DatePicker(page, QStringLiteral("dteNewVersion"), QRect(230, 168, 120, 26));
+    m_dteNewVersion = AddDatePicker(page, QStringLiteral("dteNewVersion"), QRect(230, 168, 120, 26));
     AddButton(page, QStringLiteral("btnNewVersion"), TariffText(u"StartVersion", u"Start it"),
               QRect(360, 168, 100, 26));
     PageLabel(page, QStringLiteral("lblReprice"), TariffText(u"RepriceFrom", u"Re-price the stored costs from"),
               QRect(20, 214, 200, 26));
-    m_dteReprice = DatePicker(page, QStringLiteral("dteReprice"), QRect(230, 214, 120, 26));
+    m_dteReprice = AddDatePicker(page, QStringLiteral("dteReprice"), QRect(230, 214, 120, 26));
     AddButton(page, QStringLiteral("btnReprice"), TariffText(u"Reprice", u"Re-price"), QRect(360, 214, 100, 26));
     m_lblRepriced = PageLabel(page, QStringLiteral("lblRepriced"),
                               TariffText(u"RepriceNote", u"Stored costs change only here: a new version prices the "
@@ -169,7 +159,7 @@ void TfrmTariff::buildHolidaysPage(QWidget* page)
     m_lstHolidays = new QListWidget(page);
     m_lstHolidays->setObjectName(QStringLiteral("lstHolidays"));
     m_lstHolidays->setGeometry(20, 36, 180, 250);
-    m_dteHoliday = DatePicker(page, QStringLiteral("dteHoliday"), QRect(214, 36, 120, 26));
+    m_dteHoliday = AddDatePicker(page, QStringLiteral("dteHoliday"), QRect(214, 36, 120, 26));
     AddButton(page, QStringLiteral("btnAddHoliday"), TariffText(u"Add", u"Add"), QRect(342, 36, 90, 26));
     AddButton(page, QStringLiteral("btnRemoveHoliday"), TariffText(u"Remove", u"Remove"), QRect(214, 70, 90, 26));
     PageLabel(page, QStringLiteral("lblHolidayDayType"),

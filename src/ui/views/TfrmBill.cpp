@@ -39,16 +39,6 @@ QString DayText(const QDate& day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QDateEdit* DatePicker(QWidget* parent, const QString& name, const QRect& at)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setGeometry(at);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text, const QRect& at)
 {
     auto* button = new QPushButton(text, parent);
@@ -81,8 +71,8 @@ TfrmBill::TfrmBill(const ScreenContext& context, QWidget* parent) : ScreenForm(S
     ViewLabel(this, QStringLiteral("lblBillPeriod"), BillText(u"Period", u"Billing period"),
               QRect(30, top + 3, 130, 22), 14);
     m_cmbPeriod = AddList(this, QStringLiteral("cmbPeriod"), QRect(160, top, 250, 28), false);
-    m_dtpFrom = DatePicker(this, QStringLiteral("dtpFrom"), QRect(420, top, 120, 28));
-    m_dtpTo = DatePicker(this, QStringLiteral("dtpTo"), QRect(550, top, 120, 28));
+    m_dtpFrom = AddDatePicker(this, QStringLiteral("dtpFrom"), QRect(420, top, 120, 28));
+    m_dtpTo = AddDatePicker(this, QStringLiteral("dtpTo"), QRect(550, top, 120, 28));
     QPushButton* show =
         Button(this, QStringLiteral("btnShowBill"), BillText(u"Show", u"Show"), QRect(680, top, 80, 28));
 
