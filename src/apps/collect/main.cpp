@@ -146,8 +146,8 @@ public:
 
 private:
     QCommandLineOption m_gateway{QStringLiteral("gateway"),
-                                 QStringLiteral("Collect from the gateway with this id (default: the first "
-                                                "configured in Network.ini)."),
+                                 QStringLiteral("Collect from, or bill, the gateway with this id (default: "
+                                                "the first configured in Network.ini)."),
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
                               QStringLiteral("Collect once and end: 0 when the run stored, or was answered and had "
