@@ -119,7 +119,10 @@ TEST_F(BillScreen, ShowsTheCurrentCycleAndAnyDaysChosenLineByLine)
 TEST_F(BillScreen, TheBillGoesToCsvAndToTheWorkbookAsShown)
 {
     ASSERT_TRUE(PythonModulesPresent());
+    now = MakeDateTime(2026, 3, 10, 12, 0); // the cycle under way is billed up to today
     open();
+    EXPECT_EQ(control<QComboBox>(u"cmbPeriod"_s)->itemText(0), u"2026-02-15 to 2026-03-10, so far"_s);
+    EXPECT_EQ(control<QDateEdit>(u"dtpTo"_s)->date(), QDate(2026, 3, 10));
     control<QDateEdit>(u"dtpFrom"_s)->setDate(QDate(2026, 2, 21));
     control<QDateEdit>(u"dtpTo"_s)->setDate(QDate(2026, 2, 21));
     press(u"btnShowBill"_s);

@@ -131,10 +131,15 @@ void TfrmBill::listCycles()
     const QSignalBlocker keep(m_cmbPeriod);
     const int chosen = m_cmbPeriod->currentIndex();
     m_cmbPeriod->clear();
-    QDate day = context().now().date();
+    const QDate today = context().now().date();
+    QDate day = today;
     for (int i = 0; i < kCycles; ++i) {
-        const auto [from, to] = BillingCycleOf(Environment.TariffCalendar, day);
-        m_cmbPeriod->addItem(DayText(from) + QStringLiteral(" to ") + DayText(to), QVariantList{from, to});
+        const auto [from, end] = BillingCycleOf(Environment.TariffCalendar, day);
+        // The cycle under way is billed up to today: the days ahead have no use yet, nor a charge.
+        const QDate to = std::min(end, today);
+        m_cmbPeriod->addItem(DayText(from) + QStringLiteral(" to ") + DayText(to)
+                                 + (to < end ? BillText(u"SoFar", u", so far") : QString()),
+                             QVariantList{from, to});
         day = from.addDays(-1);
     }
     m_cmbPeriod->addItem(BillText(u"DaysChosen", u"The days chosen"));
