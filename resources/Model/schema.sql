@@ -159,6 +159,36 @@ CREATE TABLE SetAside (
   PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
 ) WITHOUT ROWID;
 
+-- The figures of each day that the insights read over months and years, rolled up from
+-- the day's minute rows as they are stored: the gateway's flows through its grid
+-- connection, netted minute by minute over the minutes every reporting meter knows
+-- (GridDays), and each meter's always-on load, the 1st percentile of its minute power
+-- over the day and over its night, 00:00 to 06:00 (BaseLoadDays). Day is the day's
+-- start as in DayData. A file made before these tables gets them when first needed, and
+-- its days are rolled up by the runs that follow.
+CREATE TABLE GridDays (
+  ZQ52G_ID       TEXT    NOT NULL,
+  Day            TEXT    NOT NULL,
+  Imported       REAL,
+  Exported       REAL,
+  HouseLoad      REAL,
+  Generated      REAL,
+  Minutes        INTEGER NOT NULL,
+  SkippedMinutes INTEGER NOT NULL,
+  PRIMARY KEY (ZQ52G_ID, Day)
+) WITHOUT ROWID;
+
+CREATE TABLE BaseLoadDays (
+  ZQ52G_ID     TEXT    NOT NULL,
+  ZQ52T_ID     TEXT    NOT NULL,
+  Day          TEXT    NOT NULL,
+  DayBase      REAL,
+  DayMinutes   INTEGER NOT NULL,
+  NightBase    REAL,
+  NightMinutes INTEGER NOT NULL,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, Day)
+) WITHOUT ROWID;
+
 CREATE TABLE Electricity (
   appliance   TEXT,
   consumption REAL,
