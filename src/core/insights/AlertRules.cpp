@@ -24,17 +24,32 @@ bool Above(double value, double normal, double abovePercent, double leastRise)
 
 } // namespace
 
-TBaseLoadCheck CheckBaseLoad(const std::optional<double>& lastNight,
-                             const std::vector<std::optional<double>>& nightsBefore, double abovePercent)
+namespace {
+
+// Night `i` of the newest-first nights against the BaseLoadNights after it.
+TBaseLoadCheck NightAgainstItsNights(const std::vector<std::optional<double>>& nights, std::size_t i,
+                                     double abovePercent)
 {
     TBaseLoadCheck check;
-    check.LastNight = lastNight;
-    std::vector<double> nights = Known(nightsBefore, BaseLoadNights);
-    check.KnownNights = static_cast<int>(nights.size());
+    if (i >= nights.size())
+        return check;
+    check.LastNight = nights[i];
+    const std::vector<std::optional<double>> before(nights.begin() + static_cast<std::ptrdiff_t>(i) + 1, nights.end());
+    std::vector<double> known = Known(before, BaseLoadNights);
+    check.KnownNights = static_cast<int>(known.size());
     if (check.KnownNights < BaseLoadKnownNights)
         return check;
-    check.Median = Median(nights);
-    check.Raised = lastNight && Above(*lastNight, *check.Median, abovePercent, BaseLoadLeastRise);
+    check.Median = Median(known);
+    check.Above = check.LastNight && Above(*check.LastNight, *check.Median, abovePercent, BaseLoadLeastRise);
+    return check;
+}
+
+} // namespace
+
+TBaseLoadCheck CheckBaseLoad(const std::vector<std::optional<double>>& nights, double abovePercent)
+{
+    TBaseLoadCheck check = NightAgainstItsNights(nights, 0, abovePercent);
+    check.Raised = check.Above && !NightAgainstItsNights(nights, 1, abovePercent).Above;
     return check;
 }
 
@@ -47,10 +62,12 @@ TDayEnergyCheck CheckDayEnergy(const std::optional<double>& today,
     check.KnownDays = static_cast<int>(days.size());
     if (check.KnownDays < SameWeekdaysKnown)
         return check;
+    std::sort(days.begin(), days.end());
+    const std::size_t trim = days.size() / 4;
     double sum = 0.0;
-    for (const double day : days)
-        sum += day;
-    check.Average = sum / static_cast<double>(days.size());
+    for (std::size_t i = trim; i < days.size() - trim; ++i)
+        sum += days[i];
+    check.Average = sum / static_cast<double>(days.size() - 2 * trim);
     check.Raised = today && Above(*today, *check.Average, abovePercent, DayEnergyLeastRise);
     return check;
 }

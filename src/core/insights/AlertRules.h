@@ -10,7 +10,8 @@ namespace korvex {
 
 // Last night's always-on load (the 1st percentile of 00:00 to 06:00) against the median
 // of the nights before it. A rise of less than BaseLoadLeastRise is a small meter's
-// noise, however many per cent it is.
+// noise, however many per cent it is. A load that stays up is said once: a night above
+// is raised only when the night before it was not above its own nights.
 inline constexpr int BaseLoadNights = 28;
 inline constexpr int BaseLoadKnownNights = 14;     // of the 28, for a median worth comparing with
 inline constexpr double BaseLoadLeastRise = 0.020; // kW
@@ -18,17 +19,20 @@ struct TBaseLoadCheck {
     std::optional<double> LastNight; // kW
     std::optional<double> Median;    // kW, of the known nights before
     int KnownNights = 0;
-    bool Raised = false;
+    bool Above = false;  // last night lay above the median by more than the threshold
+    bool Raised = false; // and the night before did not
 };
-// nightsBefore: the nights before last night, each known or not.
-TBaseLoadCheck CheckBaseLoad(const std::optional<double>& lastNight,
-                             const std::vector<std::optional<double>>& nightsBefore, double abovePercent);
+// nights: last night first, then the nights before it, newest first, each known or not;
+// BaseLoadNights + 1 of them after last night, so that the night before has its own.
+TBaseLoadCheck CheckBaseLoad(const std::vector<std::optional<double>>& nights, double abovePercent);
 
 // Today's energy up to a set hour against the average of the same weekdays before it up
-// to the same hour: the four last same weekdays, of which at least three are known. A
-// rise of less than DayEnergyLeastRise is no alert.
-inline constexpr int SameWeekdays = 4;
-inline constexpr int SameWeekdaysKnown = 3;
+// to the same hour: the last eight, of which at least six are known, a quarter of them
+// left out at each end (the two lowest and the two highest of eight), so that the days
+// of a holiday week or of guests do not set what is usual for the weeks after. A rise of
+// less than DayEnergyLeastRise is no alert.
+inline constexpr int SameWeekdays = 8;
+inline constexpr int SameWeekdaysKnown = 6;
 inline constexpr double DayEnergyLeastRise = 0.5; // kWh
 struct TDayEnergyCheck {
     std::optional<double> Today;   // kWh up to the hour

@@ -5,11 +5,13 @@
 namespace korvex {
 namespace {
 
-std::vector<std::optional<double>> Nights(int known, double power)
+// Last night, then the nights before it, newest first: `known` of them at `usual`, the
+// rest unknown.
+std::vector<std::optional<double>> Nights(std::optional<double> lastNight, int known, double usual)
 {
-    std::vector<std::optional<double>> nights;
-    for (int i = 0; i < BaseLoadNights; ++i)
-        nights.push_back(i < known ? std::optional(power) : std::nullopt);
+    std::vector<std::optional<double>> nights{lastNight};
+    for (int i = 0; i <= BaseLoadNights; ++i)
+        nights.push_back(i < known ? std::optional(usual) : std::nullopt);
     return nights;
 }
 
@@ -30,26 +32,50 @@ TEST(AlertRules, LastNightsAlwaysOnAgainstTheMedianOfTheNightsBefore)
         {std::nullopt, 28, 0.100, false},
     };
     for (const Case& c : cases) {
-        const TBaseLoadCheck check = CheckBaseLoad(c.lastNight, Nights(c.knownNights, c.usual), 25);
+        const TBaseLoadCheck check = CheckBaseLoad(Nights(c.lastNight, c.knownNights, c.usual), 25);
         EXPECT_EQ(check.Raised, c.raised) << c.lastNight.value_or(-1) << " after " << c.knownNights;
         EXPECT_EQ(check.KnownNights, c.knownNights);
     }
     // The median, not the mean: one night of a party does not move it.
-    std::vector<std::optional<double>> nights = Nights(27, 0.100);
-    nights.back() = 3.0;
-    EXPECT_DOUBLE_EQ(*CheckBaseLoad(0.110, nights, 25).Median, 0.100);
+    std::vector<std::optional<double>> nights = Nights(0.110, 27, 0.100);
+    nights[27] = 3.0;
+    EXPECT_DOUBLE_EQ(*CheckBaseLoad(nights, 25).Median, 0.100);
 }
 
-// The same weekdays before: 10, 12 and 8 kWh by 18:00, and one not known; their average
-// is 10 kWh, and 20 % above it 12.
+// A fridge left open keeps the load up for three nights: the first is raised, the two
+// after it are above as well but said already; once it is back, a new rise is new.
+TEST(AlertRules, ALoadThatStaysUpIsRaisedOnItsFirstNightOnly)
+{
+    std::vector<std::optional<double>> nights = Nights(0.230, 28, 0.100);
+    const TBaseLoadCheck first = CheckBaseLoad(nights, 25);
+    EXPECT_TRUE(first.Above);
+    EXPECT_TRUE(first.Raised);
+    nights.insert(nights.begin(), 0.230);
+    const TBaseLoadCheck second = CheckBaseLoad(nights, 25);
+    EXPECT_TRUE(second.Above);
+    EXPECT_FALSE(second.Raised);
+    nights.insert(nights.begin(), 0.100);
+    nights.insert(nights.begin(), 0.230);
+    EXPECT_TRUE(CheckBaseLoad(nights, 25).Raised);
+}
+
+// The eight same weekdays before, newest first: two of a holiday week (3 and 2 kWh by
+// 18:00), one not known, and 10, 12, 8, 11 and 9. Of the seven known the lowest and the
+// highest are left out (⌊7/4⌋ = 1 at each end): (3 + 8 + 9 + 10 + 11) / 5 = 8.2, and 20 %
+// above it is 9.84. The plain mean of the seven, 7.86, would make 9.5 look high.
 TEST(AlertRules, TodaysEnergyAgainstTheSameWeekdaysBefore)
 {
-    const std::vector<std::optional<double>> days{10.0, 12.0, std::nullopt, 8.0};
-    EXPECT_TRUE(CheckDayEnergy(12.5, days, 20).Raised);
-    EXPECT_FALSE(CheckDayEnergy(12.0, days, 20).Raised);
-    EXPECT_DOUBLE_EQ(*CheckDayEnergy(12.5, days, 20).Average, 10);
-    EXPECT_FALSE(CheckDayEnergy(30.0, {10.0, std::nullopt, std::nullopt, 8.0}, 20).Raised); // two days known
-    EXPECT_FALSE(CheckDayEnergy(1.2, {0.8, 0.8, 0.8, 0.8}, 20).Raised);                     // +50 %, but 0.4 kWh
+    const std::vector<std::optional<double>> days{3.0, 2.0, std::nullopt, 10.0, 12.0, 8.0, 11.0, 9.0};
+    EXPECT_DOUBLE_EQ(*CheckDayEnergy(9.5, days, 20).Average, 8.2);
+    EXPECT_FALSE(CheckDayEnergy(9.5, days, 20).Raised);
+    EXPECT_TRUE(CheckDayEnergy(9.9, days, 20).Raised);
+    EXPECT_EQ(CheckDayEnergy(9.9, days, 20).KnownDays, 7);
+
+    // Eight known: the two lowest and two highest go, the mean of 8, 9, 10, 11 is 9.5.
+    EXPECT_DOUBLE_EQ(*CheckDayEnergy(1.0, {3.0, 2.0, 10.0, 12.0, 8.0, 11.0, 9.0, 13.0}, 20).Average, 9.5);
+    EXPECT_FALSE(CheckDayEnergy(30.0, {10.0, 9.0, std::nullopt, 8.0, 9.0, 11.0, std::nullopt, std::nullopt}, 20)
+                     .Raised);                                                                // five known
+    EXPECT_FALSE(CheckDayEnergy(1.2, std::vector<std::optional<double>>(8, 0.8), 20).Raised); // +50 %, but 0.4 kWh
     EXPECT_FALSE(CheckDayEnergy(std::nullopt, days, 20).Raised);
 }
 
