@@ -189,6 +189,21 @@ CREATE TABLE BaseLoadDays (
   PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, Day)
 ) WITHOUT ROWID;
 
+-- The alerts raised for the gateway, each once for its rule, meter (empty for the
+-- gateway) and key (the day it is about, or the newest minute before a break), shown on
+-- the main screen until seen. A file made before this table gets it when first needed.
+CREATE TABLE Alerts (
+  Id       INTEGER PRIMARY KEY AUTOINCREMENT,
+  ZQ52G_ID TEXT    NOT NULL,
+  RaisedAt TEXT    NOT NULL,
+  Rule     TEXT    NOT NULL,
+  ZQ52T_ID TEXT    NOT NULL,
+  Key      TEXT    NOT NULL,
+  Text     TEXT    NOT NULL,
+  Seen     INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (ZQ52G_ID, Rule, ZQ52T_ID, Key)
+);
+
 CREATE TABLE Electricity (
   appliance   TEXT,
   consumption REAL,

@@ -1,4 +1,5 @@
 // korvex-collect: the collection without a window, and the gateway search.
+#include "core/alerts/AlertMonitor.h"
 #include "core/collect/HeadlessCollector.h"
 #include "core/collect/InstanceLock.h"
 #include "core/common/AppPaths.h"
@@ -124,8 +125,10 @@ int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSign
     HeadlessCollector collector(command.quiet ? silent : out, err);
     MqttPublisher* publisher = AttachPublishing(collector.engine());
     Forwarder* forwarder = AttachForwarding(collector.engine());
-    // The broker's and the engine's trouble belongs in the journal too.
+    AlertMonitor* alerts = AttachAlerts(collector.engine(), publisher);
+    // The broker's and the engine's trouble belongs in the journal too, and so do the alerts.
     const auto journal = [&err](const QString& line) { err << "korvex-collect: " << line << Qt::endl; };
+    QObject::connect(alerts, &AlertMonitor::logged, &app, journal);
     if (publisher)
         QObject::connect(publisher, &MqttPublisher::logged, &app, journal);
     if (forwarder)
