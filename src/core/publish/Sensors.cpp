@@ -94,16 +94,6 @@ QStringList AlertEventTypes()
     return {QStringLiteral("always_on_high"), QStringLiteral("day_energy_high"), QStringLiteral("no_data")};
 }
 
-bool HasGenerationMeter(const QString& gatewayId)
-{
-    const int meters = MeterCount(gatewayId);
-    for (int n = 1; n <= meters; ++n) {
-        if (Generates(gatewayId, n))
-            return true;
-    }
-    return false;
-}
-
 bool HasOnePrice(const QString& gatewayId)
 {
     if (Environment.TariffMode != Tiered)

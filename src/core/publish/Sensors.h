@@ -66,9 +66,6 @@ const char* ComponentOf(Quantity quantity);
 // The types of the alerts' event.
 QStringList AlertEventTypes();
 
-// Whether one of the configured meters generates (every type but 1, as the store
-// prices them).
-bool HasGenerationMeter(const QString& gatewayId);
 // Whether a kWh has one price now for all the load meters.
 bool HasOnePrice(const QString& gatewayId);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/store/StoreTables.h"
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -33,5 +35,9 @@ struct GridFlows {
 // its energy in it: a minute whose solar reading is missing is not all import, it is
 // unknown. Nothing when no minute counts.
 std::optional<GridFlows> GridFlowsBetween(const QString& gatewayId, int meters, const QString& from, const QString& to);
+// The same per minute or per hour (per, MinuteData or HourData), by the period's start
+// time; a period none of whose minutes counts has no entry.
+QMap<QString, GridFlows> GridFlowsPer(const QString& gatewayId, int meters, const QString& from, const QString& to,
+                                      TStoreTable per);
 
 } // namespace korvex
