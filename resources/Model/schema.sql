@@ -193,7 +193,7 @@ CREATE TABLE BaseLoadDays (
 -- gateway) and key (the day it is about, or the newest minute before a break), shown on
 -- the main screen until seen. A file made before this table gets it when first needed.
 CREATE TABLE Alerts (
-  Id       INTEGER PRIMARY KEY AUTOINCREMENT,
+  Id       INTEGER PRIMARY KEY,
   ZQ52G_ID TEXT    NOT NULL,
   RaisedAt TEXT    NOT NULL,
   Rule     TEXT    NOT NULL,

@@ -403,15 +403,22 @@ TEST_F(DamagedFile, FailsTheRunNamingTheFile)
 {
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     ReleaseDatabaseConnections();
+    // The schema's own pages stay whole, so that the file opens and the run meets the damage.
+    QSet<qsizetype> schemaPages;
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
         db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        SQLite::Statement pages(db, "SELECT pageno FROM dbstat WHERE name = 'sqlite_schema'");
+        while (pages.executeStep())
+            schemaPages.insert(pages.getColumn(0).getInt64());
     }
     QFile file(dbPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
-    for (qsizetype page = 2; page < bytes.size() / 4096; page += 3)
-        bytes.replace(page * 4096 + 100, 3996, QByteArray(3996, '\x5a'));
+    for (qsizetype page = 2; page < bytes.size() / 4096; page += 3) {
+        if (!schemaPages.contains(page + 1)) // dbstat counts from 1
+            bytes.replace(page * 4096 + 100, 3996, QByteArray(3996, '\x5a'));
+    }
     file.seek(0);
     file.write(bytes);
     file.close();
