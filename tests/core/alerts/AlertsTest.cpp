@@ -1,5 +1,6 @@
 // The alerts over the store: the day's checks, no data, and the monitor that records,
 // logs and mails what they find.
+#include "../collect/EventLoop.h"
 #include "../store/StoreFixture.h"
 #include "SmtpTestServer.h"
 #include "core/alerts/AlertMonitor.h"
@@ -9,8 +10,6 @@
 #include "core/insights/AlertChecks.h"
 #include "core/store/DayFigures.h"
 #include "core/store/Ingestion.h"
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 namespace korvex {
@@ -45,6 +44,7 @@ class AlertsTest : public StoreTest {
 protected:
     void SetUp() override
     {
+        test::EnsureApplication(); // the monitor's timer
         StoreTest::SetUp();
         const QString section = GatewayKeySection(Gw);
         WriteNetwork(section, T("MetNums"), T("2"));
@@ -186,15 +186,17 @@ TEST_F(AlertsTest, TheMonitorRecordsLogsAndMailsANewAlertOnce)
     ASSERT_TRUE(commLog.open(QIODevice::ReadOnly));
     EXPECT_TRUE(commLog.readAll().contains("Alert: Meter 1 (Kitchen)"));
 
-    const QDeadlineTimer deadline(20000);
     QList<QJsonObject> mails;
-    while (mails.isEmpty() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        for (const QJsonObject& e : server.events()) {
-            if (e.contains(T("mail")))
-                mails << e;
-        }
-    }
+    test::RunUntil(
+        [&] {
+            mails.clear();
+            for (const QJsonObject& e : server.events()) {
+                if (e.contains(T("mail")))
+                    mails << e;
+            }
+            return !mails.isEmpty();
+        },
+        20000);
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0][T("subject")].toString(), u"Korvex alert: gateway GW1");
     EXPECT_TRUE(mails[0][T("body")].toString().contains(T("last night's always-on load was 180 W")));
