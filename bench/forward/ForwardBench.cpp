@@ -4,15 +4,18 @@
 // the run (its commit), the storing part of it, the forwarder's own work inside the
 // commit (forward_ms: the rows turned into outbox entries and appended), and the time
 // from the end of the run until the engine has taken every row (send_ms, on the
-// sender's thread, beside the collection).
+// sender's thread, beside the collection). And the memory the conversion of stored
+// times to UTC keeps after a year of a service's minutes.
 #include "DayOfEightMeters.h"
 #include "TimeSeriesEngines.h"
 #include "core/common/SettingKeys.h"
 #include "core/forward/Forwarder.h"
 #include "core/forward/Forwarding.h"
+#include "core/forward/LocalTimes.h"
 #include "core/forward/Outbox.h"
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 using namespace korvex;
 using bench::DayOfEightMeters;
@@ -104,6 +107,26 @@ void BM_CollectionRun(benchmark::State& state, bool forwarding)
     }
 }
 
+// A year of minute rows in Central European time, one after the other as a service
+// stores them: heap_mb is what the conversion holds at the end.
+void BM_LocalTimesYearOfMinutes(benchmark::State& state)
+{
+    setenv("TZ", "Europe/Berlin", 1);
+    QStringList minutes;
+    const QDateTime first(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < 365 * 1440; ++i)
+        minutes << first.addSecs(qint64(i) * 60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    double heapMb = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        LocalTimes times;
+        for (const QString& minute : std::as_const(minutes))
+            benchmark::DoNotOptimize(times.utcSeconds(minute));
+        heapMb += double(mallinfo2().uordblks - before) / 1e6;
+    }
+    state.counters["heap_mb"] = benchmark::Counter(heapMb, benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +140,9 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
+    benchmark::RegisterBenchmark("BM_LocalTimesYearOfMinutes", BM_LocalTimesYearOfMinutes)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

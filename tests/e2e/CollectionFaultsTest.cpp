@@ -232,6 +232,23 @@ TEST_F(GatewayClockYearAhead, LeavesRowsThatAreMovedAsideOnceTheClockIsBack)
         << lines[0].toStdString();
 }
 
+// The gateway's clock went back years (reset by a power cut) while this computer's
+// stayed: the rows stored before are in the future of the gateway's clock only, not of
+// this one's, and stay where they are; nothing of the history is moved aside.
+using GatewayClockReset = E2ETestAt<55>;
+TEST_F(GatewayClockReset, MovesNoRowThatIsNotAheadOfThisComputersClockToo)
+{
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    sim.gateway.clock().setNow(SimTime("2011-01-01 00:00:00"));
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(count(MinuteData, "CollectTime >= '2026-12-19 10:30:00'"), 1440 * Meters);
+    EXPECT_EQ(count(DayData, "CollectTime = '2026-12-20 00:00:00'"), Meters);
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside").getInt(), 0);
+    EXPECT_FALSE(home.takeExceptionLog().contains(T("moved aside")));
+}
+
 using MeterWithoutRows = E2ETestAt<39>;
 TEST_F(MeterWithoutRows, AsksForEverythingOnlyForItselfAndTheOthersFromTheirNewestRows)
 {
@@ -322,6 +339,27 @@ TEST_F(TemperatureSpan, RowsBeyondTheRunsSamplesHaveNoTemperatureNotZeroNorADist
     EXPECT_TRUE(std::isnan(value(MinuteData, 1, T("2026-12-20 12:00:00"), "Temperature")));
     EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 13:00:00"), "Temperature"),
                      sampleAt(SimTime("2026-12-20 13:01:00")));
+}
+
+// A first run whose samples did not come: the next asks for every sample the gateway
+// holds, and so for every temperature with them, and each row takes the temperature
+// of its own time, not the few of the last minutes.
+using FirstSamplesMissing = E2ETestAt<54>;
+TEST_F(FirstSamplesMissing, TheNextRunsSamplesTakeTheTemperatureOfTheirTime)
+{
+    const auto sampleAt = [this](const char* time) {
+        return std::round(sim.gateway.history().temperatureAt(SimTime(time)) * 10) / 10;
+    };
+    rig.engine.setSecondLength(10ms);
+    sim.gateway.faults().dropReply = QStringList{T("GETREADING"), T("GETDEMAND")};
+    ASSERT_EQ(rig.run(Id).timedOutSteps, QList<int>{2});
+    ASSERT_EQ(count(SecondData), 0);
+    sim.gateway.faults().dropReply.clear();
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    EXPECT_EQ(Span(Times(dbPath(), SecondData, 1), 30), Every(30, "2026-12-20 09:40:30", "2026-12-20 10:40:00"));
+    for (const char* time : {"2026-12-20 09:40:30", "2026-12-20 10:05:00", "2026-12-20 10:40:00"})
+        EXPECT_DOUBLE_EQ(value(SecondData, 1, T(time), "Temperature"), sampleAt(time)) << time;
 }
 
 using AnotherGateway = E2ETestAt<35>;

@@ -248,6 +248,57 @@ QStringList EmptyPanels(const TestEngine& engine)
     return empty;
 }
 
+// The day and month panels of the VictoriaMetrics dashboard as Grafana asks for them
+// over the gateway's whole history: a step of the panel's interval, the start a
+// multiple of it. Each must draw one bar per stored row of each meter.
+QStringList MissingBars(const TestEngine& engine, const EnginePoints& stored)
+{
+    QFile file(QStringLiteral(KORVEX_TEST_RUN_DIR "/grafana/korvex-victoriametrics.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {T("no dashboard: ") + file.fileName()};
+    const qint64 to = 1797759000; // 2026-12-20 10:30 CET
+    qint64 from = to;
+    for (const auto& list : stored)
+        from = std::min(from, list.first().first);
+    QStringList missing;
+    for (const QJsonValue& p : QJsonDocument::fromJson(file.readAll()).object().value(T("panels")).toArray()) {
+        for (const QJsonValue& t : p.toObject().value(T("targets")).toArray()) {
+            const QString interval = t.toObject().value(T("interval")).toString();
+            if (interval.isEmpty())
+                continue;
+            const qint64 step = interval.chopped(1).toLongLong() * 86400; // "1d", "31d"
+            const QString expr = t.toObject().value(T("expr")).toString();
+            const QString query = QString(expr)
+                                      .replace(T("$gateway"), T("00000001"))
+                                      .replace(T("$meter"), T(".*"))
+                                      .replace(T("$__interval"), interval);
+            const HttpAnswer a =
+                engine.post(T("/api/v1/query_range"), Form({{"query", query},
+                                                            {"start", QString::number(from / step * step)},
+                                                            {"end", QString::number(to)},
+                                                            {"step", QString::number(step)}}));
+            const QString metric = expr.section(u'{', 0, 0).section(u'(', -1);
+            const QString table = expr.section(T("table=\""), 1).section(u'"', 0, 0);
+            QMap<QString, qsizetype> bars;
+            for (const QJsonValue& series : QJsonDocument::fromJson(a.body)[T("data")][T("result")].toArray()) {
+                const QJsonObject tags = series[T("metric")].toObject();
+                bars[tags[T("meter")].toString()] = series[T("values")].toArray().size();
+            }
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+                if (!it.key().startsWith(metric + u'{') || !it.key().contains(T(",table=") + table + u','))
+                    continue;
+                const QString meter = it.key().section(T(",meter="), 1).section(u',', 0, 0);
+                if (bars.value(meter) != it->size())
+                    missing << QStringLiteral("%1, meter %2: %3 bars for %4 rows")
+                                   .arg(p.toObject().value(T("title")).toString(), meter)
+                                   .arg(bars.value(meter))
+                                   .arg(it->size());
+            }
+        }
+    }
+    return missing;
+}
+
 using Backfill = ForwardAt<40>;
 TEST_P(Backfill, AWeekFromTheGatewaysHistoryArrivesWithItsTrueTimesRowByRow)
 {
@@ -280,6 +331,10 @@ TEST_P(Backfill, AWeekFromTheGatewaysHistoryArrivesWithItsTrueTimesRowByRow)
     EXPECT_FALSE(points.contains(SeriesOf("korvex_cost_value", "1", "second", "1")));
     const QStringList empty = EmptyPanels(*engine);
     EXPECT_TRUE(empty.isEmpty()) << empty.join(u'\n').toStdString();
+    if (GetParam() == EngineKind::VictoriaMetrics) {
+        const QStringList missing = MissingBars(*engine, StoredPoints(dbPath(), Id));
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+    }
 }
 
 using EngineOutage = ForwardAt<41>;
@@ -343,6 +398,33 @@ TEST_P(Certificates, AnUntrustedCertificateIsRefusedAndNothingGoesUntilItsAuthor
     expectTheStoreInTheEngine();
 }
 
+// An engine that speaks https and a Url that says http: InfluxDB resets the connection,
+// or answers a small request with a 400 in the TLS port's words; neither judges the
+// points, so every row waits until the Url is mended.
+using PlainUrl = ForwardAt<47>;
+TEST_P(PlainUrl, AnHttpUrlToAnHttpsEngineKeepsEveryRowUntilTheUrlIsMended)
+{
+    TestCertificates certificates(home.path());
+    ASSERT_TRUE(certificates.made) << certificates.error.toStdString();
+    startEngine({{}, {}, &certificates});
+    attach({{T("Url"), QString(engine->writeUrl()).replace(T("https://"), T("http://"))}});
+    collect();
+    ASSERT_TRUE(loggedLine(T("; the rows wait in the outbox and are tried again"))) << logged.join(u'\n').toStdString();
+    RunUntil([] { return false; }, 1500); // a few more tries
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    qint64 stored = 0;
+    for (const char* table : {"SecondData", "MinuteData", "HourData", "DayData", "MonthData", "YearData"})
+        stored += db.execAndGet(std::string("SELECT count(*) FROM ") + table).getInt64();
+    EXPECT_EQ(Outbox(Outbox::DefaultPath()).rowsWaiting(), stored);
+    EXPECT_FALSE(logged.join(u'\n').contains(T("dropped"))) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(engine->samplesTaken(), 0);
+
+    detach();
+    attach({{T("CAFile"), certificates.ca}});
+    ASSERT_TRUE(drained()) << logged.join(u'\n').toStdString();
+    expectTheStoreInTheEngine();
+}
+
 using BadSettings = ForwardAt<46>;
 TEST_P(BadSettings, AWrongUrlIsShownOnceAndTheRowsWaitInTheOutboxUntilItIsMended)
 {
@@ -369,6 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineOutage, testing::Values(EngineKind::Vict
                          EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, WrongToken, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PlainUrl, testing::Values(EngineKind::InfluxDB), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BadSettings, testing::Values(EngineKind::VictoriaMetrics), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, Certificates, testing::Values(EngineKind::VictoriaMetrics, EngineKind::InfluxDB),
                          EngineName);

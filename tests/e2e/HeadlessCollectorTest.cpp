@@ -41,7 +41,8 @@ TEST_F(SilentGateway, OnceEndsWithARuntimeFailureAndSaysNoStepWasAnswered)
     ASSERT_TRUE(collector.start(Id, true));
     ASSERT_TRUE(finished());
     EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
-    EXPECT_TRUE(outText.contains(T("the gateway did not tell its date and time")));
+    EXPECT_TRUE(outText.contains(
+        T("the gateway did not tell its date and time within 3 s; counting on this computer's clock")));
     // Nothing at all, not even its clock, by the end of the first step: no more steps.
     EXPECT_TRUE(outText.endsWith(T("step 1: not every reply came within 40 s\n"
                                    "stored nothing: no step was answered; steps that timed out: 1 (GETTEMPERATURE)\n")))
@@ -130,6 +131,44 @@ TEST_F(OnlyRecordsAhead, OnceCountsTheRefusedRecordsAndEndsWithARuntimeFailure)
                                      "and the tolerance) were refused")))
         << errText.toStdString();
     EXPECT_EQ(home.takeExceptionLog().count(T("such records are refused")), 4);
+}
+
+// Network.ini without write permission bits (never replaced, also for root): the run
+// stores, and says that LastUpdateTime could not be written rather than that storing
+// failed; the next run of the process counts from what was stored, not from nothing.
+using LastUpdateUnwritable = HeadlessAt<46>;
+TEST_F(LastUpdateUnwritable, TheRunStoresSaysSoAndTheNextAsksOnlyForWhatIsNew)
+{
+    ASSERT_TRUE(QFile::setPermissions(NetworkIniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString unwritable = T("The settings file \"") + NetworkIniPath() + T("\" is read-only");
+    const CollectionResult first = rig.run(Id);
+    EXPECT_EQ(first.outcome, CollectionResult::Outcome::Stored) << first.message.toStdString();
+    EXPECT_EQ(first.stored.lastUpdateTime, T("2026-12-20 10:29:00"));
+    EXPECT_EQ(first.stored.lastUpdateError, unwritable);
+    EXPECT_EQ(count(TStoreTable::MinuteData), 1440 * Meters);
+    EXPECT_EQ(home.takeExceptionLog().count(unwritable), 1);
+
+    QList<int> samples;
+    QObject::connect(&rig.engine, &CollectionEngine::stepStarted, &rig.engine,
+                     [&samples](int step, const QList<int>& counts) {
+                         if (step == 2)
+                             samples = counts;
+                     });
+    advance(60);
+    ASSERT_EQ(rig.run(Id).outcome, CollectionResult::Outcome::Stored);
+    // From 10:29:00, the newest minute, to 10:31:00: 120 s / 30 s + 10.
+    EXPECT_EQ(samples, (QList<int>{14, 14, 14}));
+
+    rig.connection.CloseSocket();
+    advance(60);
+    ASSERT_TRUE(collector.start(Id, true));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(*exitCode, HeadlessCollector::kRuntimeFailure);
+    EXPECT_TRUE(outText.contains(T("stored SecondData 6, MinuteData 3,"))) << outText.toStdString();
+    EXPECT_EQ(errText,
+              T("korvex-collect: the rows are stored, but LastUpdateTime could not be written: ") + unwritable + u'\n');
+    // Logged once, not at every run.
+    EXPECT_FALSE(home.takeExceptionLog().contains(unwritable));
 }
 
 } // namespace

@@ -536,5 +536,65 @@ TEST_F(ScreenAgainstTheSimulator, ALateReplyOfOneGatewayNeverFillsTheScreenOfThe
     EXPECT_EQ(settings::MetNums(u"00000002"_s).read(), 2);
 }
 
+// An exchange belongs to whoever sent it. The collection asks the gateway's clock (and
+// its id) while the Gateway screen uploads: each gets the replies to its own requests,
+// whichever asked first, and a reply that came after its asker stopped waiting is
+// nobody's. The gateway's clock moves on ten minutes between the two requests, so
+// each reply tells whose it is.
+TEST_F(ScreenAgainstTheSimulator, TheCollectionAndAnUploadEachGetTheRepliesToTheirOwnRequests)
+{
+    struct Case {
+        const char* name;
+        bool screenFirst;
+        int lateMs;
+        std::optional<qint64> collectionClock; // ahead of this computer's, in seconds
+        const char* screenTime;                // the gateway's time the screen shows
+    };
+    const Case cases[] = {
+        // The screen's replies come while the collection waits for its clock.
+        {"the screen asks first", true, 300, 600, "10:30:00"},
+        // The collection's replies come after its wait, while the screen waits.
+        {"the collection asks first", false, 600, std::nullopt, "10:40:00"},
+    };
+    QStringList served;
+    sim.server.setLog([&served](const QString& line) { served << line; });
+    QList<std::optional<qint64>> clocks;
+    QObject::connect(&rig.engine, &CollectionEngine::clockRead, &rig.engine,
+                     [&clocks](std::optional<qint64> ahead) { clocks << ahead; });
+    auto* screen = open<TfrmGateway>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.connection.CloseSocket(); // a new connection: the collection asks the device id too
+        ASSERT_TRUE(RunUntil([&] { return !rig.engine.isCollecting(); }, 5000));
+        sim.gateway.clock().setNow(SimTime(StartText));
+        sim.gateway.faults().lateMs = c.lateMs;
+        // The collection's clock wait of three seconds ends before a reply 600 ms late.
+        rig.engine.setSecondLength(std::chrono::milliseconds(c.screenFirst ? 1000 : 100));
+        clocks.clear();
+        rig.results.clear();
+        served.clear();
+        const auto ask = [&](bool screensTurn) {
+            const qsizetype before = served.size();
+            if (screensTurn)
+                Child<QAbstractButton>(screen, u"btnUpload"_s)->click();
+            else
+                ASSERT_TRUE(rig.engine.CollectNow(Id));
+            ASSERT_TRUE(RunUntil([&] { return served.size() >= before + (screensTurn ? 6 : 3); }, 5000));
+        };
+        ask(c.screenFirst);
+        sim.gateway.clock().setNow(SimTime("2026-12-20 10:40:00"));
+        ask(!c.screenFirst);
+        ASSERT_TRUE(finished(screen));
+        ASSERT_TRUE(RunUntil([&] { return !rig.results.isEmpty(); }, 20000));
+        QTest::qWait(c.lateMs + 100);
+
+        EXPECT_EQ(clocks, QList<std::optional<qint64>>{c.collectionClock});
+        EXPECT_EQ(Child<QLabel>(screen, u"lblTimeValue2"_s)->text(), T(c.screenTime));
+        EXPECT_EQ(messages.take(), QStringList{u"Uploaded successfully!"_s});
+        const QString log = home.takeExceptionLog();
+        EXPECT_FALSE(log.contains(u"no request of this screen waits for"_s)) << log.toStdString();
+    }
+}
+
 } // namespace
 } // namespace korvex::test

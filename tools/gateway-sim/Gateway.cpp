@@ -157,7 +157,11 @@ bool IsMeasurementRequest(const QString& key)
 
 Gateway::Gateway(const GatewayConfig& config)
     : m_config(config), m_clock(config.start, config.speed),
-      m_history(config.seed, SecondsFromCivil({CivilFromSeconds(config.start).year - 5, 1, 1, 0, 0, 0}), config.spans),
+      m_history(config.seed,
+                SecondsFromCivil(
+                    {config.firstReadingYear > 0 ? config.firstReadingYear : CivilFromSeconds(config.start).year - 5, 1,
+                     1, 0, 0, 0}),
+                config.spans),
       m_meterCount(std::clamp(config.meters, 1, MaxMeters)), m_sampleInterval(config.sampleInterval),
       m_temperatureInterval(config.temperatureInterval)
 {

@@ -32,6 +32,9 @@ struct GatewayConfig {
     int generationMeter = 2; // 0: none
     quint64 seed = 1;
     qint64 start = 0; // simulated seconds since 1970
+    // Every meter shows its first reading on 1 January of this year; 0: five years
+    // before the start's. Runs of one gateway days apart across a year end give one.
+    int firstReadingYear = 0;
     double speed = 1.0;
     HistorySpans spans;
     int sampleInterval = 30;      // SAMPLETXH

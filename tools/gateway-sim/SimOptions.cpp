@@ -66,6 +66,10 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
         option("seed", "Seed of the curves' noise (default 1).", "n"),
         option("history-seconds", "Span of the seconds samples (default 3600).", "seconds"),
         option("backlog", "Every buffer reaches back at least this many days (default 0).", "days"),
+        option("first-reading-year",
+               "Every meter shows its first reading on 1 January of this year (default: five years before the "
+               "start); give one to runs days apart across a year end.",
+               "year"),
         option("sample-interval", "Meter sample interval, seconds (default 30).", "seconds"),
         option("temperature-interval", "Temperature sample interval, seconds (default 10).", "seconds"),
         option("error-codes", "Error codes the gateway reports, comma-separated.", "codes"),
@@ -124,8 +128,9 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
     const auto split = ReadNumber(parser, {QStringLiteral("split-chunks"), 1, 1000}, 1, error);
     const auto late = ReadNumber(parser, {QStringLiteral("late-ms"), 0, 600000}, 0, error);
     const auto dropAfter = ReadNumber(parser, {QStringLiteral("drop-after"), 0, 1000000}, 0, error);
+    const auto firstReadingYear = ReadNumber(parser, {QStringLiteral("first-reading-year"), 1970, 9999}, 0, error);
     if (!port || !discovery || !meters || !generation || !seed || !history || !backlog || !sample || !temperature
-        || !split || !late || !dropAfter)
+        || !split || !late || !dropAfter || !firstReadingYear)
         return std::nullopt;
 
     o.port = quint16(*port);
@@ -145,6 +150,7 @@ std::optional<SimOptions> ParseOptions(const QStringList& arguments, QString* er
     g.meters = int(*meters);
     g.generationMeter = int(*generation);
     g.seed = quint64(*seed);
+    g.firstReadingYear = int(*firstReadingYear);
     g.spans = HistorySpans::For(*history, int(*backlog));
     g.sampleInterval = int(*sample);
     g.temperatureInterval = int(*temperature);

@@ -137,7 +137,12 @@ void CollectionEngine::askClock()
         items.append({QStringLiteral("GETDEVICEID"), {}});
     }
     const quint64 generation = ++m_stepGeneration;
-    const bool sent = m_sender.SendFrame(BuildFrame(items));
+    // Only this wait takes the replies: the screens' exchanges and an earlier run's
+    // answers that come late are not this run's clock.
+    const bool sent = m_sender.SendRequest(BuildFrame(items), this, [this, generation](const Message& reply) {
+        if (generation == m_stepGeneration)
+            handleClockReply(reply);
+    });
     if (generation != m_stepGeneration)
         return; // the send ended the run
     if (!sent) {
@@ -148,11 +153,13 @@ void CollectionEngine::askClock()
     m_second.start();
 }
 
-bool CollectionEngine::handleClockReply(const Message& message)
+void CollectionEngine::handleClockReply(const Message& message)
 {
     if (m_step != kClockStep)
-        return false;
+        return;
     m_heard = true;
+    if (message.id != WM_REPLY_DATE && message.id != WM_REPLY_TIME && message.id != WM_REPLY_DEVICEID)
+        return; // a NACK: the wait ends at its time
     const QString* text = std::get_if<QString>(&message.lParam);
     const QString value = text ? *text : QString();
     if (message.id == WM_REPLY_DEVICEID)
@@ -171,7 +178,6 @@ bool CollectionEngine::handleClockReply(const Message& message)
             },
             Qt::QueuedConnection);
     }
-    return true;
 }
 
 void CollectionEngine::clockDone(std::optional<qint64> aheadSeconds)
@@ -318,8 +324,6 @@ void CollectionEngine::onSecond()
 
 bool CollectionEngine::handleMessage(const Message& message)
 {
-    if (message.id == WM_REPLY_DATE || message.id == WM_REPLY_TIME || message.id == WM_REPLY_DEVICEID)
-        return handleClockReply(message);
     if (!IsMeasurementReply(message.id))
         return false;
     const TProtocolData* item = std::get_if<TProtocolData>(&message.lParam);

@@ -40,7 +40,8 @@ struct CollectionResult {
 // The engine takes the measurement replies as the connection's collection receiver.
 //
 // Each run first asks the gateway for its date and time, and on the first run of a
-// connection for its device id (for at most kClockSeconds), and then counts on the
+// connection for its device id (for at most kClockSeconds; only the answers to that
+// request, while the run waits for them, are taken: never a screen's), and then counts on the
 // gateway's clock, measured anew each run as this computer's clock may step; a
 // gateway that does not say is counted on this computer's clock. A record later than
 // that clock plus the tolerance is refused. A device whose id is not the run's
@@ -108,7 +109,7 @@ private:
     bool waiting() const { return (m_step >= 1 && m_step <= 7) || m_step == kClockStep; }
     bool onTheGatewaysLink() const;
     void askClock();
-    bool handleClockReply(const Message& message);
+    void handleClockReply(const Message& message);
     void clockDone(std::optional<qint64> aheadSeconds);
     bool onAnotherDevice();
     void startSteps();

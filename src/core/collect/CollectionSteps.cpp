@@ -80,16 +80,25 @@ std::array<QStringList, 7> MissingSince(CollectBuffers& buffers, int meters, con
     reachBack(2, TStoreTable::MinuteData);
     reachBack(3, TStoreTable::HourData);
     reachBack(4, TStoreTable::DayData);
-    // Temperatures for the meters that have samples and minutes stored: one that has
-    // none yet takes the nearest known temperature for its history.
+    // Temperatures as far back as the samples and minutes asked of the meters that have
+    // answered before: one whose samples (or minutes) are all asked for, as after a
+    // first run that missed them, needs every temperature too. A meter with neither
+    // stored has never answered: it takes the nearest known temperature for its
+    // history, rather than make every run ask for all of them.
     QString temperatures;
+    bool all = false;
     for (int n = 1; n <= meters; ++n) {
-        for (const QString& time : {since[1][n - 1], since[2][n - 1]}) {
-            if (!time.isEmpty() && (temperatures.isEmpty() || time < temperatures))
+        const QStringList times{since[1][n - 1], since[2][n - 1]};
+        if (times[0].isEmpty() && times[1].isEmpty())
+            continue;
+        for (const QString& time : times) {
+            if (time.isEmpty())
+                all = true;
+            else if (temperatures.isEmpty() || time < temperatures)
                 temperatures = time;
         }
     }
-    since[0][0] = temperatures;
+    since[0][0] = all ? QString() : temperatures;
     return since;
 }
 

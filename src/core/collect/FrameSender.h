@@ -1,5 +1,7 @@
 #pragma once
+#include "core/link/Messages.h"
 #include <QString>
+#include <functional>
 
 namespace korvex {
 
@@ -9,6 +11,9 @@ public:
     virtual ~FrameSender() = default;
     // False when the frame cannot be sent (nor queued for a connection being made).
     virtual bool SendFrame(const QString& frame) = 0;
+    // As SendFrame; the replies to this frame's requests go to `replies` alone, while
+    // `context` lives: another sender's never, and none to a screen.
+    virtual bool SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies) = 0;
     virtual bool IsConnected() const = 0;
     // Whether frames sent now reach that gateway's configured address.
     virtual bool TargetsGateway(const QString& gatewayId) const = 0;

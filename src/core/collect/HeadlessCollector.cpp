@@ -210,7 +210,8 @@ void HeadlessCollector::reconnect()
 void HeadlessCollector::onClockRead(std::optional<qint64> aheadSeconds)
 {
     if (!aheadSeconds) {
-        m_out << "  the gateway did not tell its date and time; counting on this computer's clock" << Qt::endl;
+        m_out << "  the gateway did not tell its date and time within " << CollectionEngine::kClockSeconds
+              << " s; counting on this computer's clock" << Qt::endl;
         return;
     }
     m_out << "  the gateway's clock is " << std::abs(*aheadSeconds) << " s "
@@ -237,6 +238,12 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     switch (result.outcome) {
     case Outcome::Stored:
         m_out << StoredSummary(result) << Qt::endl;
+        // Said again only when it changes: a service would say it every run.
+        if (result.stored.lastUpdateError != m_lastUpdateError && !result.stored.lastUpdateError.isEmpty())
+            m_err << "korvex-collect: the rows are stored, but LastUpdateTime could not be written: "
+                  << result.stored.lastUpdateError << Qt::endl;
+        if (!result.stored.lastUpdateTime.isEmpty())
+            m_lastUpdateError = result.stored.lastUpdateError;
         if (!m_once)
             return;
         // Nothing new is a success; a step whose replies did not come is not, whatever
@@ -254,6 +261,11 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
             m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
                   << ") stored nothing: " << RefusedRecords(result) << " (its clock and the tolerance) were refused"
                   << Qt::endl;
+            stop(kRuntimeFailure);
+            return;
+        }
+        // The next start counts from the older time in the file.
+        if (!result.stored.lastUpdateError.isEmpty()) {
             stop(kRuntimeFailure);
             return;
         }

@@ -79,7 +79,8 @@ private:
     bool m_connected = false;
     bool m_stopping = false;
     bool m_lastRunStored = false;
-    QString m_refusal; // the settings problems last said
+    QString m_refusal;         // the settings problems last said
+    QString m_lastUpdateError; // why Network.ini could not keep LastUpdateTime, as last said
 };
 
 // One line: the rows a run wrote per table, and the steps that timed out.

@@ -2,12 +2,14 @@
 #include "core/collect/CollectionSteps.h"
 #include "core/collect/StoredNewest.h"
 #include "core/common/Calendar.h"
+#include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Messages.h"
 #include "core/link/RecordDecoder.h"
 #include "core/link/ReplyTable.h"
+#include "core/store/MeterLimits.h"
 #include "core/store/PeriodQueries.h"
 #include <algorithm>
 #include <optional>
@@ -76,11 +78,26 @@ void LogRecordError(const char16_t* prefix, const std::exception& e, const QStri
     WriteExceptionLog(QString::fromUtf16(prefix) + QString::fromUtf8(e.what()) + QStringLiteral("' [") + text + u']');
 }
 
-// The record's number; nothing (and the exception-log line) when it cannot be converted.
-std::optional<double> Number(const QString& text, const char16_t* prefix)
+// What a record's number may be (MeterLimits.h).
+struct Range {
+    double least, most;
+    const char* what;
+};
+constexpr Range PowerRange{-MostPower, MostPower, "meter's power (kW)"};
+constexpr Range ReadingRange{0.0, MostReading, "meter's reading (kWh)"};
+constexpr Range TemperatureRange{LeastTemperature, MostTemperature, "temperature (°C)"};
+
+// The record's number; nothing (and the exception-log line) when it cannot be converted
+// or lies outside what a meter or sensor gives.
+std::optional<double> Number(const QString& text, const Range& range, const char16_t* prefix)
 {
     try {
-        return ParseDouble(text);
+        const double value = ParseDouble(text);
+        if (value < range.least || value > range.most)
+            throw ConversionError(
+                QStringLiteral("'%1' is no %2, which lies from %3 to %4")
+                    .arg(text, QString::fromUtf8(range.what), FormatDecimal(range.least), FormatDecimal(range.most)));
+        return value;
     } catch (const std::exception& e) {
         LogRecordError(prefix, e, text);
         return std::nullopt;
@@ -120,6 +137,23 @@ bool Refused(CollectBuffers& b, const TProtocolData& item, int messageId, int me
     return true;
 }
 
+// The reply's records decoded, in the order of their times (of one time, in the reply's
+// order): a reply newest first, or mixed, loses none to the rule that a record older than
+// the newest taken is no news.
+struct Record {
+    DecodedRecord decoded;
+    QString text;
+};
+QList<Record> InTimeOrder(const TProtocolData& item, RecordLayout layout)
+{
+    QList<Record> records;
+    for (const QString& text : RecordValues(item.Values))
+        records.append({DecodeRecord(layout, text), text});
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.decoded.time < b.decoded.time; });
+    return records;
+}
+
 TCollectData NewRow(const QString& gatewayId, int meter, const QString& time, qint32 type)
 {
     TCollectData row;
@@ -144,8 +178,7 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
     QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
 
-    for (const QString& record : RecordValues(item.Values)) {
-        const DecodedRecord r = DecodeRecord(kind.layout, record);
+    for (const auto& [r, record] : InTimeOrder(item, kind.layout)) {
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
         if (!end || Refused(b, item, messageId, n, r.time))
             continue;
@@ -153,7 +186,7 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
         if (time <= newest)
             continue;
         // A number that cannot be read is no measurement: the record is skipped.
-        const std::optional<double> value = Number(r.number, kind.prefix);
+        const std::optional<double> value = Number(r.number, kind.power ? PowerRange : ReadingRange, kind.prefix);
         if (!value)
             continue;
         TCollectData row = NewRow(b.GatewayId, n, time, type);
@@ -174,8 +207,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
 
-    for (const QString& record : RecordValues(item.Values)) {
-        const DecodedRecord r = DecodeRecord(kind.layout, record);
+    for (const auto& [r, record] : InTimeOrder(item, kind.layout)) {
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
         if (!end || Refused(b, item, messageId, n, r.time))
             continue;
@@ -185,7 +217,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         if (!last.CollectTime.isEmpty() && (kind.coarse ? time < last.CollectTime : time <= last.CollectTime))
             continue;
         // Skipped when its number cannot be read: it never stands in for the stored row.
-        const std::optional<double> value = Number(r.number, kind.prefix);
+        const std::optional<double> value = Number(r.number, ReadingRange, kind.prefix);
         if (!value)
             continue;
         // The newest stored reading read again is nothing new, unless it differs: a file
@@ -207,16 +239,14 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
     b.ReplyMask |= TemperatureBit;
     if (item.Values.isEmpty())
         return;
-    const QStringList records = RecordValues(item.Values);
     TASecondData samples;
-    for (const QString& record : records) {
-        const DecodedRecord r = DecodeRecord(RecordLayout::Sample, record);
+    for (const auto& [r, record] : InTimeOrder(item, RecordLayout::Sample)) {
         const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
         if (!time || Refused(b, item, WM_REPLY_TEMPERATURE, 0, r.time)
             || (!b.TemperaturesFrom.isEmpty() && *time < b.TemperaturesFrom)
             || (!samples.isEmpty() && *time <= samples.last().CollectTime))
             continue;
-        const std::optional<double> value = Number(r.number, prefix);
+        const std::optional<double> value = Number(r.number, TemperatureRange, prefix);
         if (!value)
             continue;
         TCollectData sample;

@@ -1,6 +1,9 @@
 #include "core/collect/StoreCollected.h"
+#include "core/collect/GatewayClock.h"
 #include "core/collect/ReplyHandlers.h"
 #include "core/collect/StoredNewest.h"
+#include "core/common/Calendar.h"
+#include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
@@ -143,19 +146,23 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
 
 // Rows dated after what the gateway's clock allows were stored while that clock was
 // ahead: they are moved aside, not trusted. A bound on this computer's clock (the
-// gateway did not tell its own) moves nothing: that clock may be the wrong one.
+// gateway did not tell its own) moves nothing: that clock may be the wrong one. Nor
+// does a gateway's clock that went back (reset by a power cut) move the rows that are
+// not ahead of this computer's clock too: either clock may be the wrong one, and only
+// rows ahead of both were dated by a clock that was ahead.
 void SetAsideRowsAhead(const CollectBuffers& b)
 {
     if (!b.OnGatewaysClock || b.LatestAllowed.isEmpty())
         return;
-    const TSetAside moved = MoveAsideRowsAfter(b.GatewayId, b.LatestAllowed);
+    const QString bound = std::max(b.LatestAllowed, DateTimeToText(Now().addSecs(FutureRecordToleranceSeconds())));
+    const TSetAside moved = MoveAsideRowsAfter(b.GatewayId, bound);
     if (moved.Rows == 0)
         return;
     const QString dated = moved.First == moved.Last ? moved.First : moved.First + QStringLiteral(" to ") + moved.Last;
     WriteExceptionLog(QStringLiteral("StoreCollected: %1 %2 dated %3, later than the gateway's clock allows (%4), "
                                      "%5 moved aside into SetAside")
                           .arg(moved.Rows)
-                          .arg(moved.Rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), dated, b.LatestAllowed,
+                          .arg(moved.Rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), dated, bound,
                                moved.Rows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
 }
 
@@ -177,11 +184,21 @@ void RollUpTheDays(const CollectBuffers& b, const QSet<QString>& minuteDays)
     }
 }
 
-void SaveLastUpdateTime(const QString& gatewayId, const QString& time)
+// The rows are committed: the process counts from them even when the file cannot keep
+// the time (no write permission bits), which would otherwise make every run ask for all.
+// Empty, or why the file could not keep it.
+QString SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 {
-    settings::LastUpdateTime(gatewayId).write(time);
     if (Environment.GatewayId == gatewayId)
         Environment.LastUpdateTime = time;
+    try {
+        settings::LastUpdateTime(gatewayId).write(time);
+        return QString();
+    } catch (const SettingsError& e) {
+        WriteExceptionLogOnce(QStringLiteral("StoreCollected LastUpdateTime\n") + e.message(),
+                              QStringLiteral("StoreCollected: LastUpdateTime could not be written: ") + e.message());
+        return e.message();
+    }
 }
 
 } // namespace
@@ -232,7 +249,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
             // Never ahead of the data, nor taken from a row later than the bound.
             const QString newest = NewestStored(b, TStoreTable::MinuteData, QString()).CollectTime;
             if (!newest.isEmpty()) {
-                SaveLastUpdateTime(b.GatewayId, newest);
+                out.lastUpdateError = SaveLastUpdateTime(b.GatewayId, newest);
                 out.lastUpdateTime = newest;
             }
         }

@@ -12,6 +12,7 @@ struct StoreOutcome {
     int metersRefused = 0;    // answered with nothing new but records later than the bound, refused
     int metersUnanswered = 0; // no reply came for them; their buffers stay for the next run
     QString lastUpdateTime;   // the new LastUpdateTime; empty when it did not move
+    QString lastUpdateError;  // why Network.ini could not keep it; the rows are stored all the same
     QString error;            // why storing stopped; empty when every meter was handled
 
     int rowsOf(TStoreTable table) const { return rows[size_t(table)]; }
@@ -26,7 +27,8 @@ struct StoreOutcome {
 // failing commit of the run keeps every meter's buffers. After a complete pass
 // LastUpdateTime becomes the newest stored minute not later than the buffers'
 // LatestAllowed, in Environment (for the selected gateway) and in Network.ini, once
-// the rows are committed.
+// the rows are committed; a Network.ini that cannot be written keeps the old one, and
+// the next run of the process counts from Environment's all the same.
 StoreOutcome StoreCollected(CollectBuffers& buffers);
 
 } // namespace korvex

@@ -9,6 +9,11 @@ bool TcpFrameSender::SendFrame(const QString& frame)
     return m_connection.SendFrame(frame);
 }
 
+bool TcpFrameSender::SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
+{
+    return m_connection.SendRequest(frame, context, std::move(replies));
+}
+
 bool TcpFrameSender::IsConnected() const
 {
     return m_connection.IsConnected();

@@ -11,6 +11,7 @@ class TcpFrameSender : public FrameSender {
 public:
     explicit TcpFrameSender(TcpCommunication& connection) : m_connection(connection) {}
     bool SendFrame(const QString& frame) override;
+    bool SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies) override;
     bool IsConnected() const override;
     bool TargetsGateway(const QString& gatewayId) const override;
     void CloseSocket() override;

@@ -102,8 +102,12 @@ std::optional<qint64> LocalTimes::utcSeconds(const QString& text)
         return std::nullopt;
     const qint64 minute = *naive - (*naive % 60 + 60) % 60;
     auto found = m_offsets.constFind(minute);
-    if (found == m_offsets.constEnd())
+    if (found == m_offsets.constEnd()) {
+        // A service meets new minutes for years: four weeks of them are kept at most.
+        if (m_offsets.size() >= 28 * 1440)
+            m_offsets.clear();
         found = m_offsets.insert(minute, OffsetOfMinute(minute));
+    }
     m_lastMinute = minute;
     m_lastMinuteText = minuteText.toString();
     m_lastOffset = *found;

@@ -10,7 +10,8 @@ namespace korvex {
 // A time that a change back from summer time shows twice is its first instant, the one
 // the collection stored (the repeated hour's records come after it and are skipped); a
 // time that the change to summer time skips is taken with the offset before it, as a
-// clock that has not been put forward yet shows it. Offsets are kept per minute.
+// clock that has not been put forward yet shows it. Offsets are kept per minute, four
+// weeks of minutes at most.
 class LocalTimes {
 public:
     LocalTimes();

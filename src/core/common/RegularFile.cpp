@@ -31,9 +31,14 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxSize)
 {
     const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        const int error = errno;
+        // A link whose file is not there (a folder not mounted, a file moved) is no
+        // missing file: its defaults would stand in for what the file holds.
+        if (const QString target = QFile::symLinkTarget(path); error == ENOENT && !target.isEmpty())
+            throw FileReadError(QStringLiteral("it is a link to %1, which is not there").arg(target));
+        if (error == ENOENT || error == ENOTDIR)
             return std::nullopt;
-        throw FileReadError(qt_error_string(errno));
+        throw FileReadError(qt_error_string(error));
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)

@@ -14,7 +14,8 @@ public:
     QString cause() const { return QString::fromStdString(what()); }
 };
 
-// The bytes of a regular file of at most maxSize bytes; nothing when it is missing.
+// The bytes of a regular file of at most maxSize bytes; nothing when it is missing (a
+// link to a file that is not there is not missing: it throws).
 // It is opened without waiting (a named pipe would wait for a writer) and read only
 // when it is a regular file (a link to a device could be endless). Throws
 // FileReadError.

@@ -25,19 +25,29 @@ QString AnswerText(const QByteArray& body)
     return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text;
 }
 
+// An engine that refuses points says why in JSON (InfluxDB 1.x "error", 2.x and 3.x
+// "message"); a 400 in other words comes from something else, a TLS port asked in plain
+// http, a proxy, and says nothing about the points.
+bool EngineJudged(const QByteArray& body)
+{
+    const QJsonObject json = QJsonDocument::fromJson(body).object();
+    return json.value(QStringLiteral("error")).isString() || json.value(QStringLiteral("message")).isString();
+}
+
 QString Http(long status, const QByteArray& body)
 {
     const QString text = AnswerText(body);
     return QStringLiteral("HTTP %1").arg(status) + (text.isEmpty() ? QString() : QStringLiteral(": ") + text);
 }
 
+// The answer up to MaxAnswer; there the exchange ends (CURLE_WRITE_ERROR), its status known.
 size_t Collect(char* data, size_t size, size_t count, void* answer)
 {
     auto* out = static_cast<QByteArray*>(answer);
     const size_t bytes = size * count;
-    if (out->size() < MaxAnswer)
-        out->append(data, qsizetype(std::min<size_t>(bytes, size_t(MaxAnswer - out->size()))));
-    return bytes;
+    const size_t room = size_t(MaxAnswer - out->size());
+    out->append(data, qsizetype(std::min(bytes, room)));
+    return bytes <= room ? bytes : 0;
 }
 
 int Stopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -74,7 +84,9 @@ WriteResult JudgeWrite(int curlCode, long status, const QByteArray& body, const 
     if (status == 404)
         return {Kind::Failed,
                 QStringLiteral("the engine has no such endpoint, database or bucket (%1)").arg(Http(status, body))};
-    if (status == 400 || status == 413 || status == 422)
+    if (status == 413)
+        return {Kind::TooLarge, QStringLiteral("the engine takes no request this large (%1)").arg(Http(status, body))};
+    if ((status == 400 || status == 422) && EngineJudged(body))
         return {Kind::Refused,
                 QStringLiteral("the engine refuses the points (%1); they are dropped").arg(Http(status, body))};
     return {Kind::Failed, QStringLiteral("the engine answers %1").arg(Http(status, body))};
@@ -115,6 +127,9 @@ WriteResult EngineWriter::write(const QByteArray& lines, const std::atomic_bool&
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocol.constData());
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocol.constData());
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    // A proxy would take this computer's address for its own, and get the token in the clear.
+    if (m_endpoint.Local)
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
@@ -140,7 +155,9 @@ WriteResult EngineWriter::write(const QByteArray& lines, const std::atomic_bool&
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Stopped);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(&stop));
 
-    const CURLcode code = curl_easy_perform(c);
+    CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_WRITE_ERROR && answer.size() == MaxAnswer)
+        code = CURLE_OK; // an answer longer than any engine's: its status says enough
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     // Nothing of this call's may be reached once it returns.

@@ -12,6 +12,7 @@ struct WriteResult {
     enum class Kind {
         Accepted, // the engine took the points
         Refused,  // the engine will never take these points as they are: they are dropped
+        TooLarge, // the engine, or what stands in front of it, takes no request this large
         Failed,   // try again later: the engine is away, refuses the token, has no such database …
     };
     Kind kind = Kind::Failed;
@@ -24,9 +25,9 @@ WriteResult JudgeWrite(int curlCode, long status, const QByteArray& body, const 
 
 // Writes line protocol to the engine of the endpoint over one connection kept between
 // writes: only the Url's scheme, no redirect followed, the peer verified under TLS
-// (the system's authorities, or CaFile's), connect and total timeouts, no verbose
-// output. It blocks, so it runs on a thread of its own; a raised stop ends a write at
-// once (Failed). One thread.
+// (the system's authorities, or CaFile's), connect and total timeouts, an answer read
+// up to 64 KiB, no verbose output; the environment's proxy only for an engine elsewhere. It blocks, so it runs on a
+// thread of its own; a raised stop ends a write at once (Failed). One thread.
 class EngineWriter {
 public:
     explicit EngineWriter(const ForwardEndpoint& endpoint);

@@ -98,6 +98,10 @@ void ForwardSender::sendUpTo(Outbox& outbox, EngineWriter& writer, qint64 upTo)
         }
         return pause(delay);
     };
+    // The rows of the entries from this id on that the engine already answered, so that
+    // a retry goes on from there.
+    qint64 answeredFrom = 0;
+    qsizetype answeredRows = 0;
     while (!m_stop) {
         QList<Outbox::Entry> entries;
         try {
@@ -111,27 +115,54 @@ void ForwardSender::sendUpTo(Outbox& outbox, EngineWriter& writer, qint64 upTo)
             m_report({Kind::Idle, 0, upTo, QString()});
             return;
         }
+        if (entries.first().id != answeredFrom) {
+            answeredFrom = entries.first().id;
+            answeredRows = 0;
+        }
         QByteArray lines;
-        qint64 rows = 0;
+        QList<qsizetype> rowEnds; // where the points of each row end in lines
         QString unreadable;
         LineWriter points;
         for (const Outbox::Entry& entry : std::as_const(entries)) {
             try {
                 const QList<ForwardRow> unpacked = UnpackRows(entry.data);
                 lines.reserve(lines.size() + unpacked.size() * 360);
-                for (const ForwardRow& row : unpacked)
+                for (const ForwardRow& row : unpacked) {
                     points.append(lines, entry.gatewayId, row);
-                rows += entry.rows;
+                    rowEnds.append(lines.size());
+                }
             } catch (const OutboxError& e) {
                 unreadable = e.message();
             }
         }
-        const WriteResult result =
-            lines.isEmpty() ? WriteResult{WriteResult::Kind::Accepted, QString()} : writer.write(lines, m_stop);
-        if (m_stop)
-            return;
-        if (result.kind == WriteResult::Kind::Failed) {
-            if (!failed(result.message))
+        qint64 sent = 0;
+        std::optional<QString> failure;
+        while (answeredRows < rowEnds.size()) {
+            const qsizetype from = answeredRows;
+            const qsizetype to = std::min(rowEnds.size(), from + m_rowsPerRequest);
+            const qsizetype begin = from == 0 ? 0 : rowEnds[from - 1];
+            const QByteArray request = QByteArray::fromRawData(lines.constData() + begin, rowEnds[to - 1] - begin);
+            const WriteResult result =
+                request.isEmpty() ? WriteResult{WriteResult::Kind::Accepted, QString()} : writer.write(request, m_stop);
+            if (m_stop)
+                return;
+            if (result.kind == WriteResult::Kind::TooLarge && to - from > 1) {
+                m_rowsPerRequest = int((to - from + 1) / 2);
+                m_report({Kind::Resized, m_rowsPerRequest, upTo, result.message});
+                continue;
+            }
+            if (result.kind == WriteResult::Kind::Failed || result.kind == WriteResult::Kind::TooLarge) {
+                failure = result.message;
+                break;
+            }
+            if (result.kind == WriteResult::Kind::Refused)
+                m_report({Kind::Dropped, to - from, upTo, result.message});
+            else
+                sent += to - from;
+            answeredRows = to;
+        }
+        if (failure) {
+            if (!failed(*failure))
                 return;
             continue;
         }
@@ -145,10 +176,8 @@ void ForwardSender::sendUpTo(Outbox& outbox, EngineWriter& writer, qint64 upTo)
         delay = {};
         if (!unreadable.isEmpty())
             m_report({Kind::Dropped, 0, upTo, unreadable});
-        if (result.kind == WriteResult::Kind::Refused)
-            m_report({Kind::Dropped, rows, upTo, result.message});
-        else if (rows > 0)
-            m_report({Kind::Sent, rows, upTo, QString()});
+        if (sent > 0)
+            m_report({Kind::Sent, sent, upTo, QString()});
     }
 }
 

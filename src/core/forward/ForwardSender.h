@@ -1,5 +1,6 @@
 #pragma once
 #include "core/forward/ForwardSettings.h"
+#include "core/forward/Outbox.h"
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,8 @@ namespace korvex {
 // holds, oldest first, at most Outbox::RowsPerEntry rows (5000 points) a request, and
 // removes an entry once the engine took it (or refused it for good). While the engine
 // does not take them the points stay and are tried again after 1 s, doubling to 60 s.
+// A request too large for the engine (413, often a proxy's limit) is sent again at once
+// in halves, and later requests keep the smaller size.
 // Only entries released (committed) are taken; at start, everything the outbox holds
 // up to the id given.
 class ForwardSender {
@@ -24,6 +27,7 @@ public:
             Dropped, // rows the engine will never take, with why
             Failing, // the engine did not take a batch, with why; it is tried again
             Idle,    // every entry up to `upTo` is sent
+            Resized, // requests hold at most `rows` rows from now on, with why
         };
         Kind kind = Kind::Sent;
         qint64 rows = 0;
@@ -62,7 +66,8 @@ private:
     std::atomic_bool m_stop = false;
     std::chrono::milliseconds m_firstDelay{1000};
     std::chrono::milliseconds m_lastDelay{60000};
-    std::thread m_thread; // last: started once everything above is
+    int m_rowsPerRequest = Outbox::RowsPerEntry; // halved while the engine answers 413; the sender's thread only
+    std::thread m_thread;                        // last: started once everything above is
 };
 
 } // namespace korvex

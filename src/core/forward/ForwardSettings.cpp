@@ -26,6 +26,20 @@ bool IsLoopback(const QString& host)
     return host.compare(QLatin1StringView("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
+// An address as a message may show it: a user or password stays out, also where no
+// host can be read from it (all up to its last '@').
+QString ShownUrl(const QUrl& url, const QString& text)
+{
+    if (url.isValid() && !url.host().isEmpty())
+        return url.toString(QUrl::RemoveUserInfo);
+    const qsizetype at = text.lastIndexOf(u'@');
+    if (at < 0)
+        return text;
+    const qsizetype scheme = text.indexOf(QLatin1StringView("://"));
+    const qsizetype from = scheme >= 0 && scheme < at ? scheme + 3 : 0;
+    return text.left(from) + u'…' + text.mid(at);
+}
+
 QString QueryItem(const char* name, const QString& value)
 {
     return QLatin1StringView(name) + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -40,7 +54,7 @@ ForwardEndpoint Endpoint(const QString& token)
                                         "http://127.0.0.1:8428/write")
                              .arg(SettingName(urlKey)));
     QUrl url(text, QUrl::StrictMode);
-    const QString shown = url.isValid() ? url.toString(QUrl::RemoveUserInfo) : text;
+    const QString shown = ShownUrl(url, text);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() || url.hasFragment())
         throw BadSetting(
@@ -88,7 +102,8 @@ ForwardEndpoint Endpoint(const QString& token)
 
     ForwardEndpoint e;
     e.Tls = scheme == u"https";
-    if (!token.isEmpty() && !e.Tls && !IsLoopback(url.host()))
+    e.Local = IsLoopback(url.host());
+    if (!token.isEmpty() && !e.Tls && !e.Local)
         throw BadSetting(QStringLiteral("%1 would go to %2 in the clear: use https")
                              .arg(SettingName(settings::ForwardToken()), shown));
     e.WriteUrl = url.toString(QUrl::FullyEncoded);

@@ -9,7 +9,8 @@ struct ForwardEndpoint {
     QString WriteUrl; // the Url with its query: db, or org and bucket, and precision=s
     QString Peer;     // host:port, for the log
     bool Tls = false;
-    QString CaFile; // absolute; empty: the system's trusted authorities
+    bool Local = false; // the host is this computer: asked directly, never through a proxy
+    QString CaFile;     // absolute; empty: the system's trusted authorities
     // The token: "user:password" goes as HTTP Basic (InfluxDB 1.x users, VictoriaMetrics
     // -httpAuth.*), any other as "Authorization: Token" (InfluxDB 2.x, 3.x, 1.8+).
     QString Token;

@@ -186,6 +186,9 @@ void Forwarder::onReport(const ForwardSender::Report& report)
             log(QStringLiteral("Forward: %1; the rows wait in the outbox and are tried again").arg(report.text));
         }
         break;
+    case Kind::Resized:
+        log(QStringLiteral("Forward: %1; at most %2 rows a request from now on").arg(report.text).arg(report.rows));
+        break;
     case Kind::Idle:
         m_drainedUpTo = std::max(m_drainedUpTo, report.upTo);
         if (isDrained() && m_finishing)

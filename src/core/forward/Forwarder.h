@@ -55,10 +55,10 @@ private:
     ForwardSettings m_settings;
     Outbox m_outbox;
     LocalTimes m_times;
-    Outbox::Ids m_pending;     // appended for the commit in progress
-    qint64 m_released = 0;     // the newest id committed
-    qint64 m_drainedUpTo = -1; // the newest id the sender has sent everything up to
-    QString m_failure;         // what the engine's outage was last said to be; empty while it takes points
+    Outbox::Ids m_pending;    // appended for the commit in progress
+    qint64 m_released = 0;    // the newest id committed
+    qint64 m_drainedUpTo = 0; // the newest id the sender has sent everything up to (ids start at 1)
+    QString m_failure;        // what the engine's outage was last said to be; empty while it takes points
     std::unique_ptr<ForwardSender> m_sender;
     QTimer m_finishLimit;
     bool m_finishing = false;

@@ -21,6 +21,11 @@ QByteArray Number(double value)
     return FormatDecimal(value).toLatin1();
 }
 
+bool Known(const std::optional<double>& figure)
+{
+    return figure && std::isfinite(*figure);
+}
+
 // The newer of the meter's newest seconds and minute rows: a run can bring either kind
 // without the other, and both hold the power, the reading and the temperature.
 TCollectData NewestSample(const QString& gatewayId, const QString& meter)
@@ -79,9 +84,10 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
 {
     MqttMessages messages;
     // A figure nobody measured is not published: a 0 would read as a real one (or, for an
-    // energy, as the meter's reset), and the retained value stays the last known.
+    // energy, as the meter's reset), and the retained value stays the last known. Nor is
+    // one that is no number (an infinite sum an older version stored).
     const auto add = [&](int meter, Quantity quantity, const std::optional<double>& value) {
-        if (value)
+        if (Known(value))
             messages.append({StateTopic(prefix, gatewayId, meter, quantity), Number(*value)});
     };
     const QString today = DateToText(Now()) + QStringLiteral(" 00:00:00");
@@ -95,7 +101,7 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
         const TCollectData sample = NewestSample(gatewayId, meter);
         if (!sample.CollectTime.isEmpty()) {
             const std::optional<double> watts =
-                sample.Power ? std::optional<double>(RoundHalfEven(*sample.Power * 1000.0, 1)) : std::nullopt;
+                Known(sample.Power) ? std::optional<double>(RoundHalfEven(*sample.Power * 1000.0, 1)) : std::nullopt;
             if (sample.CollectTime > published.powerSampleTimes.value(n)) {
                 add(n, Quantity::Power, watts);
                 published.powerSampleTimes.insert(n, sample.CollectTime);

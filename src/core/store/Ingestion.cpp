@@ -2,6 +2,8 @@
 #include "core/common/Calendar.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
+#include "core/store/MeasuredSpans.h"
+#include "core/store/MeterLimits.h"
 #include "core/store/Pricing.h"
 #include "core/store/RollUp.h"
 #include "core/store/RolledUpRows.h"
@@ -48,6 +50,22 @@ std::optional<std::pair<QString, double>> StoredBefore(TStoreTable table, const 
     return std::pair{TextOf(q->getColumn(0)), q->getColumn(1).getDouble()};
 }
 
+QDateTime PeriodEnd(TStoreTable table, const QDateTime& start)
+{
+    switch (table) {
+    case TStoreTable::MinuteData:
+        return start.addSecs(60);
+    case TStoreTable::HourData:
+        return start.addSecs(3600);
+    case TStoreTable::DayData:
+        return start.addDays(1);
+    case TStoreTable::MonthData:
+        return start.addMonths(1);
+    default:
+        return start.addYears(1);
+    }
+}
+
 // Whether a reading at `before` is the one the period of the row at `at` starts from:
 // that of the period just before it (for seconds rows, within two sample intervals, so
 // that a sample a little late or one left out is no break).
@@ -58,6 +76,16 @@ bool StartsFrom(TStoreTable table, const QString& before, const QString& at, qin
         return apart > 0 && apart <= 2 * sampleSeconds;
     }
     return before == ShiftPeriods(table, at, -1);
+}
+
+// The hours a reading's growth from the one at `before` spans: the row's period, or for
+// samples the time since the one before.
+double GrowthHours(TStoreTable table, const QString& before, const QString& at)
+{
+    const QDateTime end = TextToDateTime(at);
+    if (table == TStoreTable::SecondData)
+        return TextToDateTime(before).secsTo(end) / 3600.0;
+    return end.secsTo(PeriodEnd(table, end)) / 3600.0;
 }
 
 qint64 SampleSeconds(const QString& gatewayId)
@@ -78,32 +106,26 @@ void MeasureEnergy(TStoreTable table, QList<TCollectData>& rows)
     std::stable_sort(order.begin(), order.end(),
                      [&rows](qsizetype a, qsizetype b) { return rows[a].CollectTime < rows[b].CollectTime; });
     const qint64 sampleSeconds = table == TStoreTable::SecondData ? SampleSeconds(rows.first().ZQ52G_ID) : 0;
+    const std::optional<TStoreTable> finer = FinerReadings(table);
+    const std::shared_ptr<StoreDb> store = OpenStore(rows.first().ZQ52G_ID);
     std::optional<std::pair<QString, double>> before = StoredBefore(table, rows[order.first()]);
     for (const qsizetype i : order) {
         TCollectData& row = rows[i];
         row.Energy.reset();
         if (before && StartsFrom(table, before->first, row.CollectTime, sampleSeconds)) {
             const double growth = row.SumEnergy - before->second;
-            if (growth >= NewCountBelow)
+            const double hours = GrowthHours(table, before->first, row.CollectTime);
+            if (finer) {
+                // An hour … year that holds a new count has what its finer rows measured.
+                const QString end = DateTimeToText(PeriodEnd(table, TextToDateTime(row.CollectTime)));
+                const MeasuredSpan inside =
+                    MeasuredBetween(*store, *finer, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, end);
+                row.Energy = GrowthHolds(growth, hours, inside) ? std::optional(std::max(0.0, growth)) : inside.Energy;
+            } else if (CountedGrowth(growth, hours)) {
                 row.Energy = std::max(0.0, growth);
+            }
         }
         before = std::pair{row.CollectTime, row.SumEnergy};
-    }
-}
-
-QDateTime PeriodEnd(TStoreTable table, const QDateTime& start)
-{
-    switch (table) {
-    case TStoreTable::MinuteData:
-        return start.addSecs(60);
-    case TStoreTable::HourData:
-        return start.addSecs(3600);
-    case TStoreTable::DayData:
-        return start.addDays(1);
-    case TStoreTable::MonthData:
-        return start.addMonths(1);
-    default:
-        return start.addYears(1);
     }
 }
 
@@ -117,9 +139,10 @@ bool Stored(TStoreTable table, const TCollectData& row)
 
 // The gateway reads hours, days, months and years as energy alone: such a row's power
 // is its energy over the period's hours. Where it replaces the row of a period whose
-// minutes were measured, it keeps what they measured: their average power and
-// temperature. A minute reading whose power could not be read takes its energy over
-// the minute too.
+// minutes were measured, it keeps what they measured: their temperature, and their
+// average power where they measured every minute of it (the average of a part is no
+// average of the period). A minute reading whose power could not be read takes its
+// energy over the minute too.
 void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 {
     for (TCollectData& row : rows) {
@@ -127,16 +150,16 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
             continue;
         const QDateTime start = TextToDateTime(row.CollectTime);
         const QDateTime end = PeriodEnd(table, start);
-        if (table != TStoreTable::MinuteData && Stored(table, row)) {
-            if (const auto measured =
-                    MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
-                row.Power = measured->Power;
-                row.Temperature = measured->Temperature;
-                continue;
-            }
-        }
         // A period whose energy is unknown has no power to tell either.
         row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
+        if (table == TStoreTable::MinuteData || !Stored(table, row))
+            continue;
+        if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
+            if (measured->Powers == start.secsTo(end) / 60)
+                row.Power = measured->Power;
+            if (measured->Temperature)
+                row.Temperature = measured->Temperature;
+        }
     }
 }
 

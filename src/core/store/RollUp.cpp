@@ -4,6 +4,8 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/MeasuredSpans.h"
+#include "core/store/MeterLimits.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
@@ -41,6 +43,7 @@ struct Aggregate {
     bool Any = false;
     std::optional<double> Power, Energy, Temperature, Cost;
     double Lowest = 0.0;
+    qint64 Powers = 0; // rows that know their power
 };
 
 Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId, const QString& meter,
@@ -48,10 +51,10 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
 {
     StoreQuery q =
         db.query(upperInclusive ? "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
-                                  " min(SumEnergy) FROM %T"
+                                  " min(SumEnergy), count(Power) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime <= ?4"
                                 : "SELECT avg(Power), sum(Energy), avg(Temperature), sum(Cost), count(*),"
-                                  " min(SumEnergy) FROM %T"
+                                  " min(SumEnergy), count(Power) FROM %T"
                                   " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 AND CollectTime < ?4",
                  table);
     BindMeterRange(*q, gatewayId, meter, from, to);
@@ -63,6 +66,7 @@ Aggregate AggregateRows(StoreDb& db, TStoreTable table, const QString& gatewayId
         a.Temperature = OptionalOf(q->getColumn(2));
         a.Cost = OptionalOf(q->getColumn(3));
         a.Lowest = q->getColumn(5).getDouble();
+        a.Powers = q->getColumn(6).getInt64();
     }
     return a;
 }
@@ -76,7 +80,7 @@ std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const 
     const Aggregate a = AggregateRows(*store, TStoreTable::MinuteData, gatewayId, meter, from, to, false);
     if (!a.Any)
         return std::nullopt;
-    return MeasuredAverages{a.Power, a.Temperature};
+    return MeasuredAverages{a.Power, a.Temperature, a.Powers};
 }
 
 namespace {
@@ -142,7 +146,10 @@ void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src)
     row.Energy = a.Energy;
     if (const std::optional<double> from = StartReading(db, level, src)) {
         const double growth = src.SumEnergy - *from;
-        if (growth >= NewCountBelow && a.Lowest - *from >= NewCountBelow)
+        const QString now = _incMinute(src.CollectTime, 1); // the newest minute's end
+        const double hours = TextToDateTime(start).secsTo(TextToDateTime(now)) / 3600.0;
+        if (a.Lowest - *from >= NewCountBelow
+            && GrowthHolds(growth, hours, MeasuredBetween(db, level.Source, src.ZQ52G_ID, src.ZQ52T_ID, start, now)))
             row.Energy = std::max(0.0, growth);
     }
     row.SumEnergy = src.SumEnergy;

@@ -10,8 +10,9 @@ namespace korvex {
 // a later row after is over and left as stored. A period's Energy is the growth of the
 // cumulative reading since the period's start (the reading of the period just before,
 // or of a finer row that ends there), never below 0; without such a reading, or with a
-// new count inside the period (a reading below the start's), it is the sum of its finer
-// rows' known Energy, unknown when none is known. Each level is replaced whole or not at
+// new count inside the period (a reading below the start's, or a growth more than its
+// finer rows and the time they leave unmeasured can hold, GrowthHolds), it is the sum of
+// its finer rows' known Energy, unknown when none is known. Each level is replaced whole or not at
 // all: a failing hour, day or month level keeps its old row, is logged and the next
 // level runs; a failing year level propagates. Rows dated after bound (when given) count for nothing:
 // a row stored with a date far ahead must not take the roll-ups there.
@@ -32,6 +33,7 @@ void RollUpEveryMeter(const QString& gatewayId, const QString& bound);
 struct MeasuredAverages {
     std::optional<double> Power;
     std::optional<double> Temperature;
+    qint64 Powers = 0; // the minutes that know their power
 };
 // The average power and temperature of the meter's minute rows with from ≤ CollectTime < to;
 // nothing when there are none.

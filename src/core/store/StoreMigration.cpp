@@ -6,6 +6,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/FileAccess.h"
+#include "core/store/MeterLimits.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
 #include <QDir>

@@ -18,10 +18,6 @@ const char* TableName(TStoreTable table);
 // "yyyy-01-01 00:00:00" for years, the full time for seconds.
 QString PeriodStartText(TStoreTable table, const QDateTime& t);
 
-// A reading lower than the one before it by more than the readings' rounding (kWh)
-// starts a new count: the meter was reset or replaced.
-inline constexpr double NewCountBelow = -0.005;
-
 // A period start moved by n periods of the table (MinuteData … YearData; seconds are
 // moved by n seconds).
 QString ShiftPeriods(TStoreTable table, const QString& start, int n);

@@ -31,6 +31,7 @@ TCollectData At(const char* meter, const QDateTime& t, double power, double ener
 class NoGateway : public FrameSender {
 public:
     bool SendFrame(const QString&) override { return false; }
+    bool SendRequest(const QString&, QObject*, std::function<void(const Message&)>) override { return false; }
     bool IsConnected() const override { return false; }
     bool TargetsGateway(const QString&) const override { return false; }
     void CloseSocket() override {}

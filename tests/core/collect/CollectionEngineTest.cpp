@@ -13,20 +13,24 @@ using Outcome = CollectionResult::Outcome;
 // Answers every request with an empty record list, or with what the test scripts.
 class FakeGateway : public FrameSender {
 public:
-    bool SendFrame(const QString& frame) override
+    bool SendFrame(const QString& frame) override { return SendRequest(frame, nullptr, {}); }
+    // The replies to a request go to its sender; the others to the engine.
+    bool SendRequest(const QString& frame, QObject*, std::function<void(const Message&)> replies) override
     {
         frames << frame;
+        if (replies)
+            senders << replies;
         if (!sendSucceeds)
             return false;
         const TArrayProtocolData requests = ParseFrame(frame);
-        QTimer::singleShot(0, engine, [this, requests] {
+        QTimer::singleShot(0, engine, [this, requests, replies] {
             for (const TProtocolData& request : requests) {
                 if (withheld.contains(request.Key))
                     continue;
                 TProtocolData reply{request.Key.mid(3), {QStringLiteral("0")}};
                 if (scripted.contains(request.Key))
                     reply = scripted.value(request.Key);
-                deliver(reply);
+                deliver(reply, replies);
             }
             for (const TProtocolData& late : std::exchange(lateReplies, {}))
                 deliver(late);
@@ -42,11 +46,14 @@ public:
     }
     void ClearReceiveBuffer() override { ++clears; }
 
-    void deliver(const TProtocolData& reply)
+    void deliver(const TProtocolData& reply, const std::function<void(const Message&)>& sender = {})
     {
         const std::optional<ClassifiedReply> r = ClassifyReply(reply);
         ASSERT_TRUE(r.has_value());
-        engine->handleMessage(r->message);
+        if (sender)
+            sender(r->message);
+        else
+            engine->handleMessage(r->message);
     }
     QStringList keysOf(qsizetype frame) const
     {
@@ -61,9 +68,10 @@ public:
     bool targets = true;
     bool sendSucceeds = true;
     QStringList frames;
-    QSet<QString> withheld;                // requests left unanswered
-    QMap<QString, TProtocolData> scripted; // request key → reply
-    QList<TProtocolData> lateReplies;      // delivered after the next frame's replies
+    QSet<QString> withheld;                             // requests left unanswered
+    QMap<QString, TProtocolData> scripted;              // request key → reply
+    QList<TProtocolData> lateReplies;                   // delivered after the next frame's replies
+    QList<std::function<void(const Message&)>> senders; // of each request sent with its own replies
     int closes = 0;
     int clears = 0;
 };
@@ -335,6 +343,28 @@ TEST_F(EngineTest, TheClockIsAskedAtEveryRunAndTheDeviceIdOncePerConnection)
     ASSERT_TRUE(engine.CollectNow(Gw));
     ASSERT_TRUE(RunUntil([this] { return results.size() == 3; }));
     EXPECT_EQ(gateway.keysOf(16), (QStringList{T("GETDATE="), T("GETTIME="), T("GETDEVICEID=")}));
+}
+
+// An answer to an earlier run's clock that comes while this run waits for its own is
+// not this run's clock.
+TEST_F(EngineTest, AnEarlierRunsClockAnswerIsNotTheClockOfThisRun)
+{
+    QList<std::optional<qint64>> clocks;
+    QObject::connect(&engine, &CollectionEngine::clockRead, &engine,
+                     [&clocks](std::optional<qint64> ahead) { clocks << ahead; });
+    gateway.scripted[T("GETDATE")] = TProtocolData{T("DATE"), {T("12/20/2026")}};
+    gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T("10:30:00")}};
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_TRUE(runToEnd());
+
+    gateway.scripted[T("GETTIME")] = TProtocolData{T("TIME"), {T("10:31:00")}};
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    ASSERT_EQ(gateway.senders.size(), 2);
+    gateway.deliver(TProtocolData{T("DATE"), {T("12/20/2026")}}, gateway.senders[0]);
+    gateway.deliver(TProtocolData{T("TIME"), {T("11:30:00")}}, gateway.senders[0]);
+    ASSERT_TRUE(RunUntil([this] { return results.size() == 2; }));
+    EXPECT_EQ(clocks, (QList<std::optional<qint64>>{0, 60}));
+    EXPECT_EQ(engine.buffers().LatestAllowed, T("2026-12-20 11:31:00"));
 }
 
 // A peer that takes the connection and never answers holds a run for the clock and

@@ -53,6 +53,10 @@ TEST_F(CollectionSettingsTest, AFileThatIsThereButCannotBeReadIsNamedWithTheCaus
          "it is not a regular file"},
         {"Network.ini", "a link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link(T("/dev/zero"), p)); },
          "it is not a regular file"},
+        // A link into a folder that is not mounted: the tariff's defaults priced at 0.
+        {"SystemBasic.ini", "a link to a file that is not there",
+         [](const QString& p) { ASSERT_TRUE(QFile::link(T("/nonexistent/SystemBasic.ini"), p)); },
+         "it is a link to /nonexistent/SystemBasic.ini, which is not there"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

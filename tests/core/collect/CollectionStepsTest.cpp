@@ -57,6 +57,9 @@ TEST_F(CollectTest, EachKindIsAskedFromTheOldestOfTheMetersNewestRows)
     // A meter with no row at all does not widen the temperatures.
     EXPECT_EQ(MissingSince(buffers, 3, T(last))[0], QStringList{T("2026-12-20 09:15:00")});
     EXPECT_EQ(MissingSince(buffers, 3, T(last))[1].value(2), QString());
+    // One whose minutes came and samples did not asks for all samples, and all temperatures.
+    InsertRow(TStoreTable::MinuteData, Row("3", "2026-12-20 10:28:00"));
+    EXPECT_EQ(MissingSince(buffers, 3, T(last))[0], QStringList{QString()});
     // Without a last update everything is asked for.
     const std::array<QStringList, 7> all = MissingSince(buffers, 2, QString());
     EXPECT_EQ(all[0], QStringList{QString()});

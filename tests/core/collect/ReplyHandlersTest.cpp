@@ -144,6 +144,35 @@ TEST_F(ReplyHandlers, RecordsAlreadyHeldAreNotTakenAgain)
     EXPECT_EQ(held(Reading).last().SumEnergy, 102.0);
 }
 
+// A reply whose records come newest first, or mixed, loses none of them (the next run
+// asks only for what is newer than the newest held); of two records of one time the
+// first in the reply is taken.
+TEST_F(ReplyHandlers, RecordsOutOfOrderAreTakenInTimeOrderAndATimeOnce)
+{
+    handle(Reading, {"12/20/2026 10:01:00,102", "12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101",
+                     "12/20/2026 10:00:30,105"});
+    handle(HReading, {"12/20/2026 11:00,103", "12/20/2026 10:00,102", "12/20/2026 09:00,101"});
+    ASSERT_TRUE(HandleMeasurementReply(
+        buffers, WM_REPLY_TEMPERATURE,
+        Reply("TEMPERATURE", {"12/20/2026 10:00:20,19.5", "12/20/2026 10:00:10,19.0", "12/20/2026 10:00:20,30.0"})));
+    const auto readings = [this](const Kind& kind) {
+        QList<std::pair<QString, double>> r;
+        for (const TCollectData& row : held(kind))
+            r.append({row.CollectTime, row.SumEnergy});
+        return r;
+    };
+    EXPECT_EQ(readings(Reading),
+              (QList<std::pair<QString, double>>{
+                  {T("2026-12-20 10:00:00"), 100}, {T("2026-12-20 10:00:30"), 101}, {T("2026-12-20 10:01:00"), 102}}));
+    EXPECT_EQ(readings(HReading),
+              (QList<std::pair<QString, double>>{
+                  {T("2026-12-20 08:00:00"), 101}, {T("2026-12-20 09:00:00"), 102}, {T("2026-12-20 10:00:00"), 103}}));
+    QList<std::optional<double>> temperatures;
+    for (const TCollectData& sample : buffers.TemperatureData)
+        temperatures << sample.Temperature;
+    EXPECT_EQ(temperatures, (QList<std::optional<double>>{19.0, 19.5}));
+}
+
 TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
 {
     struct Case {
@@ -190,6 +219,60 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
     ASSERT_EQ(buffers.MinuteDemand[0].size(), 1);
     EXPECT_EQ(buffers.MinuteDemand[0][0].Power, 5.5);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
+}
+
+// A number no meter or sensor gives (a garbled record, a hostile peer) is no measurement
+// either: 1e308 kWh would store an infinite sum, a reading of -5 then 27 347 a minute of
+// 27 352 kWh.
+TEST_F(ReplyHandlers, ANumberNoMeterOrSensorGivesIsSkippedAndLogged)
+{
+    struct Case {
+        const Kind& kind;
+        const char* good;
+        const char* bad;
+        const char* next;
+    };
+    const Case cases[] = {
+        {Demand, "12/20/2026 10:30:00,1.5", "12/20/2026 10:30:30,1e308", "12/20/2026 10:31:00,1.7"},
+        {Demand, "12/20/2026 10:30:00,1.5", "12/20/2026 10:30:30,-10001", "12/20/2026 10:31:00,-0.002"},
+        {Reading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:30:30,-5", "12/20/2026 10:31:00,201.5"},
+        {Reading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:30:30,1e308", "12/20/2026 10:31:00,201.5"},
+        {MinReading, "12/20/2026 10:30:00,200.5", "12/20/2026 10:31:00,-0.001", "12/20/2026 10:32:00,201.5"},
+        {HReading, "12/20/2026 09:00,200.5", "12/20/2026 10:00,1000000001", "12/20/2026 11:00,201.5"},
+        {DReading, "12/18/2026,200.5", "12/19/2026,-1e308", "12/20/2026,201.5"},
+        {MReading, "10/2026,200.5", "11/2026,1.7e308", "12/2026,201.5"},
+        {YReading, "2024,0", "2025,-200", "2026,1000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.key) + " " + c.bad);
+        buffers.MetData = TAMetData(2);
+        handle(c.kind, {c.good, c.bad, c.next});
+        ASSERT_EQ(held(c.kind).size(), 2);
+        const TCollectData& next = held(c.kind)[1];
+        if (&c.kind == &Demand)
+            EXPECT_EQ(next.Power, QString::fromLatin1(c.next).section(u',', 1).toDouble());
+        else
+            EXPECT_EQ(next.SumEnergy, QString::fromLatin1(c.next).section(u',', 1).toDouble());
+        const QString bad = QString::fromLatin1(c.bad).section(u',', 1);
+        EXPECT_TRUE(exceptionLog().contains(QStringLiteral("' [") + bad + u']'));
+    }
+
+    HandleMeasurementReply(buffers, WM_REPLY_MINDEMAND,
+                           Reply("MINDEMAND1", {"12/20/2026 10:31:00,5.5", "12/20/2026 10:32:00,20000"}));
+    ASSERT_EQ(buffers.MinuteDemand[0].size(), 1);
+    EXPECT_EQ(buffers.MinuteDemand[0][0].Power, 5.5);
+    EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
+
+    // Temperatures from absolute zero to 1000 °C.
+    ASSERT_TRUE(HandleMeasurementReply(
+        buffers, WM_REPLY_TEMPERATURE,
+        Reply("TEMPERATURE", {"12/20/2026 10:00:00,1e308", "12/20/2026 10:00:10,-273.16", "12/20/2026 10:00:20,-40",
+                              "12/20/2026 10:00:30,1000.1", "12/20/2026 10:00:40,55.5"})));
+    QList<std::optional<double>> kept;
+    for (const TCollectData& sample : buffers.TemperatureData)
+        kept << sample.Temperature;
+    EXPECT_EQ(kept, (QList<std::optional<double>>{-40.0, 55.5}));
+    EXPECT_TRUE(exceptionLog().contains(T("Get temperature raise:'")));
 }
 
 TEST_F(ReplyHandlers, AnUnreadableReadingOfTheStoredPeriodLeavesItsRowAlone)

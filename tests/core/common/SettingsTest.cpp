@@ -309,6 +309,8 @@ TEST(Settings, AFileThatIsThereButCannotBeReadGivesDefaultsWithOneLineAndIsNever
         {"a named pipe", [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0666), 0); },
          "not a regular file"},
         {"a link to /dev/zero", link("/dev/zero"), "not a regular file"},
+        // Taken for a missing file, it gave the defaults and a write replaced the link.
+        {"a link to a file that is not there", link("/nonexistent/SystemBasic.ini"), "which is not there"},
         {"a file larger than any settings file", file(huge), "larger than"},
         // A regular file whose reading fails at once.
         {"a file that cannot be read", link("/proc/self/mem"), "Input/output error"},

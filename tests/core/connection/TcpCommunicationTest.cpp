@@ -1,11 +1,13 @@
 #include "core/link/connection/TcpCommunication.h"
 #include "ConnectionTestSupport.h"
 #include "core/link/Protocol.h"
+#include <QEventLoop>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -177,20 +179,73 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
     EXPECT_EQ(std::get<TProtocolData>(collection.received[1].lParam).Key, u"MINDEMAND2"_s);
 }
 
-TEST_F(Connection, AConfigurationReplyTheCollectionAskedForGoesToItAndNoOther)
+// A reply belongs to whoever sent the request it answers: a request sent with its own
+// receiver gets its replies, the screens get theirs, and a reply that comes once its
+// sender is gone reaches nobody.
+TEST_F(Connection, AReplyGoesToWhoeverSentTheRequestItAnswers)
 {
-    test::ConfigureGateway(TestAddress(4));
-    const QString frame = BuildFrame({{u"DATE"_s, {u"12/20/2026"_s}}, {u"TIME"_s, {u"10:30:00"_s}}});
-    link.DispatchFrame(frame);
-    EXPECT_EQ(configuration.ids(), (QList<int>{WM_REPLY_DATE, WM_REPLY_TIME}));
+    connectTo(4);
+    RecordingReceiver asker;
+    auto context = std::make_unique<QObject>();
+    const QString clock = BuildFrame({{u"GETDATE"_s, {}}, {u"GETTIME"_s, {}}});
+    ASSERT_TRUE(link.SendRequest(clock, context.get(), [&asker](const Message& m) { asker.handleMessage(m); }));
+    ASSERT_TRUE(link.SendFrame(BuildFrame({{u"GETDEVICEID"_s, {}}, {u"GETDATE"_s, {}}})));
+    receiveAtServer(FrameToWire(clock).size());
+
+    // The screen's answer is not the asker's, though it came while the asker waited.
+    peer->write(FrameToWire(BuildFrame({{u"TIME"_s, {u"10:30:00"_s}}, {u"DATE"_s, {u"12/20/2026"_s}}})
+                            + BuildFrame({{u"DEVICEID"_s, {u"00000001"_s}}, {u"DATE"_s, {u"12/21/2026"_s}}})
+                            + BuildFrame({{u"ACK"_s, {}}, {u"DATE"_s, {u"12/22/2026"_s}}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return configuration.received.size() == 4; }, kWaitMs));
+    EXPECT_EQ(asker.ids(), (QList<int>{WM_REPLY_TIME, WM_REPLY_DATE}));
+    EXPECT_EQ(std::get<QString>(asker.received[1].lParam), u"12/20/2026\r\n"_s);
+    EXPECT_EQ(configuration.ids(), (QList<int>{WM_REPLY_DEVICEID, WM_REPLY_DATE, WM_REPLY_ACK, WM_REPLY_DATE}));
+    EXPECT_EQ(std::get<QString>(configuration.received[1].lParam), u"12/21/2026\r\n"_s);
     EXPECT_TRUE(collection.received.isEmpty());
 
-    // While a run reads the gateway's clock, the screen does not see its answers.
+    // Its sender gone, a request's late answer reaches no one.
+    asker.received.clear();
     configuration.received.clear();
-    collection.takes = [](const Message& m) { return m.id == WM_REPLY_DATE || m.id == WM_REPLY_TIME; };
-    link.DispatchFrame(frame);
-    EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_DATE, WM_REPLY_TIME}));
+    ASSERT_TRUE(link.SendRequest(clock, context.get(), [&asker](const Message& m) { asker.handleMessage(m); }));
+    context.reset();
+    peer->write(FrameToWire(BuildFrame({{u"DATE"_s, {u"12/20/2026"_s}}, {u"TIME"_s, {u"10:31:00"_s}}})
+                            + BuildFrame({{u"READING1"_s, {u"0"_s}}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return collection.received.size() == 1; }, kWaitMs));
+    EXPECT_TRUE(asker.received.isEmpty());
     EXPECT_TRUE(configuration.received.isEmpty());
+}
+
+// A screen shows its result in a modal box while it handles a reply (a loop of its own
+// until the box is closed): the replies that come meanwhile, the collection's too, are
+// taken as ever, not left unread until the gateway sends again.
+TEST_F(Connection, RepliesThatComeWhileAReceiverShowsABoxAreTaken)
+{
+    connectTo(6);
+    const QString reading = BuildFrame({{u"READING1"_s, {u"1"_s, kRecord}}});
+    int boxes = 0;
+    qsizetype takenInBox = -1;
+    configuration.onMessage = [&](const Message&) {
+        ++boxes;
+        // The gateway answers the collection while the box is open.
+        peer->write(FrameToWire(reading));
+        peer->flush();
+        QEventLoop box;
+        QTimer::singleShot(1500, &box, &QEventLoop::quit);
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &box, [&] {
+            if (!collection.received.isEmpty())
+                box.quit();
+        });
+        check.start(10);
+        box.exec();
+        takenInBox = collection.received.size();
+    };
+    peer->write(FrameToWire(BuildFrame({{u"ACK"_s, {}}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return takenInBox >= 0; }, kWaitMs));
+    EXPECT_EQ(takenInBox, 1);
+    QTest::qWait(200);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(collection.ids(), QList<int>{WM_REPLY_READING});
 }
 
 TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)

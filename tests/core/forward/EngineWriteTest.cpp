@@ -36,6 +36,17 @@ TEST(EngineWriteTest, AnAnswerSaysWhetherThePointsAreTakenDroppedOrToBeSentAgain
         {CURLE_OK, 400, R"({"code":"invalid","message":"unable to parse 'x': missing fields"})", "", false,
          Kind::Refused,
          "the engine refuses the points (HTTP 400: unable to parse 'x': missing fields); they are dropped"},
+        {CURLE_OK, 422,
+         R"({"code":"unprocessable entity","message":"failure writing points to database: partial write: points )"
+         R"(beyond retention policy dropped=3"})",
+         "", false, Kind::Refused,
+         "the engine refuses the points (HTTP 422: failure writing points to database: partial write: points beyond "
+         "retention policy dropped=3); they are dropped"},
+        // Not the engine's judgement of the points: a TLS port asked in plain http, a proxy.
+        {CURLE_OK, 400, "Client sent an HTTP request to an HTTPS server.\n", "", false, Kind::Failed,
+         "the engine answers HTTP 400: Client sent an HTTP request to an HTTPS server."},
+        {CURLE_OK, 413, "<html><body>413 Request Entity Too Large</body></html>", "", false, Kind::TooLarge,
+         "the engine takes no request this large (HTTP 413: <html><body>413 Request Entity Too Large</body></html>)"},
         {CURLE_OK, 503, "", "", false, Kind::Failed, "the engine answers HTTP 503"},
         {CURLE_OK, 500, chatty + "\nsecond line", "", false, Kind::Failed, nullptr},
     };

@@ -38,16 +38,18 @@ TEST_F(ForwardSettingsTest, OffByDefaultThenEachEngineGetsItsQueryAndItsKindOfTo
         const char* peer;
         bool basic;
         int days;
+        bool local;
     };
     const Case cases[] = {
-        {"Url=http://127.0.0.1:8428/write\n", "http://127.0.0.1:8428/write?precision=s", "127.0.0.1:8428", false, 30},
+        {"Url=http://127.0.0.1:8428/write\n", "http://127.0.0.1:8428/write?precision=s", "127.0.0.1:8428", false, 30,
+         true},
         {"Url=http://localhost:8086/write\nDatabase=home & shop\nToken=ann:pa:ss\nOutboxDays=7\n",
-         "http://localhost:8086/write?db=home%20%26%20shop&precision=s", "localhost:8086", true, 7},
+         "http://localhost:8086/write?db=home%20%26%20shop&precision=s", "localhost:8086", true, 7, true},
         {"Url=https://tsdb.example.org/api/v2/write\nOrg=Ann's\nBucket=korvex\nToken=abc==\nCAFile=certs/ca.pem\n",
          "https://tsdb.example.org/api/v2/write?org=Ann%27s&bucket=korvex&precision=s", "tsdb.example.org:443", false,
-         30},
+         30, false},
         {"Url=https://[::1]:8181/api/v2/write\nBucket=b\n", "https://[::1]:8181/api/v2/write?bucket=b&precision=s",
-         "[::1]:8181", false, 30},
+         "[::1]:8181", false, 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -59,6 +61,7 @@ TEST_F(ForwardSettingsTest, OffByDefaultThenEachEngineGetsItsQueryAndItsKindOfTo
         EXPECT_EQ(s.Endpoint->Peer, T(c.peer));
         EXPECT_EQ(s.Endpoint->BasicAuth, c.basic);
         EXPECT_EQ(s.OutboxDays, c.days);
+        EXPECT_EQ(s.Endpoint->Local, c.local);
     }
     EXPECT_TRUE(ReadForwardSettings().Endpoint->CaFile.isEmpty()); // the last case
     writeSection("Enabled=true\nUrl=https://tsdb.example.org/api/v2/write\nBucket=k\nCAFile=certs/ca.pem\n");
@@ -78,6 +81,13 @@ TEST_F(ForwardSettingsTest, ABadValueNamesItsKeyAndLeavesTheRowsToWaitInTheOutbo
         {"Url=http:///write\n", "is not an http:// or https:// address"},
         {"Url=http://ann:secret@127.0.0.1:8086/write\n",
          "[Forward] Url \"http://127.0.0.1:8086/write\" carries a user or password: [Forward] Token holds them"},
+        // An address that cannot be read shows no user or password either.
+        {"Url=http://ann:secret%zz@127.0.0.1:8086/write\n",
+         "[Forward] Url \"http://…@127.0.0.1:8086/write\" is not an http:// or https:// address"},
+        {"Url=http://ann:se/cret@127.0.0.1:8086/write\n",
+         "[Forward] Url \"http://…@127.0.0.1:8086/write\" is not an http:// or https:// address"},
+        {"Url=ann:secret@127.0.0.1:8086/write\n",
+         "[Forward] Url \"…@127.0.0.1:8086/write\" is not an http:// or https:// address"},
         {"Url=http://127.0.0.1:8086/write?db=k\n", "carries a query: the database, org and bucket have keys"},
         {"Url=http://127.0.0.1:8086\n", "[Forward] Url \"http://127.0.0.1:8086\" is not a write endpoint"},
         {"Url=http://127.0.0.1:8086/write\nBucket=k\n",

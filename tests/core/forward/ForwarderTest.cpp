@@ -1,4 +1,6 @@
 #include "core/forward/Forwarder.h"
+#include "../collect/EventLoop.h"
+#include "StandInEngine.h"
 #include "TestHome.h"
 #include "core/common/Calendar.h"
 #include "core/store/DatabaseFiles.h"
@@ -94,6 +96,32 @@ TEST_F(ForwarderTest, AStoreThatRollsBackPutsNothingInTheOutbox)
     forwarder.emplace(settings, outboxPath());
     EXPECT_EQ(waiting(), 1);
     EXPECT_FALSE(forwarder->isDrained());
+}
+
+TEST(ForwarderFinishTest, WithNothingCommittedAndNothingWaitingFinishEndsAtOnceAndSaysNothingWaits)
+{
+    // korvex-collect --once after a run that had nothing new, the outbox empty.
+    TempHome home;
+    StandInEngine engine([](const QByteArray&) { return StandInEngine::Answer{204, {}}; });
+    ForwardSettings settings;
+    settings.Enabled = true;
+    settings.Endpoint.emplace();
+    settings.Endpoint->WriteUrl = engine.writeUrl() + T("?precision=s");
+    settings.Endpoint->Peer = engine.peer();
+    settings.Endpoint->Local = true;
+    QStringList logged;
+    bool finished = false;
+    {
+        Forwarder forwarder(settings, home.file(T("data/Outbox.db")));
+        QObject::connect(&forwarder, &Forwarder::logged, &forwarder,
+                         [&logged](const QString& line) { logged << line; });
+        QObject::connect(&forwarder, &Forwarder::finished, &forwarder, [&finished] { finished = true; });
+        EXPECT_TRUE(forwarder.isDrained());
+        forwarder.finish(std::chrono::seconds(10));
+        EXPECT_TRUE(RunUntil([&finished] { return finished; }, 1000));
+    }
+    EXPECT_EQ(logged, QStringList());
+    EXPECT_EQ(engine.connections(), 0);
 }
 
 } // namespace

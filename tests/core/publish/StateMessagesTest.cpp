@@ -125,6 +125,29 @@ TEST_F(StateMessagesTest, AFigureNobodyMeasuredIsNotPublished)
     EXPECT_FALSE(said("gateway/temperature"));
 }
 
+// A file written before the collection refused numbers no meter gives can hold infinite
+// sums: they are no figure to publish ("inf" is no number Home Assistant reads), and
+// the figures beside them still go.
+TEST_F(StateMessagesTest, AFigureThatIsNoNumberIsNotPublished)
+{
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
+    const double inf = std::numeric_limits<double>::infinity();
+    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:29:30", inf, 1000.5, 0.01, 21.0),
+                                         Row("2", "2011-03-16 10:29:30", 0.5, 200.25, 0.0, 21.0, 0, -1)});
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:29:00", 0.3, 1000.5, inf),
+                                         Row("2", "2011-03-16 10:29:00", 0.5, 200.25, 0.01, 21.0, 0, -1)});
+    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-16 00:00:00", 0.5, 1000.5, 4.5, 18.0, inf)});
+
+    const Figures figures = Of(state());
+    for (const auto& [topic, payload] : figures)
+        EXPECT_TRUE(std::isfinite(payload.toDouble())) << topic.toStdString() << ' ' << payload.toStdString();
+    const auto said = [&figures](const char* topic) {
+        return std::any_of(figures.cbegin(), figures.cend(), [topic](const auto& f) { return f.first == T(topic); });
+    };
+    for (const char* known : {"1/energy", "1/energy_today", "2/power", "gateway/generation_power", "gateway/price"})
+        EXPECT_TRUE(said(known)) << known;
+}
+
 // The grid's figures count the minutes every meter has; when the day changes, the day
 // before is finished (with the minutes that came since) before the new one starts.
 //   03-15 23:58  0.1 + 0 - 0      =  0.1  drawn, nothing made

@@ -170,6 +170,32 @@ TEST_F(GatewayTest, MeasurementRepliesCarryTheCountThenTheRecords)
     EXPECT_EQ(keyOf(u"GETNOTHING"_s), u"NACK"_s);
 }
 
+// One gateway run again days later, across a year end, reads on: its meters' first
+// readings stay on the year given, not five years before each start (which moved every
+// reading a year's energy down on 1 January).
+TEST(GatewayReadings, RunsAcrossAYearEndReadOnWhenTheirFirstReadingsYearIsGiven)
+{
+    GatewayConfig before = StillConfig();
+    before.start = *ParseTimeText(u"2026-12-31 23:30:00"_s);
+    GatewayConfig after = before;
+    after.start = *ParseTimeText(u"2027-01-02 00:30:00"_s);
+    const auto hourAt = [](Gateway& g, const QString& record) {
+        const QStringList values = g.answer({u"GETHREADING1"_s, {u"0"_s}})->Values;
+        for (const QString& v : values)
+            if (v.startsWith(record))
+                return v;
+        return QString();
+    };
+    Gateway fiveYearsEach{before}, fiveYearsEachLater{after};
+    EXPECT_NE(hourAt(fiveYearsEach, u"12/31/2026 23:00"_s), hourAt(fiveYearsEachLater, u"12/31/2026 23:00"_s));
+    before.firstReadingYear = after.firstReadingYear = 2021;
+    Gateway sameYear{before}, sameYearLater{after};
+    const QString record = hourAt(sameYear, u"12/31/2026 23:00"_s);
+    EXPECT_FALSE(record.isEmpty());
+    EXPECT_EQ(hourAt(sameYearLater, u"12/31/2026 23:00"_s), record);
+    EXPECT_EQ(record, hourAt(fiveYearsEach, u"12/31/2026 23:00"_s)); // 2021 is five years before 2026
+}
+
 TEST_F(GatewayTest, TheTypeCodeDecidesTheCurve)
 {
     gateway.clock().setNow(*ParseTimeText(u"2011-03-14 02:00:00"_s));

@@ -53,7 +53,9 @@ TEST(SimOptions, ReadsTheGatewayAndItsFaults)
                           u"--web-status"_s,
                           u"2"_s,
                           u"--meter-status"_s,
-                          u"3:7"_s},
+                          u"3:7"_s,
+                          u"--first-reading-year"_s,
+                          u"2006"_s},
                          &error);
     ASSERT_TRUE(o) << error.toStdString();
     EXPECT_EQ(o->port, 1024);
@@ -73,6 +75,7 @@ TEST(SimOptions, ReadsTheGatewayAndItsFaults)
     EXPECT_EQ(o->faults.nack, QStringList{u"SETURL"_s});
     EXPECT_EQ(o->gateway.webStatus, u"2"_s);
     EXPECT_EQ(o->gateway.meterStatus, (QMap<int, QString>{{3, u"7"_s}}));
+    EXPECT_EQ(o->gateway.firstReadingYear, 2006);
 }
 
 TEST(SimOptions, RefusesMalformedValues)
@@ -87,6 +90,7 @@ TEST(SimOptions, RefusesMalformedValues)
         {u"--meter-status"_s, u"9:1"_s},
         {u"--meter-status"_s, u"2"_s},
         {u"--web-status"_s, u"a;b"_s},
+        {u"--first-reading-year"_s, u"1969"_s},
     };
     for (const QStringList& args : bad) {
         QString error;

@@ -168,6 +168,28 @@ TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
          {{"2011-03-16 10:00:00", 100}},
          {{"2011-03-16 10:00:30", 100.1}, {"2011-03-16 10:01:30", 100.3}, {"2011-03-16 10:03:00", 100.5}},
          {0.1, 0.2, unknown}},
+        // No meter draws more than 10 000 kW: a reading that grows faster is a replaced
+        // meter counting on from its own reading, or a garbled record.
+        {"a reading 10^8 kWh higher starts a new count",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 27346}},
+         {{"2011-03-16 10:01:00", 100027346}, {"2011-03-16 10:02:00", 100027346.5}},
+         {unknown, 0.5}},
+        {"a minute holds at most 166.67 kWh",
+         TStoreTable::MinuteData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:01:00", 266.6}, {"2011-03-16 10:02:00", 433.7}},
+         {166.6, unknown}},
+        {"samples 30 s apart hold at most 83.3 kWh, 60 s apart 166.7 kWh",
+         TStoreTable::SecondData,
+         {{"2011-03-16 10:00:00", 100}},
+         {{"2011-03-16 10:00:30", 183.3}, {"2011-03-16 10:01:00", 267}, {"2011-03-16 10:02:00", 433}},
+         {83.3, unknown, 166.0}},
+        {"a year of 8 760 h holds at most 87.6 million kWh",
+         TStoreTable::YearData,
+         {{"2009-01-01 00:00:00", 100}},
+         {{"2010-01-01 00:00:00", 87599100}, {"2011-01-01 00:00:00", 175300100}},
+         {87599000.0, unknown}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,10 +234,72 @@ TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
     }
 }
 
+// The day of 16 March 2011: 23 hours of 0.5 kWh measured, the 13:00 hour not (it holds
+// a new count). The day's reading cannot measure a day that holds a new count: its
+// energy is what its hours measured, 11.5 kWh, not unknown (a reset meter) nor 17 665.5
+// (a meter replaced by one counting on from a reading 17 654 kWh higher, 736 kW over
+// the day: more than its hours and the 13:00 hour at 10 000 kW can hold).
+TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasured)
+{
+    Environment.SimpleRate = 0.25;
+    const struct {
+        const char* what;
+        double reading; // the day's, the day before read 27 000
+        std::optional<double> energy;
+    } cases[] = {
+        {"a reset meter", 7.0, 11.5},
+        {"a meter replaced by one with a higher reading", 27000 + 11.5 + 17654, 11.5},
+        {"the 13:00 hour's 0.5 kWh: the growth counts", 27012, 12.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseDatabaseConnections();
+        QFile::remove(dbPath());
+        QList<TCollectData> hours;
+        for (int h = 0; h < 24; ++h) {
+            TCollectData hour = Row("1", qPrintable(QStringLiteral("2011-03-16 %1:00:00").arg(h, 2, 10, QChar(u'0'))),
+                                    0.5, 27000 + 0.5 * (h + 1), 0.5);
+            if (h == 13)
+                hour.Energy.reset();
+            hours << hour;
+        }
+        InsertRows(TStoreTable::HourData, hours);
+        InsertRows(TStoreTable::DayData, {Row("1", "2011-03-15 00:00:00", 0.5, 27000, 12)});
+        TADayData day = {Row("1", "2011-03-16 00:00:00", 0, c.reading, 999)};
+        StoreDayRows(day);
+        EXPECT_EQ((Figures<2>{day[0].Energy, day[0].Cost}),
+                  (Figures<2>{c.energy, c.energy ? std::optional(*c.energy * 0.25) : std::nullopt}));
+    }
+
+    // A month that holds a new count: its days' 310 kWh, not unknown. Without finer rows
+    // nothing tells: unknown.
+    ReleaseDatabaseConnections();
+    QFile::remove(dbPath());
+    QList<TCollectData> days;
+    for (int d = 1; d <= 31; ++d)
+        days << Row("1", qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))), 0.4, 10.0 * d,
+                    10);
+    InsertRows(TStoreTable::DayData, days);
+    InsertRows(TStoreTable::MonthData,
+               {Row("1", "2011-01-01 00:00:00", 0.5, 26000, 300), Row("1", "2011-02-01 00:00:00", 0.5, 26300, 300)});
+    TAMonthData months = {Row("1", "2011-03-01 00:00:00", 0, 310, 999), Row("1", "2011-04-01 00:00:00", 0, 5, 999)};
+    StoreMonthRows(months);
+    EXPECT_EQ((Figures<2>{months[0].Energy, months[1].Energy}), (Figures<2>{310.0, std::nullopt}));
+}
+
+// A reading replacing a period whose minutes were measured keeps their temperature, and
+// their average power where they cover the whole period; where they cover part of it
+// (the hour's first two minutes; a first run's half day) their average is no average of
+// the period: the reading's energy over its hours is.
 TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutesSay)
 {
     InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
                                          Row("1", "2011-03-16 10:01:00", 2.0, 100.1, 0.1, 20.0)});
+    QList<TCollectData> wholeHour;
+    for (int m = 0; m < 60; ++m)
+        wholeHour << Row("1", qPrintable(QStringLiteral("2011-03-16 08:%1:00").arg(m, 2, 10, QChar(u'0'))),
+                         m % 2 ? 0.9 : 1.1, 96 + m / 60.0, 1 / 60.0, 16.0);
+    InsertRows(TStoreTable::MinuteData, wholeHour);
     // Stored rows of 10:00 (rolled up from its minutes), of 09:00 and 08:00 (from readings).
     InsertRows(TStoreTable::HourData,
                {Row("1", "2011-03-16 08:00:00", 0, 97, 1), Row("1", "2011-03-16 09:00:00", 0, 99, 1),
@@ -229,8 +313,14 @@ TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutes
     const auto stored = this->stored(TStoreTable::HourData).mid(1);
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ((Figures<2>{stored[0].Power, stored[0].Temperature}), (Figures<2>{2.0, 15.0})); // no minutes
-    EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{1.5, 19.0, 2.0}));
+    // Two minutes of 10:00 measured 1.5 kW on average; the hour drew 2 kWh.
+    EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{2.0, 19.0, 2.0}));
     EXPECT_EQ((Figures<2>{stored[2].Power, stored[2].Temperature}), (Figures<2>{0.5, 15.0}));
+    // Every minute of 08:00 measured: their 1.0 kW and 16 °C, not 2 kW nor 15 °C.
+    TAHourData eight = {Row("1", "2011-03-16 08:00:00", 0, 97, 2, 15.0)};
+    StoreHourRows(eight);
+    const TCollectData measured = this->stored(TStoreTable::HourData).first();
+    EXPECT_EQ((Figures<2>{measured.Power, measured.Temperature}), (Figures<2>{1.0, 16.0}));
     // The first reading measures nothing, not even a power.
     EXPECT_EQ(this->stored(TStoreTable::MonthData)[0].Power, std::nullopt);
     TAMonthData march = {Row("1", "2011-03-01 00:00:00", 0, 90 + 74.4, 74.4, 15.0)};

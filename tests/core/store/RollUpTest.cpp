@@ -157,6 +157,34 @@ TEST_F(RollUpTest, AResetMeterStartsANewCountAndNoPeriodIsNegative)
     EXPECT_EQ(seconds[0].Energy, std::nullopt); // a first sample
 }
 
+// March 2011 read 850 kWh on 1 March and 10 kWh a day to 1000 on the 16th; at 01:00 on
+// the 16th the meter was replaced by one that counts on from a reading 20 000 kWh higher
+// (a new count, 20 000 kWh in an hour being beyond any meter). The day and the month
+// hold what their hours and days measured, not the jump, though neither growth alone is
+// beyond a meter: a day of 20 003.6 kWh is 6 600 kW over its three hours, a month of
+// 20 153.6 kWh 56 kW over its fifteen days.
+TEST_F(RollUpTest, APeriodThatHoldsANewCountAddsUpWhatItsFinerRowsMeasured)
+{
+    QList<TCollectData> days;
+    for (int d = 1; d <= 15; ++d)
+        days << Row("1", qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))), 0.4,
+                    850 + 10.0 * d, 10);
+    InsertRows(TStoreTable::DayData, days);
+    InsertRows(TStoreTable::DayData, {Row("1", "2011-02-28 00:00:00", 0.4, 850, 10)});
+    TCollectData jumped = Row("1", "2011-03-16 01:00:00", 0, 21002, 0);
+    jumped.Energy.reset();
+    InsertRows(TStoreTable::HourData,
+               {Row("1", "2011-03-15 23:00:00", 0.4, 1000, 0.4), Row("1", "2011-03-16 00:00:00", 1, 1001, 1), jumped,
+                Row("1", "2011-03-16 02:00:00", 1, 21003, 1)});
+    run({}, {Row("1", "2011-03-16 03:00:00", 1, 21003.5, 0), Row("1", "2011-03-16 03:01:00", 1, 21003.6, 0)});
+    const std::pair<TStoreTable, double> periods[] = {
+        {TStoreTable::HourData, 0.6}, {TStoreTable::DayData, 2.6}, {TStoreTable::MonthData, 152.6}};
+    for (const auto& [table, energy] : periods) {
+        SCOPED_TRACE(TableName(table));
+        EXPECT_NEAR(Value(rolled(table).last().Energy), energy, 1e-9);
+    }
+}
+
 TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
 {
     for (const auto& [time, cost] : {std::pair{"2011-01-31 00:00:00", 100.0},

@@ -10,6 +10,7 @@
 #include "core/link/ReplyTable.h"
 #include "core/link/connection/CommLog.h"
 #include <QHostAddress>
+#include <QPointer>
 #include <optional>
 #include <utility>
 
@@ -93,6 +94,8 @@ void TcpCommunication::CloseSocket()
     m_startTimer.stop();
     m_connectTimer.stop();
     m_socket.abort();
+    m_toDispatch.clear();
+    m_awaited.clear();
     failPendingFrames();
     if (wasConnected)
         emit disconnected();
@@ -110,14 +113,27 @@ QString TcpCommunication::PeerText() const
 
 bool TcpCommunication::SendFrame(const QString& frame)
 {
+    return send({frame, {}});
+}
+
+bool TcpCommunication::SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
+{
+    return send({frame, [context = QPointer<QObject>(context), replies = std::move(replies)](const Message& reply) {
+                     if (context)
+                         replies(reply);
+                 }});
+}
+
+bool TcpCommunication::send(PendingFrame frame)
+{
     if (m_state == State::Connected)
         return writeFrame(frame);
     if (m_state == State::Closed && !ConnectGateway()) {
         ShowMessage(MessageTips.CommunicationCannotConnect + u'(' + PeerText() + u')');
-        WriteCommLog(PeerText(), u"failure: "_s + frame, false);
+        WriteCommLog(PeerText(), u"failure: "_s + frame.frame, false);
         return false;
     }
-    m_pendingFrames << frame;
+    m_pendingFrames << std::move(frame);
     return true;
 }
 
@@ -140,27 +156,28 @@ void TcpCommunication::whenWritten(QObject* context, std::function<void(const QS
 void TcpCommunication::DispatchFrame(const QString& frame)
 {
     const TArrayProtocolData items = ParseFrame(frame);
+    const QList<AwaitedReplies::Owner> owners = m_awaited.answer(items);
     const quint64 clears = m_clearCount;
     std::optional<int> meterCount;
-    for (const TProtocolData& item : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const TProtocolData& item = items[i];
         if (m_clearCount != clears)
             return;
         try {
             const std::optional<ClassifiedReply> reply = ClassifyReply(item);
             if (!reply)
                 continue;
-            if (reply->rule->receiver == ReplyReceiver::Configuration) {
-                if (!SendMessage(m_collectionReceiver, reply->message))
-                    SendMessage(m_configurationReceiver, reply->message);
-                continue;
-            }
-            if (reply->rule->match == KeyMatch::MeterSuffix) {
+            const bool configuration = reply->rule->receiver == ReplyReceiver::Configuration;
+            if (!configuration && reply->rule->match == KeyMatch::MeterSuffix) {
                 if (!meterCount)
                     meterCount = MeterCount(Environment.GatewayId);
                 if (reply->meter < 1 || reply->meter > *meterCount)
                     continue;
             }
-            SendMessage(m_collectionReceiver, reply->message);
+            if (owners[i])
+                owners[i](reply->message);
+            else
+                SendMessage(configuration ? m_configurationReceiver : m_collectionReceiver, reply->message);
         } catch (const std::exception& e) {
             // One bad item must not cost the rest of the frame.
             WriteExceptionLog(u"DispatchFrame("_s + item.Key + u") raise:"_s + QString::fromUtf8(e.what()));
@@ -171,6 +188,7 @@ void TcpCommunication::DispatchFrame(const QString& frame)
 void TcpCommunication::ClearReceiveBuffer()
 {
     m_assembler.clear();
+    m_toDispatch.clear();
     ++m_clearCount;
 }
 
@@ -190,23 +208,33 @@ void TcpCommunication::onSocketConnected()
     // Text left from an earlier connection never joins this one's frames.
     m_assembler.clear();
     m_readLog = ReceivedStreamLog(FrameAssembler::kMaxFrameLength, kLogGlimpse);
+    m_toDispatch.clear();
+    m_awaited.clear();
     // A connection made is said on the screens' status lines, not in a box that would
     // hold the frames back until it is closed.
-    for (const QString& frame : std::exchange(m_pendingFrames, {}))
+    for (const PendingFrame& frame : std::exchange(m_pendingFrames, {}))
         writeFrame(frame);
     emit connected();
 }
 
 void TcpCommunication::onSocketDisconnected()
 {
+    if (m_state != State::Connected)
+        return;
+    dispatchTheRest();
     if (m_state == State::Connected)
         fail(u"The remote host closed the connection"_s);
 }
 
 void TcpCommunication::onSocketError(QAbstractSocket::SocketError)
 {
+    if (m_state != State::Connecting && m_state != State::Connected)
+        return;
+    const QString reason = m_socket.errorString();
+    if (m_state == State::Connected)
+        dispatchTheRest();
     if (m_state == State::Connecting || m_state == State::Connected)
-        fail(m_socket.errorString());
+        fail(reason);
 }
 
 void TcpCommunication::onConnectTimeout()
@@ -216,6 +244,13 @@ void TcpCommunication::onConnectTimeout()
 }
 
 void TcpCommunication::onReadyRead()
+{
+    receive();
+    if (!m_toDispatch.isEmpty())
+        QMetaObject::invokeMethod(this, &TcpCommunication::dispatchReceived, Qt::QueuedConnection);
+}
+
+void TcpCommunication::receive()
 {
     const QByteArray bytes = m_socket.readAll();
     if (bytes.isEmpty())
@@ -232,12 +267,20 @@ void TcpCommunication::onReadyRead()
         WriteExceptionLog(QStringLiteral("ClientSocketRead dropped a frame longer than %1 bytes (%2)")
                               .arg(FrameAssembler::kMaxFrameLength)
                               .arg(PeerText()));
-    const quint64 clears = m_clearCount;
-    for (const QByteArray& frame : frames) {
-        if (m_clearCount != clears)
-            return;
-        DispatchFrame(WireToText(frame));
-    }
+    m_toDispatch += frames;
+}
+
+void TcpCommunication::dispatchReceived()
+{
+    while (!m_toDispatch.isEmpty())
+        DispatchFrame(WireToText(m_toDispatch.takeFirst()));
+}
+
+// The frames that came before the peer closed or failed are its last replies.
+void TcpCommunication::dispatchTheRest()
+{
+    receive();
+    dispatchReceived();
 }
 
 void TcpCommunication::fail(const QString& reason)
@@ -247,6 +290,8 @@ void TcpCommunication::fail(const QString& reason)
     m_state = State::Closed;
     m_connectTimer.stop();
     m_socket.abort();
+    m_toDispatch.clear();
+    m_awaited.clear();
     WriteExceptionLog(u"Gateway connection ("_s + peer + u"): "_s + reason);
     failPendingFrames();
     emit connectionFailed(peer, reason);
@@ -254,31 +299,33 @@ void TcpCommunication::fail(const QString& reason)
         emit disconnected();
 }
 
-bool TcpCommunication::writeFrame(const QString& frame)
+bool TcpCommunication::writeFrame(const PendingFrame& frame)
 {
     bool sent = false;
     if (IsConnected()) {
         try {
-            const QByteArray bytes = FrameToWire(frame);
+            const QByteArray bytes = FrameToWire(frame.frame);
             sent = m_socket.write(bytes) == bytes.size();
         } catch (const FrameError& e) {
             WriteExceptionLog(u"SendFrame raise:"_s + QString::fromUtf8(e.what()));
         }
     }
-    WriteCommLog(PeerText(), (sent ? u"success: "_s : u"failure: "_s) + frame, false);
-    if (sent)
-        emit frameWritten(frame);
+    WriteCommLog(PeerText(), (sent ? u"success: "_s : u"failure: "_s) + frame.frame, false);
+    if (sent) {
+        m_awaited.written(ParseFrame(frame.frame), frame.owner);
+        emit frameWritten(frame.frame);
+    }
     return sent;
 }
 
 void TcpCommunication::failPendingFrames()
 {
-    const QStringList waiting = std::exchange(m_pendingFrames, {});
+    const QList<PendingFrame> waiting = std::exchange(m_pendingFrames, {});
     if (waiting.isEmpty())
         return;
     ShowMessage(MessageTips.CommunicationCannotConnect + u'(' + PeerText() + u')');
-    for (const QString& frame : waiting)
-        WriteCommLog(PeerText(), u"failure: "_s + frame, false);
+    for (const PendingFrame& frame : waiting)
+        WriteCommLog(PeerText(), u"failure: "_s + frame.frame, false);
 }
 
 } // namespace korvex

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/link/AwaitedReplies.h"
 #include "core/link/FrameAssembler.h"
 #include "core/link/Messages.h"
 #include "core/link/connection/CommLog.h"
@@ -50,6 +51,10 @@ public:
     // (accepted for sending); it is logged once the connection is made, and a
     // connection that fails says so.
     bool SendFrame(const QString& frame) override;
+    // As SendFrame, for a frame whose replies are the sender's alone: each reply that
+    // answers one of its requests goes to `replies` while `context` lives, and to no
+    // one else (AwaitedReplies tells which request a reply answers).
+    bool SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies);
 
     // On connectionFailed and on disconnected.
     void whenDown(QObject* context, std::function<void()> down) override;
@@ -62,9 +67,9 @@ public:
     // from the chunk being handled.
     void ClearReceiveBuffer();
 
-    // Measurement replies go to the collection engine. Replies of the configuration rows
-    // go to the active screen, unless the engine takes them (the ones it asked for
-    // itself). Not owned; nullptr takes nothing.
+    // A reply to a frame sent with SendRequest goes to its sender. Any other goes by the
+    // reply table: a measurement reply to the collection engine, a reply of the
+    // configuration rows to the active screen. Not owned; nullptr takes nothing.
     void setConfigurationReceiver(MessageReceiver* receiver) { m_configurationReceiver = receiver; }
     void setCollectionReceiver(MessageReceiver* receiver) { m_collectionReceiver = receiver; }
     void setConnectTimeout(int milliseconds) { m_connectTimer.setInterval(milliseconds); }
@@ -88,8 +93,22 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onConnectTimeout();
     void onReadyRead();
+    // Reads what the socket holds into whole frames, kept for dispatching.
+    void receive();
+    // Dispatches the frames received, oldest first, once the socket's signal has
+    // returned: a receiver may show a modal box (a loop of its own), in which the
+    // socket does not signal again from inside its signal; so the frames that come
+    // while the box is open are dispatched in its loop, not left unread.
+    void dispatchReceived();
+    void dispatchTheRest();
     void fail(const QString& reason);
-    bool writeFrame(const QString& frame);
+    struct PendingFrame {
+        QString frame;
+        AwaitedReplies::Owner owner;
+    };
+
+    bool send(PendingFrame frame);
+    bool writeFrame(const PendingFrame& frame);
     void failPendingFrames();
 
     QTcpSocket m_socket;
@@ -98,7 +117,9 @@ private:
     State m_state = State::Closed;
     QString m_host;
     quint16 m_port = 0;
-    QStringList m_pendingFrames;
+    QList<PendingFrame> m_pendingFrames;
+    QList<QByteArray> m_toDispatch;
+    AwaitedReplies m_awaited;
     FrameAssembler m_assembler;
     ReceivedStreamLog m_readLog{FrameAssembler::kMaxFrameLength, kLogGlimpse};
     quint64 m_clearCount = 0;
