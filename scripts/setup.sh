@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmosquitto-dev mosquitto libssl-dev
+  libmosquitto-dev mosquitto libssl-dev libsystemd-dev
   victoria-metrics influxdb
   xvfb x11-apps x11-utils imagemagick xauth openbox xdotool
   python3-openpyxl python3-aiosmtpd openssl

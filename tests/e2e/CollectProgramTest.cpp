@@ -1,10 +1,7 @@
-#include "E2EFixture.h"
+#include "CollectProgramFixture.h"
 #include "MqttBroker.h"
-#include "SimulatorProcess.h"
 #include "core/collect/InstanceLock.h"
-#include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
-#include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
 #include <sys/stat.h>
@@ -12,17 +9,6 @@
 
 namespace korvex::test {
 namespace {
-
-QString Program(const char* name)
-{
-    return QStringLiteral(KORVEX_TEST_RUN_DIR "/") + T(name);
-}
-
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // Whether a program can be run as a user other than root (who reads and writes any
 // file): as nobody through setpriv when this is root, as this user otherwise.
@@ -44,42 +30,6 @@ Finished RunAsAnotherUser(const char* program, const QStringList& arguments)
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
-
-// korvex-collect and korvex-gateway-sim as a user starts them, on the N-th address of the test process.
-template <int N>
-class CollectProgram : public ::testing::Test {
-protected:
-    const QString Address = TestAddress(N);
-    const quint16 DiscoveryPort = TestPort();
-
-    void SetUp() override
-    {
-        EnsureApplication();
-        ConfigureGateway(Id, Mac, Address, 3);
-        WriteNetwork(T("Discovery"), T("Port"), QString::number(DiscoveryPort));
-    }
-    void startSimulator(const QStringList& faults = {})
-    {
-        sim.start(Program("korvex-gateway-sim"),
-                  QStringList{T("--address"), Address, T("--id"), Id, T("--mac"), Mac, T("--meters"), T("3"),
-                              T("--start"), T(StartText), T("--speed"), T("0"), T("--discovery-port"),
-                              QString::number(DiscoveryPort)}
-                      + faults);
-    }
-    Finished collect(const QStringList& arguments)
-    {
-        QProcess p;
-        p.start(Program("korvex-collect"), QStringList{T("--home"), home.path()} + arguments);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
-    }
-
-    inline static const QString Id = QStringLiteral("00000001");
-    inline static const QString Mac = QStringLiteral("00-04-A3-99-00-20");
-    TempHome home;
-    SimulatorProcess sim;
-};
 
 using CollectOnce = CollectProgram<20>;
 TEST_F(CollectOnce, CollectsOnceFromTheSimulatorAndSaysWhatItStored)
@@ -143,6 +93,28 @@ TEST_F(Discover, ListsTheGatewaysThatAnswerTheSearch)
     EXPECT_TRUE(run.out.contains(Id + T("  ") + Address + T("  ") + Mac)) << run.out.toStdString();
 }
 
+// The gateway answers from an address other than the configured one: discover says so
+// and changes nothing; discover --save takes the address once the gateway confirms its
+// id there.
+TEST_F(Discover, OnlyListsUnlessToldToSaveAndSavesAConfirmedAddress)
+{
+    startSimulator();
+    const QString old = TestAddress(121);
+    WriteNetwork(T("MAC-") + Mac, T("ip"), old);
+    const Finished listed = collect({T("discover")});
+    EXPECT_EQ(listed.exitCode, ExitDone);
+    EXPECT_TRUE(listed.out.contains(T("gateway 00000001 is configured at ") + old + T("; discover --save takes ")
+                                    + Address + T(" once the gateway confirms its id there")))
+        << listed.out.toStdString();
+    EXPECT_EQ(ReadNetwork(T("MAC-") + Mac, T("ip"), QString()), old);
+
+    const Finished saved = collect({T("discover"), T("--save")});
+    EXPECT_EQ(saved.exitCode, ExitDone) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains(T("korvex-collect: gateway 00000001 moved: ") + old + T(" -> ") + Address))
+        << saved.err.toStdString();
+    EXPECT_EQ(ReadNetwork(T("MAC-") + Mac, T("ip"), QString()), Address);
+}
+
 using CollectFailure = CollectProgram<22>;
 TEST_F(CollectFailure, EndsWithAClearMessageWhenItCannotConnectOrTheFolderIsInUse)
 {
@@ -173,31 +145,6 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
     EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
     EXPECT_FALSE(run.out.contains(T("stored ")));
-}
-
-// Every row of every table, in key order: what a reader of the file sees.
-QString DatabaseRows(const QString& path)
-{
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    QString rows;
-    while (tables.executeStep()) {
-        const std::string table = tables.getColumn(0).getString();
-        SQLite::Statement q(db, "SELECT * FROM " + table + " ORDER BY 1, 2, 3");
-        while (q.executeStep()) {
-            rows += QString::fromStdString(table);
-            for (int c = 0; c < q.getColumnCount(); ++c)
-                rows += u'|' + QString::fromStdString(q.getColumn(c).getString());
-            rows += u'\n';
-        }
-    }
-    return rows;
-}
-
-QString IntegrityCheck(const QString& path)
-{
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
 }
 
 // SIGTERM or SIGINT to a collector that runs on its interval: during a run, or
@@ -303,8 +250,8 @@ TEST_F(PublishingCollector, SaysOfflineWhenItEndsAndTheLastWillSaysItWhenItIsKil
     EXPECT_TRUE(RunUntil([&] { return !subscriber->value(T("korvex/00000001/3/energy")).isEmpty(); }));
     EXPECT_TRUE(availabilityBecomes("offline"));
     const QString peer = T("(127.0.0.1:") + QString::number(broker->port()) + u')';
-    EXPECT_EQ(home.commLog().count(T("MQTT connected") + peer), 1) << home.commLog().toStdString();
-    EXPECT_EQ(home.commLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
+    EXPECT_EQ(home.runLog().count(T("MQTT connected") + peer), 1) << home.runLog().toStdString();
+    EXPECT_EQ(home.runLog().count(T("MQTT disconnected: publishing ends") + peer), 1);
 
     QProcess collector;
     collector.start(Program("korvex-collect"), {T("--home"), home.path()});
@@ -356,7 +303,7 @@ TEST_F(OncePublishing, WaitsForTheSessionAfterTheCommitAndSaysWhatCouldNotBeSent
     EXPECT_EQ(
         alone.err.count(T("korvex-collect: MQTT not connected: the state of the last run was not published") + peer), 1)
         << alone.err.toStdString();
-    EXPECT_EQ(home.commLog().count(T("MQTT not connected: the state of the last run was not published")), 1);
+    EXPECT_EQ(home.runLog().count(T("MQTT not connected: the state of the last run was not published")), 1);
 
     // An hour later the broker comes up, but only once the run has committed.
     sim.stop();
@@ -515,18 +462,57 @@ TEST_F(UnwritableFolder, EndsWithTwoAndSaysTheLockCannotBeWritten)
     QFile::setPermissions(folder, readAndEnter | QFileDevice::WriteOwner);
 }
 
+// Publishing asked for but unable to start is a failure, said as such, not a run that
+// collects and ends with 0 while Home Assistant hears nothing; asked for off, the same
+// values are no reason to stop.
 using BadMqttSetting = CollectProgram<26>;
-TEST_F(BadMqttSetting, IsReportedOnceAndTheRunStoresAsWithoutIt)
+TEST_F(BadMqttSetting, EndsWithTwoAndSaysWhyWhenPublishingIsAskedForAndCannotStart)
 {
     startSimulator();
-    WriteSystemBasicSection(T("Mqtt"),
-                            KeyValues{{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}});
-    const Finished run = collect({T("--once")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
-    const QString message = T("MQTT publishing is off: [Mqtt] Port \"0\" is not a port number (1 to 65535)");
-    EXPECT_EQ(run.err.count(message), 1) << run.err.toStdString();
-    EXPECT_EQ(home.takeExceptionLog().count(message), 1);
+    home.write(T("blocked"), "a file where the key's folder would be");
+    QProcessEnvironment noKey = QProcessEnvironment::systemEnvironment();
+    noKey.insert(T("XDG_CONFIG_HOME"), home.file(T("blocked")));
+    const struct {
+        const char* what;
+        KeyValues mqtt;
+        QProcessEnvironment environment;
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {"a port that is none",
+         {{T("Enabled"), T("true")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}},
+         QProcessEnvironment::systemEnvironment(),
+         ExitFailure,
+         "MQTT publishing is off: [Mqtt] Port \"0\" is not a port number (1 to 65535)"},
+        {"a password that cannot be sealed",
+         {{T("Enabled"), T("true")},
+          {T("Host"), T("127.0.0.1")},
+          {T("Port"), T("1883")},
+          {T("Username"), T("k")},
+          {T("Password"), T("plain")}},
+         noKey,
+         ExitFailure,
+         "MQTT publishing is off: [Mqtt] Password cannot be sealed: Cannot create the folder"},
+        {"publishing off",
+         {{T("Enabled"), T("false")}, {T("Host"), T("127.0.0.1")}, {T("Port"), T("0")}, {T("Password"), T("")}},
+         QProcessEnvironment::systemEnvironment(),
+         ExitDone,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSystemBasicSection(T("Mqtt"), c.mqtt);
+        const Finished run = collect({T("--once")}, c.environment);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (!c.reason) {
+            EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.err.count(T(c.reason)), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(T("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start")));
+        EXPECT_FALSE(run.out.contains(T("stored "))) << run.out.toStdString();
+        EXPECT_EQ(home.takeExceptionLog().count(T(c.reason)), 1);
+    }
 }
 
 // What a killed run leaves and what the next run makes of it, read from the file.

@@ -1,6 +1,8 @@
 // korvex-collect's collector in this process, against the simulator, with short seconds.
 #include "core/collect/HeadlessCollector.h"
 #include "E2EFixture.h"
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 namespace korvex::test {
 namespace {
@@ -13,6 +15,7 @@ protected:
     {
         collector.engine().setSecondLength(2ms);
         collector.setReconnectDelay(20ms);
+        collector.setSearchListing(200ms);
         QObject::connect(&collector, &HeadlessCollector::finished, &collector, [this](int code) { exitCode = code; });
     }
     bool finished()
@@ -24,7 +27,8 @@ protected:
     QString errText;
     QTextStream out;
     QTextStream err;
-    HeadlessCollector collector{out, err};
+    ProgramLog log{err, T("korvex-collect"), false};
+    HeadlessCollector collector{out, log};
     std::optional<int> exitCode;
 };
 
@@ -109,6 +113,76 @@ TEST_F(NothingNew, OnceAnsweredWithNothingNewIsDone)
     ASSERT_TRUE(finished());
     EXPECT_EQ(*exitCode, HeadlessCollector::kDone) << errText.toStdString();
     EXPECT_TRUE(outText.contains(T("(meters stored 0, with nothing new 3, no reply 0)"))) << outText.toStdString();
+}
+
+// A DHCP lease that changed: the gateway, same MAC and id, answers at another address.
+// The collector tries the old one, searches, asks the new one its id, writes it to
+// Network.ini and collects there at once, in the same run of the program. The outage costs one
+// line for the failure and one for the move, not one per try.
+using MovedGateway = HeadlessAt<49>;
+TEST_F(MovedGateway, IsFoundAgainAtItsNewAddressAndCollectedFromWithoutARestart)
+{
+    WriteNetwork(T("Discovery"), T("Port"), QString::number(discoveryPort));
+    ASSERT_TRUE(collector.start(Id, false));
+    ASSERT_TRUE(RunUntil([this] { return outText.contains(T("stored ")); }, 10000)) << outText.toStdString();
+
+    sim.server.stop();
+    SimGateway moved(TestAddress(50), Id, Meters, discoveryPort);
+    ASSERT_TRUE(moved.started);
+    ASSERT_EQ(moved.mac(), sim.mac());
+    moved.gateway.clock().setNow(SimTime("2026-12-20 11:30:00"));
+    clock.set(ProgramTime(SimTime("2026-12-20 11:30:00")));
+
+    ASSERT_TRUE(
+        RunUntil([this] { return count(TStoreTable::MinuteData, "CollectTime = '2026-12-20 11:29:00'") == 3; }, 20000))
+        << errText.toStdString();
+    EXPECT_EQ(ReadNetwork(T("MAC-") + sim.mac(), T("ip"), QString()), TestAddress(50));
+    EXPECT_FALSE(exitCode.has_value());
+    EXPECT_EQ(errText.count(T("cannot connect to gateway 00000001")) + errText.count(T("was lost")), 1)
+        << errText.toStdString();
+    EXPECT_EQ(errText.count(T("korvex-collect: gateway 00000001 moved: ") + address + T(" -> ") + TestAddress(50)
+                            + T(" (confirmed by its id there; Network.ini updated)")),
+              1)
+        << errText.toStdString();
+    EXPECT_TRUE(errText.contains(T("gateway 00000001 answers again at ") + TestAddress(50)));
+    home.takeExceptionLog(); // the failed connections
+}
+
+// Anyone on the LAN can answer a search in the gateway's name. A reply naming its MAC
+// and id from an address where a device of another id listens is not taken.
+using ForgedReply = HeadlessAt<47>;
+TEST_F(ForgedReply, DoesNotRedirectTheCollection)
+{
+    WriteNetwork(T("Discovery"), T("Port"), QString::number(discoveryPort));
+    ASSERT_TRUE(collector.start(Id, false));
+    ASSERT_TRUE(RunUntil([this] { return outText.contains(T("stored ")); }, 10000));
+    sim.server.stop();
+    SimGateway impostor(TestAddress(48), T("00000009"), 1, discoveryPort);
+    ASSERT_TRUE(impostor.started);
+    QUdpSocket requests;
+    QUdpSocket forger;
+    ASSERT_TRUE(requests.bind(QHostAddress(T("127.255.255.255")), discoveryPort,
+                              QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    ASSERT_TRUE(forger.bind(QHostAddress(TestAddress(48)), 0));
+    QObject::connect(&requests, &QUdpSocket::readyRead, &requests, [&] {
+        while (requests.hasPendingDatagrams()) {
+            const QNetworkDatagram d = requests.receiveDatagram();
+            forger.writeDatagram(
+                (T("ZQ52G-X\r\n") + sim.mac() + T("\r\nID:") + Id + T("\r\nIPAddress:") + TestAddress(48) + T("\r\n"))
+                    .toLatin1(),
+                d.senderAddress(), quint16(d.senderPort()));
+        }
+    });
+
+    const QString refusal = TestAddress(48) + T(": the device there says it is 00000009");
+    ASSERT_TRUE(RunUntil([&] { return errText.contains(refusal); }, 20000)) << errText.toStdString();
+    EXPECT_TRUE(errText.contains(T("korvex-collect: gateway 00000001 was not found on the LAN: the replies were not "
+                                   "taken (")))
+        << errText.toStdString();
+    EXPECT_EQ(ReadNetwork(T("MAC-") + sim.mac(), T("ip"), QString()), address);
+    EXPECT_FALSE(exitCode.has_value());
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("Discovery: the reply naming gateway 00000001 (") + sim.mac()
+                                                 + T(") at ") + TestAddress(48) + T(" was not taken")));
 }
 
 // Records dated after the gateway's clock are refused and asked for again later; a run

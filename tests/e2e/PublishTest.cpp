@@ -156,7 +156,7 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return mismatches(subscriber, expected).isEmpty(); }, 15000))
             << mismatches(subscriber, expected).join(T("\n")).toStdString();
     }
-    QString commLog() const { return this->home.commLog(); }
+    QString runLog() const { return this->home.runLog(); }
     QString peer() const { return T("(127.0.0.1:") + QString::number(broker->port()) + T(")"); }
 
     std::optional<TestBroker> broker;
@@ -267,7 +267,7 @@ TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAVal
     advance(3600);
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     expectPublished(subscriber);
-    EXPECT_EQ(commLog().count(T("MQTT connected") + peer()), 1) << commLog().toStdString();
+    EXPECT_EQ(runLog().count(T("MQTT connected") + peer()), 1) << runLog().toStdString();
 }
 
 using BrokerAway = PublishTest<31>;
@@ -294,7 +294,7 @@ TEST_F(BrokerAway, RunsStoreEverythingWhileItIsDownAndItGetsTheRetainedStateWhen
     EXPECT_EQ(count(MinuteData, "CollectTime = '2026-12-20 10:49:00'"), Meters);
     // One line when it went, one for the runs it missed, whatever the attempts between.
     RunUntil([] { return false; }, 1500);
-    const QString away = commLog();
+    const QString away = runLog();
     EXPECT_EQ(away.count(T("MQTT disconnected")), 1) << away.toStdString();
     EXPECT_EQ(away.count(T("MQTT not connected: runs are not published until the broker is back")), 1);
     EXPECT_EQ(away.count(T("MQTT cannot connect")), 0);
@@ -308,7 +308,7 @@ TEST_F(BrokerAway, RunsStoreEverythingWhileItIsDownAndItGetsTheRetainedStateWhen
     EXPECT_TRUE(RunUntil([&] {
         return !subscriber.value(T("homeassistant/sensor/korvex_00000001/gateway_net_power/config")).isEmpty();
     }));
-    EXPECT_EQ(commLog().count(T("MQTT connected") + peer()), 2);
+    EXPECT_EQ(runLog().count(T("MQTT connected") + peer()), 2);
 }
 
 // A broker that ends every session as soon as it took it: the attempts slow down as
@@ -599,7 +599,7 @@ TEST_F(RefusedIds, GetNoSessionAndOneLogLineEach)
     EXPECT_EQ(logged.size(), std::size(refused)) << logged.join(u'\n').toStdString();
     for (const QString& id : refused)
         EXPECT_EQ(logged.filter(T("gateway \"") + id + T("\" is not published")).size(), 1) << id.toStdString();
-    EXPECT_EQ(commLog().count(T("is not published: its id is not a plain name")), std::size(refused));
+    EXPECT_EQ(runLog().count(T("is not published: its id is not a plain name")), std::size(refused));
 
     publisher->prepare(Id); // no run answered yet: "offline"
     ASSERT_TRUE(RunUntil([&] { return subscriber.value(Prefix + T("availability")) == "offline"; }, 10000));
@@ -665,17 +665,17 @@ TEST_F(TlsBroker, ConnectsWithItsAuthorityAndPasswordRefusesAnotherAndNeverLogsT
         QString error;
         const std::optional<MqttSettings> settings = ReadMqttSettings(&error);
         ASSERT_TRUE(settings) << error.toStdString();
-        const qsizetype before = commLog().count(T("MQTT cannot connect"));
+        const qsizetype before = runLog().count(T("MQTT cannot connect"));
         MqttPublisher refused(*settings);
         refused.setRetryDelays(100ms, 400ms);
         QStringList logged;
         QObject::connect(&refused, &MqttPublisher::logged, &refused, [&](const QString& line) { logged << line; });
         refused.prepare(Id);
-        ASSERT_TRUE(RunUntil([&] { return commLog().count(T("MQTT cannot connect")) > before; }, 10000));
-        EXPECT_TRUE(commLog().contains(T("MQTT cannot connect: ") + T(r.reason))) << commLog().toStdString();
+        ASSERT_TRUE(RunUntil([&] { return runLog().count(T("MQTT cannot connect")) > before; }, 10000));
+        EXPECT_TRUE(runLog().contains(T("MQTT cannot connect: ") + T(r.reason))) << runLog().toStdString();
         RunUntil([] { return false; }, 500); // a few more attempts
         EXPECT_FALSE(refused.isConnected());
-        EXPECT_EQ(commLog().count(T("MQTT cannot connect")), before + 1);
+        EXPECT_EQ(runLog().count(T("MQTT cannot connect")), before + 1);
         // The same line, with the broker's address, for the journal.
         EXPECT_EQ(logged, QStringList{T("MQTT cannot connect: ") + T(r.reason) + T("; trying again (127.0.0.1:")
                                       + QString::number(port) + u')'});

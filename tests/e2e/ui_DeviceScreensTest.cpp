@@ -233,6 +233,7 @@ protected:
     void SetUp() override
     {
         E2ETestAt<30>::SetUp();
+        home.logFrames(); // the tests read what reached the link
         rig.connection.setConfigurationReceiver(ActiveFormMessages());
         sim.server.setLog([this](const QString& line) { served << line; });
         // Connected before, so that the messages are the screen's own.
@@ -352,15 +353,17 @@ TEST_P(DeviceScreenAgainstTheSimulator, ADroppedReplyIsNamedAndLateOnesFillNothi
     sim.gateway.faults().lateMs = 800;
     window.switchTo(screen->id());
     const QString before = c.shown(screen);
-    const qsizetype readsBefore = home.commLog().count(u" Read: "_s);
     upload();
     EXPECT_EQ(messages.take(), QStringList{u"Upload failed! No answer: "_s + c.asked + u'.'});
     home.takeExceptionLog();
-    EXPECT_TRUE(RunUntil([&] { return home.commLog().count(u" Read: "_s) > readsBefore; }, 5000));
-    QTest::qWait(50);
+    // Once the late replies are in (the LAN screen's search on showing reads a datagram
+    // too, so the log line of the replies is what is waited for).
+    EXPECT_TRUE(RunUntil(
+        [&] { return home.exceptionLog().contains(u"that no request of this screen waits for were not shown"_s); },
+        5000));
     EXPECT_EQ(c.shown(screen), before);
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_TRUE(home.takeExceptionLog().contains(u"that no request of this screen waits for were not shown"_s));
+    home.takeExceptionLog();
 }
 
 // The screens that download free text.
@@ -413,6 +416,7 @@ protected:
     template <typename T>
     T* open()
     {
+        home.logFrames(); // the tests read what reached the link
         rig.connection.setConfigurationReceiver(ActiveFormMessages());
         auto* screen = new T(context, rig.connection);
         window.addScreen(screen);

@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QTreeWidget>
+#include <QUdpSocket>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +31,7 @@ protected:
     void SetUp() override
     {
         E2ETestAt<40>::SetUp();
+        home.logFrames(); // the tests read what reached the link
         ASSERT_TRUE(second.started);
         WriteNetwork(u"Discovery"_s, u"Port"_s, QString::number(discoveryPort));
         RegisterSharedMenus(&collectMenu, &systemMenu, &helpMenu);
@@ -102,9 +105,9 @@ protected:
     TfrmLan* lan = nullptr;
 };
 
-TEST_F(LanScreen, TheSearchAtCreationListsBothAndTheSearchForAnIdListsItFirst)
+TEST_F(LanScreen, TheSearchOnOpeningListsBothAndTheSearchForAnIdListsItFirst)
 {
-    // The automatic search of the screen's creation lists them three seconds after the broadcast.
+    // The automatic search of the screen's opening lists them three seconds after the broadcast.
     ASSERT_TRUE(RunUntil([this] { return rows().size() == 2; }, 6000));
     QStringList found = rows();
     found.sort();
@@ -299,6 +302,54 @@ TEST_F(LanScreen, TheLateUploadOfOneRowNeverFillsTheRowChosenSince)
     press(u"btnSave"_s);
     EXPECT_EQ(settings::GatewayIp(u"MAC-"_s + sim.mac()).read(), address);
     EXPECT_EQ(settings::GatewayMask(u"MAC-"_s + sim.mac()).read(), u"255.0.0.0"_s);
+}
+
+// The discovery requests on the test's port, as a gateway hears them.
+class Broadcasts {
+public:
+    explicit Broadcasts(quint16 port)
+    {
+        EXPECT_TRUE(m_socket.bind(QHostAddress(u"127.255.255.255"_s), port,
+                                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] {
+            while (m_socket.hasPendingDatagrams())
+                m_heard += m_socket.receiveDatagram().data() == "D" ? 1 : 0;
+        });
+    }
+    int heard() const { return m_heard; }
+
+private:
+    QUdpSocket m_socket;
+    int m_heard = 0;
+};
+
+class LanSearches : public WidgetApplication, public E2ETestAt<43> {
+protected:
+    TfrmLan* createLan()
+    {
+        auto* screen = new TfrmLan(context, rig.connection);
+        window.addScreen(screen);
+        return screen;
+    }
+
+    RecordingDialogs dialogs;
+    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs};
+    KorvexWindow window;
+};
+
+TEST_F(LanSearches, AStartWithAGatewayBroadcastsOnlyOnceTheScreenIsOpenedAndOneWithoutAtOnce)
+{
+    Broadcasts broadcasts(home.discoveryPort()); // where its Network.ini points the search
+    createLan();
+    QTest::qWait(300);
+    EXPECT_EQ(broadcasts.heard(), 0);
+    window.show();
+    window.switchTo(ScreenId::Lan);
+    EXPECT_TRUE(RunUntil([&] { return broadcasts.heard() == 1; }, 3000));
+
+    home.writeNetworkIni(QByteArray()); // no gateway yet: the list is ready when the screen is opened
+    createLan();
+    EXPECT_TRUE(RunUntil([&] { return broadcasts.heard() == 2; }, 3000));
 }
 
 } // namespace

@@ -28,8 +28,13 @@ units)
   cp "$work/prefix/lib/systemd/system/korvex-collect@.service" "$work/"
   systemd-analyze verify "$work/korvex-collect@home.service"
   systemd-analyze --user verify "$work/prefix/lib/systemd/user/korvex-collect.service"
-  grep -qx "ExecStart=$work/prefix/bin/korvex-collect --quiet" \
+  grep -qx "ExecStart=$work/prefix/bin/korvex-collect --quiet --wait" \
     "$work/prefix/lib/systemd/user/korvex-collect.service" || fail "the user unit does not run the installed program"
+  # The exposure of the user unit, 0 (none) to 10, at most 4.0.
+  systemd-analyze security --offline=yes --threshold=40 --user \
+    "$work/prefix/lib/systemd/user/korvex-collect.service" >"$work/security.txt" 2>&1 ||
+    { tail -3 "$work/security.txt"; fail "the user unit's exposure is above 4.0"; }
+  grep -E "^→ Overall exposure level" "$work/security.txt"
   ;;
 
 deb)
@@ -59,7 +64,7 @@ deb)
   expect korvex /usr/bin/korvex /usr/share/korvex/images/Logo.png /usr/share/korvex/help/KorvexHelp.html \
     "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
     "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" /usr/share/man/man1/korvex.1.gz \
-    /usr/share/doc/korvex/copyright /usr/share/doc/korvex/changelog.gz
+    /usr/share/doc/korvex/copyright /usr/share/doc/korvex/changelog.gz /usr/share/doc/korvex/README.md
   for size in 16 22 24 32 48 64 128 256 512; do
     expect korvex "/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
   done

@@ -6,12 +6,14 @@
 #include "core/common/AppPaths.h"
 #include "core/common/Clock.h"
 #include "core/common/IniFile.h"
+#include "core/common/Logging.h"
 #include "core/common/MessageService.h"
 #include "core/common/Secrets.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@ public:
             SetResourceDirectory(file(QStringLiteral("no-resources")));
         }
         SetSecretKeyFile(m_dir.filePath(QStringLiteral("config/secret.key")));
+        SetLogPolicy(LogPolicy());
         WriteIniEntries(
             {{QStringLiteral("Discovery"), QStringLiteral("BroadcastAddress"), QStringLiteral("127.255.255.255")},
              {QStringLiteral("Discovery"), QStringLiteral("Port"), QString::number(m_discoveryPort)}},
@@ -45,7 +48,7 @@ public:
     }
     ~TempHome()
     {
-        const QString rest = exceptionLog().mid(m_exceptionLogTaken);
+        const QString rest = freshExceptionLog(nullptr);
         if (!rest.isEmpty())
             ADD_FAILURE() << "unexpected exception-log lines:\n" << rest.toStdString();
     }
@@ -79,16 +82,37 @@ public:
     QString exceptionLog() const { return logFiles(QStringLiteral("Except*")); }
     // Every communication-log file of the folder, in name order.
     QString commLog() const { return logFiles(QStringLiteral("Log*")); }
-    // The exception-log lines written since the last take; the test expected them.
-    QString takeExceptionLog()
+    // Every run-log file of the folder (link events, what a program reported), in name order.
+    QString runLog() const { return logFiles(QStringLiteral("Run*")); }
+    // The communication log is written from now on, as with [Log] Communication=1.
+    void logFrames() const
     {
-        const QString all = exceptionLog();
-        const QString fresh = all.mid(m_exceptionLogTaken);
-        m_exceptionLogTaken = all.size();
-        return fresh;
+        LogPolicy policy = CurrentLogPolicy();
+        policy.frames = true;
+        SetLogPolicy(policy);
     }
+    // The exception-log lines written since the last take; the test expected them.
+    QString takeExceptionLog() { return freshExceptionLog(&m_exceptionLogTaken); }
 
 private:
+    // What each day's exception log holds beyond what was taken of it, so that a day's
+    // file that the log's trim removed costs no later line. taken: updated when given.
+    QString freshExceptionLog(QMap<QString, qsizetype>* taken) const
+    {
+        QStringList files;
+        QDirIterator it(file(QStringLiteral("log")), {QStringLiteral("Except*")}, QDir::Files);
+        while (it.hasNext())
+            files << QDir(m_dir.path()).relativeFilePath(it.next());
+        files.sort();
+        QString fresh;
+        for (const QString& f : files) {
+            const QString content = QString::fromUtf8(read(f));
+            fresh += content.mid(m_exceptionLogTaken.value(f));
+            if (taken)
+                (*taken)[f] = content.size();
+        }
+        return fresh;
+    }
     QString logFiles(const QString& pattern) const
     {
         QStringList files;
@@ -104,7 +128,7 @@ private:
 
     QTemporaryDir m_dir;
     quint16 m_discoveryPort = TestPort();
-    qsizetype m_exceptionLogTaken = 0;
+    QMap<QString, qsizetype> m_exceptionLogTaken; // by file
 };
 
 // Keys of one section of SystemBasic.ini, written as a person edits the file.

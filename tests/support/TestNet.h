@@ -4,6 +4,7 @@
 // picks a /24 of its own in 127.100.0.0 - 127.227.255.255 (pids are unique while their
 // processes live); the demo and the screenshot scripts use 127.77.0.0/16.
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QString>
 #include <QUdpSocket>
@@ -20,19 +21,21 @@ inline QString TestAddress(int host)
 }
 
 // A UDP port that nothing on the loopback broadcast address holds now, a new one on
-// each call: the system picks it, so another run cannot be holding it.
+// each call. It is drawn below the kernel's ephemeral range (32768 and up), so no
+// socket bound to port 0, in this run or another, can be given it between this call
+// and the bind of whoever it is for; a draw another run holds fails the probe.
 inline quint16 TestPort()
 {
     static QSet<quint16> given;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = static_cast<quint16>(QRandomGenerator::system()->bounded(20000, 32768));
+        if (given.contains(port))
+            continue;
         QUdpSocket probe;
-        if (!probe.bind(QHostAddress(QStringLiteral("127.255.255.255")), 0))
-            break;
-        const quint16 port = probe.localPort();
-        if (!given.contains(port)) {
-            given.insert(port);
-            return port;
-        }
+        if (!probe.bind(QHostAddress(QStringLiteral("127.255.255.255")), port))
+            continue;
+        given.insert(port);
+        return port;
     }
     ADD_FAILURE() << "no free loopback port";
     return 0;

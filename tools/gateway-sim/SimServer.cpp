@@ -1,6 +1,7 @@
 #include "SimServer.h"
 #include "SimConnection.h"
 #include <QNetworkDatagram>
+#include <utility>
 
 namespace korvex::sim {
 namespace {
@@ -54,10 +55,20 @@ bool SimServer::start(QString* error)
     return true;
 }
 
+void SimServer::stop()
+{
+    m_tcp.close();
+    m_discovery.close();
+    m_discoveryReply.close();
+    for (const QPointer<QObject>& connection : std::exchange(m_connections, {}))
+        delete connection.data();
+}
+
 void SimServer::acceptConnections()
 {
+    m_connections.removeIf([](const QPointer<QObject>& c) { return c.isNull(); });
     while (QTcpSocket* socket = m_tcp.nextPendingConnection())
-        new SimConnection(socket, m_gateway, m_log, this);
+        m_connections.append(new SimConnection(socket, m_gateway, m_log, this));
 }
 
 void SimServer::answerDiscovery()

@@ -2,6 +2,7 @@
 #include "Gateway.h"
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUdpSocket>
 #include <functional>
@@ -20,6 +21,8 @@ public:
 
     // Listens on both sockets; false with a reason when either cannot be bound.
     bool start(QString* error);
+    // Closes both sockets and every connection, as a gateway switched off.
+    void stop();
     void setLog(ServedLog log) { m_log = std::move(log); }
 
 private:
@@ -33,6 +36,7 @@ private:
     QTcpServer m_tcp;
     QUdpSocket m_discovery;
     QUdpSocket m_discoveryReply;
+    QList<QPointer<QObject>> m_connections;
     ServedLog m_log;
 };
 

@@ -1,17 +1,33 @@
-// korvex-collect: the collection without a window, and the gateway search.
+// korvex-collect: the collection without a window, the gateway search, and backups.
 #include "core/alerts/AlertMonitor.h"
+#include "core/collect/CollectionSettings.h"
+#include "core/collect/CollectorWait.h"
 #include "core/collect/HeadlessCollector.h"
 #include "core/collect/InstanceLock.h"
+#include "core/collect/ServiceNotifier.h"
 #include "core/common/AppPaths.h"
 #include "core/common/CommandLine.h"
+#include "core/common/Environment.h"
+#include "core/common/MessageService.h"
+#include "core/common/ProgramLog.h"
+#include "core/common/SealSecrets.h"
+#include "core/common/Secrets.h"
+#include "core/common/SettingKeys.h"
+#include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
 #include "core/forward/Forwarder.h"
 #include "core/forward/Forwarding.h"
 #include "core/link/connection/Discovery.h"
+#include "core/link/connection/GatewayAddressUpdate.h"
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
 #include "core/publish/MqttPublisher.h"
+#include "core/publish/MqttSettings.h"
 #include "core/publish/Publishing.h"
+#include "core/store/Backup.h"
+#include "core/store/DatabaseFiles.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <csignal>
@@ -27,11 +43,16 @@ namespace {
 constexpr auto PublishWait = 5s;
 constexpr auto ForwardWait = 10s;
 
+enum class Verb { Collect, Discover, Backup, Restore };
+
 struct Command {
-    bool discover = false;
+    Verb verb = Verb::Collect;
     bool once = false;
     bool quiet = false;
+    bool wait = false;
+    bool save = false;
     QString id;
+    QString folder; // of backup and restore
 };
 
 class CollectCommandLine : public ProgramCommandLine {
@@ -41,14 +62,18 @@ public:
             QStringLiteral("korvex-collect"),
             QStringLiteral("Collects from the selected gateway without a window: at once and then every\n"
                            "CollectDataInterval minutes (SystemBasic.ini), or once. With the command\n"
-                           "\"discover\" it lists the gateways that answer the search instead.\n"
-                           "SIGTERM and SIGINT end it cleanly: a run in progress ends without storing."))
+                           "\"discover\" it lists the gateways that answer the search instead; \"backup DEST\"\n"
+                           "copies the settings and every database into DEST, also while it collects;\n"
+                           "\"restore SRC\" puts such a copy into the application folder.\n"
+                           "SIGTERM and SIGINT end it cleanly: a run in progress ends without storing.\n"
+                           "SIGHUP reads the settings files again."))
     {
-        parser().addPositionalArgument(QStringLiteral("discover"),
-                                       QStringLiteral("List the gateways that answer the discovery broadcast "
-                                                      "(Network.ini [Discovery]) and end."),
-                                       QStringLiteral("[discover]"));
-        parser().addOptions({m_gateway, m_once, m_quiet, m_id});
+        parser().addPositionalArgument(QStringLiteral("command"),
+                                       QStringLiteral("discover: list the gateways that answer the discovery "
+                                                      "broadcast (Network.ini [Discovery]) and end. backup DEST, "
+                                                      "restore SRC: see above."),
+                                       QStringLiteral("[discover | backup DEST | restore SRC]"));
+        parser().addOptions({m_gateway, m_once, m_quiet, m_wait, m_id, m_save});
     }
 
     // What the parsed arguments ask for; nothing (the reason printed) when they do not fit together.
@@ -56,25 +81,42 @@ public:
     {
         Command c;
         const QStringList words = parser().positionalArguments();
-        if (words.size() > 1 || (words.size() == 1 && words.first() != u"discover")) {
+        const QString verb = words.value(0);
+        const bool withFolder = verb == u"backup" || verb == u"restore";
+        if ((!words.isEmpty() && verb != u"discover" && !withFolder) || (verb == u"discover" && words.size() > 1)
+            || (withFolder && words.size() > 2)) {
             wrongUsage(QStringLiteral("unknown command: ") + words.join(u' '));
             return std::nullopt;
         }
-        c.discover = !words.isEmpty();
-        const QList<const QCommandLineOption*> misplaced =
-            c.discover ? QList<const QCommandLineOption*>{&m_gateway, &m_once, &m_quiet}
-                       : QList<const QCommandLineOption*>{&m_id};
+        if (withFolder && (words.size() < 2 || words[1].isEmpty())) {
+            wrongUsage(verb + QStringLiteral(" needs a folder"));
+            return std::nullopt;
+        }
+        c.verb = verb.isEmpty()        ? Verb::Collect
+                 : verb == u"discover" ? Verb::Discover
+                 : verb == u"backup"   ? Verb::Backup
+                                       : Verb::Restore;
+        c.folder = words.value(1);
+        const bool discover = c.verb == Verb::Discover;
+        QList<const QCommandLineOption*> misplaced;
+        if (c.verb != Verb::Collect)
+            misplaced << &m_gateway << &m_once << &m_quiet << &m_wait;
+        if (!discover)
+            misplaced << &m_id << &m_save;
         for (const QCommandLineOption* option : misplaced) {
             if (parser().isSet(*option)) {
                 wrongUsage(QStringLiteral("--%1 is not an option %2")
-                               .arg(option->names().first(),
-                                    c.discover ? QStringLiteral("of discover") : QStringLiteral("without discover")));
+                               .arg(option->names().first(), c.verb == Verb::Collect
+                                                                 ? QStringLiteral("without discover")
+                                                                 : QStringLiteral("of ") + verb));
                 return std::nullopt;
             }
         }
         c.once = parser().isSet(m_once);
         c.quiet = parser().isSet(m_quiet);
-        c.id = parser().value(c.discover ? m_id : m_gateway);
+        c.wait = parser().isSet(m_wait);
+        c.save = parser().isSet(m_save);
+        c.id = parser().value(discover ? m_id : m_gateway);
         return c;
     }
 
@@ -95,85 +137,328 @@ private:
     QCommandLineOption m_quiet{QStringLiteral("quiet"),
                                QStringLiteral("Print no progress; write one line per run (what it stored, or why "
                                               "not) to standard error, for a service's journal.")};
+    QCommandLineOption m_wait{QStringLiteral("wait"),
+                              QStringLiteral("As a service: wait while another program collects into the folder, "
+                                             "while Network.ini names no gateway, and while the settings cannot be "
+                                             "used or MQTT publishing asked for cannot start, instead of ending; a "
+                                             "gateway that cannot be reached at start is tried again.")};
     QCommandLineOption m_id{QStringLiteral("id"), QStringLiteral("discover: ask only the gateway with this id."),
                             QStringLiteral("ID")};
+    QCommandLineOption m_save{QStringLiteral("save"),
+                              QStringLiteral("discover: a configured gateway that answers from a new address, and "
+                                             "confirms its id there, gets that address in Network.ini.")};
 };
 
-int Discover(QCoreApplication& app, const QString& id, QTextStream& out)
+// Messages of the core (what a window would show) as lines of the program's log.
+class LogMessages : public MessageService {
+public:
+    explicit LogMessages(ProgramLog& log) : m_log(log) {}
+    void showMessage(const QString& text) override { m_log.warning(text); }
+    bool confirm(const QString& text) override
+    {
+        m_log.warning(text + QStringLiteral(" [answered No]"));
+        return false;
+    }
+
+private:
+    ProgramLog& m_log;
+};
+
+// The collection lock, or why not: ExitFolderInUse naming the holder, ExitFailure
+// when the lock cannot be written.
+std::optional<int> TakeLock(SingleInstanceLock& lock, ProgramLog& log)
 {
-    GatewayDiscovery discovery;
-    int listed = 0;
-    QObject::connect(&discovery, &GatewayDiscovery::gatewayListed, &app, [&out, &listed](const TIPInfo& g) {
-        out << g.GatewayID << "  " << g.IP << "  " << g.MAC << "  " << g.Host << Qt::endl;
-        ++listed;
-    });
-    QObject::connect(&discovery, &GatewayDiscovery::searchFinished, &app, &QCoreApplication::quit);
-    discovery.Search(id);
-    app.exec();
-    if (listed == 0)
-        out << "no gateway answered" << Qt::endl;
-    return listed > 0 ? ExitDone : ExitFailure;
+    try {
+        if (lock.tryLock())
+            return std::nullopt;
+    } catch (const LockError& e) {
+        log.error(e.message());
+        return ExitFailure;
+    }
+    QString text = QStringLiteral("another Korvex program is using ") + AppDirectory();
+    if (const std::optional<LockHolder> holder = SingleInstanceLock::holder())
+        text += QStringLiteral(": ") + DescribeHolder(*holder)
+                + QStringLiteral(" holds it; one program at a time collects into a folder");
+    log.error(text);
+    return ExitFolderInUse;
 }
 
-int Collect(QCoreApplication& app, const Command& command, StopSignals& stopSignals, QTextStream& out, QTextStream& err)
+int Discover(QCoreApplication& app, const Command& command, QTextStream& out, ProgramLog& log)
 {
-    // Quiet: the progress lines go nowhere, and each run's line goes to the journal.
-    QFile discard(QStringLiteral("/dev/null"));
-    QTextStream silent;
-    if (command.quiet && discard.open(QIODevice::WriteOnly))
-        silent.setDevice(&discard);
-    HeadlessCollector collector(command.quiet ? silent : out, err);
-    MqttPublisher* publisher = AttachPublishing(collector.engine());
-    Forwarder* forwarder = AttachForwarding(collector.engine());
-    AlertMonitor* alerts = AttachAlerts(collector.engine(), publisher);
-    // The broker's and the engine's trouble belongs in the journal too, and so do the alerts.
-    const auto journal = [&err](const QString& line) { err << "korvex-collect: " << line << Qt::endl; };
-    QObject::connect(alerts, &AlertMonitor::logged, &app, journal);
-    if (publisher)
-        QObject::connect(publisher, &MqttPublisher::logged, &app, journal);
-    if (forwarder)
-        QObject::connect(forwarder, &Forwarder::logged, &app, journal);
-    if (command.quiet) {
-        QObject::connect(
-            &collector.engine(), &CollectionEngine::collectionEnded, &app, [&err](const CollectionResult& result) {
-                if (result.outcome == CollectionResult::Outcome::Stored)
-                    err << "korvex-collect: gateway " << result.gatewayId << ": " << StoredSummary(result) << Qt::endl;
-            });
+    // Listing reads the settings only; saving writes them, as one program at a time may.
+    SingleInstanceLock lock;
+    if (command.save) {
+        if (const std::optional<int> refused = TakeLock(lock, log))
+            return *refused;
     }
-    QObject::connect(&stopSignals, &StopSignals::received, &app, [&collector, &err](int signalNumber) {
-        err << "korvex-collect: " << StopSignals::name(signalNumber) << ": stopping" << Qt::endl;
-        collector.requestStop();
+    GatewayDiscovery discovery;
+    GatewayAddressUpdate update;
+    QList<TIPInfo> listed;
+    int failures = 0;
+    QObject::connect(&discovery, &GatewayDiscovery::gatewayListed, &app, [&out, &listed](const TIPInfo& g) {
+        out << g.GatewayID << "  " << g.IP << "  " << g.MAC << "  " << g.Host << Qt::endl;
+        listed << g;
     });
-    // Any failure the collector ends on is one at run time. A run with --once that
-    // stored gives the broker a little time first: its session may still be coming up;
-    // and with rows in the outbox, the engine too (side by side), also those of an
-    // earlier run, which the next start would otherwise send.
-    QObject::connect(&collector, &HeadlessCollector::finished, &app,
-                     [publisher, forwarder, &command, &collector](int code) {
-                         const int exitCode = code == 0 ? ExitDone : ExitFailure;
-                         const bool publish = publisher && collector.lastRunStored();
-                         if (!command.once || (!publish && !forwarder)) {
-                             QCoreApplication::exit(exitCode);
-                             return;
-                         }
-                         auto waiting = std::make_shared<int>(int(publish) + int(forwarder != nullptr));
-                         const auto done = [waiting, exitCode] {
-                             if (--*waiting == 0)
-                                 QCoreApplication::exit(exitCode);
-                         };
-                         if (publish) {
-                             QObject::connect(publisher, &MqttPublisher::finished, publisher, done);
-                             publisher->finish(PublishWait);
-                         }
-                         if (forwarder) {
-                             QObject::connect(forwarder, &Forwarder::finished, forwarder, done);
-                             forwarder->finish(ForwardWait);
-                         }
+    QObject::connect(&update, &GatewayAddressUpdate::updated, &app,
+                     [&log](const QString& id, const QString& from, const QString& to) {
+                         log.notice(QStringLiteral("gateway %1 moved: %2 -> %3 (confirmed by its id there; "
+                                                   "Network.ini updated)")
+                                        .arg(id, from, to));
                      });
-    if (!collector.start(command.id, command.once))
-        return ExitFailure;
-    return app.exec();
+    QObject::connect(
+        &update, &GatewayAddressUpdate::refused, &app,
+        [&log, &failures](const QString& id, const QString& address, const QString& reason) {
+            log.error(QStringLiteral("the new address %1 of gateway %2 was not saved: %3").arg(address, id, reason));
+            ++failures;
+        });
+    QObject::connect(&update, &GatewayAddressUpdate::idle, &app, &QCoreApplication::quit);
+    QObject::connect(&discovery, &GatewayDiscovery::searchFinished, &app, [&] {
+        bool checking = false;
+        for (const TIPInfo& g : listed) {
+            const QString section = settings::MacAddress(g.GatewayID).read();
+            const bool moved = section.compare(QStringLiteral("MAC-") + g.MAC, Qt::CaseInsensitive) == 0
+                               && settings::GatewayIp(section).read() != g.IP;
+            if (moved && command.save)
+                checking = update.check(g) || checking;
+            else if (moved)
+                out << "gateway " << g.GatewayID << " is configured at " << settings::GatewayIp(section).read()
+                    << "; discover --save takes " << g.IP << " once the gateway confirms its id there" << Qt::endl;
+        }
+        if (!checking)
+            QCoreApplication::quit();
+    });
+    discovery.Search(command.id);
+    app.exec();
+    if (listed.isEmpty())
+        out << "no gateway answered" << Qt::endl;
+    return listed.isEmpty() || failures > 0 ? ExitFailure : ExitDone;
 }
+
+// Needs no lock: the online backup reads what was committed while a collection writes.
+int Backup(const Command& command, QTextStream& out, ProgramLog& log)
+{
+    try {
+        const FolderCopy copy = BackupAppFolder(command.folder);
+        for (const QString& file : copy.files)
+            out << file << Qt::endl;
+        out << "the backup of " << AppDirectory() << " is in " << QDir(command.folder).absolutePath()
+            << "; the key of its sealed passwords is " << SecretKeyFilePath() << ", kept apart" << Qt::endl;
+        return ExitDone;
+    } catch (const StoreError& e) {
+        log.error(QStringLiteral("backup: ") + e.message());
+        return ExitFailure;
+    }
+}
+
+// Nobody may collect into the folder or show it while its files are replaced.
+int Restore(const Command& command, QTextStream& out, ProgramLog& log)
+{
+    SingleInstanceLock lock;
+    if (const std::optional<int> refused = TakeLock(lock, log))
+        return *refused;
+    SingleInstanceLock window(FolderLock::Window);
+    try {
+        if (!window.tryLock()) {
+            log.error(QStringLiteral("a window shows %1: close it before a restore").arg(AppDirectory()));
+            return ExitFolderInUse;
+        }
+        const FolderCopy copy = RestoreAppFolder(command.folder);
+        for (const QString& file : copy.files)
+            out << file << Qt::endl;
+        for (const QString& secret : copy.sealedElsewhere)
+            log.warning(QStringLiteral("%1 was sealed with another key: copy that key to %2 (mode 0600), or "
+                                       "write the password again in plain text; it is sealed at the next start")
+                            .arg(secret, SecretKeyFilePath()));
+        out << "restored into " << AppDirectory() << Qt::endl;
+        return ExitDone;
+    } catch (const std::exception& e) {
+        log.error(QStringLiteral("restore: ") + QString::fromUtf8(e.what()));
+        return ExitFailure;
+    }
+}
+
+// [Mqtt] Enabled on, or written so that nobody can tell.
+bool PublishingAsked()
+{
+    try {
+        return ParseBool(settings::MqttEnabled().read());
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+// Why the settings do not let a run start: what a run cannot use, or publishing that is
+// asked for and cannot start; empty when they do.
+QString StartRefusal(const QString& gatewayId)
+{
+    QString error;
+    if (const std::optional<GatewayChoice> choice = ChooseGateway(gatewayId, &error)) {
+        const QStringList problems = CollectionSettingsProblems(choice->id);
+        if (!problems.isEmpty())
+            return QStringLiteral("the settings cannot be used: ") + problems.join(QStringLiteral("; "));
+    }
+    if (!PublishingAsked() || ReadMqttSettings(&error))
+        return QString();
+    return QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: ") + error;
+}
+
+// The broker's and the engine's lines (the run log holds them already), at the level
+// of what they say.
+template <typename Sender>
+void EchoLines(Sender* sender, ProgramLog& log)
+{
+    QObject::connect(sender, &Sender::logged, sender, [&log](const QString& line) {
+        const bool trouble = line.contains(QStringLiteral("cannot")) || line.contains(QStringLiteral(" not "));
+        log.echo(trouble ? ProgramLog::Level::Warning : ProgramLog::Level::Notice, line);
+    });
+}
+
+class Collection {
+public:
+    Collection(QCoreApplication& app, const Command& command, CollectCommandLine& commandLine, StopSignals& stopSignals,
+               QTextStream& out, ProgramLog& log)
+        : m_command(command), m_commandLine(commandLine), m_log(log), m_collector(command.quiet ? m_silent : out, log),
+          m_watchdog(m_collector.engine())
+    {
+        // Quiet: the progress lines go nowhere; each run's line goes to the journal.
+        if (command.quiet && m_discard.open(QIODevice::WriteOnly))
+            m_silent.setDevice(&m_discard);
+        m_collector.setKeepTrying(command.wait);
+        m_watchdog.start(service::WatchdogInterval());
+        QObject::connect(&stopSignals, &StopSignals::received, &app, [this](int signalNumber) {
+            m_log.notice(StopSignals::name(signalNumber) + QStringLiteral(": stopping"));
+            service::Stopping();
+            if (m_started)
+                m_collector.requestStop();
+            else
+                QCoreApplication::exit(ExitDone);
+        });
+        stopSignals.watchReload();
+        QObject::connect(&stopSignals, &StopSignals::reloadRequested, &app, [this] { reload(); });
+        QObject::connect(
+            &m_collector.engine(), &CollectionEngine::collectionEnded, &app, [](const CollectionResult& r) {
+                service::Status(
+                    r.outcome == CollectionResult::Outcome::Stored
+                        ? QStringLiteral("gateway %1: %2").arg(r.gatewayId, StoredSummary(r))
+                        : QStringLiteral("gateway %1: the last run stored nothing: %2").arg(r.gatewayId, r.message));
+            });
+        // Any failure the collector ends on is one at run time. A run with --once that
+        // stored gives the broker a little time first: its session may still be coming up;
+        // and with rows in the outbox, the engine too (side by side), also those of an
+        // earlier run, which the next start would otherwise send.
+        QObject::connect(&m_collector, &HeadlessCollector::finished, &app, [this](int code) {
+            const int exitCode = code == 0 ? ExitDone : ExitFailure;
+            const bool publish = m_publisher && m_collector.lastRunStored();
+            if (!m_command.once || (!publish && !m_forwarder)) {
+                QCoreApplication::exit(exitCode);
+                return;
+            }
+            auto waiting = std::make_shared<int>(int(publish) + int(m_forwarder != nullptr));
+            const auto done = [waiting, exitCode] {
+                if (--*waiting == 0)
+                    QCoreApplication::exit(exitCode);
+            };
+            if (publish) {
+                QObject::connect(m_publisher, &MqttPublisher::finished, m_publisher, done);
+                m_publisher->finish(PublishWait);
+            }
+            if (m_forwarder) {
+                QObject::connect(m_forwarder, &Forwarder::finished, m_forwarder, done);
+                m_forwarder->finish(ForwardWait);
+            }
+        });
+    }
+
+    int run(QCoreApplication& app)
+    {
+        if (!m_command.wait) {
+            if (const std::optional<int> refused = TakeLock(m_lock, m_log))
+                return *refused;
+            if (!begin())
+                return ExitFailure;
+            return app.exec();
+        }
+        CollectorWait wait(m_lock, m_log, m_command.id);
+        wait.setStartCheck([this] { return StartRefusal(m_command.id); });
+        QObject::connect(&wait, &CollectorWait::waiting, &app, [](const QString& what) { service::Ready(what); });
+        QObject::connect(&wait, &CollectorWait::failed, &app, [this](const QString& reason) {
+            m_log.error(reason);
+            QCoreApplication::exit(ExitFailure);
+        });
+        QObject::connect(&wait, &CollectorWait::ready, &app, [this] {
+            if (!begin())
+                QCoreApplication::exit(ExitFailure);
+        });
+        QTimer::singleShot(0, &wait, &CollectorWait::start);
+        return app.exec();
+    }
+
+private:
+    // The lock is held and a gateway configured: publishing, then the collection.
+    bool begin()
+    {
+        SealHandWrittenSecrets();
+        m_alerts = AttachAlerts(m_collector.engine(), nullptr);
+        EchoLines(m_alerts, m_log);
+        attachPublishing();
+        m_forwarder = AttachForwarding(m_collector.engine());
+        if (m_forwarder)
+            EchoLines(m_forwarder, m_log);
+        if (!m_publisher && PublishingAsked()) {
+            // The reason is the message AttachPublishing shows once the loop runs.
+            QTimer::singleShot(0, &m_collector, [this] {
+                m_log.error(QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start; "
+                                           "mend [Mqtt] in %1 or set Enabled=false")
+                                .arg(SystemBasicIniPath()));
+                QCoreApplication::exit(ExitFailure);
+            });
+            return true;
+        }
+        if (!m_collector.start(m_command.id, m_command.once))
+            return false;
+        m_started = true;
+        service::Ready(QStringLiteral("collecting from gateway %1").arg(Environment.GatewayId));
+        return true;
+    }
+
+    void attachPublishing()
+    {
+        m_publisher = AttachPublishing(m_collector.engine());
+        if (m_publisher)
+            EchoLines(m_publisher, m_log);
+        m_alerts->setPublisher(m_publisher); // the alerts' events go to the session of the day
+    }
+
+    // SIGHUP: the settings files again, without a restart.
+    void reload()
+    {
+        service::Reloading();
+        m_commandLine.applyLogPolicy();
+        if (m_started) {
+            m_collector.reload();
+            delete m_publisher; // says offline and ends its session
+            attachPublishing();
+            if (!m_publisher && PublishingAsked())
+                m_log.error(QStringLiteral("MQTT publishing is asked for but cannot start; it stays off until "
+                                           "[Mqtt] is mended and the settings are read again"));
+        }
+        service::Ready(m_started ? QStringLiteral("collecting from gateway %1").arg(Environment.GatewayId)
+                                 : QStringLiteral("waiting"));
+    }
+
+    const Command& m_command;
+    CollectCommandLine& m_commandLine;
+    ProgramLog& m_log;
+    QFile m_discard{QStringLiteral("/dev/null")};
+    QTextStream m_silent;
+    SingleInstanceLock m_lock;
+    HeadlessCollector m_collector;
+    ServiceWatchdog m_watchdog;
+    MqttPublisher* m_publisher = nullptr;
+    Forwarder* m_forwarder = nullptr;
+    AlertMonitor* m_alerts = nullptr;
+    bool m_started = false;
+};
 
 } // namespace
 
@@ -194,23 +479,22 @@ int main(int argc, char** argv)
         return ExitWrongUsage;
     if (const std::optional<int> failed = commandLine.openAppDirectory())
         return *failed;
+    ProgramLog log(err, commandLine.program(), StandardErrorIsJournal());
+    log.setInfoShown(command->quiet);
+    LogMessages messages(log);
+    SetMessageService(&messages);
 
-    SingleInstanceLock lock;
-    try {
-        if (!lock.tryLock()) {
-            err << "korvex-collect: another Korvex program is using " << AppDirectory();
-            if (const std::optional<LockHolder> holder = SingleInstanceLock::holder())
-                err << ": " << DescribeHolder(*holder) << " holds it; one program at a time collects into a folder";
-            err << Qt::endl;
-            return ExitFolderInUse;
-        }
-    } catch (const LockError& e) {
-        commandLine.fail(e.message());
-        return ExitFailure;
-    }
-    if (command->discover) {
+    switch (command->verb) {
+    case Verb::Discover:
         QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);
-        return Discover(app, command->id, out);
+        return Discover(app, *command, out, log);
+    case Verb::Backup:
+        return Backup(*command, out, log);
+    case Verb::Restore:
+        return Restore(*command, out, log);
+    case Verb::Collect:
+        break;
     }
-    return Collect(app, *command, stopSignals, out, err);
+    Collection collection(app, *command, commandLine, stopSignals, out, log);
+    return collection.run(app);
 }

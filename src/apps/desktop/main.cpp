@@ -3,6 +3,7 @@
 #include "core/common/AppPaths.h"
 #include "core/common/CommandLine.h"
 #include "core/common/MessageService.h"
+#include "core/common/SealSecrets.h"
 #include "core/process/ExitCodes.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/KorvexShell.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         return ExitFolderInUse;
     }
 
+    SealHandWrittenSecrets();
     MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
     int result = ExitFailure;

@@ -23,6 +23,11 @@ AlertMonitor::AlertMonitor(CollectionEngine& engine, MqttPublisher* publisher)
 
 AlertMonitor::~AlertMonitor() = default;
 
+void AlertMonitor::setPublisher(MqttPublisher* publisher)
+{
+    m_publisher = publisher;
+}
+
 void AlertMonitor::setWatching(bool watching)
 {
     m_watching = watching;
@@ -76,7 +81,7 @@ void AlertMonitor::raise(const QString& gatewayId, const TFoundAlert& found)
     if (!RecordAlert(gatewayId, record))
         return;
     const QString line = QStringLiteral("Alert: ") + found.Text;
-    WriteCommEvent(gatewayId, line);
+    WriteRunLog(line);
     emit logged(line);
     if (m_publisher)
         m_publisher->publishAlert(gatewayId, found.EventType, found.Meter, found.Text);

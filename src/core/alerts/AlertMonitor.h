@@ -17,7 +17,7 @@ struct CollectionResult;
 // day's checks after every run that stored (DayAlerts), and the check for no data each
 // minute while the program collects. An alert is recorded in the gateway's database
 // once (AlertRecords.h), where the main screen shows it until seen; a new one is written
-// to the communication log (and logged()), published as an MQTT event when a publisher
+// to the run log (and logged()), published as an MQTT event when a publisher
 // is given, and mailed when the mail is set up (PlanMail refuses nothing), one mail at a
 // time. The settings are read at each check, so a change on the basic settings counts
 // from the next one.
@@ -27,6 +27,8 @@ public:
     explicit AlertMonitor(CollectionEngine& engine, MqttPublisher* publisher = nullptr);
     ~AlertMonitor() override;
 
+    // Where the alerts' MQTT events go; nullptr: nowhere.
+    void setPublisher(MqttPublisher* publisher);
     // Whether the program collects: the window stops after a disconnect, so that a
     // gateway it was told to leave raises no alert that it sends nothing.
     void setWatching(bool watching);
@@ -36,7 +38,7 @@ public:
 
 signals:
     void raised(const QString& gatewayId, const korvex::TAlertRecord& alert);
-    // "Alert: <text>", also in the communication log.
+    // "Alert: <text>", also in the run log.
     void logged(const QString& line);
 
 private:

@@ -7,6 +7,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include <algorithm>
+#include <utility>
 
 namespace korvex {
 
@@ -97,8 +98,8 @@ QString StoredSummary(const CollectionResult& result)
     return line;
 }
 
-HeadlessCollector::HeadlessCollector(QTextStream& out, QTextStream& err, QObject* parent)
-    : QObject(parent), m_out(out), m_err(err)
+HeadlessCollector::HeadlessCollector(QTextStream& out, ProgramLog& log, QObject* parent)
+    : QObject(parent), m_out(out), m_log(log)
 {
     m_tick.setInterval(1s);
     m_reconnect.setSingleShot(true);
@@ -109,6 +110,8 @@ HeadlessCollector::HeadlessCollector(QTextStream& out, QTextStream& err, QObject
     connect(&m_connection, &TcpCommunication::connected, this, &HeadlessCollector::onConnected);
     connect(&m_connection, &TcpCommunication::connectionFailed, this, &HeadlessCollector::onConnectionFailed);
     connect(&m_connection, &TcpCommunication::disconnected, this, &HeadlessCollector::onDisconnected);
+    connect(&m_search, &MovedGatewaySearch::found, this, &HeadlessCollector::onFound);
+    connect(&m_search, &MovedGatewaySearch::notFound, this, &HeadlessCollector::onNotFound);
     connect(&m_engine, &CollectionEngine::collectionStarted, this,
             [this](const QString& gatewayId) { m_out << "collecting from gateway " << gatewayId << Qt::endl; });
     connect(&m_engine, &CollectionEngine::clockRead, this, &HeadlessCollector::onClockRead);
@@ -123,12 +126,12 @@ bool HeadlessCollector::start(const QString& gatewayId, bool once)
     QString error;
     const std::optional<GatewayChoice> choice = ChooseGateway(gatewayId, &error);
     if (!choice) {
-        m_err << "korvex-collect: " << error << Qt::endl;
+        m_log.error(error);
         return false;
     }
     if (const QStringList problems = CollectionSettingsProblems(choice->id); !problems.isEmpty()) {
         for (const QString& problem : problems)
-            m_err << "korvex-collect: the settings cannot be used: " << problem << Qt::endl;
+            m_log.error(QStringLiteral("the settings cannot be used: ") + problem);
         return false;
     }
     try {
@@ -136,45 +139,81 @@ bool HeadlessCollector::start(const QString& gatewayId, bool once)
         LoadEnvironment();
         LoadMessageTips();
     } catch (const std::exception& e) {
-        m_err << "korvex-collect: the settings cannot be read: " << QString::fromUtf8(e.what()) << Qt::endl;
+        m_log.error(QStringLiteral("the settings cannot be read: ") + QString::fromUtf8(e.what()));
         return false;
     }
     m_gatewayId = choice->id;
     m_once = once;
     if (!m_connection.ConnectGateway()) {
-        m_err << "korvex-collect: gateway " << m_gatewayId << " has no valid address in " << NetworkIniPath()
-              << " (MacAddress of " << GatewayKeySection(m_gatewayId) << " and ip of its MAC- section)" << Qt::endl;
+        m_log.error(
+            QStringLiteral("gateway %1 has no valid address in %2 (MacAddress of %3 and ip of its MAC- section)")
+                .arg(m_gatewayId, NetworkIniPath(), GatewayKeySection(m_gatewayId)));
         return false;
     }
     m_out << "connecting to gateway " << m_gatewayId << " at " << m_connection.PeerText() << Qt::endl;
     return true;
 }
 
+bool HeadlessCollector::reload()
+{
+    try {
+        LoadEnvironment();
+        LoadMessageTips();
+    } catch (const std::exception& e) {
+        m_log.error(QStringLiteral("the settings cannot be read again; the ones read before stay: ")
+                    + QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_log.notice(
+        QStringLiteral("the settings were read again: collecting every %1 minutes").arg(Environment.CollectInterval));
+    if (!m_connection.TargetsGateway(m_gatewayId))
+        moveToConfiguredAddress();
+    return true;
+}
+
+// The gateway's address in Network.ini changed: the link goes there, once no run uses it.
+void HeadlessCollector::moveToConfiguredAddress()
+{
+    if (m_engine.isCollecting()) {
+        m_addressChanged = true;
+        return;
+    }
+    m_addressChanged = false;
+    dropConnection();
+    m_reconnect.stop();
+    reconnect();
+}
+
 void HeadlessCollector::onConnected()
 {
     m_connected = true;
     m_out << "connected to " << m_connection.PeerText() << Qt::endl;
-    if (m_everConnected)
-        return; // after a reconnection the next run comes on its interval
+    // After a reconnection the next run comes on its interval; at a first connection,
+    // and at a new address, at once.
+    if (m_everConnected && !std::exchange(m_runOnConnect, false))
+        return;
     m_everConnected = true;
     m_tick.start();
     m_engine.CollectNow(m_gatewayId);
 }
 
+// The first failure of an outage is said; the ones after it, until the gateway answers
+// a run again, are not (a gateway away for a day would fill the journal).
 void HeadlessCollector::onConnectionFailed(const QString& peer, const QString& reason)
 {
     if (m_connected)
-        m_err << "korvex-collect: the connection to " << peer << " was lost: " << reason << Qt::endl;
-    else
-        m_err << "korvex-collect: cannot connect to gateway " << m_gatewayId << " (" << peer << "): " << reason
-              << Qt::endl;
+        m_log.error(QStringLiteral("the connection to %1 was lost: %2").arg(peer, reason));
+    else if (m_failedTries == 0)
+        m_log.error(QStringLiteral("cannot connect to gateway %1 (%2): %3").arg(m_gatewayId, peer, reason));
     connectionDown();
 }
 
 void HeadlessCollector::onDisconnected()
 {
+    if (m_ownClose)
+        return;
     if (m_connected && !m_stopping)
-        m_err << "korvex-collect: the connection to " << m_connection.PeerText() << " was lost" << Qt::endl;
+        m_log.error(QStringLiteral("the connection to %1 was lost").arg(m_connection.PeerText()));
     connectionDown();
 }
 
@@ -183,26 +222,88 @@ void HeadlessCollector::connectionDown()
     m_connected = false;
     if (m_stopping)
         return;
-    if (!m_everConnected || m_once) {
-        stop(kRuntimeFailure);
+    tryFailed();
+}
+
+// Where the program would otherwise end: with --once, and at a first start that is no service's.
+bool HeadlessCollector::lastChance() const
+{
+    return m_once || (!m_everConnected && !m_keepTrying);
+}
+
+// Another try did not reach the gateway. It is made again after the pause; every few
+// tries, and once before the program would end, the LAN is searched for the gateway.
+void HeadlessCollector::tryFailed()
+{
+    ++m_failedTries;
+    if (m_search.isSearching())
+        return;
+    if (lastChance()) {
+        if (m_searchedToEnd) {
+            stop(kRuntimeFailure);
+            return;
+        }
+        m_searchedToEnd = true;
+        search();
+        return;
+    }
+    if (m_failedTries % kTriesBeforeSearch == 0) {
+        search();
         return;
     }
     m_reconnect.start();
 }
 
-// Drops a connection that holds no answer and makes it again after the pause.
-void HeadlessCollector::reconnectLater()
+void HeadlessCollector::search()
+{
+    if (!m_notFoundSaid)
+        m_log.notice(QStringLiteral("gateway %1 does not answer at %2; searching the LAN for it")
+                         .arg(m_gatewayId, m_connection.PeerText()));
+    m_search.start(m_gatewayId);
+}
+
+void HeadlessCollector::onFound(const QString& gatewayId, const QString& from, const QString& to)
+{
+    m_log.notice(QStringLiteral("gateway %1 moved: %2 -> %3 (confirmed by its id there; Network.ini updated)")
+                     .arg(gatewayId, from, to));
+    m_notFoundSaid = false;
+    m_runOnConnect = true;
+    if (!m_stopping)
+        moveToConfiguredAddress();
+}
+
+void HeadlessCollector::onNotFound(const QString& gatewayId, const QString& reason)
+{
+    if (m_stopping)
+        return;
+    if (lastChance()) {
+        m_log.error(QStringLiteral("gateway %1 was not found on the LAN: %2").arg(gatewayId, reason));
+        stop(kRuntimeFailure);
+        return;
+    }
+    if (!m_notFoundSaid)
+        m_log.warning(
+            QStringLiteral("gateway %1 was not found on the LAN: %2; trying %3 again every %4 s")
+                .arg(gatewayId, reason, m_connection.PeerText())
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_reconnect.intervalAsDuration()).count()));
+    m_notFoundSaid = true;
+    m_reconnect.start();
+}
+
+// Drops the connection without counting it as lost.
+void HeadlessCollector::dropConnection()
 {
     m_connected = false;
+    m_ownClose = true;
     m_connection.CloseSocket();
-    m_reconnect.start();
+    m_ownClose = false;
 }
 
 void HeadlessCollector::reconnect()
 {
     if (m_stopping || m_connection.IsConnected())
         return;
-    m_out << "reconnecting to " << m_connection.PeerText() << Qt::endl;
+    m_out << "connecting to " << m_connection.PeerText() << Qt::endl;
     if (!m_connection.ConnectGateway())
         m_reconnect.start();
 }
@@ -229,19 +330,32 @@ void HeadlessCollector::onStepTimedOut(int step)
           << Qt::endl;
 }
 
+// The gateway answered a run: an outage, if there was one, is over.
+void HeadlessCollector::answered()
+{
+    if (m_failedTries > 0 && m_everConnected)
+        m_log.notice(QStringLiteral("gateway %1 answers again at %2").arg(m_gatewayId, m_connection.PeerText()));
+    m_failedTries = 0;
+    m_notFoundSaid = false;
+}
+
 void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
 {
     using Outcome = CollectionResult::Outcome;
     m_lastRunStored = result.stored.metersStored > 0;
     if (result.outcome != CollectionResult::Outcome::SettingsRefused)
         m_refusal.clear();
+    if (m_addressChanged && !m_stopping)
+        QTimer::singleShot(0, this, &HeadlessCollector::moveToConfiguredAddress);
     switch (result.outcome) {
     case Outcome::Stored:
+        answered();
         m_out << StoredSummary(result) << Qt::endl;
+        m_log.info(QStringLiteral("gateway ") + result.gatewayId + QStringLiteral(": ") + StoredSummary(result));
         // Said again only when it changes: a service would say it every run.
         if (result.stored.lastUpdateError != m_lastUpdateError && !result.stored.lastUpdateError.isEmpty())
-            m_err << "korvex-collect: the rows are stored, but LastUpdateTime could not be written: "
-                  << result.stored.lastUpdateError << Qt::endl;
+            m_log.error(QStringLiteral("the rows are stored, but LastUpdateTime could not be written: ")
+                        + result.stored.lastUpdateError);
         if (!result.stored.lastUpdateTime.isEmpty())
             m_lastUpdateError = result.stored.lastUpdateError;
         if (!m_once)
@@ -249,18 +363,19 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
         // Nothing new is a success; a step whose replies did not come is not, whatever
         // the others brought: the next run asks for it again.
         if (!result.timedOutSteps.isEmpty()) {
-            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText() << ") "
-                  << (result.stored.metersStored == 0 ? "stored nothing"
-                                                      : "did not answer every step, what came is stored")
-                  << ": " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+            m_log.error(QStringLiteral("gateway %1 (%2) %3: %4")
+                            .arg(result.gatewayId, m_connection.PeerText(),
+                                 result.stored.metersStored == 0
+                                     ? QStringLiteral("stored nothing")
+                                     : QStringLiteral("did not answer every step, what came is stored"),
+                                 TimedOutSteps(result.timedOutSteps)));
             stop(kRuntimeFailure);
             return;
         }
         // Records ahead of the gateway's clock are asked for again later: none of them is stored yet.
         if (result.stored.metersStored == 0 && result.refusedRecords > 0) {
-            m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
-                  << ") stored nothing: " << RefusedRecords(result) << " (its clock and the tolerance) were refused"
-                  << Qt::endl;
+            m_log.error(QStringLiteral("gateway %1 (%2) stored nothing: %3 (its clock and the tolerance) were refused")
+                            .arg(result.gatewayId, m_connection.PeerText(), RefusedRecords(result)));
             stop(kRuntimeFailure);
             return;
         }
@@ -272,28 +387,33 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
         stop(kDone);
         return;
     case Outcome::StoreFailed:
+        answered();
         m_out << StoredSummary(result) << Qt::endl;
-        m_err << "korvex-collect: storing failed: " << result.message << Qt::endl;
+        m_log.error(QStringLiteral("storing failed: ") + result.message);
         stop(kRuntimeFailure);
         return;
     case Outcome::NoReply:
-        m_out << "stored nothing: no step was answered; " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
-        m_err << "korvex-collect: gateway " << result.gatewayId << " (" << m_connection.PeerText()
-              << ") answered none of the requests" << Qt::endl;
-        if (m_once) {
-            stop(kRuntimeFailure);
-            return;
+    case Outcome::OtherDevice:
+        if (result.outcome == Outcome::NoReply) {
+            m_out << "stored nothing: no step was answered; " << TimedOutSteps(result.timedOutSteps) << Qt::endl;
+            if (m_failedTries == 0)
+                m_log.error(QStringLiteral("gateway %1 (%2) answered none of the requests")
+                                .arg(result.gatewayId, m_connection.PeerText()));
+        } else if (m_failedTries == 0) {
+            m_log.error(QStringLiteral("the run ended without storing: ") + result.message);
         }
-        m_out << "the connection to " << m_connection.PeerText() << " is made again in "
-              << std::chrono::duration_cast<std::chrono::seconds>(m_reconnect.intervalAsDuration()).count() << " s"
-              << Qt::endl;
-        reconnectLater();
+        if (!lastChance())
+            m_out << "the connection to " << m_connection.PeerText() << " is made again in "
+                  << std::chrono::duration_cast<std::chrono::seconds>(m_reconnect.intervalAsDuration()).count() << " s"
+                  << Qt::endl;
+        dropConnection();
+        tryFailed();
         return;
     case Outcome::SettingsRefused:
         // The settings changed since the start; said again only when they change again.
         if (result.message != m_refusal) {
             for (const QString& problem : result.message.split(u'\n'))
-                m_err << "korvex-collect: the settings cannot be used: " << problem << Qt::endl;
+                m_log.error(QStringLiteral("the settings cannot be used: ") + problem);
         }
         m_refusal = result.message;
         if (m_once)
@@ -302,8 +422,7 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
     case Outcome::Aborted:
     case Outcome::ConnectionLost:
     case Outcome::GatewaySwitched:
-    case Outcome::OtherDevice:
-        m_err << "korvex-collect: the run ended without storing: " << result.message << Qt::endl;
+        m_log.error(QStringLiteral("the run ended without storing: ") + result.message);
         if (m_once)
             stop(kRuntimeFailure);
         return;
@@ -331,7 +450,10 @@ void HeadlessCollector::shutDown(int exitCode)
 {
     m_tick.stop();
     m_reconnect.stop();
+    // A failure being handled still says what it was (a lost connection).
+    m_ownClose = true;
     m_connection.CloseSocket();
+    m_ownClose = false;
     emit finished(exitCode);
 }
 

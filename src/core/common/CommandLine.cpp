@@ -1,6 +1,7 @@
 #include "core/common/CommandLine.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Errors.h"
+#include "core/common/Logging.h"
 #include "core/process/ExitCodes.h"
 #include "core/process/ProgramInfo.h"
 #include <cstdio>
@@ -64,7 +65,11 @@ ProgramCommandLine::ProgramCommandLine(const QString& program, const QString& de
       m_version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                 QStringLiteral("Show the version and end.")),
       m_home(QStringLiteral("home"), QStringLiteral("Use DIR as the application folder (made when missing)."),
-             QStringLiteral("DIR"))
+             QStringLiteral("DIR")),
+      m_logFrames(QStringLiteral("log-frames"),
+                  QStringLiteral("Write every frame and datagram to log/Log<date>.log, as [Log] Communication=1 in "
+                                 "SystemBasic.ini does (kept [Log] CommunicationDays, 7, and at most "
+                                 "[Log] CommunicationMaxMB, 100 MB)."))
 {
     m_parser.setApplicationDescription(description + QString::fromLatin1(FolderRule));
     // "-stylesheet" is one option of the window system, not -s -t -y … -h.
@@ -72,6 +77,7 @@ ProgramCommandLine::ProgramCommandLine(const QString& program, const QString& de
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     m_parser.addOption(m_home);
+    m_parser.addOption(m_logFrames);
 }
 
 void ProgramCommandLine::acceptWindowSystemOptions()
@@ -118,7 +124,14 @@ std::optional<int> ProgramCommandLine::openAppDirectory()
         fail(e.message());
         return ExitFailure;
     }
+    applyLogPolicy();
+    TrimLogs();
     return std::nullopt;
+}
+
+void ProgramCommandLine::applyLogPolicy() const
+{
+    SetLogPolicy(ReadLogPolicy(m_parser.isSet(m_logFrames)));
 }
 
 void ProgramCommandLine::fail(const QString& text) const

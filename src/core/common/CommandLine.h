@@ -6,8 +6,8 @@
 
 namespace korvex {
 
-// The command line that korvex and korvex-collect share: --help, --version and
-// --home DIR, with the folder rule in the help text. Output goes to stdout (help,
+// The command line that korvex and korvex-collect share: --help, --version,
+// --home DIR and --log-frames, with the folder rule in the help text. Output goes to stdout (help,
 // version) and stderr (wrong usage, failures), each line led by the program's name.
 class ProgramCommandLine {
 public:
@@ -22,9 +22,12 @@ public:
     // Takes the window system's own options (-platform, -display, -style …) as known,
     // so that the window program can tell a wrong command line before it reaches a display.
     void acceptWindowSystemOptions();
-    // Chooses and makes the application folder by the folder rule; ExitFailure, with
+    // Chooses and makes the application folder by the folder rule, takes the log
+    // policy of its settings (and --log-frames) and trims its logs; ExitFailure, with
     // the reason printed, when it cannot be made.
     std::optional<int> openAppDirectory();
+    // Applies the log policy of the settings again (a reload), with --log-frames.
+    void applyLogPolicy() const;
 
     // "korvex: text" on stderr.
     void fail(const QString& text) const;
@@ -39,6 +42,7 @@ private:
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QCommandLineOption m_home;
+    QCommandLineOption m_logFrames;
 };
 
 } // namespace korvex

@@ -12,6 +12,11 @@ QString ProtectSecret(const QString& plain);
 // and one exception-log line.
 QString RevealSecret(const QString& stored);
 bool IsProtectedSecret(const QString& stored);
+// Whether a stored value reads as what was written: a plain one, or a sealed one that
+// opens with this user's key (nothing is logged).
+bool OpensWithThisKey(const QString& stored);
+// Where the key file is: $XDG_CONFIG_HOME/korvex/secret.key, or the test's.
+QString SecretKeyFilePath();
 
 // Where the key file lives (tests point it at a temporary folder).
 void SetSecretKeyFile(const QString& path);

@@ -304,6 +304,24 @@ inline Setting<QString> MqttDiscoveryPrefix()
     return detail::Basic<QString>(u"Mqtt", u"DiscoveryPrefix", QStringLiteral("homeassistant"), TextForm);
 }
 
+// [Log]: what the log folder keeps (Logging.h).
+inline Setting<bool> LogCommunication()
+{
+    return detail::Basic<bool>(u"Log", u"Communication", false, BoolForm);
+}
+inline Setting<int> LogCommunicationDays()
+{
+    return detail::Basic<int>(u"Log", u"CommunicationDays", 7, IntegerForm);
+}
+inline Setting<int> LogCommunicationMaxMB()
+{
+    return detail::Basic<int>(u"Log", u"CommunicationMaxMB", 100, IntegerForm);
+}
+inline Setting<int> LogDays()
+{
+    return detail::Basic<int>(u"Log", u"Days", 30, IntegerForm);
+}
+
 // [Forward]: every committed row to a time-series engine. Kept as texts, as [Mqtt] is:
 // the forwarder checks each value and names the one it cannot use.
 inline Setting<QString> ForwardEnabled()

@@ -1,9 +1,8 @@
 #include "core/export/MailSettings.h"
 #include "core/common/AppPaths.h"
-#include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/RegularFile.h"
-#include "core/common/Secrets.h"
+#include "core/common/SealSecrets.h"
 #include "core/common/SettingKeys.h"
 #include <QDir>
 
@@ -21,14 +20,9 @@ TMailSettings ReadMailSettings()
     s.Recipient = settings::Email().read();
     const Setting<QString> password = settings::SmtpPassword();
     s.Password = password.read();
-    const QString stored = password.storedText().value_or(QString());
-    if (!stored.isEmpty() && !IsProtectedSecret(stored)) {
-        try {
-            password.write(s.Password);
-        } catch (const SettingsError& e) {
-            WriteExceptionLog(QStringLiteral("Protecting the mail password raise:'") + e.message() + u'\'');
-        }
-    }
+    QString error;
+    if (!SealIfPlain(password, &error))
+        WriteExceptionLog(QStringLiteral("Protecting the mail password raise:'") + error + u'\'');
     return s;
 }
 

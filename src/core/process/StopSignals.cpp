@@ -42,10 +42,17 @@ StopSignals::~StopSignals()
         return;
     Handle(SIGTERM, SIG_DFL);
     Handle(SIGINT, SIG_DFL);
+    Handle(SIGHUP, SIG_DFL);
     m_notifier.reset();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+void StopSignals::watchReload()
+{
+    if (m_notifier)
+        Handle(SIGHUP, OnSignal);
 }
 
 QString StopSignals::name(int signalNumber)
@@ -55,6 +62,8 @@ QString StopSignals::name(int signalNumber)
         return QStringLiteral("SIGTERM");
     case SIGINT:
         return QStringLiteral("SIGINT");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
     default:
         return QStringLiteral("signal %1").arg(signalNumber);
     }
@@ -63,7 +72,11 @@ QString StopSignals::name(int signalNumber)
 void StopSignals::onReadable()
 {
     unsigned char byte = 0;
-    if (::read(g_pipe[0], &byte, 1) == 1)
+    if (::read(g_pipe[0], &byte, 1) != 1)
+        return;
+    if (byte == SIGHUP)
+        emit reloadRequested();
+    else
         emit received(byte);
 }
 

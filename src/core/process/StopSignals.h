@@ -5,9 +5,10 @@
 
 namespace korvex {
 
-// SIGTERM and SIGINT as a signal on the event loop. The handler only writes the signal's
-// number into a socket pair; the loop reads it and emits received(), so a stop is handled
-// between two events and never in the middle of a store. One instance per process.
+// SIGTERM and SIGINT (and SIGHUP, once asked for) as signals on the event loop. The
+// handler only writes the signal's number into a socket pair; the loop reads it and
+// emits received() or reloadRequested(), so a stop is handled between two events and
+// never in the middle of a store. One instance per process.
 class StopSignals : public QObject {
     Q_OBJECT
 public:
@@ -18,11 +19,14 @@ public:
 
     // False when the socket pair could not be made; the default handlers then stay.
     bool isWatching() const { return m_notifier != nullptr; }
-    // "SIGTERM", "SIGINT".
+    // SIGHUP from now on is reloadRequested(), not the end of the program.
+    void watchReload();
+    // "SIGTERM", "SIGINT", "SIGHUP".
     static QString name(int signalNumber);
 
 signals:
     void received(int signalNumber);
+    void reloadRequested();
 
 private:
     void onReadable();

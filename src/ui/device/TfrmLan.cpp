@@ -3,6 +3,7 @@
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
+#include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/kit/FieldChecks.h"
@@ -79,7 +80,18 @@ TfrmLan::TfrmLan(const ScreenContext& context, GatewayLink& link, QWidget* paren
 
     on(&m_discovery, &GatewayDiscovery::gatewayListed, u"udpServerUDPRead"_s,
        [this](const TIPInfo& gateway) { addRow(gateway); });
-    guarded(u"FormCreate"_s, [this] { startSearch(QString()); });
+    // A broadcast at every start would be noise on the LAN: the search runs when the
+    // screen is opened, and at start only when there is no gateway to collect from yet.
+    guarded(u"FormCreate"_s, [this] {
+        if (ListGatewaySections().isEmpty())
+            startSearch(QString());
+    });
+}
+
+void TfrmLan::FormShow()
+{
+    DeviceForm::FormShow();
+    startSearch(QString());
 }
 
 void TfrmLan::btnSearchGatewayClick()

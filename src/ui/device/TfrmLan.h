@@ -18,7 +18,8 @@ class TfrmLan : public DeviceForm {
 public:
     TfrmLan(const ScreenContext& context, GatewayLink& link, QWidget* parent = nullptr);
 
-    // The search (the automatic one runs at creation); tests shorten its listing interval.
+    // The search (the automatic one runs when the screen is shown, and at creation when
+    // no gateway is configured); tests shorten its listing interval.
     GatewayDiscovery& discovery() { return m_discovery; }
     void btnSearchGatewayClick();
 
@@ -31,6 +32,7 @@ protected:
     void uploadSettings() override;
     void downloadSettings() override;
     bool saveNeedsGateway() const override { return false; }
+    void FormShow() override;
 
 private:
     void startSearch(const QString& searchedId);

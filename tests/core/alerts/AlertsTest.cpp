@@ -151,7 +151,7 @@ TEST_F(AlertsTest, AThresholdOutOfRangeSwitchesItsAlertOff)
 }
 
 // The monitor records a new alert once however often its check finds it, writes it to
-// the communication log, says it, and mails it when the mail is set up.
+// the run log, says it, and mails it when the mail is set up.
 TEST_F(AlertsTest, TheMonitorRecordsLogsAndMailsANewAlertOnce)
 {
     test::SmtpTestServer server;
@@ -183,9 +183,7 @@ TEST_F(AlertsTest, TheMonitorRecordsLogsAndMailsANewAlertOnce)
     MarkAlertsSeen(Gw, unseen[0].Id);
     EXPECT_TRUE(UnseenAlerts(Gw).isEmpty());
 
-    QFile commLog(home.file(T("log/Log%1.log").arg(Now().toString(T("yyyyMMdd")))));
-    ASSERT_TRUE(commLog.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(commLog.readAll().contains("Alert: Meter 1 (Kitchen)"));
+    EXPECT_TRUE(home.runLog().contains(T("Alert: Meter 1 (Kitchen): last night's always-on load")));
 
     QList<QJsonObject> mails;
     test::RunUntil(

@@ -1,6 +1,8 @@
 #include "core/collect/CollectionEngine.h"
 #include "CollectFixture.h"
 #include "EventLoop.h"
+#include "NotifySocket.h"
+#include "core/collect/ServiceNotifier.h"
 #include "core/link/ReplyTable.h"
 #include <QTimer>
 
@@ -525,6 +527,47 @@ TEST_F(EngineTest, WithoutATemperatureReplyRowsNearTheNewestStoredTemperatureTak
               (QStringList{T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"), T("2026-12-20 10:02:00")}));
     // Read at 10:02, 2 minutes after the stored one; at 10:03, 3 minutes after.
     EXPECT_EQ(temperatures, (QList<std::optional<double>>{21.5, 21.5, std::nullopt}));
+}
+
+// The service manager hears of every run's end, whatever it stored.
+TEST_F(EngineTest, TheWatchdogIsFedAtTheEndOfEveryRun)
+{
+    NotifySocket notify(home.file(T("notify")));
+    qputenv("NOTIFY_SOCKET", QFile::encodeName(home.file(T("notify"))));
+    ServiceWatchdog watchdog(engine);
+    watchdog.start(std::nullopt); // no timer: the runs alone
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_TRUE(engine.CollectNow(Gw));
+        ASSERT_TRUE(RunUntil([&] { return results.size() == run; }));
+        EXPECT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) == run; }, 2000)) << run;
+    }
+    qunsetenv("NOTIFY_SOCKET");
+}
+
+// A run that hangs (a gateway that never answers, with the engine's seconds made an
+// hour long) stops the watchdog's pings once it is longer than a run can be; idle, and
+// at each run's end, the pings come.
+TEST_F(EngineTest, TheWatchdogIsNotFedWhileARunHangs)
+{
+    NotifySocket notify(home.file(T("notify")));
+    qputenv("NOTIFY_SOCKET", QFile::encodeName(home.file(T("notify"))));
+    ServiceWatchdog watchdog(engine);
+    watchdog.setLongestRun(300ms);
+    watchdog.start(40ms); // a ping every 20 ms
+    EXPECT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) >= 3; }, 2000));
+
+    gateway.withheld = {T("GETDATE"), T("GETTIME"), T("GETDEVICEID")};
+    ASSERT_TRUE(engine.CollectNow(Gw));
+    // The socket is read all along, as the service manager reads it.
+    RunUntil([&] { return notify.messages().isEmpty(); }, 600);
+    const int hung = notify.count(T("WATCHDOG=1"));
+    RunUntil([&] { return notify.messages().isEmpty(); }, 300);
+    EXPECT_EQ(notify.count(T("WATCHDOG=1")), hung);
+    EXPECT_TRUE(engine.isCollecting());
+
+    engine.AbortCollection();
+    EXPECT_TRUE(RunUntil([&] { return notify.count(T("WATCHDOG=1")) >= hung + 2; }, 2000));
+    qunsetenv("NOTIFY_SOCKET");
 }
 
 } // namespace

@@ -7,6 +7,7 @@ namespace {
 TEST(CommLog, NeverHoldsThePassword)
 {
     test::TempHome home;
+    home.logFrames();
     WriteCommLog(QStringLiteral("127.0.0.1:1024"),
                  QStringLiteral("START;\r\nSETPASSWORD;\r\nhunter2;\r\n#;\r\n/START;\r\n"), false);
     const QString log = test::CommLog(home);

@@ -60,7 +60,11 @@ private:
 
 class Discovery : public testing::Test {
 protected:
-    Discovery() { test::EnsureApplication(); }
+    Discovery()
+    {
+        test::EnsureApplication();
+        home.logFrames(); // the tests read what the search logged
+    }
     ~Discovery() override { Environment.GatewayId.clear(); }
 
     // Each test has a discovery port of its own, so tests can run side by side.
@@ -137,27 +141,26 @@ TEST_F(Discovery, ManualSearchListsTheSearchedGatewayAtOnce)
     EXPECT_EQ(events, (QStringList{u"00000002"_s, u"00000001"_s, u"end"_s}));
 }
 
-TEST_F(Discovery, AKnownGatewayThatMovedIsFoundAtItsNewAddress)
+// Anyone on the LAN can answer a search: a reply naming a known gateway at another
+// address is listed and changes no setting.
+TEST_F(Discovery, AReplyNamingAKnownGatewayElsewhereIsListedAndChangesNothing)
 {
     usePort(TestPort());
     test::ConfigureGateway(TestAddress(50), u"00000001"_s);
     const QString section = u"MAC-00-04-A3-00-00-01"_s;
     FakeGateway moved(port, TestAddress(60),
                       {Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-01"_s, u"00000001"_s, TestAddress(60))});
-
-    // Searching for its own id lists it without touching the settings.
-    ASSERT_TRUE(search(u"00000001"_s));
-    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
-    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(50));
-
-    ASSERT_TRUE(search(QString()));
-    EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
-    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(60));
+    for (const QString& id : {u"00000001"_s, QString()}) {
+        ASSERT_TRUE(search(id));
+        EXPECT_EQ(events, (QStringList{u"00000001"_s, u"end"_s}));
+        EXPECT_EQ(discovery.DiscoveredGateways().value(0).IP, id.isEmpty() ? TestAddress(60) : QString());
+        EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(50));
+    }
 }
 
 // A device that answers with a known gateway's MAC but another id is not that gateway:
-// it is listed as what it says it is, but the known gateway keeps its address, whichever
-// of the two answers last.
+// it is listed as what it says it is, and the known gateway keeps its address, as it
+// does for any answer (GatewayAddressUpdate asks the device at a new address its id).
 TEST_F(Discovery, AnAnswerWithAKnownMacAndAnotherIdDoesNotMoveThatGateway)
 {
     usePort(TestPort());
@@ -171,12 +174,7 @@ TEST_F(Discovery, AnAnswerWithAKnownMacAndAnotherIdDoesNotMoveThatGateway)
 
     ASSERT_TRUE(search(QString()));
     EXPECT_EQ(events, (QStringList{u"00000001"_s, u"00000003"_s, u"end"_s}));
-    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(60));
-    const QString log = home.takeExceptionLog();
-    EXPECT_TRUE(log.contains(u"Discovery: "_s + TestAddress(63)
-                             + u" answers with the MAC of gateway 00000001 but "
-                               u"says it is 00000003; its address is not taken"_s))
-        << log.toStdString();
+    EXPECT_EQ(ReadNetwork(section, u"ip"_s, QString()), TestAddress(50));
 }
 
 TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothingAndSayWhy)

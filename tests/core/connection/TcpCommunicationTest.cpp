@@ -27,6 +27,7 @@ protected:
     Connection()
     {
         test::EnsureApplication();
+        home.logFrames(); // the tests read what the link logged
         link.setConfigurationReceiver(&configuration);
         link.setCollectionReceiver(&collection);
         // As the collection engine: the measurement replies only.

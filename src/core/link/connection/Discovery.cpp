@@ -1,8 +1,6 @@
 #include "core/link/connection/Discovery.h"
-#include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
-#include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"
 #include "core/link/connection/CommLog.h"
@@ -140,24 +138,6 @@ void GatewayDiscovery::handleReply(const QByteArray& datagram, const QHostAddres
         return;
     }
     m_discovered << gateway;
-    // A known gateway that moved is found again at its new address; a device that gives
-    // its MAC but another id is not that gateway, and does not take its address.
-    const QString section = u"MAC-"_s + gateway.MAC;
-    try {
-        for (const QString& known : ListGatewaySections()) {
-            if (known.compare(section, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString knownId = settings::GatewayID(known).storedText().value_or(QString());
-            if (knownId.isEmpty() || knownId == gateway.GatewayID)
-                settings::GatewayIp(known).write(gateway.IP);
-            else
-                WriteExceptionLog(u"Discovery: "_s + gateway.IP + u" answers with the MAC of gateway "_s + knownId
-                                  + u" but says it is "_s + gateway.GatewayID + u"; its address is not taken"_s);
-            break;
-        }
-    } catch (const std::exception& e) {
-        WriteExceptionLog(u"Discovery: updating "_s + section + u" raise:"_s + QString::fromUtf8(e.what()));
-    }
 }
 
 void GatewayDiscovery::onTimer()

@@ -20,8 +20,9 @@ struct TIPInfo {
 // The searched gateway is listed as soon as it answers; the others are listed, in
 // arrival order, when the listing interval after the broadcast has passed. A reply is
 // taken only when its host and MAC are plain names of up to 64 characters, its id a
-// plain name, and its address the unicast IPv4 address it was sent from. A known
-// gateway's address follows it only when it answers with the id its MAC's section records.
+// plain name, and its address the unicast IPv4 address it was sent from. A search
+// only lists: anyone on the LAN can send a reply, so what it says changes no setting
+// (GatewayAddressUpdate takes a new address once the device there confirms its id).
 class GatewayDiscovery : public QObject {
     Q_OBJECT
 public:
