@@ -1,4 +1,5 @@
 #include "HistoryDatabases.h"
+#include "RatioReporter.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
@@ -28,8 +29,8 @@
 namespace korvex::bench {
 
 const QDateTime DataStart = MakeDateTime(2008, 1, 1);
-const QString FirstLayoutGateway = QStringLiteral("L1");
-const QString WideGateway = QStringLiteral("W5");
+const QString FirstLayoutGateway = QStringLiteral("00000100");
+const QString WideGateway = QStringLiteral("00000805");
 
 QString DataPath(const QString& gatewayId)
 {
@@ -58,9 +59,10 @@ double LoadPower(int meter, int minuteOfDay)
     return 0.6 + 0.4 * std::sin(minuteOfDay * 2 * M_PI / 1440.0) + 0.1 * meter;
 }
 
+// Eight digits, as a gateway names itself: the id is in every row and index entry.
 QString HistoryGateway(int years)
 {
-    return QStringLiteral("Y%1").arg(years);
+    return QStringLiteral("%1").arg(years, 8, 10, QChar(u'0'));
 }
 
 QDateTime HistoryEnd(int years)
@@ -357,7 +359,7 @@ void UseWideHistory()
 // Its name has stood for this one content since it was first made: being there is enough.
 QString FirstLayoutMonth()
 {
-    const QString path = AppFilePath(QStringLiteral("data/legacy-month.db"));
+    const QString path = AppFilePath(QStringLiteral("data/first-layout-month.db"));
     QLockFile lock(GenerationLockPath());
     LockGeneration(lock);
     if (!QFileInfo::exists(path))
@@ -368,12 +370,18 @@ QString FirstLayoutMonth()
     return path;
 }
 
-int RunBenchmarks(int argc, char** argv)
+void UseBenchFolders()
 {
     SetAppDirectory(QStringLiteral(KORVEX_BENCH_DATA_DIR));
     SetResourceDirectory(QStringLiteral(KORVEX_BENCH_RUN_DIR));
+}
+
+int RunBenchmarks(int argc, char** argv)
+{
+    UseBenchFolders();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ReleaseDatabaseConnections();
     return 0;

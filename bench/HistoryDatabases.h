@@ -54,7 +54,11 @@ void UseWideHistory();
 extern const QString FirstLayoutGateway;
 QString FirstLayoutMonth();
 
-// Runs the benchmarks of the command line in the bench-data folder of the build.
+// Makes the bench-data folder of the build the application folder, with the build's
+// resources.
+void UseBenchFolders();
+// Runs the benchmarks of the command line in the bench-data folder of the build, and
+// prints the ratios of the store's times to the raw statements' (RatioReporter.h).
 int RunBenchmarks(int argc, char** argv);
 
 } // namespace korvex::bench

@@ -1,12 +1,16 @@
-// Store speed and size, each figure beside a raw SQLite statement in the same run:
+// Store speed and size, each figure beside the store's own statements run in plain C
+// against libsqlite3 in the same run (RawSqlite.h), and the ratio printed at the end:
 //  - one collection run of a day of 30-second samples for 8 meters through the store,
-//    against a plain prepared insert of the same rows in one transaction, and with the
-//    forwarder's outbox taking every row of the commit;
-//  - every chart query on 1-year and 3-year databases of 3 meters, against the same
-//    SELECT prepared once on an open connection and stepped through every column;
+//    against the store's insert of the same rows, prepared once, in one transaction,
+//    and with the forwarder's outbox taking every row of the commit;
+//  - every chart query on 1-, 3- and 5-year databases of 3 meters, against the
+//    statements the store runs for it (a span lookup and the bounded SELECT where the
+//    store runs both; checked against the store's before the timing), and for the
+//    temperature panel's figures against the best plan, one statement per meter;
 //  - the file size per meter-year;
 //  - the migration of a file of the first layout.
 #include "HistoryDatabases.h"
+#include "RawSqlite.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
@@ -35,42 +39,11 @@ using namespace korvex::bench;
 
 namespace {
 
-// A connection of our own for the raw statements, with each statement prepared once.
-struct RawConnection {
-    std::unique_ptr<SQLite::Database> db;
-    std::map<const char*, std::unique_ptr<SQLite::Statement>> statements;
-};
-RawConnection& Raw(int years)
-{
-    static std::map<int, RawConnection> connections;
-    RawConnection& c = connections[years];
-    if (!c.db) {
-        GenerateHistory(years);
-        c.db = std::make_unique<SQLite::Database>(Utf8(DataPath(HistoryGateway(years))), SQLite::OPEN_READWRITE);
-        c.db->exec("PRAGMA journal_mode=WAL");
-    }
-    return c;
-}
-
 // --- the chart queries ---------------------------------------------------------------
-
-// One chart query: the store's operation at a history's end, and the statement it runs,
-// with the values it binds.
-struct ChartQuery {
-    const char* name;
-    std::function<size_t(const QString& gatewayId, const QDateTime& end)> store;
-    const char* sql;
-    std::function<void(SQLite::Statement& q, const std::string& gatewayId, const QDateTime& end)> bind;
-};
 
 QDateTime Middle(const QDateTime& end)
 {
     return DataStart.addSecs(DataStart.secsTo(end) / 2 + 7);
-}
-
-std::string HourOf(const QDateTime& t, const char* tail)
-{
-    return Utf8(t.toString(QStringLiteral("yyyy-MM-dd hh:")) + QLatin1StringView(tail));
 }
 
 QDateTime YesterdayStart(const QDateTime& end)
@@ -90,40 +63,192 @@ QDateTime MonthLastDay(const QDateTime& end)
 
 const QString M1 = QStringLiteral("1");
 
-#define MINUTE_ROW "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type"
-#define TOTALS "SELECT CollectTime, sum(Power), sum(Energy * Type), avg(Temperature), sum(Cost)"
+// What the raw statements bind, as bytes made before the timing: the history's
+// gateway and the times the store's operations work out from its end and the clock.
+struct RawTexts {
+    explicit RawTexts(int years)
+    {
+        const QDateTime end = Latest(years);
+        const auto text = [](const QDateTime& t, const char* format) {
+            return Utf8(t.toString(QLatin1StringView(format)));
+        };
+        gateway = Utf8(HistoryGateway(years));
+        yesterday = Text(YesterdayStart(end));
+        yesterdayLastHour = Text(YesterdayStart(end).addSecs(23 * 3600));
+        monthStart = Text(MonthStart(end));
+        monthLastDay = Text(MonthLastDay(end));
+        hourBeforeStart = text(end.addSecs(-3600), "yyyy-MM-dd hh:00:00");
+        hourBeforeLastMinute = text(end.addSecs(-3600), "yyyy-MM-dd hh:59:00");
+        middle = Text(Middle(end));
+        dayBeforeStart = text(end.addDays(-1), "yyyy-MM-dd 00:00:00");
+        dayBeforeEnd = text(end.addDays(-1), "yyyy-MM-dd 23:59:59");
+        todayStart = text(Now(), "yyyy-MM-dd 00:00:00");
+        now = Text(Now());
+        averageFrom = text(Now().addDays(-31), "yyyy-MM-01 00:00:00");
+        averageTo = text(Now().addDays(-1), "yyyy-MM-dd 00:00:00");
+    }
+    std::string gateway, meter = "1";
+    std::string yesterday, yesterdayLastHour, monthStart, monthLastDay, hourBeforeStart, hourBeforeLastMinute, middle,
+        dayBeforeStart, dayBeforeEnd, todayStart, now, averageFrom, averageTo;
+    // What a span lookup read, kept as the store keeps it once the lookup is reset.
+    std::string spanFirst, spanLast;
+};
+
+using RawRun = std::function<double(RawDb& db, RawTexts& t)>;
+
+// One chart query: the store's operation at a history's end, and the statements it
+// runs, in plain C; a better plan where there is one (the meters named).
+struct ChartQuery {
+    const char* name;
+    std::function<size_t(const QString& gatewayId, const QDateTime& end)> store;
+    RawRun raw;
+    RawRun best = nullptr;
+};
+
+sqlite3_stmt* Bound(RawDb& db, const char* sql, const std::string& a)
+{
+    sqlite3_stmt* q = db.statement(sql);
+    BindText(q, 1, a);
+    return q;
+}
+
+// The store's span lookup: false when the gateway has no row of the type in the table.
+bool RawSpan(RawDb& db, RawTexts& t, const char* table, int type)
+{
+    sqlite3_stmt* q =
+        db.statement("SELECT First, Last FROM TypeSpans WHERE TableName = ?1 AND ZQ52G_ID = ?2 AND Type = ?3");
+    sqlite3_bind_text(q, 1, table, -1, SQLITE_STATIC);
+    BindText(q, 2, t.gateway);
+    sqlite3_bind_int(q, 3, type);
+    const bool found = sqlite3_step(q) == SQLITE_ROW;
+    if (found) {
+        t.spanFirst.assign(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), sqlite3_column_bytes(q, 0));
+        t.spanLast.assign(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)), sqlite3_column_bytes(q, 1));
+    }
+    sqlite3_reset(q);
+    return found;
+}
+
+// The span lookup, then the statement bound on the gateway, the type and the span.
+double RawInSpan(RawDb& db, RawTexts& t, const char* table, int type, const char* sql)
+{
+    if (!RawSpan(db, t, table, type))
+        return 0;
+    sqlite3_stmt* q = Bound(db, sql, t.gateway);
+    sqlite3_bind_int(q, 2, type);
+    BindText(q, 3, t.spanFirst);
+    BindText(q, 4, t.spanLast);
+    return StepAll(q);
+}
+
+// Gateway, then from and to, then the meter.
+double RawRange(RawDb& db, const RawTexts& t, const char* sql, const std::string& from, const std::string& to,
+                bool meter)
+{
+    sqlite3_stmt* q = Bound(db, sql, t.gateway);
+    BindText(q, 2, from);
+    BindText(q, 3, to);
+    if (meter)
+        BindText(q, 4, t.meter);
+    return StepAll(q);
+}
+
+// Gateway, type, from and to.
+double RawTypedRange(RawDb& db, const RawTexts& t, const char* sql, int type, const std::string& from,
+                     const std::string& to)
+{
+    sqlite3_stmt* q = Bound(db, sql, t.gateway);
+    sqlite3_bind_int(q, 2, type);
+    BindText(q, 3, from);
+    BindText(q, 4, to);
+    return StepAll(q);
+}
+
+// A seconds page by type before t, as the store picks its statement from the span.
+double RawTypedPageBefore(RawDb& db, RawTexts& t, int type)
+{
+    if (!RawSpan(db, t, "SecondData", type))
+        return 0;
+    const bool fromSpan = t.spanLast < t.middle;
+    sqlite3_stmt* q = Bound(db,
+                            fromSpan ? "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                       " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                       " AND CollectTime <= ?3 AND CollectTime >= ?4"
+                                       " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60"
+                                     : "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+                                       " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                       " AND CollectTime < ?3 AND CollectTime >= ?4"
+                                       " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60",
+                            t.gateway);
+    sqlite3_bind_int(q, 2, type);
+    BindText(q, 3, fromSpan ? t.spanLast : t.middle);
+    BindText(q, 4, t.spanFirst);
+    return StepAll(q);
+}
+
+// The best plan for a figure over every meter's minutes of a range: one statement
+// along the key per meter, the meters named.
+double BestPerMeter(RawDb& db, RawTexts& t, const char* sql, const std::string& from, const std::string& to)
+{
+    double total = 0;
+    for (const char* meter : {"1", "2", "3"}) {
+        sqlite3_stmt* q = Bound(db, sql, t.gateway);
+        sqlite3_bind_text(q, 2, meter, -1, SQLITE_STATIC);
+        BindText(q, 3, from);
+        BindText(q, 4, to);
+        total += StepAll(q);
+    }
+    return total;
+}
+
+#define NET "sum(Power * Type), sum(Energy * Type), avg(Temperature), sum(Cost * Type)"
 #define TYPED "SELECT CollectTime, sum(Power), sum(Energy), avg(Temperature), sum(Cost)"
+#define WEIGHED "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type"
+#define EVERY_METER                                                                                                    \
+    "WITH RECURSIVE Meters(Id) AS (SELECT min(ZQ52T_ID) FROM MinuteData WHERE ZQ52G_ID = ?1"                           \
+    " UNION ALL SELECT (SELECT min(ZQ52T_ID) FROM MinuteData WHERE ZQ52G_ID = ?1"                                      \
+    " AND ZQ52T_ID > Meters.Id) FROM Meters WHERE Id IS NOT NULL) SELECT "
+#define OF_EVERY_METER                                                                                                 \
+    " FROM Meters JOIN MinuteData ON ZQ52G_ID = ?1 AND ZQ52T_ID = Meters.Id AND CollectTime BETWEEN ?2 AND ?3"
 
 const std::vector<ChartQuery>& ChartQueries()
 {
-    using S = SQLite::Statement;
     using D = QDateTime;
+    using R = RawDb;
+    using T = RawTexts;
     static const std::vector<ChartQuery> queries = {
         {"LatestRow/meter",
          [](const QString& g, const D&) { return size_t(LatestRow(TStoreTable::MinuteData, g, M1).Power > 0); },
-         MINUTE_ROW " FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 ORDER BY CollectTime DESC LIMIT 1",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, "1");
+         [](R& db, T& t) {
+             sqlite3_stmt* q = Bound(db,
+                                     "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+                                     " Cost, Type FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                     " ORDER BY CollectTime DESC LIMIT 1",
+                                     t.gateway);
+             BindText(q, 2, t.meter);
+             return StepAll(q);
          }},
         {"LatestRow/all",
          [](const QString& g, const D&) { return size_t(LatestRow(TStoreTable::MinuteData, g, QString()).Power > 0); },
-         TOTALS " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) GROUP BY "
-                "CollectTime",
-         [](S& q, const std::string& g, const D&) { q.bind(1, g); }},
+         [](R& db, T& t) {
+             return StepAll(Bound(db,
+                                  "SELECT CollectTime, " NET " FROM MinuteData INDEXED BY MinuteData_Time"
+                                  " WHERE ZQ52G_ID = ?1 AND CollectTime = (SELECT max(CollectTime) FROM MinuteData"
+                                  " INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) GROUP BY CollectTime",
+                                  t.gateway));
+         }},
         {"LatestTypedTotals/day",
          [](const QString& g, const D&) {
              TCollectData rec;
              LatestTypedTotals(TStoreTable::DayData, g, 1, rec);
              return size_t(rec.Energy > 0);
          },
-         TYPED " FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-               " (SELECT max(CollectTime) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2) "
-               "GROUP BY CollectTime",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, 1);
+         [](R& db, T& t) {
+             return RawInSpan(db, t, "DayData", 1,
+                              TYPED " FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND"
+                                    " CollectTime = (SELECT max(CollectTime) FROM DayData INDEXED BY DayData_Time"
+                                    " WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN ?3 AND ?4)"
+                                    " GROUP BY CollectTime");
          }},
         {"PeriodRows/day-of-hours/meter",
          [](const QString& g, const D& e) {
@@ -131,13 +256,12 @@ const std::vector<ChartQuery>& ChartQueries()
                  PeriodRows(TStoreTable::HourData, g, M1, YesterdayStart(e), YesterdayStart(e).addSecs(23 * 3600))
                      .size());
          },
-         MINUTE_ROW " FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3"
-                    " ORDER BY CollectTime",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, Text(YesterdayStart(e)));
-             q.bind(3, Text(YesterdayStart(e).addSecs(23 * 3600)));
-             q.bind(4, "1");
+         [](R& db, T& t) {
+             return RawRange(db, t,
+                             "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost,"
+                             " Type FROM HourData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2"
+                             " AND ?3 ORDER BY CollectTime",
+                             t.yesterday, t.yesterdayLastHour, true);
          }},
         {"PeriodRows/day-of-hours/all",
          [](const QString& g, const D& e) {
@@ -145,202 +269,203 @@ const std::vector<ChartQuery>& ChartQueries()
                                       YesterdayStart(e).addSecs(23 * 3600))
                                .size());
          },
-         TOTALS " FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                " GROUP BY CollectTime ORDER BY CollectTime",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, Text(YesterdayStart(e)));
-             q.bind(3, Text(YesterdayStart(e).addSecs(23 * 3600)));
+         [](R& db, T& t) {
+             return RawRange(db, t,
+                             "SELECT CollectTime, " NET " FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1"
+                             " AND CollectTime BETWEEN ?2 AND ?3 GROUP BY CollectTime ORDER BY CollectTime",
+                             t.yesterday, t.yesterdayLastHour, false);
          }},
         {"PeriodRows/month-of-days/meter",
          [](const QString& g, const D& e) {
              return size_t(PeriodRows(TStoreTable::DayData, g, M1, MonthStart(e), MonthLastDay(e)).size());
          },
-         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM DayData"
-         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, Text(MonthStart(e)));
-             q.bind(3, Text(MonthLastDay(e)));
-             q.bind(4, "1");
+         [](R& db, T& t) {
+             return RawRange(db, t,
+                             WEIGHED " FROM DayData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2"
+                                     " AND ?3 ORDER BY CollectTime",
+                             t.monthStart, t.monthLastDay, true);
          }},
         {"TypedSums/month-of-days",
          [](const QString& g, const D& e) {
              return size_t(TypedSums(TStoreTable::DayData, g, 1, MonthStart(e), MonthLastDay(e)).size());
          },
-         TYPED
-         " FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN ?3 AND ?4"
-         " GROUP BY CollectTime ORDER BY CollectTime",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, 1);
-             q.bind(3, Text(MonthStart(e)));
-             q.bind(4, Text(MonthLastDay(e)));
+         [](R& db, T& t) {
+             return RawTypedRange(db, t,
+                                  TYPED " FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime BETWEEN ?3 AND ?4 GROUP BY CollectTime ORDER BY CollectTime",
+                                  1, t.monthStart, t.monthLastDay);
          }},
         {"TypedSums/hour-of-minutes",
          [](const QString& g, const D& e) { return size_t(TypedSums(g, -1, e.addSecs(-3600)).size()); },
-         TYPED " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN "
-               "?3 AND ?4"
-               " GROUP BY CollectTime ORDER BY CollectTime",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, -1);
-             q.bind(3, HourOf(e.addSecs(-3600), "00:00"));
-             q.bind(4, HourOf(e.addSecs(-3600), "59:00"));
+         [](R& db, T& t) {
+             return RawTypedRange(db, t,
+                                  TYPED " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                        " AND CollectTime BETWEEN ?3 AND ?4 GROUP BY CollectTime ORDER BY CollectTime",
+                                  -1, t.hourBeforeStart, t.hourBeforeLastMinute);
          }},
         {"HourOfMinutes/meter",
          [](const QString& g, const D& e) { return size_t(HourOfMinutes(g, M1, e.addSecs(-3600)).size()); },
-         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM MinuteData"
-         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3 ORDER BY CollectTime",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, HourOf(e.addSecs(-3600), "00:00"));
-             q.bind(3, HourOf(e.addSecs(-3600), "59:00"));
-             q.bind(4, "1");
+         [](R& db, T& t) {
+             return RawRange(db, t,
+                             WEIGHED " FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime"
+                                     " BETWEEN ?2 AND ?3 ORDER BY CollectTime",
+                             t.hourBeforeStart, t.hourBeforeLastMinute, true);
          }},
         {"HourOfMinutes/all",
          [](const QString& g, const D& e) { return size_t(HourOfMinutes(g, QString(), e.addSecs(-3600)).size()); },
-         TOTALS " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                " GROUP BY CollectTime ORDER BY CollectTime",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, HourOf(e.addSecs(-3600), "00:00"));
-             q.bind(3, HourOf(e.addSecs(-3600), "59:00"));
+         [](R& db, T& t) {
+             return RawRange(db, t,
+                             "SELECT CollectTime, " NET " FROM MinuteData INDEXED BY MinuteData_Time"
+                             " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3 GROUP BY CollectTime"
+                             " ORDER BY CollectTime",
+                             t.hourBeforeStart, t.hourBeforeLastMinute, false);
          }},
         {"SecondsPage/meter/before",
          [](const QString& g, const D& e) {
              return size_t(SecondsPage(g, M1, Middle(e), TPageDirection::Before).size());
          },
-         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM SecondData"
-         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 60",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, "1");
-             q.bind(3, Text(Middle(e)));
+         [](R& db, T& t) {
+             sqlite3_stmt* q = Bound(db,
+                                     WEIGHED " FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                             " AND CollectTime < ?3 ORDER BY CollectTime DESC LIMIT 60",
+                                     t.gateway);
+             BindText(q, 2, t.meter);
+             BindText(q, 3, t.middle);
+             return StepAll(q);
          }},
         {"SecondsPage/meter/after",
          [](const QString& g, const D& e) {
              return size_t(SecondsPage(g, M1, Middle(e), TPageDirection::After).size());
          },
-         "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, 0, Energy * Type, Temperature, Cost, Type FROM SecondData"
-         " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime >= ?3 ORDER BY CollectTime LIMIT 60",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, "1");
-             q.bind(3, Text(Middle(e)));
+         [](R& db, T& t) {
+             sqlite3_stmt* q = Bound(db,
+                                     WEIGHED " FROM SecondData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                             " AND CollectTime >= ?3 ORDER BY CollectTime LIMIT 60",
+                                     t.gateway);
+             BindText(q, 2, t.meter);
+             BindText(q, 3, t.middle);
+             return StepAll(q);
          }},
         {"SecondsPage/all/before",
          [](const QString& g, const D& e) {
              return size_t(SecondsPage(g, QString(), Middle(e), TPageDirection::Before).size());
          },
-         TOTALS " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND CollectTime < ?2"
-                " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, Text(Middle(e)));
+         [](R& db, T& t) {
+             sqlite3_stmt* q = Bound(db,
+                                     "SELECT CollectTime, " NET " FROM SecondData INDEXED BY SecondData_Time"
+                                     " WHERE ZQ52G_ID = ?1 AND CollectTime < ?2 GROUP BY CollectTime"
+                                     " ORDER BY CollectTime DESC LIMIT 60",
+                                     t.gateway);
+             BindText(q, 2, t.middle);
+             return StepAll(q);
          }},
         {"SecondsPage/type/before",
          [](const QString& g, const D& e) {
              return size_t(SecondsPage(g, qint32(-1), Middle(e), TPageDirection::Before).size());
          },
-         TYPED " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
-               " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, -1);
-             q.bind(3, Text(Middle(e)));
-         }},
-        // A type the gateway has no rows of: the plain SELECT reads every row before t.
+         [](R& db, T& t) { return RawTypedPageBefore(db, t, -1); }},
+        // A type the gateway has no rows of: the span lookup finds none, and nothing more is read.
         {"SecondsPage/absent-type/before",
          [](const QString& g, const D& e) {
              return size_t(SecondsPage(g, qint32(2), Middle(e), TPageDirection::Before).size());
          },
-         TYPED " FROM SecondData INDEXED BY SecondData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime < ?3"
-               " GROUP BY CollectTime ORDER BY CollectTime DESC LIMIT 60",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, 2);
-             q.bind(3, Text(Middle(e)));
-         }},
+         [](R& db, T& t) { return RawTypedPageBefore(db, t, 2); }},
         {"LatestTypedPower", [](const QString& g, const D&) { return size_t(LatestTypedPower(g, 1) > 0); },
-         "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND "
-         "CollectTime ="
-         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2)",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, 1);
+         [](R& db, T& t) {
+             return RawInSpan(db, t, "MinuteData", 1,
+                              "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1"
+                              " AND Type = ?2 AND CollectTime = (SELECT max(CollectTime) FROM MinuteData INDEXED BY"
+                              " MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN ?3 AND ?4)");
          }},
         {"LatestTypedPower/absent-type", [](const QString& g, const D&) { return size_t(LatestTypedPower(g, 2) > 0); },
-         "SELECT sum(Power) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND "
-         "CollectTime ="
-         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2)",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, 2);
-         }},
+         [](R& db, T& t) { return double(RawSpan(db, t, "MinuteData", 2)); }},
         {"LatestMeterPower", [](const QString& g, const D&) { return size_t(LatestMeterPower(g, M1) > 0); },
-         "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime ="
-         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1)",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, "1");
+         [](R& db, T& t) {
+             sqlite3_stmt* q = Bound(db,
+                                     "SELECT sum(Power) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND"
+                                     " CollectTime = (SELECT max(CollectTime) FROM MinuteData INDEXED BY"
+                                     " MinuteData_Time WHERE ZQ52G_ID = ?1)",
+                                     t.gateway);
+             BindText(q, 2, t.meter);
+             return StepAll(q);
          }},
         {"LatestTemperature", [](const QString& g, const D&) { return size_t(LatestTemperature(g, QString()) > 0); },
-         "SELECT Temperature FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-         " (SELECT max(CollectTime) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1) LIMIT 1",
-         [](S& q, const std::string& g, const D&) { q.bind(1, g); }},
+         [](R& db, T& t) {
+             return StepAll(Bound(db,
+                                  "SELECT Temperature FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1"
+                                  " AND CollectTime = (SELECT max(CollectTime) FROM MinuteData INDEXED BY"
+                                  " MinuteData_Time WHERE ZQ52G_ID = ?1) LIMIT 1",
+                                  t.gateway));
+         }},
         {"DayTemperatureRange",
          [](const QString& g, const D& e) { return size_t(DayTemperatureRange(g, e.addDays(-1)).Highest > 0); },
-         "SELECT max(Temperature), min(Temperature) FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND "
-         "CollectTime BETWEEN ?2 AND "
-         "?3",
-         [](S& q, const std::string& g, const D& e) {
-             q.bind(1, g);
-             q.bind(2, Utf8(e.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
-             q.bind(3, Utf8(e.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 23:59:59"))));
+         [](R& db, T& t) {
+             return RawRange(db, t, EVERY_METER "max(Temperature), min(Temperature)" OF_EVERY_METER, t.dayBeforeStart,
+                             t.dayBeforeEnd, false);
+         },
+         [](R& db, T& t) {
+             return BestPerMeter(db, t,
+                                 "SELECT max(Temperature), min(Temperature) FROM MinuteData WHERE ZQ52G_ID = ?1"
+                                 " AND ZQ52T_ID = ?2 AND CollectTime BETWEEN ?3 AND ?4",
+                                 t.dayBeforeStart, t.dayBeforeEnd);
          }},
-        {"TodayAverageTemperature",
+        {"TodayAverageTemperature/meter",
          [](const QString& g, const D&) { return size_t(TodayAverageTemperature(g, M1) > 0); },
-         "SELECT avg(Temperature) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND "
-         "?3",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, Utf8(Now().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
-             q.bind(3, Text(Now()));
-             q.bind(4, "1");
+         [](R& db, T& t) {
+             return RawRange(db, t,
+                             "SELECT avg(Temperature) FROM MinuteData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4"
+                             " AND CollectTime BETWEEN ?2 AND ?3",
+                             t.todayStart, t.now, true);
+         }},
+        {"TodayAverageTemperature/all",
+         [](const QString& g, const D&) { return size_t(TodayAverageTemperature(g, QString()) > 0); },
+         [](R& db, T& t) {
+             return RawRange(db, t, EVERY_METER "avg(Temperature)" OF_EVERY_METER, t.todayStart, t.now, false);
+         },
+         [](R& db, T& t) {
+             return BestPerMeter(db, t,
+                                 "SELECT sum(Temperature), count(Temperature) FROM MinuteData WHERE ZQ52G_ID = ?1"
+                                 " AND ZQ52T_ID = ?2 AND CollectTime BETWEEN ?3 AND ?4",
+                                 t.todayStart, t.now);
          }},
         {"LatestDayEnergy", [](const QString& g, const D&) { return size_t(LatestDayEnergy(g, 1) > 0); },
-         "SELECT sum(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime ="
-         " (SELECT max(CollectTime) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2)",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, 1);
+         [](R& db, T& t) {
+             return RawInSpan(db, t, "DayData", 1,
+                              "SELECT sum(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND"
+                              " Type = ?2 AND CollectTime = (SELECT max(CollectTime) FROM DayData INDEXED BY"
+                              " DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime BETWEEN ?3 AND ?4)");
          }},
         {"AverageDailyEnergy", [](const QString& g, const D&) { return size_t(AverageDailyEnergy(g, 1) > 0); },
-         "SELECT avg(Energy) FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2 AND CollectTime "
-         "BETWEEN ?3 AND ?4",
-         [](S& q, const std::string& g, const D&) {
-             q.bind(1, g);
-             q.bind(2, 1);
-             q.bind(3, Utf8(Now().addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00"))));
-             q.bind(4, Utf8(Now().addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+         [](R& db, T& t) {
+             return RawTypedRange(db, t,
+                                  "SELECT avg(DayEnergy) FROM (SELECT sum(Energy) AS DayEnergy FROM DayData"
+                                  " INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1 AND Type = ?2"
+                                  " AND CollectTime BETWEEN ?3 AND ?4 GROUP BY CollectTime)",
+                                  1, t.averageFrom, t.averageTo);
          }},
         {"LatestHour", [](const QString& g, const D&) { return size_t(LatestHour(g, QString()).isValid()); },
-         "SELECT max(CollectTime) FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1",
-         [](S& q, const std::string& g, const D&) { q.bind(1, g); }},
+         [](R& db, T& t) {
+             return StepAll(Bound(
+                 db, "SELECT max(CollectTime) FROM HourData INDEXED BY HourData_Time WHERE ZQ52G_ID = ?1", t.gateway));
+         }},
     };
     return queries;
 }
 
-void Prepare(int years)
+RawDb& Raw(int years)
 {
-    Raw(years);
-    UseHistory(years);
+    static std::map<int, std::unique_ptr<RawDb>> connections;
+    std::unique_ptr<RawDb>& db = connections[years];
+    if (!db) {
+        GenerateHistory(years);
+        db = std::make_unique<RawDb>(Utf8(DataPath(HistoryGateway(years))));
+    }
+    return *db;
 }
 
 void BM_StoreQuery(benchmark::State& state, const ChartQuery* query, int years)
 {
-    Prepare(years);
+    UseHistory(years);
     const QString gatewayId = HistoryGateway(years);
     const QDateTime end = Latest(years);
     size_t got = 0;
@@ -349,32 +474,40 @@ void BM_StoreQuery(benchmark::State& state, const ChartQuery* query, int years)
     benchmark::DoNotOptimize(got);
 }
 
-// The same statement prepared once, bound and stepped through every column of every row.
-void BM_RawQuery(benchmark::State& state, const ChartQuery* query, int years)
+// The statements the store runs, bound and stepped in C; before the timing, the
+// statements are checked to be the store's, in its order.
+void BM_RawQuery(benchmark::State& state, const ChartQuery* query, int years, bool best)
 {
-    Prepare(years);
-    RawConnection& raw = Raw(years);
-    auto& statement = raw.statements[query->sql];
-    if (!statement)
-        statement = std::make_unique<SQLite::Statement>(*raw.db, query->sql);
-    SQLite::Statement& q = *statement;
-    const std::string gatewayId = Utf8(HistoryGateway(years));
-    const QDateTime end = Latest(years);
-    double total = 0;
-    for (auto _ : state) {
-        query->bind(q, gatewayId, end);
-        while (q.executeStep())
-            for (int i = 0; i < q.getColumnCount(); ++i)
-                total += q.getColumn(i).isText() ? double(q.getColumn(i).getText()[0]) : q.getColumn(i).getDouble();
-        q.reset();
+    UseHistory(years);
+    RawDb& db = Raw(years);
+    RawTexts texts(years);
+    const RawRun& run = best ? query->best : query->raw;
+    if (!best) {
+        const QString gatewayId = HistoryGateway(years);
+        const std::vector<std::string> store = StatementsRun(OpenStore(gatewayId)->database().getHandle(),
+                                                             [&] { query->store(gatewayId, Latest(years)); });
+        const std::vector<std::string> raw = StatementsRun(db.handle(), [&] { run(db, texts); });
+        if (store != raw) {
+            std::string said = "the raw side runs other statements than the store. The store:";
+            for (const std::string& s : store)
+                said += "\n  " + s;
+            said += "\nthe raw side:";
+            for (const std::string& s : raw)
+                said += "\n  " + s;
+            state.SkipWithError(said.c_str());
+            return;
+        }
     }
+    double total = 0;
+    for (auto _ : state)
+        total += run(db, texts);
     benchmark::DoNotOptimize(total);
 }
 
 void BM_FileSizePerMeterYear(benchmark::State& state)
 {
     const int years = static_cast<int>(state.range(0));
-    Prepare(years);
+    UseHistory(years);
     ReleaseDatabaseConnections();
     const QString path = DataPath(HistoryGateway(years));
     const double bytes = static_cast<double>(QFileInfo(path).size());
@@ -493,50 +626,81 @@ void BM_IngestDayOf8Meters(benchmark::State& state, Ingest mode)
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
-// The same rows (and the five rolled-up rows of each meter) with one prepared INSERT
-// per table in one transaction, on the same schema and settings.
-void BM_IngestDayOf8Meters_RawInsert(benchmark::State& state)
+// A row as bytes and numbers, made before the timing: what a C program would hand SQLite.
+struct RawRow {
+    std::string gateway, meter, time;
+    std::optional<double> power, energy, temperature, cost;
+    double sumEnergy = 0;
+    int type = 0;
+};
+
+std::vector<RawRow> RawRows(const QList<TCollectData>& rows)
 {
-    const auto& samples = DayOfSamples();
+    std::vector<RawRow> raw;
+    for (const TCollectData& r : rows)
+        raw.push_back({Utf8(r.ZQ52G_ID), Utf8(r.ZQ52T_ID), Utf8(r.CollectTime), r.Power, r.Energy, r.Temperature,
+                       r.Cost, r.SumEnergy, r.Type});
+    return raw;
+}
+
+void BindNumber(sqlite3_stmt* q, int index, const std::optional<double>& value)
+{
+    if (value)
+        sqlite3_bind_double(q, index, *value);
+    else
+        sqlite3_bind_null(q, index);
+}
+
+// The same rows (and the five rolled-up rows of each meter) with the store's own
+// insert, prepared once per table, in one transaction, on the same schema and settings.
+void BM_IngestDayOf8Meters_Raw(benchmark::State& state)
+{
+    struct MeterRows {
+        std::vector<RawRow> seconds, minutes, last;
+    };
+    std::vector<MeterRows> meters;
+    for (const MeterRun& run : DayOfSamples())
+        meters.push_back({RawRows(run.seconds), RawRows(run.minutes), RawRows({run.minutes.last()})});
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FreshRunDatabase();
         ReleaseDatabaseConnections();
-        SQLite::Database db(Utf8(DataPath(RunGateway)), SQLite::OPEN_READWRITE);
-        db.exec("PRAGMA journal_mode=WAL");
-        db.exec("PRAGMA synchronous=FULL");
-        std::map<std::string, std::unique_ptr<SQLite::Statement>> inserts;
-        for (const TStoreTable table : AllStoreTables)
-            inserts[TableName(table)] = std::make_unique<SQLite::Statement>(
-                db, Sql("INSERT INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table));
+        std::optional<RawDb> db(std::in_place, Utf8(DataPath(RunGateway)));
         state.ResumeTiming();
-        db.exec("BEGIN");
-        const auto insertAll = [&](const char* table, const TASecondData& data) {
-            SQLite::Statement& q = *inserts[table];
-            for (const TCollectData& r : data) {
-                q.bind(1, Utf8(r.ZQ52G_ID));
-                q.bind(2, Utf8(r.ZQ52T_ID));
-                q.bind(3, Utf8(r.CollectTime));
-                BindOptional(q, 4, r.Power);
-                q.bind(5, r.SumEnergy);
-                BindOptional(q, 6, r.Energy);
-                BindOptional(q, 7, r.Temperature);
-                BindOptional(q, 8, r.Cost);
-                q.bind(9, r.Type);
-                q.exec();
-                q.reset();
+        db->exec("BEGIN");
+        const auto insertAll = [&](const char* sql, const std::vector<RawRow>& data) {
+            sqlite3_stmt* q = db->statement(sql);
+            for (const RawRow& r : data) {
+                BindText(q, 1, r.gateway);
+                BindText(q, 2, r.meter);
+                BindText(q, 3, r.time);
+                BindNumber(q, 4, r.power);
+                sqlite3_bind_double(q, 5, r.sumEnergy);
+                BindNumber(q, 6, r.energy);
+                BindNumber(q, 7, r.temperature);
+                BindNumber(q, 8, r.cost);
+                sqlite3_bind_int(q, 9, r.type);
+                if (sqlite3_step(q) != SQLITE_DONE)
+                    state.SkipWithError(sqlite3_errmsg(db->handle()));
+                sqlite3_reset(q);
             }
-            rows += data.size();
+            rows += qint64(data.size());
         };
-        for (const MeterRun& run : samples) {
-            insertAll("SecondData", run.seconds);
-            insertAll("MinuteData", run.minutes);
-            const TASecondData last = {run.minutes.last()};
-            for (const char* table : {"HourData", "DayData", "WeekData", "MonthData", "YearData"})
-                insertAll(table, last);
+        for (const MeterRows& m : meters) {
+            insertAll("INSERT OR REPLACE INTO SecondData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", m.seconds);
+            insertAll("INSERT OR REPLACE INTO MinuteData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", m.minutes);
+            for (const char* sql : {"INSERT OR REPLACE INTO HourData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                                    "INSERT OR REPLACE INTO DayData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                                    "INSERT OR REPLACE INTO WeekData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                                    "INSERT OR REPLACE INTO MonthData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                                    "INSERT OR REPLACE INTO YearData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"})
+                insertAll(sql, m.last);
         }
-        db.exec("COMMIT");
+        db->exec("COMMIT");
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
     }
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
@@ -567,23 +731,26 @@ void BM_MigrateAMonthOf3Meters(benchmark::State& state)
 void RegisterAll()
 {
     const std::pair<const char*, Ingest> ingests[] = {
-        {"Ingest/day-of-8-meters/store/batch-transactions", Ingest::BatchTransactions},
-        {"Ingest/day-of-8-meters/store/one-run-scope", Ingest::OneRunScope},
-        {"Ingest/day-of-8-meters/store/one-run-scope-with-outbox", Ingest::OneRunScopeWithOutbox}};
+        {"Ingest/day-of-8-meters/store-batch-transactions", Ingest::BatchTransactions},
+        {"Ingest/day-of-8-meters/store-one-run-scope", Ingest::OneRunScope},
+        {"Ingest/day-of-8-meters/store-one-run-scope-with-outbox", Ingest::OneRunScopeWithOutbox}};
     for (const auto& [name, mode] : ingests)
         benchmark::RegisterBenchmark(name, BM_IngestDayOf8Meters, mode)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("Ingest/day-of-8-meters/raw-insert", BM_IngestDayOf8Meters_RawInsert)
+    benchmark::RegisterBenchmark("Ingest/day-of-8-meters/raw", BM_IngestDayOf8Meters_Raw)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    for (const int years : {1, 3})
+    for (const int years : {1, 3, 5})
         for (const ChartQuery& query : ChartQueries()) {
             const std::string name = std::string("Query/") + query.name + "/" + std::to_string(years) + "y";
             benchmark::RegisterBenchmark((name + "/store").c_str(), BM_StoreQuery, &query, years)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "/raw").c_str(), BM_RawQuery, &query, years)
+            benchmark::RegisterBenchmark((name + "/raw").c_str(), BM_RawQuery, &query, years, false)
                 ->Unit(benchmark::kMicrosecond);
+            if (query.best)
+                benchmark::RegisterBenchmark((name + "/best").c_str(), BM_RawQuery, &query, years, true)
+                    ->Unit(benchmark::kMicrosecond);
         }
-    benchmark::RegisterBenchmark("FileSize", BM_FileSizePerMeterYear)->Arg(1)->Arg(3)->Iterations(1);
+    benchmark::RegisterBenchmark("FileSize", BM_FileSizePerMeterYear)->Arg(1)->Arg(3)->Arg(5)->Iterations(1);
     benchmark::RegisterBenchmark("Migrate/month-of-3-meters", BM_MigrateAMonthOf3Meters)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

@@ -77,15 +77,18 @@ void BM_TemperatureModel(benchmark::State& state, int zoom)
 void BM_PowerNowPanel(benchmark::State& state)
 {
     const History h(state);
+    TViewState at;
+    at.Zoom = HourView;
+    at.Anchor = h.hour;
     for (auto _ : state)
-        benchmark::DoNotOptimize(BuildPowerNowPanel(h.gatewayId).Power.size());
+        benchmark::DoNotOptimize(BuildPowerNowPanel(h.gatewayId, at, {}).Power.size());
 }
 
 void BM_TemperaturePanel(benchmark::State& state)
 {
     const History h(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BuildTemperaturePanel(h.gatewayId, false).Now.size());
+        benchmark::DoNotOptimize(BuildTemperaturePanel(h.gatewayId, false, h.hour, {}).Now.size());
 }
 
 // --- the bare queries of the same models ---------------------------------------------

@@ -48,10 +48,10 @@ void BM_PeriodView(benchmark::State& state, TPeriod period, TMeasure measure)
     for (auto _ : state) {
         const TPeriodChart chart = BuildPeriodChart(h.gatewayId, period, measure, h.hour, texts);
         if (measure == TMeasure::Cost) {
-            benchmark::DoNotOptimize(BuildCostPanel(h.gatewayId, period).Cost.size());
+            benchmark::DoNotOptimize(BuildCostPanel(h.gatewayId, period, h.hour, texts).Cost.size());
             benchmark::DoNotOptimize(BuildTariffPanel().Items.size());
         } else {
-            benchmark::DoNotOptimize(BuildCarbonPanel(h.gatewayId, period).Footprint.size());
+            benchmark::DoNotOptimize(BuildCarbonPanel(h.gatewayId, period, h.hour, texts).Footprint.size());
         }
         benchmark::DoNotOptimize(chart.Chart.SlotCount);
     }

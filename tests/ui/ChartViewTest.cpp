@@ -193,6 +193,25 @@ TEST_F(ChartViewTest, EachBarInItsOwnColourAboveAndBelowZero)
     }
 }
 
+// A slot nobody measured breaks the line: no slope is drawn across it.
+TEST_F(ChartViewTest, ALineBreaksAtAGap)
+{
+    TChartSeries line = Series(TSeriesKind::Line, {1, 1, 1, 1, 1});
+    line.PenWidth = 5;
+    line.Points[2].Gap = true;
+    show(Model(5, {line}, {0, 2, 0.5}));
+    const auto red = [this](QPoint at) {
+        const QColor c(image.pixel(at));
+        return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+    };
+    const QPoint p0 = chart.slotPosition(0, 0), p1 = chart.slotPosition(0, 1), p3 = chart.slotPosition(0, 3),
+                 p4 = chart.slotPosition(0, 4);
+    EXPECT_TRUE(red((p0 + p1) / 2));
+    EXPECT_TRUE(red((p3 + p4) / 2));
+    EXPECT_FALSE(red((p1 + p3) / 2)); // where slot 2 would be
+    EXPECT_TRUE(chart.slotPosition(0, 2).isNull());
+}
+
 TEST_F(ChartViewTest, AClickReportsSeriesSlotAndValueAndShowsTheCallout)
 {
     TChartSeries bars = Series(TSeriesKind::Bars, {1, 2, 0, 4});

@@ -1,5 +1,6 @@
 #include "ui/shell/Chrome.h"
 #include "UiTestSupport.h"
+#include "core/common/Errors.h"
 #include "core/process/ProgramInfo.h"
 #include "ui/shell/TfrmAbout.h"
 #include "ui/views/TfrmEnergySavingTips.h"
@@ -75,6 +76,24 @@ TEST_F(Chrome, EveryScreenIsAPageOfTheOneFramelessRoundedWindow)
         EXPECT_EQ(shownWindows(), QList<QWidget*>{&w}) << page->objectName().toStdString();
         EXPECT_EQ(w.windowTitle(), u"Korvex V2.0.1"_s);
     }
+}
+
+// Screens are made when first asked for: one that cannot be made fails the handler
+// that asked, and is made at the next ask, once.
+TEST_F(Chrome, AScreenThatCouldNotBeMadeIsMadeAtTheNextAsk)
+{
+    KorvexWindow& w = window();
+    int tries = 0;
+    w.addMaker(ScreenId::About, [&] {
+        if (++tries == 1)
+            throw SettingsError(u"The settings file cannot be read"_s);
+        w.addPopup(ScreenId::About, new QWidget(&w));
+    });
+    EXPECT_THROW(w.screen(ScreenId::About), SettingsError);
+    QWidget* about = w.screen(ScreenId::About);
+    EXPECT_NE(about, nullptr);
+    EXPECT_EQ(w.screen(ScreenId::About), about);
+    EXPECT_EQ(tries, 2);
 }
 
 TEST_F(Chrome, StripHighlightsOnlyTheLabelUnderTheMouse)

@@ -83,6 +83,51 @@ TEST_F(MainScreen, MeterButtonOpensPowerNowOnItsChannel)
     EXPECT_EQ(powerNow->channel(), 0);
 }
 
+// Each power button says whose power it is, and a power nobody measured is the dash, not
+// 0kW; power now opened from a meter's button shows that meter's figure in big type.
+TEST_F(MainScreen, EachPowerButtonSaysWhosePowerItIsAndShowsTheDashForNoneMeasured)
+{
+    const QString id = u"00000001"_s;
+    ConfigureGateway(id, TestAddress(1), 3);
+    WriteNetwork(GatewayKeySection(id), u"MET2_ElectricType"_s, u"Generation"_s);
+    start();
+    const char* const buttons[] = {"btnPowerNow", "btnMet1", "btnMet2", "btnMet3"};
+    for (const char* button : buttons) // nothing stored yet
+        EXPECT_EQ(Find<QPushButton>(QString::fromLatin1(button))->accessibleName(), NoFigure) << button;
+
+    // The newest minute: the house meter at 1.5 kW, the solar meter at 0.25 kW, meter 3
+    // without a power reading.
+    const QDateTime t = MakeDateTime(2026, 3, 14, 11, 58);
+    TCollectData unread = Row(id, 3, t, 0, 0.01, 20, 1);
+    unread.Power = std::nullopt;
+    InsertRows(TStoreTable::MinuteData, {Row(id, 1, t, 1.5, 0.02, 20, 1), Row(id, 2, t, 0.25, 0.004, 20, -1), unread});
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+    const struct {
+        const char* button;
+        const char* label;
+        const char16_t* value;
+        const char* caption;
+    } cases[] = {
+        {"btnPowerNow", "lblTotal", u"1.5kW", "Total used"}, // the load meters' power
+        {"btnMet1", "lblMet1", u"1.5kW", "Met1 used"},
+        {"btnMet2", "lblMet2", u"0.25kW", "Met2 generated"},
+        {"btnMet3", "lblMet3", u"\u2013", "Met3 used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(Find<QPushButton>(QString::fromLatin1(c.button))->accessibleName(), QString::fromUtf16(c.value));
+        EXPECT_EQ(Find<QLabel>(QString::fromLatin1(c.label))->text(), QString::fromLatin1(c.caption));
+    }
+
+    click(u"btnMet2"_s);
+    EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"0.25"_s);
+    EXPECT_EQ(Find<QLabel>(u"lblPowerUnitKW"_s, ScreenId::PowerNow)->text(), u"kW generated"_s);
+    click(u"btnHome"_s, ScreenId::PowerNow);
+    click(u"btnPowerNow"_s);
+    EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"1.5"_s);
+    EXPECT_EQ(Find<QLabel>(u"lblPowerUnitKW"_s, ScreenId::PowerNow)->text(), u"kW used"_s);
+}
+
 TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)
 {
     ConfigureGateway(u"00000007"_s, TestAddress(1), 1);

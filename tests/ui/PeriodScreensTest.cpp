@@ -74,9 +74,9 @@ struct ScreenCase {
     const char* arrow; // carbon only
 };
 
-// What each screen shows of Fill(). HOUSE COST is the load's cost; the week, month and
-// year carbon arrows weigh the period's energy per day (30 kWh over the 4 days from the
-// 13th is 7.5 a day) against the average day (12 kWh).
+// What each screen shows of Fill(). HOUSE COST and the energy beside it are the load's
+// (what the house used, not its net of the feed-in); the week, month and year carbon arrows weigh the period's energy
+// per day (30 kWh over the 4 days from the 13th is 7.5 a day) against the average day (12 kWh).
 const ScreenCase kScreens[] = {
     {ScreenId::DayCost,
      "TfrmDayCost",
@@ -84,31 +84,31 @@ const ScreenCase kScreens[] = {
      24,
      {"lblDayTotalCost", "lblPowerValue", "lblrPeriod1"},
      {"1.2", "6", "SO FAR TODAY"},
-     {"Load = 1.1 $", "Generation earned = \u2013 $", "Grid Net = 1.1 $"}, // no generation that day
+     {"Used = 1.1 $", "Generation earned = \u2013 $", "From the grid = 1.1 $"}, // no generation that day
      nullptr},
     {ScreenId::WeekCost,
      "TfrmWeekCost",
      "btnWeek",
      14,
      {"lblHouseCost", "lblPower", "lblrPeriod1"},
-     {"6", "25", "This week"},
-     {"Load = 25.2 $", "Generation earned = 1 $", "Grid Net = 24.2 $"},
+     {"6", "30", "This week"},
+     {"Used = 25.2 $", "Generation earned = 1 $", "From the grid = 24.2 $"},
      nullptr},
     {ScreenId::MonthCost,
      "TfrmMonthCost",
      "btnMonth",
      31,
      {"lblHouseCost", "lblPower", "lblrPeriod1"},
-     {"37.2", "181", "This month"},
-     {"Load = 37.2 $", "Generation earned = 1 $", "Grid Net = 36.2 $"},
+     {"37.2", "186", "This month"},
+     {"Used = 37.2 $", "Generation earned = 1 $", "From the grid = 36.2 $"},
      nullptr},
     {ScreenId::YearCost,
      "TfrmYearCost",
      "btnYear",
      12,
      {"lblHouseCost", "lblPower", "lblrPeriod1"},
-     {"153.2", "761", "This year"},
-     {"Load = 153.2 $", "Generation earned = 1 $", "Grid Net = 152.2 $"},
+     {"153.2", "766", "This year"},
+     {"Used = 153.2 $", "Generation earned = 1 $", "From the grid = 152.2 $"},
      nullptr},
     {ScreenId::DayCarbon,
      "TfrmDayCarbon",
@@ -210,6 +210,7 @@ TEST_F(PeriodScreens, EachScreenShowsTheLatestPeriodWithItsOwnPeriodButtonDisabl
         EXPECT_EQ(Model(screen).SlotCount, c.slotCount);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Text(screen, QString::fromLatin1(c.labels[i])), QString::fromLatin1(c.texts[i])) << c.labels[i];
+        EXPECT_EQ(Text(screen, u"lblEnergyUnit"_s), u"kWh used"_s);
         if (c.arrow) {
             EXPECT_EQ(Label(screen, u"imgCarbonTip"_s)->property("pictureFile").toString(),
                       QString::fromLatin1(c.arrow));
@@ -315,24 +316,33 @@ TEST_F(PeriodScreens, PagingMovesTheAnchorByThePeriodAndClipsToTheMonthsEnd)
     }
 }
 
-TEST_F(PeriodScreens, StoredDataRefreshesTheSummaryAndAGatewayChangeAnchorsAgain)
+// After a stored run a screen paged back keeps its chart and its panel keeps to the
+// period shown; one on the newest period is drawn again; a gateway change starts again.
+TEST_F(PeriodScreens, AStoredRunRedrawsTheNewestPeriodAndLeavesOnePagedBack)
 {
     Fill();
     PeriodViewForm* cost = open(ScreenId::DayCost);
     Click(cost, u"btnPrePage"_s);
     EXPECT_EQ(Text(cost, u"lblShowDay"_s), u"Tuesday  15-3-2011"_s);
-    EXPECT_EQ(Text(cost, u"lblLoadCost"_s), u"Load = 2.4 $"_s);
+    EXPECT_EQ(Text(cost, u"lblLoadCost"_s), u"Used = 2.4 $"_s);
+    // The panel follows the page: Tuesday's figures, named.
+    EXPECT_EQ(Text(cost, u"lblrPeriod1"_s), u"TUESDAY 15-3-2011"_s);
+    EXPECT_EQ(Text(cost, u"lblDayTotalCost"_s), u"2.4"_s);
+    EXPECT_EQ(Text(cost, u"lblPowerValue"_s), u"12"_s);
     PeriodViewForm* carbon = open(ScreenId::WeekCarbon);
+    PeriodViewForm* today = open(ScreenId::DayCost);
 
-    // A run stores tomorrow's first day row and the week's new total.
+    // A run stores 10:00 grown, tomorrow's first day row and the week's new total.
+    InsertRows(TStoreTable::HourData, {Row(Gw, 1, Today.addSecs(10 * 3600), 0.5, 0.5, 10, 1, 0.3)});
     InsertRows(TStoreTable::DayData, {Row(Gw, 1, Today.addDays(1), 0, 40, 10, 1, 8)});
     InsertRows(TStoreTable::WeekData, {Row(Gw, 1, MakeDateTime(2011, 3, 13), 0, 70, 10, 1, 14)});
-    SendMessage(cost, Message{WM_DATA_STORED, 0, {}});
-    SendMessage(carbon, Message{WM_DATA_STORED, 0, {}});
-    EXPECT_EQ(Text(cost, u"lblDayTotalCost"_s), u"8"_s);
-    EXPECT_EQ(Text(cost, u"lblPowerValue"_s), u"40"_s);
+    for (PeriodViewForm* screen : {cost, carbon, today})
+        SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
     EXPECT_EQ(Text(cost, u"lblShowDay"_s), u"Tuesday  15-3-2011"_s); // the chart stays
-    EXPECT_EQ(Text(cost, u"lblLoadCost"_s), u"Load = 2.4 $"_s);
+    EXPECT_EQ(Text(cost, u"lblLoadCost"_s), u"Used = 2.4 $"_s);
+    EXPECT_EQ(Text(cost, u"lblDayTotalCost"_s), u"2.4"_s);
+    EXPECT_EQ(Text(today, u"lblLoadCost"_s), u"Used = 1.3 $"_s); // 10 × 0.1 + 0.3
+    EXPECT_DOUBLE_EQ(Model(today).Series[0].Points[10].Value, 0.3);
     // 70 kWh over the 5 days from the 13th to the 17th is 14 a day, above the average of 12.
     EXPECT_EQ(Text(carbon, u"lblWeekCarbon"_s), u"34.65"_s);
     EXPECT_EQ(Text(carbon, u"lblCarbonTip"_s), u"HIGHER THAN AVERAGE"_s);
@@ -340,7 +350,35 @@ TEST_F(PeriodScreens, StoredDataRefreshesTheSummaryAndAGatewayChangeAnchorsAgain
 
     SendMessage(cost, Message{WM_GATEWAY_CHANGED, 0, {}});
     EXPECT_EQ(Text(cost, u"lblShowDay"_s), u"Wednesday  16-3-2011"_s);
-    EXPECT_EQ(Text(cost, u"lblLoadCost"_s), u"Load = 1.1 $"_s);
+    EXPECT_EQ(Text(cost, u"lblLoadCost"_s), u"Used = 1.3 $"_s);
+    EXPECT_EQ(Text(cost, u"lblrPeriod1"_s), u"SO FAR TODAY"_s);
+}
+
+// The run after midnight takes the day screens that showed today to the new day; its
+// week stays the week shown, its year the year.
+TEST_F(PeriodScreens, AtMidnightTheDayScreensMoveToTheNewDay)
+{
+    Fill();
+    PeriodViewForm* cost = open(ScreenId::DayCost);
+    PeriodViewForm* carbon = open(ScreenId::DayCarbon);
+    PeriodViewForm* week = open(ScreenId::WeekCost);
+    const QDateTime tomorrow = Today.addDays(1);
+    now = tomorrow.addSecs(5 * 60);
+    clock.set(now);
+    InsertRows(TStoreTable::HourData, {Row(Gw, 1, tomorrow, 0.4, 0.4, 10, 1, 0.05)});
+    InsertRows(TStoreTable::DayData, {Row(Gw, 1, tomorrow, 0, 0.4, 10, 1, 0.05)});
+    for (PeriodViewForm* screen : {cost, carbon, week})
+        SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
+    for (PeriodViewForm* screen : {cost, carbon}) {
+        EXPECT_EQ(Text(screen, u"lblShowDay"_s), u"Thursday  17-3-2011"_s);
+        EXPECT_EQ(Text(screen, u"lblrPeriod1"_s), u"SO FAR TODAY"_s);
+    }
+    EXPECT_EQ(Text(cost, u"lblDayTotalCost"_s), u"0.05"_s);
+    EXPECT_EQ(Text(cost, u"lblLoadCost"_s), u"Used = 0.05 $"_s);
+    EXPECT_EQ(Text(carbon, u"lblTodayEnergy"_s), u"0.4"_s);
+    // Thursday lies in the two weeks shown: redrawn in place.
+    EXPECT_EQ(week->anchor(), Today.addSecs(10 * 3600));
+    EXPECT_FALSE(Model(week).Series[0].Points[11].Gap);
 }
 
 TEST_F(PeriodScreens, AnUnreadableFileOrFactorShowsTheNoDataStateAndTheProgramGoesOn)
@@ -409,16 +447,18 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     EXPECT_EQ(picker("dtpEnd")->date(), QDate(2011, 3, 16));
     EXPECT_TRUE(figure("edtAverageDailyConsumption").isEmpty());
     show(guide);
-    // Net days: 12 kWh on the 1st to the 14th, 7 on the 15th (5 generated), 6 today.
-    EXPECT_EQ(figure("edtAverageDailyConsumption"), u"11.31"_s);
+    // Net days: 12 kWh on the 1st to the 14th, 7 on the 15th (5 generated); today's 6 so
+    // far, this week and this month still run and take no part.
+    EXPECT_EQ(figure("edtAverageDailyConsumption"), u"11.67"_s); // (14 × 12 + 7) / 15
     EXPECT_EQ(figure("edtHighestEverDay"), u"12"_s);
     EXPECT_EQ(Text(guide, u"lblHighestDay"_s), u"2011-03-01"_s); // the earliest of the tie
-    EXPECT_EQ(figure("edtLowestEverDay"), u"6"_s);
-    EXPECT_EQ(Text(guide, u"lblLowestDay"_s), u"2011-03-16"_s);
-    EXPECT_EQ(figure("edtHighestEverWeek"), u"25"_s);
-    EXPECT_EQ(figure("edtLowestEverWeek"), u"25"_s);
+    EXPECT_EQ(figure("edtLowestEverDay"), u"7"_s);
+    EXPECT_EQ(Text(guide, u"lblLowestDay"_s), u"2011-03-15"_s);
+    EXPECT_EQ(figure("edtHighestEverWeek"), NoFigure);
+    EXPECT_EQ(figure("edtLowestEverWeek"), NoFigure);
     EXPECT_EQ(figure("edtHighestEverMonth"), u"300"_s);
-    EXPECT_EQ(figure("edtLowestEverMonth"), u"181"_s);
+    EXPECT_EQ(figure("edtLowestEverMonth"), u"280"_s);
+    EXPECT_EQ(Text(guide, u"lblLowestEverDayUnit"_s), u"kWh from the grid"_s);
 
     // From the 2nd no month row is in the range: no month figures.
     picker("dtpStart")->setDate(QDate(2011, 3, 2));
@@ -434,7 +474,7 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     // New rows leave the shown figures alone; a gateway change reads them again.
     InsertRows(TStoreTable::DayData, {Row(Gw, 2, MakeDateTime(2011, 3, 3), 0, 30, 10, -1)});
     SendMessage(guide, Message{WM_DATA_STORED, 0, {}});
-    EXPECT_EQ(figure("edtLowestEverDay"), u"6"_s);
+    EXPECT_EQ(figure("edtLowestEverDay"), u"7"_s);
     SendMessage(guide, Message{WM_GATEWAY_CHANGED, 0, {}});
     EXPECT_EQ(figure("edtLowestEverDay"), u"-18"_s);
     EXPECT_EQ(Text(guide, u"lblLowestDay"_s), u"2011-03-03"_s);

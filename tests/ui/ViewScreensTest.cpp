@@ -79,6 +79,7 @@ protected:
         ConfigureGateway(Gw, TestAddress(1), 3);
         WriteNetwork(GatewayKeySection(Gw), u"Met1_Description"_s, u"House"_s);
         WriteNetwork(GatewayKeySection(Gw), u"Met2_Description"_s, u"Solar"_s);
+        WriteNetwork(GatewayKeySection(Gw), u"MET2_ElectricType"_s, u"Generation"_s);
     }
     ~ViewScreens() override
     {
@@ -186,8 +187,13 @@ TEST_F(ViewScreens, AnEmptyDatabaseShowsNoFiguresAndLabelledSlotsAtEveryLevel)
     for (const Case& c : cases) {
         SCOPED_TRACE(kScreens[c.screen]);
         ZoomViewForm* screen = open(c.screen);
+        // Nothing measured is the dash; a day nothing was stored for says so.
         for (const QString& name : c.figureLabels)
-            EXPECT_EQ(Text(screen, name), NoFigure) << name.toStdString();
+            EXPECT_EQ(Text(screen, name), name == u"lblEnergySoFarToday" ? u"no data"_s : NoFigure)
+                << name.toStdString();
+        EXPECT_EQ(Model(screen).Note, u"no data"_s);
+        // No unit beside "no data".
+        EXPECT_TRUE(Text(screen, c.screen == 2 ? u"lblEnergyUnit"_s : u"lblTodayUnit"_s).isEmpty());
         const auto expectSlots = [&](int zoom, int slotCount) {
             EXPECT_EQ(screen->viewState().Zoom, zoom);
             const TChartModel& model = Model(screen);
@@ -376,7 +382,7 @@ TEST_F(ViewScreens, PagingStopsAtTheCalendarsEnds)
     EXPECT_EQ(screen->viewState().Anchor, MakeDateTime(1, 6, 1, 10));
     ASSERT_EQ(Model(screen).SlotCount, 12);
     EXPECT_EQ(Model(screen).Labels.first(), u"0001 JAN"_s);
-    EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), NoFigure);
+    EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"no data"_s);
     Click(screen, u"btnNextPage"_s);
     EXPECT_EQ(screen->viewState().Anchor, MakeDateTime(2, 6, 1, 10));
 
@@ -460,7 +466,7 @@ TEST_F(ViewScreens, OutsideTextsShowAsTheyStand)
     fill();
     WriteNetwork(GatewayKeySection(Gw), u"Met2_Description"_s, u"Pump <2kW>"_s);
     WriteIniString(u"PowerNowForm"_s, u"SoFarToday"_s, u"<i>SO FAR</i>"_s, ResourceIniPath());
-    WriteIniString(u"PowerNowForm"_s, u"Load"_s, u"<b>Load</b>"_s, ResourceIniPath());
+    WriteIniString(u"Figures"_s, u"Generated"_s, u"<b>made</b>"_s, ResourceIniPath());
     WriteIniString(u"TemperatureForm"_s, u"HomeNow"_s, u"<b>Home</b>"_s, ResourceIniPath());
     TfrmPowerNow* power = powerNow();
     Click(power, u"btnTotal"_s);
@@ -474,7 +480,8 @@ TEST_F(ViewScreens, OutsideTextsShowAsTheyStand)
     } cases[] = {
         {power, "lblTotal", "PUMP <2KW>"},
         {power, "lblrToday", "<i>SO FAR</i>"},
-        {power, "lblFirstDayLoad", "<b>Load</b>= \u2013 kWh"}, // meter 2 generates: no load to add up
+        {power, "lblFirstDayLoad", "2.5 kWh <b>made</b>"}, // meter 2 generates
+        {power, "lblPowerUnitKW", "kW <b>made</b>"},
         {temperature(), "lblHomeNow", "<b>Home</b>"},
     };
     for (const auto& c : cases) {
@@ -498,45 +505,83 @@ TEST_F(ViewScreens, OutsideTextsShowAsTheyStand)
     }
 }
 
-TEST_F(ViewScreens, StoredDataRefreshesThePanelButNotTheChart)
+// A chart that shows the newest period is drawn again after a stored run, at its zoom
+// level and place; the panel beside it is read again too.
+TEST_F(ViewScreens, AStoredRunRedrawsAChartOnTheNewestPeriodInPlace)
 {
     fill();
-    const struct {
-        int screen;
-        const char* label;
-        const char* before;
-        const char* after;
-    } cases[] = {
-        {0, "lblPowerValue", "0.6", "1.5"},
-        {0, "lblEnergySoFarToday", "5", "12"},
-        {0, "lblPowerTip", "LOWER THAN AVERAGE", "HIGHER THAN AVERAGE"},
-        {1, "lblAverageEnergy", "10", "10"},
-        {1, "lblEnergySoFarToday", "5", "12"},
-        {1, "lblEnergyTip", "LOWER THAN AVERAGE", "HIGHER THAN AVERAGE"},
-        {2, "lblTemperatureNow", "25.8", "30"},
-        {2, "lblHighest", "Max  25.8", "Max  30"},
-        {2, "lblEnergySoFarToday", "5", "12"},
-    };
-    QList<ZoomViewForm*> shown;
-    for (int i = 0; i < 3; ++i)
-        shown << open(i);
-    for (const auto& c : cases)
-        EXPECT_EQ(Text(shown[c.screen], QString::fromLatin1(c.label)), QString::fromLatin1(c.before)) << c.label;
-    QList<QStringList> labels;
-    for (ZoomViewForm* screen : shown)
-        labels << Model(screen).Labels;
+    TfrmPowerNow* power = powerNow(); // the newest hour, 10:00
+    TfrmEnergy* hour = energy();
+    Click(hour, u"btnZoomIn"_s);
+    Click(hour, u"btnZoomIn"_s);
+    ASSERT_EQ(hour->viewState().Zoom, HourView);
+    EXPECT_EQ(Text(power, u"lblPowerValue"_s), u"0.6"_s);
+    EXPECT_TRUE(Model(power).Series[0].Points[30].Gap);
+    EXPECT_TRUE(Model(hour).Series[0].Points[30].Gap);
 
-    // A run stores minute 10:30 and the next day.
+    // A run stores minute 10:30, and its hour row grows.
     InsertRows(TStoreTable::MinuteData, {Row(Gw, 1, Day2.addSecs(37800), 1.5, 0.02, 30, 1)});
-    InsertRows(TStoreTable::DayData, {Row(Gw, 1, Day2.addDays(1), 0, 12, 12, 1)});
-    for (ZoomViewForm* screen : shown)
+    for (ZoomViewForm* screen : {static_cast<ZoomViewForm*>(power), static_cast<ZoomViewForm*>(hour)}) {
         SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
-    for (const auto& c : cases)
-        EXPECT_EQ(Text(shown[c.screen], QString::fromLatin1(c.label)), QString::fromLatin1(c.after)) << c.label;
-    for (int i = 0; i < shown.size(); ++i)
-        EXPECT_EQ(Model(shown[i]).Labels, labels[i]) << kScreens[i];
-    // The power-now hour view still has no point at 10:30.
-    EXPECT_TRUE(Model(shown[0]).Series[0].Points[30].Gap);
+        EXPECT_EQ(screen->viewState().Zoom, HourView);
+        EXPECT_EQ(screen->viewState().Anchor, Day2.addSecs(36000));
+        EXPECT_FALSE(Model(screen).Series[0].Points[30].Gap);
+    }
+    // The big figure and the chart's last point are the same minute.
+    EXPECT_EQ(Text(power, u"lblPowerValue"_s), u"1.5"_s);
+    EXPECT_DOUBLE_EQ(Model(power).Series[0].Points[30].Value, 1.5);
+    EXPECT_DOUBLE_EQ(Model(hour).Series[0].Points[30].Value, 0.02);
+}
+
+// A chart paged back to an older period stays as it is after a run; its panel keeps to
+// the day it shows.
+TEST_F(ViewScreens, AStoredRunLeavesAChartPagedBackWhereItIs)
+{
+    fill();
+    TfrmEnergy* screen = energy();
+    Click(screen, u"btnPrePage"_s); // Sunday 13th and Monday 14th
+    const TChartModel before = Model(screen);
+    EXPECT_EQ(before.SlotTimes.first(), u"2011-03-13 00:00:00"_s);
+    EXPECT_EQ(Text(screen, u"lblrToday"_s), u"MONDAY 14-3-2011"_s);
+    EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"10"_s);
+
+    InsertRows(TStoreTable::HourData, {Row(Gw, 1, Day2.addSecs(11 * 3600), 0.5, 0.5, 12, 1)});
+    InsertRows(TStoreTable::DayData, {Row(Gw, 1, Day1.addDays(-1), 0, 11, 12, 1)}); // the 14th made whole
+    SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
+    EXPECT_EQ(Model(screen).SlotTimes, before.SlotTimes);
+    EXPECT_TRUE(Model(screen).Series[0].Points[35].Gap); // 11:00 of the 16th is not on this page
+    EXPECT_EQ(Text(screen, u"lblShowDay"_s), u"Monday  14-3-2011"_s);
+    EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"11"_s); // the 14th's new day row
+}
+
+// At midnight a run's rows pass the window of the views that showed today: they move to
+// the new day at their zoom level; a view paged back does not.
+TEST_F(ViewScreens, AtMidnightTheViewsOfTodayMoveToTheNewDay)
+{
+    fill();
+    QList<ZoomViewForm*> today{open(0), open(1), open(2)};
+    TfrmEnergy* pagedBack = energy();
+    Click(pagedBack, u"btnPrePage"_s);
+    const QDateTime day3 = Day2.addDays(1);
+    now = day3.addSecs(5 * 60);
+    clock.set(now);
+    InsertRows(TStoreTable::HourData, {Row(Gw, 1, day3, 0.4, 0.4, 9, 1)});
+    InsertRows(TStoreTable::MinuteData, {Row(Gw, 1, day3, 0.4, 0.007, 9, 1)});
+    InsertRows(TStoreTable::DayData, {Row(Gw, 1, day3, 0, 0.4, 9, 1)});
+    for (ZoomViewForm* screen : today) {
+        SCOPED_TRACE(screen->objectName().toStdString());
+        const int zoom = screen->viewState().Zoom;
+        SendMessage(screen, Message{WM_DATA_STORED, 0, {}});
+        EXPECT_EQ(screen->viewState().Zoom, zoom);
+        EXPECT_EQ(screen->viewState().Anchor, day3);
+        EXPECT_EQ(Text(screen, u"lblShowDay"_s), u"Thursday  17-3-2011"_s);
+        EXPECT_EQ(Text(screen, u"lblEnergySoFarToday"_s), u"0.4"_s);
+    }
+    EXPECT_EQ(Text(today[1], u"lblrToday"_s), u"SO FAR TODAY"_s);
+    EXPECT_EQ(Model(today[1]).SlotTimes.first(), u"2011-03-16 00:00:00"_s); // yesterday and today
+    EXPECT_FALSE(Model(today[0]).Series[0].Points[0].Gap);                  // power now's 00:00
+    SendMessage(pagedBack, Message{WM_DATA_STORED, 0, {}});
+    EXPECT_EQ(Model(pagedBack).SlotTimes.first(), u"2011-03-13 00:00:00"_s);
 }
 
 TEST_F(ViewScreens, AGatewayChangeStartsTheViewAgainOnTheNewGateway)
@@ -906,12 +951,12 @@ TEST_F(ViewScreens, TheTwoDayFooterShowsEachDaysTotals)
          {u"btnZoomOut"_s, u"btnZoomOut"_s},
          {u"lblFirstDay"_s, u"lblFirstDayLoad"_s, u"lblFirstDayGeneration"_s, u"lblSecondDay"_s, u"lblSecondDayLoad"_s,
           u"lblSecondDayGeneration"_s},
-         {u"Tuesday"_s, u"Load= 24 kWh"_s, u"Generation= 2.5 kWh"_s, u"Wednesday"_s, u"Load= 5.5 kWh"_s,
-          u"Generation= \u2013 kWh"_s}}, // no generation on the second day
+         {u"Tuesday"_s, u"24 kWh used"_s, u"2.5 kWh generated"_s, u"Wednesday"_s, u"5.5 kWh used"_s,
+          u"no data"_s}}, // no generation row on the second day
         {1,
          {},
          {u"lblFirstDay"_s, u"lblFirstDayUsed"_s, u"lblSecondDay"_s, u"lblSecondDayUsed"_s},
-         {u"Tuesday"_s, u"21.5 kWh used"_s, u"Wednesday"_s, u"5.5 kWh used"_s}},
+         {u"Tuesday"_s, u"21.5 kWh from the grid"_s, u"Wednesday"_s, u"5.5 kWh from the grid"_s}},
         {2,
          {},
          {u"lblFirstDay"_s, u"lblFirstDayUsed"_s, u"lblSecondDay"_s, u"lblSecondDayUsed"_s},

@@ -130,6 +130,9 @@ TEST_F(WindowSize, TheMaximisePictureMaximisesAndRestores)
     EXPECT_EQ(maximize->property("pictureFile").toString(), u"Restore.png"_s);
     // Every screen's picture says so, and a maximised window has no rounded corners.
     EXPECT_EQ(Find<QLabel>(u"imgMaximize"_s, ScreenId::Main)->property("pictureFile").toString(), u"Restore.png"_s);
+    // A screen first shown now, when the window is maximised, too.
+    SwitchScreen(ScreenId::Tariff);
+    EXPECT_EQ(Find<QLabel>(u"imgMaximize"_s, ScreenId::Tariff)->property("pictureFile").toString(), u"Restore.png"_s);
     EXPECT_TRUE(window().mask().isEmpty());
     QTest::mouseClick(maximize, Qt::LeftButton);
     EXPECT_FALSE(window().isMaximized());

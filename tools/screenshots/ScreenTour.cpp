@@ -1,8 +1,12 @@
 // korvex-screen-tour: the desktop program's screens one after another, for screenshots.
 // It connects to the selected gateway, collects once, then shows each screen (the chart
 // screens at their main zoom levels, the cost and carbon screens at each period) and
-// prints "READY <name>"; a line on standard input moves on to the next.
+// prints "READY <name>"; a line on standard input moves on to the next. Then every view
+// screen again after a run past midnight (the program's clock and the gateway's set to
+// five past midnight of the next day), and after a switch to a second gateway that holds
+// no data yet, each at the window's size and maximised.
 #include "core/collect/CollectionEngine.h"
+#include "core/common/Clock.h"
 #include "core/common/CommandLine.h"
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
@@ -11,6 +15,7 @@
 #include "ui/chart/ChartView.h"
 #include "ui/kit/DeviceForm.h"
 #include "ui/shell/DesktopApplication.h"
+#include "ui/shell/GatewayMenu.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/KorvexWindow.h"
 #include "ui/shell/MessageBoxService.h"
@@ -39,7 +44,7 @@ using namespace korvex;
 namespace {
 
 struct Stop {
-    const char* name;
+    std::string name;
     std::function<void()> show;
     // Whether the screen shows what it waited for (an upload's replies); empty: at once.
     std::function<bool()> settled = {};
@@ -147,10 +152,30 @@ void ClickBar(ScreenId on, int slot)
     MouseClick(target, target->mapFrom(chart, at));
 }
 
-void Ready(const char* name)
+void Ready(const std::string& name)
 {
-    std::printf("READY %s\n", name);
+    std::printf("READY %s\n", name.c_str());
     std::fflush(stdout);
+}
+
+// The program's clock this many seconds ahead of the desktop's.
+qint64 g_clockAhead = 0;
+
+QDateTime AheadNow()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC).addSecs(g_clockAhead);
+}
+
+// Every view screen, each at its first zoom level or period.
+const ScreenId kViewScreens[] = {ScreenId::PowerNow,    ScreenId::Energy,     ScreenId::Temperature,
+                                 ScreenId::DayCost,     ScreenId::WeekCost,   ScreenId::MonthCost,
+                                 ScreenId::YearCost,    ScreenId::DayCarbon,  ScreenId::WeekCarbon,
+                                 ScreenId::MonthCarbon, ScreenId::YearCarbon, ScreenId::SavingGuide};
+
+std::string ScreenName(ScreenId id)
+{
+    return Screen(id)->objectName().mid(3).toLower().toStdString(); // "frmDayCost" -> "daycost"
 }
 
 } // namespace
@@ -232,6 +257,12 @@ int main(int argc, char** argv)
                    {"btnZoomOut", "btnZoomOut", "btnZoomOut"}); // the hour, half a day, two days, the month
              ClickBar(ScreenId::Energy, 1);
          }},
+        // Last year's June, whose days the gateway no longer keeps: the month says so.
+        {"energy-year-before",
+         [&] {
+             press(ScreenId::Energy, {"btnZoomOut", "btnZoomOut", "btnPrePage"});
+         }},
+        {"energy-month-kept-only-its-total", [] { ClickBar(ScreenId::Energy, 5); }},
         {"power-now-seconds-callout",
          [&] {
              SwitchScreen(ScreenId::PowerNow);
@@ -363,7 +394,7 @@ int main(int argc, char** argv)
          }},
     };
     // Every view screen again in the maximised window, then the window as it was.
-    const auto maximised = [](const char* name, ScreenId screen, std::function<void()> then = {}) {
+    const auto maximised = [](const std::string& name, ScreenId screen, std::function<void()> then = {}) {
         return Stop{name, [screen, then] {
                         Screen(ScreenId::EnergySavingTips)->hide();
                         if (!ProgramWindow()->isMaximized())
@@ -407,6 +438,48 @@ int main(int argc, char** argv)
              SwitchScreen(ScreenId::Energy);
          }},
     };
+    // Every view screen as shown, then each in the maximised window, then the window restored.
+    const auto everyView = [&](const std::string& prefix) {
+        QList<Stop> views;
+        for (const ScreenId id : kViewScreens)
+            views << Stop{prefix + ScreenName(id), [id] { SwitchScreen(id); }};
+        for (const ScreenId id : kViewScreens)
+            views << maximised(prefix + "maximised-" + ScreenName(id), id);
+        views << Stop{prefix + "restored", [] {
+                          ProgramWindow()->showNormal();
+                          SwitchScreen(ScreenId::Main);
+                      }};
+        return views;
+    };
+
+    // Past midnight: the clocks at five past midnight of the next day, the gateway's set by
+    // a download from the gateway screen, then a run while power now shows its newest hour.
+    bool runEnded = false;
+    QObject::connect(&shell.engine(), &CollectionEngine::collectionEnded, &app, [&] { runEnded = true; });
+    stops += {
+        {"after-midnight-gateway-clock",
+         [] {
+             const QDateTime now = AheadNow();
+             const QDateTime midnight(now.date().addDays(1), QTime(0, 5), Qt::UTC);
+             g_clockAhead += now.secsTo(midnight);
+             SetClock(&AheadNow);
+             SwitchScreen(ScreenId::Gateway);
+             Click(ScreenId::Gateway, "btnDownload");
+         },
+         [] { return !ScreenAs<DeviceForm>(ScreenId::Gateway)->isWaiting(); }},
+        {"after-midnight-run-power-now",
+         [&] {
+             SwitchScreen(ScreenId::PowerNow);
+             runEnded = false;
+             main.menuCollectDataClick();
+         },
+         [&] { return runEnded; }},
+    };
+    stops += everyView("after-midnight-");
+    // A second gateway, at a summer house, that holds no data yet.
+    stops += {{"summer-gateway-main",
+               [&] { SelectGatewayByCaption(QStringLiteral("Gateway_00000002"), main.popMenuSystem()); }}};
+    stops += everyView("summer-gateway-");
 
     qsizetype next = 0;
     const auto showNext = [&] {

@@ -1,32 +1,75 @@
 #!/usr/bin/env bash
-# Start-up figures of the desktop program under Xvfb: the time from the process's
-# start to the main screen shown with every screen created, and the resident memory
-# then (korvex --startup-report reads both from /proc). Five starts on a fresh folder.
-#   tools/screenshots/measure-startup.sh [build dir]
+# Start-up figures of the desktop program under Xvfb with openbox: the time from the
+# process's start to the main screen painted, and the resident memory then (korvex
+# --startup-report reads both from /proc). Each folder is started several times and
+# the median taken: an empty folder (the shipped settings alone) and a folder whose
+# gateway holds the benchmarks' history of 3 years of 3 meters (1.6 GB, written once
+# into bench-data/ by korvex_history_file, which takes some minutes). Discovery stays
+# on loopback, on a port of its own.
+#   tools/screenshots/measure-startup.sh [--starts N] [build dir]
+# The build dir is a build with the benchmarks (-DKORVEX_BUILD_BENCH=ON), Release for
+# figures that mean something: ${KORVEX_BENCH_BUILD_DIR:-build-bench} by default.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/lib/loopback-home.sh"
-build=${1:-${KORVEX_BUILD_DIR:-$root/build}}
-display=:${KORVEX_SCREENSHOT_DISPLAY:-98}
+. "$root/tools/screenshots/display.sh"
+starts=7
+if [ "${1:-}" = --starts ]; then
+  starts=${2:?--starts wants a number}
+  shift 2
+fi
+case $starts in '' | *[!0-9]* | 0) echo "--starts wants a number above 0" >&2; exit 1 ;; esac
+build=${1:-${KORVEX_BENCH_BUILD_DIR:-$root/build-bench}}
+run="$build/korvex"
 work=$(mktemp -d)
-xvfb=
+pids=()
+scale=1
 
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-cmake --build "$build" --target korvex >/dev/null
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+if ! cmake --build "$build" --target korvex korvex_history_file >/dev/null; then
+  echo "cannot build korvex and korvex_history_file in $build (configure it with -DKORVEX_BUILD_BENCH=ON)" >&2
+  exit 1
+fi
+read -r history gateway_id < <("$run/korvex_history_file" 3)
+start_display
+discovery_port=$((31000 + RANDOM % 2000))
 
-# Discovery stays on loopback in every folder we run.
-seed_loopback_home "$build/korvex" "$work/home"
+empty="$work/empty"
+seed_loopback_home "$run" "$empty" "" "" "" 3 "$discovery_port"
+# The history's gateway at a loopback address where nothing answers, so that no
+# collection run adds to the figures.
+grown="$work/grown"
+seed_loopback_home "$run" "$grown" "127.77.$((RANDOM % 250 + 1)).$((RANDOM % 250 + 1))" 00-04-A3-86-00-03 \
+  "$gateway_id" 3 "$discovery_port"
+sed -i 's/^Met2_ElectricType=Generation$/Met3_ElectricType=Generation/' "$grown/inifiles/Network.ini"
+mkdir -p "$grown/data"
+cp "$history" "$grown/data/"
 
-for run in 1 2 3 4 5; do
-  echo "run $run: $(DISPLAY=$display "$build/korvex/korvex" --home "$work/home" --startup-report 2>/dev/null)"
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for folder in empty grown; do
+  : >"$work/$folder.ms"
+  : >"$work/$folder.kb"
+  for _ in $(seq "$starts"); do
+    report=$("$run/korvex" --home "$work/$folder" --startup-report 2>/dev/null)
+    ms=$(sed -n -E 's/.*startup-ms=([0-9]+).*/\1/p' <<<"$report")
+    kb=$(sed -n -E 's/.*rss-kb=([0-9]+).*/\1/p' <<<"$report")
+    if [ -z "$ms" ] || [ -z "$kb" ]; then
+      echo "korvex gave no start-up figures in the $folder folder: '$report'" >&2
+      exit 1
+    fi
+    echo "$ms" >>"$work/$folder.ms"
+    echo "$kb" >>"$work/$folder.kb"
+  done
+  echo "$folder folder: start-up $(median <"$work/$folder.ms") ms," \
+    "resident $(median <"$work/$folder.kb" | awk '{ printf "%.1f", $1 / 1024 }') MB" \
+    "(median of $starts; ms: $(paste -sd' ' "$work/$folder.ms"))"
 done
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -8,8 +8,10 @@
 # communication status each after an upload from the gateway (which the LAN screen also
 # finds by its search), the delete question of the data screen, the account screen's
 # mail page with a test mail's result against a mail server on loopback, the About box
-# over the energy screen and the tips page over the saving guide. Everything stays on
-# 127.0.0.0/8.
+# over the energy screen and the tips page over the saving guide; then every view screen
+# after a run past midnight (the program's and the gateway's clocks set to the next day)
+# and after a switch to a second gateway with no data yet, as shown and maximised.
+# Everything stays on 127.0.0.0/8.
 #   tools/screenshots/take-screenshots.sh [--scale N] [--readme] [build dir] [output dir]
 # --scale N draws the window at N times its size (QT_SCALE_FACTOR) on a screen N times
 # as large. --readme also writes the README's two pictures of the window alone:
@@ -54,6 +56,20 @@ for _ in $(seq 50); do (exec 3<>"/dev/tcp/$address/1024") 2>/dev/null && break; 
 
 home="$work/home"
 seed_loopback_home "$run" "$home" "$address" "$mac" "$gateway_id" 3 "$discovery_port"
+# A second gateway, at a summer house, that holds no data yet: the tour switches to it last.
+cat >>"$home/inifiles/Network.ini" <<INI
+
+[MAC-00-04-A3-86-00-02]
+ip=${address%.*}.$(( (${address##*.} % 250) + 2 ))
+GatewayID=00000002
+
+[Gateway_00000002]
+MacAddress=MAC-00-04-A3-86-00-02
+MetNums=2
+Met1_Description=Cottage
+Met2_Description=Roof
+Met2_ElectricType=Generation
+INI
 
 # A mail server on loopback for the account screen's test mail: the tests' server
 # (aiosmtpd, STARTTLS with a certificate of a test authority made here), which ends

@@ -1,11 +1,14 @@
 #include "core/common/IniFile.h"
 #include "core/common/Errors.h"
+#include "core/common/FileVersion.h"
 #include "core/common/Logging.h"
 #include "core/common/RegularFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <variant>
 
 namespace korvex {
 
@@ -209,9 +213,77 @@ void KeepOwnerAndMode(int fd, const struct stat& old, const QString& path)
             QStringLiteral("Cannot write \"%1\" and keep its mode: %2").arg(path, qt_error_string(errno)));
 }
 
+// What reading a file gave, with the version the file had just before it was read.
+struct ReadOutcome {
+    FileVersion version;
+    std::variant<IniFile, QString> document; // or why the file could not be read
+};
+
+// A start reads hundreds of keys of the same three files: each is parsed once, and again
+// when it changed. Threads share it.
+class ReadFiles {
+public:
+    std::optional<ReadOutcome> find(const QString& path, const FileVersion& version)
+    {
+        const QMutexLocker lock(&m_lock);
+        const auto it = m_files.constFind(path);
+        if (it == m_files.constEnd() || !(it->version == version))
+            return std::nullopt;
+        return *it;
+    }
+    void keep(const QString& path, const ReadOutcome& outcome)
+    {
+        const QMutexLocker lock(&m_lock);
+        m_files.insert(path, outcome);
+    }
+    void forget(const QString& path)
+    {
+        const QMutexLocker lock(&m_lock);
+        m_files.remove(path);
+    }
+
+private:
+    QMutex m_lock;
+    QHash<QString, ReadOutcome> m_files;
+};
+
+ReadFiles& TheReadFiles()
+{
+    static ReadFiles files;
+    return files;
+}
+
 } // namespace
 
 IniFile IniFile::Load(const QString& path)
+{
+    // The version is taken before the read: a change during the read gives the next
+    // Load another version, never this one with older content.
+    const qint64 asked = WallClockNs();
+    const std::optional<FileVersion> version = FileVersionOf(path);
+    if (!version) {
+        TheReadFiles().forget(path);
+        return Parse(path);
+    }
+    std::optional<ReadOutcome> outcome = TheReadFiles().find(path, *version);
+    if (!outcome) {
+        outcome = ReadOutcome{*version, IniFile()};
+        try {
+            outcome->document = Parse(path);
+        } catch (const SettingsError& e) {
+            outcome->document = e.message();
+        }
+        if (version->tellsChangesAfter(asked))
+            TheReadFiles().keep(path, *outcome);
+        else
+            TheReadFiles().forget(path);
+    }
+    if (const QString* unreadable = std::get_if<QString>(&outcome->document))
+        throw SettingsError(*unreadable);
+    return std::get<IniFile>(outcome->document);
+}
+
+IniFile IniFile::Parse(const QString& path)
 {
     IniFile ini;
     const std::optional<QByteArray> bytes = ReadFileBytes(path);
@@ -381,6 +453,7 @@ void IniFile::save(const QString& path) const
     // write it out: flush() does.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw SettingsError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    TheReadFiles().forget(path);
 }
 
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath)

@@ -15,13 +15,15 @@ namespace korvex {
 // the file's most common one; a new file is LF without a mark.
 class IniFile {
 public:
-    // A settings file holds a few KB, and every key read parses all of it: a larger
-    // file is refused, not read.
+    // A settings file holds a few KB: a larger file is refused, not read.
     static constexpr qint64 MaxFileSize = 1024 * 1024;
 
-    // Reads the file; a missing file gives an empty document. Throws SettingsError for
-    // a file that is there but cannot be read in full: not a regular file, larger than
-    // MaxFileSize, not text, or a read that fails.
+    // The file as it is now; a missing file gives an empty document. Throws
+    // SettingsError for a file that is there but cannot be read in full: not a regular
+    // file, larger than MaxFileSize, not text, or a read that fails. What a file held
+    // (or why it could not be read) is kept for the process and given again while the
+    // file stays the version it was (FileVersion.h); a file that changed, or was
+    // changed within a clock tick of that read, is read again.
     static IniFile Load(const QString& path);
     // Load for readers, which go on with their defaults: a file that cannot be read
     // gives an empty document and one exception-log line, once a process for each
@@ -39,7 +41,7 @@ public:
     // Writes the whole document atomically (temporary file, then rename); the old
     // file stays whole when anything fails. A replaced file keeps its owner, group and
     // mode; where the owner cannot be kept the write is refused. Throws SettingsError
-    // on failure.
+    // on failure. The next Load reads the written file.
     void save(const QString& path) const;
 
 private:
@@ -59,11 +61,12 @@ private:
     QList<Section> m_sections{Section{}};     // the first one holds lines before any section (name empty)
     QString m_lineEnd = QStringLiteral("\n"); // the file's most common line end
     bool m_bom = false;
+    static IniFile Parse(const QString& path);
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
 };
 
-// One key of one file: open, read or write, close. Nothing is cached.
+// One key of one file: read from the file as Load gives it, or written in one replacement.
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue, const QString& filePath);
 void WriteIniString(const QString& section, const QString& key, const QString& value, const QString& filePath);
 

@@ -1,4 +1,5 @@
 #include "core/store/PeriodQueries.h"
+#include "core/common/TextUtils.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
 
@@ -231,6 +232,48 @@ QList<TCollectData> TypedSums(const QString& gatewayId, qint32 type, const QDate
 TAMinuteData HourOfMinutes(const QString& gatewayId, const QString& meter, const QDateTime& t)
 {
     return RowsBetween(TStoreTable::MinuteData, gatewayId, meter, HourText(t, "00:00"), HourText(t, "59:00"), true);
+}
+
+TPeriodSum SumOver(TStoreTable table, const QString& gatewayId, const TSumOf& of, const QDateTime& from,
+                   const QDateTime& to)
+{
+    const TStoreTable cut =
+        table == TStoreTable::MinuteData || table == TStoreTable::HourData ? table : TStoreTable::DayData;
+    // A value that is not finite is no value, as on the charts (1e999 reads as infinity).
+    const std::string energy = "CASE WHEN abs(Energy) < 1e999 THEN Energy END";
+    const std::string cost = "CASE WHEN abs(Cost) < 1e999 THEN Cost END";
+    const std::string weight = of.Kind == TSumOf::TKind::Net ? " * Type" : "";
+    const std::string columns = "sum(" + energy + weight + "), sum(" + cost + weight + ")";
+    const std::string rows = of.Kind == TSumOf::TKind::Type    ? " AND Type = ?4"
+                             : of.Kind == TSumOf::TKind::Meter ? " AND ZQ52T_ID = ?4"
+                                                               : "";
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query(("SELECT " + columns
+                                 + ", count(*), count(DISTINCT CASE WHEN abs(Energy) < 1e999 THEN CollectTime END)"
+                                   " FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+                                 + rows)
+                                    .c_str(),
+                                table);
+    Bind(*q, 1, gatewayId);
+    Bind(*q, 2, PeriodStartText(cut, from));
+    Bind(*q, 3, PeriodStartText(cut, to));
+    if (of.Kind == TSumOf::TKind::Type)
+        q->bind(4, of.Type);
+    else if (of.Kind == TSumOf::TKind::Meter)
+        Bind(*q, 4, of.Meter);
+    TPeriodSum sum;
+    if (!q->executeStep())
+        return sum;
+    const auto once = [](const std::optional<double>& value, int decimals) -> std::optional<double> {
+        if (!value)
+            return std::nullopt;
+        return RoundFigure(RoundHalfEven(*value, 6), decimals);
+    };
+    sum.Energy = once(OptionalOf(q->getColumn(0)), 3);
+    sum.Cost = once(OptionalOf(q->getColumn(1)), 2);
+    sum.Rows = q->getColumn(2).getInt();
+    sum.KnownEnergyTimes = q->getColumn(3).getInt();
+    return sum;
 }
 
 TUsageSummary UsageSummary(const QString& gatewayId, const QString& meter, const QDateTime& from, const QDateTime& to)

@@ -54,6 +54,32 @@ QList<TCollectData> TypedSums(const QString& gatewayId, qint32 type, const QDate
 // The minute rows of t's hour, in time order; meter rows carry Energy × Type and no SumEnergy.
 TAMinuteData HourOfMinutes(const QString& gatewayId, const QString& meter, const QDateTime& t);
 
+// What a sum over a range adds up: the rows of one type (1 the load meters, as
+// LoadTotals; -1 the generation meters), one meter's rows, or every meter's netted (as
+// NetTotals: value × Type).
+struct TSumOf {
+    enum class TKind { Type, Meter, Net };
+    TKind Kind = TKind::Net;
+    qint32 Type = 1;
+    QString Meter;
+    static TSumOf OfType(qint32 type) { return {TKind::Type, type, {}}; }
+    static TSumOf OfMeter(const QString& meter) { return {TKind::Meter, 1, meter}; }
+    static TSumOf OfNet() { return {}; }
+};
+// Energy and Cost over the rows with from ≤ CollectTime ≤ to (bounds cut to the table's
+// period, days for weeks, months and years), each added up in the store and rounded
+// once on reading: to millionths first, so that the arithmetic's leftovers (a sum of
+// 1.005 held as 1.00499999) round as the decimal sum does, then as a figure is read.
+// Unknown where no row holds a known value.
+struct TPeriodSum {
+    std::optional<double> Energy;
+    std::optional<double> Cost;
+    int Rows = 0;             // rows in the range: none is a period nothing was stored for
+    int KnownEnergyTimes = 0; // distinct times with a known Energy (days, for an average per day)
+};
+TPeriodSum SumOver(TStoreTable table, const QString& gatewayId, const TSumOf& of, const QDateTime& from,
+                   const QDateTime& to);
+
 struct TUsageSummary {
     TADayData Days;
     TAWeekData Weeks;

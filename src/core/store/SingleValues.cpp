@@ -36,6 +36,18 @@ std::optional<double> SumAtNewestOfType(TStoreTable table, const char* sql, cons
     return ValueOf(q);
 }
 
+// Figures over every meter's minute rows of a time range (?2 … ?3) of the gateway (?1),
+// read along the key, meter by meter; the meters are found with one seek each. Through
+// the time index each row cost a key lookup, a day of minutes ten times the time.
+std::string OverEveryMetersMinutes(const char* figures)
+{
+    return std::string("WITH RECURSIVE Meters(Id) AS (SELECT min(ZQ52T_ID) FROM MinuteData WHERE ZQ52G_ID = ?1"
+                       " UNION ALL SELECT (SELECT min(ZQ52T_ID) FROM MinuteData WHERE ZQ52G_ID = ?1"
+                       " AND ZQ52T_ID > Meters.Id) FROM Meters WHERE Id IS NOT NULL) SELECT ")
+           + figures
+           + " FROM Meters JOIN MinuteData ON ZQ52G_ID = ?1 AND ZQ52T_ID = Meters.Id AND CollectTime BETWEEN ?2 AND ?3";
+}
+
 } // namespace
 
 std::optional<double> LatestTypedPower(const QString& gatewayId, qint32 type)
@@ -79,9 +91,9 @@ std::optional<double> LatestTemperature(const QString& gatewayId, const QString&
 
 TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime& date)
 {
+    static const std::string sql = OverEveryMetersMinutes("max(Temperature), min(Temperature)");
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    StoreQuery q = store->query("SELECT max(Temperature), min(Temperature) FROM MinuteData INDEXED BY MinuteData_Time"
-                                " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3");
+    StoreQuery q = store->query(sql);
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
     Bind(*q, 1, gatewayId);
     Bind(*q, 2, day + QStringLiteral(" 00:00:00"));
@@ -96,10 +108,10 @@ TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime&
 
 std::optional<double> TodayAverageTemperature(const QString& gatewayId, const QString& meter)
 {
+    static const std::string everyMeter = OverEveryMetersMinutes("avg(Temperature)");
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
-        store->query(meter.isEmpty() ? "SELECT avg(Temperature) FROM MinuteData INDEXED BY MinuteData_Time"
-                                       " WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
+        store->query(meter.isEmpty() ? everyMeter
                                      : "SELECT avg(Temperature) FROM MinuteData"
                                        " WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?4 AND CollectTime BETWEEN ?2 AND ?3");
     const QDateTime now = Now();
@@ -135,7 +147,9 @@ std::optional<double> AverageDailyEnergy(const QString& gatewayId, qint32 type)
     return Round3(ValueOf(q));
 }
 
-QDateTime LatestHour(const QString& gatewayId, const QString& meter)
+namespace {
+
+std::optional<QDateTime> NewestHourOf(const QString& gatewayId, const QString& meter)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(
@@ -145,10 +159,22 @@ QDateTime LatestHour(const QString& gatewayId, const QString& meter)
     BindMeter(q, 2, meter);
     const QString newest = q->executeStep() ? TextOf(q->getColumn(0)) : QString();
     if (newest.isEmpty())
-        return Now();
+        return std::nullopt;
     QDateTime hour = TextToDateTime(newest);
     hour.setTime(QTime(hour.time().hour(), 0));
     return hour;
+}
+
+} // namespace
+
+std::optional<QDateTime> NewestHour(const QString& gatewayId)
+{
+    return NewestHourOf(gatewayId, QString());
+}
+
+QDateTime LatestHour(const QString& gatewayId, const QString& meter)
+{
+    return NewestHourOf(gatewayId, meter).value_or(Now());
 }
 
 QString TemperatureUnitSetting()

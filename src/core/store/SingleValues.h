@@ -30,6 +30,8 @@ std::optional<double> LatestDayEnergy(const QString& gatewayId, qint32 type);
 // The mean of the per-day sums of Energy of the type, from the first of the month that
 // holds the day 31 days ago to yesterday; a day whose energy is unknown is left out.
 std::optional<double> AverageDailyEnergy(const QString& gatewayId, qint32 type);
+// The newest hour row's time over all meters, on its whole hour; nothing when there is none.
+std::optional<QDateTime> NewestHour(const QString& gatewayId);
 // The newest hour row's time (of the meter when given); now when there is none.
 QDateTime LatestHour(const QString& gatewayId, const QString& meter);
 

@@ -1,7 +1,9 @@
 #include "core/views/CarbonPanel.h"
+#include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/common/TextUtils.h"
+#include "core/views/CostPanel.h"
 #include "core/views/PanelFigures.h"
 #include "core/views/PanelText.h"
 #include "core/views/ViewTimes.h"
@@ -27,7 +29,7 @@ double EnergyPerDay(TPeriod period, double energy, const QDateTime& periodStart,
     return energy / static_cast<double>(days);
 }
 
-TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double factor)
+TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double factor, const QString& noData)
 {
     const int width = period == TPeriod::Day ? 8 : 9;
     const auto footprint = [factor](const std::optional<double>& energy) -> std::optional<double> {
@@ -36,10 +38,11 @@ TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double f
         return RoundHalfEven(*energy * factor, 3);
     };
     TCarbonPanel panel;
-    panel.Footprint = FigureText(footprint(figures.Energy), width);
-    panel.Energy = FigureText(figures.Energy, width);
+    panel.Footprint = PeriodFigureText(footprint(figures.Energy), figures.Stored, noData, width);
+    panel.Energy = PeriodFigureText(figures.Energy, figures.Stored, noData, width);
     panel.Average = FigureText(footprint(figures.Average), width);
     panel.HigherThanAverage = Exceeds(figures.EnergyPerDay, figures.Average);
+    panel.Stored = figures.Stored;
     return panel;
 }
 
@@ -52,19 +55,24 @@ QDateTime TimeOf(const std::optional<TCollectData>& row)
 
 } // namespace
 
-TCarbonPanel BuildCarbonPanel(const QString& gatewayId, TPeriod period)
+TCarbonPanel BuildCarbonPanel(const QString& gatewayId, TPeriod period, const QDateTime& anchor,
+                              const TPeriodTexts& texts)
 {
     const double factor = CheckedCo2Factor();
-    const std::optional<TCollectData> latest = LatestOfLoad(PeriodTable(period), gatewayId);
+    const QDateTime start = PeriodStart(period, anchor);
+    const TPeriodSum load = LoadOfPeriod(gatewayId, period, anchor);
     TCarbonFigures figures;
-    figures.Energy = FigureOf(latest, &TCollectData::Energy);
+    figures.Energy = load.Energy;
+    figures.Stored = load.Rows > 0;
     figures.Average = AverageDailyEnergyFigure(gatewayId, 1);
     figures.EnergyPerDay = figures.Energy;
     if (period != TPeriod::Day && figures.Energy) {
         const std::optional<TCollectData> latestDay = LatestOfLoad(TStoreTable::DayData, gatewayId);
-        figures.EnergyPerDay = EnergyPerDay(period, *figures.Energy, TimeOf(latest), TimeOf(latestDay));
+        figures.EnergyPerDay = EnergyPerDay(period, *figures.Energy, start, TimeOf(latestDay));
     }
-    return CarbonPanel(period, figures, factor);
+    TCarbonPanel panel = CarbonPanel(period, figures, factor, texts.Words.NoData);
+    panel.Caption = PeriodCaption(period, start, Now().date(), texts);
+    return panel;
 }
 
 } // namespace korvex

@@ -140,4 +140,18 @@ QStringList TickLabels(const TValueAxis& axis)
     return labels;
 }
 
+QList<TLineRun> LineRuns(const TChartSeries& series)
+{
+    QList<TLineRun> runs;
+    for (int i = 0; i < series.Points.size(); ++i) {
+        if (series.Points[i].Gap)
+            continue;
+        if (!runs.isEmpty() && runs.last().Last == i - 1)
+            runs.last().Last = i;
+        else
+            runs << TLineRun{i, i};
+    }
+    return runs;
+}
+
 } // namespace korvex

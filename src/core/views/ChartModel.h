@@ -52,6 +52,7 @@ struct TChartModel {
     QList<TChartSeries> Series;
     TValueAxis Axis;
     QString AxisTitle; // what the value axis measures, with its unit: "Power in kW", "Cost ($)"
+    QString Note;      // over the plot when its window holds no row: "no data", or the total the gateway kept
     TChartMargins Margins;
     int BottomGridStep = 0;   // slots between two vertical grid lines; 0: none
     int BottomGridAnchor = 0; // a slot with a grid line
@@ -59,6 +60,15 @@ struct TChartModel {
     int BarWidthPercent = 70;
     int CalloutRightEdge = 60; // a callout this close to the right edge opens to the left
 };
+
+// The slots a line joins, run by run, first and last slot of each: a gap (a slot nobody
+// measured) breaks the line, so that it never draws a slope across the unknown.
+struct TLineRun {
+    int First;
+    int Last;
+    bool operator==(const TLineRun&) const = default;
+};
+QList<TLineRun> LineRuns(const TChartSeries& series);
 
 // What a chart screen draws besides its chart: the day line under the buttons and,
 // in the two-day view only, the footer with the day totals.

@@ -1,38 +1,39 @@
 #include "core/views/DayFooter.h"
 #include "core/common/Calendar.h"
 #include "core/views/PanelText.h"
-#include <cmath>
 
 namespace korvex {
 
 namespace {
 
-std::optional<double> Sum(const TSlotRows& cells, int first, const TRowValue& value)
+TPeriodSum DaySum(const TSlotGrid& grid, int first, const QString& gatewayId, const TSumOf& of)
 {
-    std::optional<double> sum;
-    for (int i = first; i < first + 24 && i < cells.Rows.size(); ++i) {
-        const std::optional<double> v = cells.Rows[i] ? value(*cells.Rows[i]) : std::nullopt;
-        if (v && std::isfinite(*v))
-            sum = sum.value_or(0.0) + *v;
-    }
-    return sum;
+    if (first + 23 >= grid.size())
+        return {};
+    const QStringList& times = grid.times();
+    return SumOver(grid.table(), gatewayId, of, TextToDateTime(times[first]), TextToDateTime(times[first + 23]));
 }
 
-QString DayNameOf(const TSlotRows& cells, int slot)
+QString DayNameOf(const TSlotGrid& grid, int slot)
 {
-    return slot < cells.Times.size() ? DayName(TextToDateTime(cells.Times[slot])) : QString();
+    return slot < grid.size() ? DayName(TextToDateTime(grid.times()[slot])) : QString();
 }
 
 } // namespace
 
-TDayFooter DayTotals(const TSlotRows& twoDays, const TRowValue& value)
+TDayFooter DayTotals(const TSlotGrid& twoDays, const QString& gatewayId, const TSumOf& of)
 {
     TDayFooter footer;
     footer.FirstDay = DayNameOf(twoDays, 0);
     footer.SecondDay = DayNameOf(twoDays, 24);
-    footer.FirstDayTotal = Sum(twoDays, 0, value);
-    footer.SecondDayTotal = Sum(twoDays, 24, value);
+    footer.FirstDayTotal = DaySum(twoDays, 0, gatewayId, of);
+    footer.SecondDayTotal = DaySum(twoDays, 24, gatewayId, of);
     return footer;
+}
+
+QString DayEnergyText(const TPeriodSum& day, TFlow flow, const TFigureWords& words)
+{
+    return PeriodFigureWithFlow(day.Energy, day.Rows > 0, 3, QStringLiteral("kWh"), flow, words);
 }
 
 } // namespace korvex

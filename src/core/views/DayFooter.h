@@ -1,21 +1,24 @@
 #pragma once
-#include "core/views/SeriesBuilding.h"
+#include "core/store/PeriodQueries.h"
+#include "core/views/FigureMeanings.h"
 #include "core/views/SlotGrid.h"
 #include <QString>
-#include <optional>
 
 namespace korvex {
 
-// The footer under a two-day chart: each day's name and a total over its 24 slots.
+// What the footer under a two-day chart says of each day: its name and the energy of its
+// hours, added up in the store and rounded once ("20.525 kWh used", "no data").
 struct TDayFooter {
     QString FirstDay;
     QString SecondDay;
-    std::optional<double> FirstDayTotal;
-    std::optional<double> SecondDayTotal;
+    TPeriodSum FirstDayTotal;
+    TPeriodSum SecondDayTotal;
 };
 
-// The sum of value(row) over the 24 slots of each day; slots without a row, or whose
-// value is unknown or not finite, add nothing; a day without a known value has no total.
-TDayFooter DayTotals(const TSlotRows& twoDays, const TRowValue& value);
+// The two days of a two-day grid (its 48 hours), the rows summed as `of` names them.
+TDayFooter DayTotals(const TSlotGrid& twoDays, const QString& gatewayId, const TSumOf& of);
+
+// A day's energy as the footers show it: the figure with "kWh" and the flow word.
+QString DayEnergyText(const TPeriodSum& day, TFlow flow, const TFigureWords& words);
 
 } // namespace korvex

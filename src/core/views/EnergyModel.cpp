@@ -1,8 +1,10 @@
 #include "core/views/EnergyModel.h"
+#include "core/common/Clock.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/store/SecondsPages.h"
 #include "core/views/DayFooter.h"
+#include "core/views/PanelFigures.h"
 #include "core/views/PanelText.h"
 #include "core/views/SecondsGrid.h"
 #include "core/views/SeriesBuilding.h"
@@ -19,13 +21,14 @@ struct TWindow {
     QStringList Labels;
     double LastX = 0.0; // the bottom axis runs from -0.5 to here
     TSlotSpan Span = TSlotSpan::Hour;
+    std::optional<TSlotGrid> Grid; // not in the seconds view
 };
 
 TWindow GridWindow(const TSlotGrid& grid, const QString& gatewayId, const QString& meter, double lastX,
                    const std::function<QStringList(const QStringList&)>& labels, TSlotSpan span)
 {
     TSlotRows cells = RowsIn(grid, gatewayId, meter);
-    return {cells, labels(cells.Times), lastX, span};
+    return {cells, labels(cells.Times), lastX, span, grid};
 }
 
 TWindow Window(const QString& gatewayId, TViewState& state)
@@ -49,7 +52,7 @@ TWindow Window(const QString& gatewayId, TViewState& state)
         const TASecondData page = TakeSecondsPage(
             state, [&](const QDateTime& at, TPageDirection side) { return SecondsPage(gatewayId, meter, at, side); });
         const TSecondsGrid grid({page}, state.Anchor, state.SecondsSide);
-        return {grid.place(page), grid.labels(), grid.size() - 0.5, TSlotSpan::Second};
+        return {grid.place(page), grid.labels(), grid.size() - 0.5, TSlotSpan::Second, std::nullopt};
     }
     default:
         return GridWindow(
@@ -67,9 +70,21 @@ bool IsKnownLevel(int zoom)
     return false;
 }
 
-QString Used(const std::optional<double>& value)
+// The period a window is the finer rows of, and its table, where the gateway may have
+// kept only its total: the hour of the hour view, the month of the month view, the year of
+// the year view.
+std::optional<std::pair<TKeptPeriod, TStoreTable>> KeptPeriodOf(int zoom)
 {
-    return FigureText(RoundedFigure(value, 3)) + QStringLiteral(" kWh used");
+    switch (zoom) {
+    case HourView:
+        return std::pair{TKeptPeriod::Hour, TStoreTable::HourData};
+    case MonthView:
+        return std::pair{TKeptPeriod::Month, TStoreTable::MonthData};
+    case YearView:
+        return std::pair{TKeptPeriod::Year, TStoreTable::YearData};
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -78,12 +93,45 @@ TEnergyTexts LoadEnergyTexts()
 {
     TEnergyTexts texts;
     texts.AxisTitle = ReadResourceText(QStringLiteral("EnergyNowForm"), QStringLiteral("EnergyUnit"), texts.AxisTitle);
+    texts.Words = LoadFigureWords();
     return texts;
 }
 
-TUsedFooter UsedFooter(const TDayFooter& days)
+TDayEnergyFooter DayEnergyFooter(const TDayFooter& days, TFlow flow, const TFigureWords& words)
 {
-    return {days.FirstDay, days.SecondDay, Used(days.FirstDayTotal), Used(days.SecondDayTotal)};
+    return {days.FirstDay, days.SecondDay, DayEnergyText(days.FirstDayTotal, flow, words),
+            DayEnergyText(days.SecondDayTotal, flow, words)};
+}
+
+TDayPanelTexts LoadDayPanelTexts(const QString& section)
+{
+    TDayPanelTexts texts;
+    texts.SoFarToday = ReadResourceText(section, QStringLiteral("SoFarToday"), texts.SoFarToday);
+    texts.Words = LoadFigureWords();
+    return texts;
+}
+
+TDayEnergy DayEnergyOf(const QString& gatewayId, const QDateTime& day, const TDayPanelTexts& texts)
+{
+    const QDateTime start = MakeDateTime(day.date().year(), day.date().month(), day.date().day());
+    const TPeriodSum load = SumOver(TStoreTable::DayData, gatewayId, TSumOf::OfType(1), start, start);
+    return {DayCaption(start.date(), Now().date(), texts.SoFarToday),
+            PeriodFigureText(load.Energy, load.Rows > 0, texts.Words.NoData, 7), load.Energy, load.Rows > 0};
+}
+
+TEnergyPanel BuildEnergyPanel(const QString& gatewayId, const QDateTime& day, const TDayPanelTexts& texts)
+{
+    const TDayEnergy load = DayEnergyOf(gatewayId, day, texts);
+    const std::optional<double> average = AverageDailyEnergyFigure(gatewayId, 1);
+    TEnergyPanel panel;
+    panel.Caption = load.Caption;
+    panel.DayEnergy = load.Text;
+    panel.AverageEnergy = FigureText(average, 7);
+    panel.DayUnit =
+        load.Stored ? UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DayEnergy).Flow, texts.Words) : QString();
+    panel.AverageUnit = UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DailyAverage).Flow, texts.Words);
+    panel.HigherThanAverage = Exceeds(load.Value, average);
+    return panel;
 }
 
 TEnergyChart BuildEnergyChart(const QString& gatewayId, TViewState& state, const TEnergyTexts& texts)
@@ -114,9 +162,22 @@ TEnergyChart BuildEnergyChart(const QString& gatewayId, TViewState& state, const
         SlotCallouts(window.Slots, window.Span, EnergyUnit()));
     chart.Axis = BarsAxis(DrawnValues(chart.Series[0]));
     out.ShowDay = ShowDayText(state.Anchor);
+    const TSumOf of = state.Meter.isEmpty() ? TSumOf::OfNet() : TSumOf::OfMeter(state.Meter);
+    const TFlow flow = MeaningOf(TFigure::EnergyFooter, ChannelOf(gatewayId, state.Meter)).Flow;
+    if (!window.Slots.anyRow()) {
+        QString kept;
+        const auto period = KeptPeriodOf(state.Zoom);
+        if (period && window.Grid) {
+            const QDateTime start = window.Grid->first();
+            const TPeriodSum total = SumOver(period->second, gatewayId, of, start, start);
+            if (total.Energy)
+                kept = PeriodFigureWithFlow(total.Energy, true, 3, QStringLiteral("kWh"), flow, texts.Words);
+        }
+        chart.Note = EmptyWindowNote(period ? period->first : TKeptPeriod::Hour, kept, texts.Words);
+    }
     out.FooterVisible = twoDays;
-    if (twoDays)
-        out.Footer = UsedFooter(DayTotals(window.Slots, energyOf));
+    if (twoDays && window.Grid)
+        out.Footer = DayEnergyFooter(DayTotals(*window.Grid, gatewayId, of), flow, texts.Words);
     return out;
 }
 

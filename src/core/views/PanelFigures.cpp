@@ -36,6 +36,11 @@ std::optional<TCollectData> LatestOfAll(TStoreTable table, const QString& gatewa
     return Found(LatestNetTotals(table, gatewayId));
 }
 
+std::optional<TCollectData> LatestOfMeter(TStoreTable table, const QString& gatewayId, const QString& meter)
+{
+    return Found(LatestRow(table, gatewayId, meter));
+}
+
 std::optional<double> FigureOf(const std::optional<TCollectData>& row, std::optional<double> TCollectData::*field)
 {
     return row ? Finite((*row).*field) : std::nullopt;

@@ -13,6 +13,8 @@ namespace korvex {
 std::optional<TCollectData> LatestOfLoad(TStoreTable table, const QString& gatewayId);
 // The NetTotals of all meters at the gateway's newest time in the table.
 std::optional<TCollectData> LatestOfAll(TStoreTable table, const QString& gatewayId);
+// The meter's own row at its newest time in the table.
+std::optional<TCollectData> LatestOfMeter(TStoreTable table, const QString& gatewayId, const QString& meter);
 // A field of a row that may be missing; nothing for a value that is unknown or not finite either.
 std::optional<double> FigureOf(const std::optional<TCollectData>& row, std::optional<double> TCollectData::*field);
 

@@ -20,6 +20,11 @@ QString FigureText(const std::optional<double>& value, int width)
     return width > 0 ? PanelNumber(*value, width) : FormatDecimal(*value);
 }
 
+QString PeriodFigureText(const std::optional<double>& value, bool stored, const QString& noData, int width)
+{
+    return stored ? FigureText(value, width) : noData;
+}
+
 std::optional<double> RoundedFigure(const std::optional<double>& value, int decimals)
 {
     return value ? std::optional<double>(RoundHalfEven(*value, decimals)) : std::nullopt;
@@ -40,6 +45,14 @@ QString DayName(const QDateTime& t)
 QString ShowDayText(const QDateTime& t)
 {
     return DayName(t) + QStringLiteral("  ") + t.toString(QStringLiteral("d-M-yyyy"));
+}
+
+QString DayCaption(const QDate& day, const QDate& today, const QString& soFarToday)
+{
+    if (day == today)
+        return soFarToday;
+    const QDateTime t(day, QTime(0, 0), Qt::UTC);
+    return (DayName(t) + u' ' + t.toString(QStringLiteral("d-M-yyyy"))).toUpper();
 }
 
 bool IsFahrenheit(const QString& unitSetting)

@@ -14,6 +14,9 @@ inline const QString NoFigure = QStringLiteral("\u2013");
 // A figure that may be missing: PanelNumber when width > 0, else the shortest decimal
 // form; NoFigure when it is missing or not finite.
 QString FigureText(const std::optional<double>& value, int width = 0);
+// A figure of a period: noData when nothing was stored for the period (an empty or a
+// future one), NoFigure when what was stored holds no known value, else FigureText.
+QString PeriodFigureText(const std::optional<double>& value, bool stored, const QString& noData, int width = 0);
 // A figure rounded to decimals places (ties to even); nothing stays nothing.
 std::optional<double> RoundedFigure(const std::optional<double>& value, int decimals);
 // The arrow of a panel: whether the figure exceeds the average (equal is lower), or no
@@ -23,6 +26,9 @@ std::optional<bool> Exceeds(const std::optional<double>& figure, const std::opti
 QString DayName(const QDateTime& t);
 // The day name, two blanks and "d-M-yyyy": "Wednesday  16-3-2011".
 QString ShowDayText(const QDateTime& t);
+// The caption of a panel figure of a day: soFarToday ("SO FAR TODAY") for today, else
+// the day named: "TUESDAY 15-3-2011".
+QString DayCaption(const QDate& day, const QDate& today, const QString& soFarToday);
 // The TemperatureUnit setting names Fahrenheit when it is "F" after trimming, in any case.
 bool IsFahrenheit(const QString& unitSetting);
 

@@ -4,12 +4,12 @@
 #include "core/common/TextUtils.h"
 #include "core/tariff/TariffRules.h"
 #include "core/views/CarbonPanel.h"
+#include "core/views/CostPanel.h"
 #include "core/views/PanelText.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/SlotLabels.h"
 #include "core/views/ValueAxisRules.h"
 #include "core/views/ViewColors.h"
-#include <cmath>
 
 namespace korvex {
 
@@ -81,34 +81,59 @@ int BarWidth(TPeriod period)
     return 13;
 }
 
-// The known values of the slots added up; nothing when none is known.
-std::optional<double> SumOf(const TSlotRows& cells, std::optional<double> TCollectData::*field)
-{
-    std::optional<double> sum;
-    for (const std::optional<TCollectData>& row : cells.Rows) {
-        const std::optional<double>& value = row ? (*row).*field : std::nullopt;
-        if (value && std::isfinite(*value))
-            sum = sum.value_or(0.0) + *value;
-    }
-    return sum;
-}
-
 QString Total(const QString& word, const std::optional<double>& value, const QString& sign)
 {
     return word + QStringLiteral(" = ") + FigureText(value) + u' ' + sign;
 }
 
+std::optional<TKeptPeriod> KeptPeriodOf(TPeriod period)
+{
+    switch (period) {
+    case TPeriod::Day:
+        return TKeptPeriod::Day;
+    case TPeriod::Week:
+        return std::nullopt; // two weeks are no one period of the store
+    case TPeriod::Month:
+        return TKeptPeriod::Month;
+    case TPeriod::Year:
+        break;
+    }
+    return TKeptPeriod::Year;
+}
+
+// The note over a period chart without a bar's row: the period's own row where the
+// gateway kept only that, as the bars would say it, else "no data".
+QString EmptyPeriodNote(const QString& gatewayId, TPeriod period, const QDateTime& anchor,
+                        const std::function<std::optional<double>(const TCollectData&)>& value, const TUnit& unit,
+                        const TFigureWords& words)
+{
+    const std::optional<TKeptPeriod> kept = KeptPeriodOf(period);
+    QString total;
+    if (kept) {
+        const TPeriodSum row = LoadOfPeriod(gatewayId, period, anchor);
+        TCollectData asRow;
+        asRow.Energy = row.Energy;
+        asRow.Cost = row.Cost;
+        if (const std::optional<double> figure = row.Rows > 0 ? value(asRow) : std::nullopt)
+            total = FigureWithUnit(*figure, unit);
+    }
+    return EmptyWindowNote(kept.value_or(TKeptPeriod::Day), total, words);
+}
+
 } // namespace
 
-TCostTotals CostTotals(const std::optional<double>& loadCost, const std::optional<double>& generationCost,
-                       const TPeriodTexts& texts, const QString& currencySign)
+TCostTotals CostTotals(const TPeriodSum& load, const TPeriodSum& generation, const TPeriodTexts& texts,
+                       const QString& currencySign)
 {
-    // The net of a period with one side unknown is what the other side says.
+    if (load.Rows == 0 && generation.Rows == 0)
+        return {texts.Words.NoData, QString(), QString()};
+    // The net of a period with one side unknown is what the other side says; it is
+    // taken from the sums as the store gave them, before they are rounded for the eye.
     std::optional<double> net;
-    if (loadCost || generationCost)
-        net = loadCost.value_or(0.0) - generationCost.value_or(0.0);
-    return {Total(texts.Load, RoundedFigure(loadCost, 2), currencySign),
-            Total(texts.Generation + u' ' + texts.Earned, RoundedFigure(generationCost, 2), currencySign),
+    if (load.Cost || generation.Cost)
+        net = RoundHalfEven(load.Cost.value_or(0.0) - generation.Cost.value_or(0.0), 6);
+    return {Total(texts.Load, RoundedFigure(load.Cost, 2), currencySign),
+            Total(texts.Generation + u' ' + texts.Earned, RoundedFigure(generation.Cost, 2), currencySign),
             Total(texts.GridNet, RoundedFigure(net, 2), currencySign)};
 }
 
@@ -137,11 +162,14 @@ TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure
                                ColorsOf(period, measure, load.Times), SlotCallouts(load, SpanOf(period), unit));
     chart.Axis = BarsAxis(DrawnValues(chart.Series[0]));
     out.ShowDay = ShowDayText(anchor);
+    if (!load.anyRow())
+        chart.Note = EmptyPeriodNote(gatewayId, period, anchor, value, unit, texts.Words);
 
     out.FooterVisible = cost;
     if (cost) {
-        const TSlotRows generation = TypedSumsIn(grid, gatewayId, -1);
-        out.Footer = CostTotals(SumOf(load, &TCollectData::Cost), SumOf(generation, &TCollectData::Cost), texts,
+        const QDateTime first = grid.first(), last = grid.last();
+        out.Footer = CostTotals(SumOver(grid.table(), gatewayId, TSumOf::OfType(1), first, last),
+                                SumOver(grid.table(), gatewayId, TSumOf::OfType(-1), first, last), texts,
                                 Environment.CurrencySign);
     }
     return out;

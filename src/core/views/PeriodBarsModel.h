@@ -1,33 +1,37 @@
 #pragma once
+#include "core/store/PeriodQueries.h"
 #include "core/views/ChartModel.h"
 #include "core/views/PeriodTexts.h"
 #include "core/views/PeriodWindow.h"
 
-#include <optional>
-
 namespace korvex {
 
-// The three totals under a cost chart, each "word = value sign": "Load = 0.12 $".
+// The three totals under a cost chart (CostTotalLoad, CostTotalGeneration and
+// CostTotalNet of the label table), each "word = value sign": "Used = 0.12 $",
+// "Generation earned = 0.91 $", "From the grid = -0.79 $".
 struct TCostTotals {
     QString Load;
     QString Generation;
     QString GridNet;
 };
 
-// Load and generation costs of the shown period, each rounded to 0.01 (ties to even),
-// and the grid net cost between them; the generation's reads "Generation earned = 0.91 $".
-// An unknown cost shows NoFigure, and the net of one known side is that side's.
-TCostTotals CostTotals(const std::optional<double>& loadCost, const std::optional<double>& generationCost,
-                       const TPeriodTexts& texts, const QString& currencySign);
+// Load and generation costs of the shown period, as the store added them up, and the net
+// between them, each rounded to 0.01 once (ties to even). An unknown cost shows NoFigure,
+// and the net of one known side is that side's; a period nothing was stored for says
+// "no data" alone.
+TCostTotals CostTotals(const TPeriodSum& load, const TPeriodSum& generation, const TPeriodTexts& texts,
+                       const QString& currencySign);
 
 // The chart of a cost or carbon screen, with the totals on the cost screens only.
 using TPeriodChart = TScreenChart<TCostTotals>;
 
 // One bar per slot of the anchor's period (PeriodGrid), from the load meters' sums:
 // their cost, or their energy × Co2Factor of Environment. A slot without a row, or
-// whose figure is unknown, has no bar. The cost totals add the known costs of the load
-// slots and of the generation meters' rows of the same slots. A CO2 factor that is not
-// a number raises ConversionError.
+// whose figure is unknown, has no bar; a period without any says "no data" over its
+// plot, or the total of the day, month or year where the gateway kept only that. The
+// cost totals add the known costs of the load meters' and of the generation meters'
+// rows of the period's slots in the store. A CO2 factor that is not a number raises
+// ConversionError.
 TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure measure, const QDateTime& anchor,
                               const TPeriodTexts& texts);
 

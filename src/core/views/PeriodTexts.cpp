@@ -1,5 +1,8 @@
 #include "core/views/PeriodTexts.h"
 #include "core/common/Settings.h"
+#include "core/common/TextUtils.h"
+#include "core/views/PanelText.h"
+#include <QLocale>
 
 namespace korvex {
 
@@ -45,13 +48,15 @@ TPeriodTexts LoadPeriodTexts(TPeriod period, TMeasure measure)
     texts.Week = text(QStringLiteral("Week"), texts.Week);
     texts.Month = text(QStringLiteral("Month"), texts.Month);
     texts.Year = text(QStringLiteral("Year"), texts.Year);
+    texts.WeekOf = text(QStringLiteral("WeekOf"), texts.WeekOf);
+    texts.Words = LoadFigureWords();
     if (cost) {
         texts.HouseCost = text(QStringLiteral("HouseCost"), texts.HouseCost);
         texts.PowerKwh = text(QStringLiteral("PowerKwh"), texts.PowerKwh);
-        texts.Load = text(QStringLiteral("Load"), texts.Load);
+        texts.Load = text(QStringLiteral("Load"), CapitalizeFirst(texts.Words.Used));
         texts.Generation = text(QStringLiteral("generation"), texts.Generation);
         texts.Earned = text(QStringLiteral("Earned"), texts.Earned);
-        texts.GridNet = text(QStringLiteral("GridNet"), texts.GridNet);
+        texts.GridNet = text(QStringLiteral("GridNet"), CapitalizeFirst(texts.Words.FromTheGrid));
     } else {
         texts.Average = text(QStringLiteral("Average"), texts.Average);
         texts.FirstTip = text(QStringLiteral("HigherThanAverage"), texts.FirstTip);
@@ -60,6 +65,25 @@ TPeriodTexts LoadPeriodTexts(TPeriod period, TMeasure measure)
         texts.LowerThanAverage = ReadResourceText(arrow, QStringLiteral("LowerThanAverage"), texts.LowerThanAverage);
     }
     return texts;
+}
+
+QString PeriodCaption(TPeriod period, const QDateTime& periodStart, const QDate& today, const TPeriodTexts& texts)
+{
+    const QDate start = periodStart.date();
+    const QDate end = PeriodSpan(period, periodStart).End.date();
+    if (today >= start && today < end)
+        return texts.PeriodCaption;
+    switch (period) {
+    case TPeriod::Day:
+        return DayCaption(start, today, texts.PeriodCaption);
+    case TPeriod::Week:
+        return (texts.WeekOf + u' ' + periodStart.toString(QStringLiteral("d-M-yyyy"))).toUpper();
+    case TPeriod::Month:
+        return (QLocale::c().monthName(start.month()) + u' ' + QString::number(start.year())).toUpper();
+    case TPeriod::Year:
+        break;
+    }
+    return QString::number(start.year());
 }
 
 } // namespace korvex

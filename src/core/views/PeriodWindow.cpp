@@ -64,6 +64,38 @@ TSlotGrid PeriodGrid(TPeriod period, const QDateTime& anchor)
     return YearGrid(anchor);
 }
 
+QDateTime PeriodStart(TPeriod period, const QDateTime& t)
+{
+    const QDate d = t.date();
+    switch (period) {
+    case TPeriod::Day:
+        break;
+    case TPeriod::Week:
+        return TwoWeekStart(t).addDays(7);
+    case TPeriod::Month:
+        return MakeDateTime(d.year(), d.month(), 1);
+    case TPeriod::Year:
+        return MakeDateTime(d.year(), 1, 1);
+    }
+    return MakeDateTime(d.year(), d.month(), d.day());
+}
+
+TShownSpan PeriodSpan(TPeriod period, const QDateTime& anchor)
+{
+    const QDateTime start = PeriodStart(period, anchor);
+    switch (period) {
+    case TPeriod::Day:
+        break;
+    case TPeriod::Week:
+        return {TwoWeekStart(anchor), start.addDays(7)};
+    case TPeriod::Month:
+        return {start, start.addMonths(1)};
+    case TPeriod::Year:
+        return {start, start.addYears(1)};
+    }
+    return {start, start.addDays(1)};
+}
+
 TStoreTable PeriodTable(TPeriod period)
 {
     switch (period) {

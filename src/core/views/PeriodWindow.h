@@ -1,4 +1,5 @@
 #pragma once
+#include "core/views/CommitRedraw.h"
 #include "core/views/SlotGrid.h"
 #include <QDateTime>
 
@@ -23,6 +24,13 @@ QDateTime PagePeriod(TPeriod period, const QDateTime& anchor, int pages);
 // The chart's slots around the anchor: the 24 hours of its day, the 14 days from
 // TwoWeekStart, the days of its month, the 12 months of its year.
 TSlotGrid PeriodGrid(TPeriod period, const QDateTime& anchor);
+
+// The start of the stored period (a day, a Sunday-to-Saturday week, a month, a year)
+// that holds t, at 00:00: the time of its row in PeriodTable.
+QDateTime PeriodStart(TPeriod period, const QDateTime& t);
+
+// The times the chart of an anchor shows: its day, its two weeks, its month, its year.
+TShownSpan PeriodSpan(TPeriod period, const QDateTime& anchor);
 
 // The table whose latest row is the summary panel's latest stored period.
 TStoreTable PeriodTable(TPeriod period);

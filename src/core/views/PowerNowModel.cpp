@@ -20,11 +20,6 @@ std::optional<double> PowerOf(const TCollectData& row)
     return row.Power;
 }
 
-std::optional<double> EnergyOf(const TCollectData& row)
-{
-    return row.Energy;
-}
-
 std::function<TBgrColor(int)> Uniform(TBgrColor color)
 {
     return [color](int) { return color; };
@@ -37,11 +32,6 @@ void AddCurve(TChartModel& model, const QString& name, TBgrColor lineColor, TBgr
     model.Series << SlotSeries({TSeriesKind::Line, name, lineColor, 3}, cells, PowerOf, Uniform(lineColor), callout);
     model.Series << SlotSeries({TSeriesKind::Markers, QString(), MarkerYellow, 1}, cells, PowerOf, Uniform(markerColor),
                                callout);
-}
-
-QString KWh(const QString& word, const std::optional<double>& value)
-{
-    return word + QStringLiteral("= ") + FigureText(RoundedFigure(value, 3)) + QStringLiteral(" kWh");
 }
 
 TSlotGrid WindowGrid(int zoom, const QDateTime& t)
@@ -78,20 +68,19 @@ TPowerNowTexts LoadPowerNowTexts()
     texts.Load = ReadResourceText(section, QStringLiteral("Load"), texts.Load);
     texts.Generation = ReadResourceText(section, QStringLiteral("Generation"), texts.Generation);
     texts.AxisTitle = ReadResourceText(section, QStringLiteral("PowerInkW"), texts.AxisTitle);
+    texts.Words = LoadFigureWords();
     return texts;
 }
 
-TEnergyPanel BuildEnergyPanel(const QString& gatewayId)
+TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId, const TViewState& state, const TDayPanelTexts& texts)
 {
-    const std::optional<double> today = FigureOf(LatestOfLoad(TStoreTable::DayData, gatewayId), &TCollectData::Energy);
-    const std::optional<double> average = AverageDailyEnergyFigure(gatewayId, 1);
-    return {FigureText(today, 7), FigureText(average, 7), Exceeds(today, average)};
-}
-
-TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId)
-{
-    return {FigureText(FigureOf(LatestOfLoad(TStoreTable::MinuteData, gatewayId), &TCollectData::Power)),
-            BuildEnergyPanel(gatewayId)};
+    // The big figure is the channel's, at its own newest minute, as the chart's last point.
+    const std::optional<TCollectData> latest = state.Meter.isEmpty()
+                                                   ? LatestOfLoad(TStoreTable::MinuteData, gatewayId)
+                                                   : LatestOfMeter(TStoreTable::MinuteData, gatewayId, state.Meter);
+    const TFlow flow = MeaningOf(TFigure::PowerNowPower, ChannelOf(gatewayId, state.Meter)).Flow;
+    return {FigureText(FigureOf(latest, &TCollectData::Power)), UnitAndFlow(QStringLiteral("kW"), flow, texts.Words),
+            BuildEnergyPanel(gatewayId, state.Anchor, texts)};
 }
 
 TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, const TPowerNowTexts& texts)
@@ -148,21 +137,26 @@ TPowerNowChart BuildPowerNowChart(const QString& gatewayId, TViewState& state, c
     }
     out.ShowDay = ShowDayText(state.Anchor);
 
+    if (!load.anyRow() && !generation.anyRow())
+        chart.Note = texts.Words.NoData;
+
     out.FooterVisible = state.Zoom == TwoDayView;
     if (out.FooterVisible) {
-        const auto ofType = [](bool wantLoad) {
-            // A meter of the other kind has nothing to tell.
-            return
-                [wantLoad](const TCollectData& row) { return (row.Type == 1) == wantLoad ? row.Energy : std::nullopt; };
-        };
-        const TDayFooter loadDays = total ? DayTotals(load, EnergyOf) : DayTotals(load, ofType(true));
-        const TDayFooter generationDays = total ? DayTotals(generation, EnergyOf) : DayTotals(load, ofType(false));
-        out.Footer = {loadDays.FirstDay,
-                      loadDays.SecondDay,
-                      KWh(texts.Load, loadDays.FirstDayTotal),
-                      KWh(texts.Generation, generationDays.FirstDayTotal),
-                      KWh(texts.Load, loadDays.SecondDayTotal),
-                      KWh(texts.Generation, generationDays.SecondDayTotal)};
+        const TSlotGrid grid = TwoDayGrid(state.Anchor);
+        const TChannel channel = ChannelOf(gatewayId, state.Meter);
+        // The total's first line is its load, a meter's its own energy; only the total has a second.
+        const TFlow first = MeaningOf(TFigure::PowerNowFooterLoad, channel).Flow;
+        const TDayFooter days = DayTotals(grid, gatewayId, total ? TSumOf::OfType(1) : TSumOf::OfMeter(state.Meter));
+        out.Footer.FirstDay = days.FirstDay;
+        out.Footer.SecondDay = days.SecondDay;
+        out.Footer.FirstDayLoad = DayEnergyText(days.FirstDayTotal, first, texts.Words);
+        out.Footer.SecondDayLoad = DayEnergyText(days.SecondDayTotal, first, texts.Words);
+        if (total) {
+            const TFlow second = MeaningOf(TFigure::PowerNowFooterGeneration).Flow;
+            const TDayFooter made = DayTotals(grid, gatewayId, TSumOf::OfType(-1));
+            out.Footer.FirstDayGeneration = DayEnergyText(made.FirstDayTotal, second, texts.Words);
+            out.Footer.SecondDayGeneration = DayEnergyText(made.SecondDayTotal, second, texts.Words);
+        }
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/views/ChartModel.h"
+#include "core/views/EnergyModel.h"
 #include "core/views/PanelText.h"
 #include "core/views/ZoomPaging.h"
 
@@ -10,25 +11,24 @@ struct TPowerNowTexts {
     QString Load = QStringLiteral("Load");
     QString Generation = QStringLiteral("Generation");
     QString AxisTitle = QStringLiteral("Power in kW");
+    TFigureWords Words;
 };
 TPowerNowTexts LoadPowerNowTexts();
 
-// The today-and-average panel of the power-now and energy screens. A figure the store
-// holds nothing for is NoFigure, and the arrow is then left out.
-struct TEnergyPanel {
-    QString EnergySoFarToday = NoFigure; // load meters' energy of the latest stored day, kWh
-    QString AverageEnergy = NoFigure;    // their average daily energy, kWh
-    std::optional<bool> HigherThanAverage;
-};
-TEnergyPanel BuildEnergyPanel(const QString& gatewayId);
-
+// The power-now panel: the power of the channel shown at its latest minute (the load
+// meters' for the total, the meter's own for a meter) with its flow word, and the day
+// panel of the day shown. A figure the store holds nothing for is NoFigure, and the
+// arrow is then left out.
 struct TPowerNowPanel {
-    QString Power = NoFigure; // load meters' power at their latest minute, kW
+    QString Power = NoFigure;                 // kW
+    QString PowerUnit = QStringLiteral("kW"); // "kW used", "kW generated"
     TEnergyPanel Energy;
 };
-TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId);
+TPowerNowPanel BuildPowerNowPanel(const QString& gatewayId, const TViewState& state, const TDayPanelTexts& texts);
 
-// The two-day footer: day names, and per day "Load= 12.5 kWh", "Generation= 3 kWh".
+// The two-day footer: day names, and per day its energy with the flow word: the total's
+// load ("12.5 kWh used") and generation ("3 kWh generated"), or a meter's own energy
+// alone.
 struct TPowerNowFooter {
     QString FirstDay, SecondDay;
     QString FirstDayLoad, FirstDayGeneration, SecondDayLoad, SecondDayGeneration;

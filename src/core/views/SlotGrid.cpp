@@ -7,6 +7,12 @@
 
 namespace korvex {
 
+bool TSlotRows::anyRow() const
+{
+    return std::any_of(Rows.begin(), Rows.end(),
+                       [](const std::optional<TCollectData>& row) { return row.has_value(); });
+}
+
 TSlotGrid::TSlotGrid(const QList<TCollectData>& emptyGrid, TStoreTable table) : m_table(table)
 {
     m_times.reserve(emptyGrid.size());

@@ -11,6 +11,8 @@ namespace korvex {
 struct TSlotRows {
     QStringList Times;
     QList<std::optional<TCollectData>> Rows;
+    // Whether any row fell in the window.
+    bool anyRow() const;
 };
 
 // The fixed slots of a chart window and the rows that fall in them. A row goes to the

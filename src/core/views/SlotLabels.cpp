@@ -66,10 +66,9 @@ QStringList HourLabels(const QStringList& slotTimes, THourLabelStyle style, bool
 QStringList MinuteLabels(const QStringList& slotTimes)
 {
     return Labels(slotTimes, [](int, const QString& t) {
-        const QString minute = Minute(t);
-        if (minute.toInt() % 5 != 0)
+        if (Minute(t).toInt() % 5 != 0)
             return QString();
-        return minute == u"0" ? Hour(t) + QStringLiteral(":0m") : minute + u'm';
+        return t.mid(11, 5);
     });
 }
 

@@ -5,7 +5,7 @@
 namespace korvex {
 
 // Bottom-axis labels, one per slot, from the slots' collection times
-// ("yyyy-MM-dd hh:mm:ss"). Numbers carry no leading zeros.
+// ("yyyy-MM-dd hh:mm:ss"). Numbers carry no leading zeros, but for the clock's.
 
 // Month, "-", day and a blank: "01-25 ".
 QString DatePart(const QString& collectTime);
@@ -16,7 +16,7 @@ enum class THourLabelStyle {
 };
 // Hourly slots; with everyOther, odd hours stay empty.
 QStringList HourLabels(const QStringList& slotTimes, THourLabelStyle style, bool everyOther);
-// Minutes of an hour: "25m", minute 0 as "10:0m"; only on minutes divisible by 5.
+// Minutes of an hour by the clock, "10:25", on the minutes divisible by 5.
 QStringList MinuteLabels(const QStringList& slotTimes);
 // Days of a month: "05"; the first slot shows month and day ("01-01").
 QStringList DayOfMonthLabels(const QStringList& slotTimes);

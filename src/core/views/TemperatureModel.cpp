@@ -21,15 +21,21 @@ TTemperatureTexts LoadTemperatureTexts()
     TTemperatureTexts texts;
     texts.Temperature =
         ReadResourceText(QStringLiteral("TemperatureForm"), QStringLiteral("Temperature"), texts.Temperature);
+    texts.Day = LoadDayPanelTexts(QStringLiteral("TemperatureForm"));
     return texts;
 }
 
-TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenheit)
+TTemperaturePanel BuildTemperaturePanel(const QString& gatewayId, bool fahrenheit, const QDateTime& day,
+                                        const TTemperatureTexts& texts)
 {
     TTemperaturePanel panel;
     panel.Unit = fahrenheit ? QStringLiteral("F") : QStringLiteral("C");
-    panel.EnergySoFarToday =
-        FigureText(FigureOf(LatestOfLoad(TStoreTable::DayData, gatewayId), &TCollectData::Energy), 7);
+    const TDayEnergy energy = DayEnergyOf(gatewayId, day, texts.Day);
+    panel.DayCaption = energy.Caption;
+    panel.DayEnergy = energy.Text;
+    panel.EnergyUnit = energy.Stored
+                           ? UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::DayEnergy).Flow, texts.Day.Words)
+                           : QString();
     const auto shown = [fahrenheit](const std::optional<double>& celsius) -> std::optional<double> {
         if (!celsius)
             return std::nullopt;
@@ -129,9 +135,12 @@ TTemperatureChart BuildTemperatureChart(const QString& gatewayId, const TViewSta
     // sets the factor, and without a temperature the bars alone make the axis.
     chart.Axis = TemperatureAxis(DrawnValues(chart.Series[1]), DrawnValues(chart.Series[0]));
     out.ShowDay = ShowDayText(state.Anchor);
+    if (!cells.anyRow())
+        chart.Note = texts.Day.Words.NoData;
     out.FooterVisible = twoDays;
     if (twoDays)
-        out.Footer = UsedFooter(DayTotals(cells, [](const TCollectData& row) { return row.Energy; }));
+        out.Footer = DayEnergyFooter(DayTotals(grid, gatewayId, TSumOf::OfType(1)),
+                                     MeaningOf(TFigure::TemperatureFooter).Flow, texts.Day.Words);
     return out;
 }
 

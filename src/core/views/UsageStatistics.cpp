@@ -15,13 +15,32 @@ struct TExtremes {
     int LowestRow = -1;
 };
 
+enum class TRowPeriod { Day, Week, Month };
+
+// Whether a row's energy is a whole period's: measured, and its period over before the
+// newest stored hour.
+bool Counts(const TCollectData& row, TRowPeriod period, const std::optional<QDateTime>& newestHour)
+{
+    if (!row.Energy)
+        return false;
+    if (!newestHour)
+        return true;
+    const std::optional<QDateTime> start = StoredTime(row.CollectTime);
+    if (!start)
+        return false;
+    const QDateTime end = period == TRowPeriod::Day    ? start->addDays(1)
+                          : period == TRowPeriod::Week ? start->addDays(7)
+                                                       : start->addMonths(1);
+    return !(*newestHour >= *start && *newestHour < end);
+}
+
 // Only a strictly greater or smaller row replaces the one found, so the earliest wins; a
-// row whose energy nobody measured is none of them.
-TExtremes ExtremesOf(const QList<TCollectData>& rows)
+// row whose energy nobody measured, or whose period still runs, is none of them.
+TExtremes ExtremesOf(const QList<TCollectData>& rows, TRowPeriod period, const std::optional<QDateTime>& newestHour)
 {
     TExtremes e;
     for (int i = 0; i < rows.size(); ++i) {
-        if (!rows[i].Energy)
+        if (!Counts(rows[i], period, newestHour))
             continue;
         const double energy = *rows[i].Energy;
         if (!e.Highest || energy > *e.Highest) {
@@ -56,10 +75,10 @@ QString DateText(const QDate& date)
 
 } // namespace
 
-TUsageFigures UsageStatistics(const TUsageSummary& summary)
+TUsageFigures UsageStatistics(const TUsageSummary& summary, const std::optional<QDateTime>& newestHour)
 {
     TUsageFigures f;
-    const TExtremes days = ExtremesOf(summary.Days);
+    const TExtremes days = ExtremesOf(summary.Days, TRowPeriod::Day, newestHour);
     f.HighestDay = days.Highest;
     f.LowestDay = days.Lowest;
     f.HighestDayDate = DateOf(summary.Days, days.HighestRow);
@@ -67,17 +86,17 @@ TUsageFigures UsageStatistics(const TUsageSummary& summary)
     double sum = 0.0;
     int known = 0;
     for (const TCollectData& day : summary.Days) {
-        if (day.Energy) {
+        if (Counts(day, TRowPeriod::Day, newestHour)) {
             sum += *day.Energy;
             ++known;
         }
     }
     if (known > 0)
         f.AverageDaily = RoundHalfEven(sum / known, 2);
-    const TExtremes weeks = ExtremesOf(summary.Weeks);
+    const TExtremes weeks = ExtremesOf(summary.Weeks, TRowPeriod::Week, newestHour);
     f.HighestWeek = weeks.Highest;
     f.LowestWeek = weeks.Lowest;
-    const TExtremes months = ExtremesOf(summary.Months);
+    const TExtremes months = ExtremesOf(summary.Months, TRowPeriod::Month, newestHour);
     f.HighestMonth = months.Highest;
     f.LowestMonth = months.Lowest;
     return f;
@@ -92,7 +111,8 @@ TSavingGuide SavingGuide(const TUsageFigures& f)
 
 TSavingGuide BuildSavingGuide(const QString& gatewayId, const QDate& from, const QDate& to)
 {
-    return SavingGuide(UsageStatistics(UsageSummary(gatewayId, QString(), StartOf(from), StartOf(to))));
+    return SavingGuide(
+        UsageStatistics(UsageSummary(gatewayId, QString(), StartOf(from), StartOf(to)), NewestStoredHour(gatewayId)));
 }
 
 } // namespace korvex

@@ -21,12 +21,15 @@ struct TUsageFigures {
 
 // Highest and lowest of the day, week and month rows in time order, the earliest row
 // winning a tie; the average of the day rows rounded to 0.01 (ties to even). Rows whose
-// energy is unknown take no part. Without day rows of a known energy there are no day
-// figures and no dates, without such week or month rows none of those.
-TUsageFigures UsageStatistics(const TUsageSummary& summary);
+// energy is unknown take no part, nor do the periods still running: the day, week and
+// month that hold the gateway's newest stored hour, whose rows hold only what was
+// collected so far (today's first hour is no lowest day). Without day rows left there are
+// no day figures and no dates, without such week or month rows none of those.
+TUsageFigures UsageStatistics(const TUsageSummary& summary, const std::optional<QDateTime>& newestHour);
 
 // What the guide shows: each energy in the shortest decimal form (NoFigure when there is
-// none), the two dates as "yyyy-MM-dd" (empty when there is none).
+// none), the two dates as "yyyy-MM-dd" (empty when there is none). The energies are the
+// gateway's net (GuideEnergy of the label table): what the house took from the grid.
 struct TSavingGuide {
     QString AverageDaily;
     QString HighestDay, HighestWeek, HighestMonth;

@@ -28,14 +28,19 @@ std::optional<QDateTime> StoredTime(const QString& collectTime)
     }
 }
 
-QDateTime LatestHourOrNow(const QString& gatewayId)
+std::optional<QDateTime> NewestStoredHour(const QString& gatewayId)
 {
     try {
-        return LatestHour(gatewayId, QString());
+        return NewestHour(gatewayId);
     } catch (const ConversionError& e) {
         LogSkipped(e);
-        return Now();
+        return std::nullopt;
     }
+}
+
+QDateTime LatestHourOrNow(const QString& gatewayId)
+{
+    return NewestStoredHour(gatewayId).value_or(Now());
 }
 
 bool InCalendar(const QDate& first, const QDate& last)

@@ -13,6 +13,10 @@ namespace korvex {
 // Each such text writes one exception-log line in the run of the program, not one per redraw.
 std::optional<QDateTime> StoredTime(const QString& collectTime);
 
+// The gateway's newest stored hour over all meters, or nothing when it has none or its
+// time is not one (logged as StoredTime does).
+std::optional<QDateTime> NewestStoredHour(const QString& gatewayId);
+
 // Where a view starts: the gateway's latest stored hour over all meters (the store's
 // LatestHour), or the present time when there is none or the newest stored hour is not
 // a time (logged as StoredTime does), so that one bad row cannot keep a view from showing.

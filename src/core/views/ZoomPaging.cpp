@@ -160,6 +160,42 @@ bool Page(const TZoomTable& table, TViewState& state, int pages)
     return true;
 }
 
+TShownSpan ShownSpan(const TViewState& state)
+{
+    const QDateTime& t = state.Anchor;
+    const QDateTime day(t.date(), QTime(0, 0), Qt::UTC);
+    switch (state.Zoom) {
+    case TwoDayView:
+        return {day.addDays(-1), day.addDays(1)};
+    case HalfDayView: {
+        const QDateTime half = day.addSecs(t.time().hour() < 12 ? 0 : 12 * 3600);
+        return {half, half.addSecs(12 * 3600)};
+    }
+    case HourView:
+        return {HourStart(t), HourStart(t).addSecs(3600)};
+    case SecondsView: {
+        const QDateTime first = state.FirstSecond.isValid() ? state.FirstSecond : t;
+        const QDateTime last = state.LastSecond.isValid() ? state.LastSecond : t;
+        return {HourStart(first), HourStart(last).addSecs(3600)};
+    }
+    case MonthView: {
+        const QDateTime month(QDate(t.date().year(), t.date().month(), 1), QTime(0, 0), Qt::UTC);
+        return {month, month.addMonths(1)};
+    }
+    default:
+        break;
+    }
+    const QDateTime year(QDate(t.date().year(), 1, 1), QTime(0, 0), Qt::UTC);
+    return {year, year.addYears(1)};
+}
+
+void MoveToNewest(TViewState& state, const QDateTime& newestHour)
+{
+    state.Anchor = newestHour;
+    StartSeconds(state);
+    state.FirstSecond = state.LastSecond = QDateTime();
+}
+
 TASecondData TakeSecondsPage(TViewState& state, const TSecondsReader& read)
 {
     TPageDirection side = state.SecondsSide;

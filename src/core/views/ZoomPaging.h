@@ -1,5 +1,6 @@
 #pragma once
 #include "core/store/SecondsPages.h"
+#include "core/views/CommitRedraw.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -59,6 +60,13 @@ bool JumpToDay(TViewState& state, const QDate& day);
 // takes it (TakeSecondsPage). Paging is not bounded by the stored data but by the
 // calendar: a page whose window would leave the years 1 to 9999 is not taken. False then.
 bool Page(const TZoomTable& table, TViewState& state, int pages);
+
+// The times the state's window shows: the two days, the half-day, the hour, the month or
+// the year of the anchor; the seconds view the hours of the samples drawn (of the anchor
+// while it has none).
+TShownSpan ShownSpan(const TViewState& state);
+// The same zoom level on the newest stored hour: the seconds view starts after it.
+void MoveToNewest(TViewState& state, const QDateTime& newestHour);
 
 // Reads a seconds page of 60 slots before or after a time (SecondsPage).
 using TSecondsReader = std::function<TASecondData(const QDateTime& t, TPageDirection side)>;

@@ -107,15 +107,24 @@ void ChartPlot::addSeries(const TChartSeries& series)
     QChart* c = chart();
     QAbstractSeries* added = nullptr;
     QAbstractBarSeries* bars = nullptr;
+    const auto attach = [this, c](QAbstractSeries* one, const QString& name) {
+        one->setName(name);
+        c->addSeries(one);
+        one->attachAxis(m_x);
+        one->attachAxis(m_y);
+    };
     switch (series.Kind) {
     case TSeriesKind::Line: {
-        auto* line = new QLineSeries;
-        line->setPen(QPen(ColorFromBgr(series.Color), series.PenWidth));
-        for (int i = 0; i < series.Points.size(); ++i)
-            if (!series.Points[i].Gap)
+        // One line per run of known slots: a gap breaks it.
+        for (const TLineRun& run : LineRuns(series)) {
+            auto* line = new QLineSeries;
+            line->setPen(QPen(ColorFromBgr(series.Color), series.PenWidth));
+            for (int i = run.First; i <= run.Last; ++i)
                 line->append(i, series.Points[i].Value);
-        added = line;
-        break;
+            attach(line, series.Name);
+        }
+        m_barSeries << nullptr;
+        return;
     }
     case TSeriesKind::Markers: {
         auto* markers = new QScatterSeries;
@@ -161,10 +170,7 @@ void ChartPlot::addSeries(const TChartSeries& series)
         break;
     }
     }
-    added->setName(series.Name);
-    c->addSeries(added);
-    added->attachAxis(m_x);
-    added->attachAxis(m_y);
+    attach(added, series.Name);
     m_barSeries << bars;
 }
 
@@ -381,6 +387,7 @@ void ChartPlot::drawForeground(QPainter* painter, const QRectF& rect)
     drawAxisTitle(*painter);
     drawValueLabels(*painter);
     drawSlotLabels(*painter);
+    drawNote(*painter);
     if (m_callout)
         drawCallout(*painter);
     painter->restore();
@@ -435,6 +442,17 @@ void ChartPlot::drawSlotLabels(QPainter& painter) const
             painter.drawText(QRectF(mapToScene(r.topLeft()), r.size()), Qt::AlignLeft | Qt::AlignTop,
                              m_model.Labels[i]);
     }
+}
+
+void ChartPlot::drawNote(QPainter& painter) const
+{
+    if (m_model.Note.isEmpty())
+        return;
+    const QRect plot = plotRect();
+    painter.setFont(m_calloutFont);
+    painter.setPen(QColor(0x24, 0x34, 0x3d));
+    const QString text = QFontMetrics(m_calloutFont).elidedText(m_model.Note, Qt::ElideRight, plot.width() - 16);
+    painter.drawText(QRectF(mapToScene(plot.topLeft()), plot.size()), Qt::AlignCenter, text);
 }
 
 TCalloutGeometry ChartPlot::calloutGeometry() const

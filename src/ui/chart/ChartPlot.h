@@ -58,6 +58,7 @@ private:
     void drawValueLabels(QPainter& painter) const;
     void drawSlotLabels(QPainter& painter) const;
     void drawCallout(QPainter& painter) const;
+    void drawNote(QPainter& painter) const;
     QList<QRect> labelRects() const;
     TCalloutGeometry calloutGeometry() const;
     void layoutNow() const;

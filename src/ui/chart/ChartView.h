@@ -9,7 +9,8 @@ class ChartPlot;
 // Draws a TChartModel: lines, markers and bars on a fixed grid of slots, each bar and
 // marker in its own colour, the slot labels under the plot (every one, repeated or not,
 // but for one that would overlap the label before it), a value axis that is always safe
-// to draw (SafeValueAxis) with every tick labelled and its title above it. The pointer
+// to draw (SafeValueAxis) with every tick labelled and its title above it, a line broken
+// at every gap, and the model's note in the middle of the plot. The pointer
 // over a point or bar shows its callout, inside the plot; a click reports it and shows
 // the callout until the next click or model.
 class ChartView : public QWidget {

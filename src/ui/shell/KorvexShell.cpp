@@ -56,7 +56,7 @@ void AddPopup(KorvexWindow& window, const ScreenContext& context, ScreenId id)
     window.addPopup(id, new T(context, &window));
 }
 
-// Every screen in the order of creation; a new screen is one more row.
+// Every screen, each made when first shown or asked for; a new screen is one more row.
 constexpr struct {
     ScreenId id;
     void (*add)(KorvexWindow&, const ScreenContext&, ScreenId);
@@ -100,7 +100,7 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
     AttachCollection(m_link, m_engine);
     MqttPublisher* publisher = AttachPublishing(m_engine);
     for (const auto& screen : kScreens)
-        screen.add(*m_window, m_context, screen.id);
+        m_window->addMaker(screen.id, [this, screen] { screen.add(*m_window, m_context, screen.id); });
     m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));
     m_engine.setMainScreen(m_main, m_main);
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);

@@ -15,8 +15,8 @@ class MessageService;
 class TfrmMain;
 
 // The application object: the gateway connection, the collection engine and the
-// program window with every screen, created once in the fixed start-up order, the
-// main screen first, each given the same context, and kept until the end. It takes
+// program window with every screen, the main screen made at the start and every other
+// one when first shown or asked for, each given the same context, and kept until the end. It takes
 // the folder's collection lock; while korvex-collect holds that, the window views
 // what the collector stores and collects nothing itself.
 class KorvexShell {

@@ -50,10 +50,34 @@ KorvexWindow::~KorvexWindow()
     m_current = nullptr;
 }
 
+void KorvexWindow::addMaker(ScreenId id, std::function<void()> make)
+{
+    m_makers[size_t(id)] = std::move(make);
+}
+
 void KorvexWindow::addScreen(ScreenForm* screen)
 {
     m_stack->addWidget(screen);
     m_screens[size_t(screen->id())] = screen;
+    if (isMaximized())
+        screen->showWindowState(true);
+}
+
+QWidget* KorvexWindow::screen(ScreenId id)
+{
+    const size_t at = size_t(id);
+    if (m_screens[at] || !m_makers[at])
+        return m_screens[at];
+    // Taken while it runs, so that a screen asking for itself gets nothing; put back
+    // when it fails, so that the next ask tries again.
+    std::function<void()> make = std::exchange(m_makers[at], {});
+    try {
+        make();
+    } catch (...) {
+        m_makers[at] = std::move(make);
+        throw;
+    }
+    return m_screens[at];
 }
 
 void KorvexWindow::addPopup(ScreenId id, QWidget* popup)

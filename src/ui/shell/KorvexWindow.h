@@ -11,23 +11,27 @@ namespace korvex {
 class ScreenForm;
 
 // The program's one window: frameless, with rounded corners, titled with the product's
-// name, holding every screen as a page of a stack. It is 981 x 611 at least and may be
-// resized and maximised (the screens grow with it); its size is kept in SystemBasic.ini
-// [Window] between starts. The window manager's close does what EXIT does: it asks the
-// close query, then ends the program. F10 or Alt alone opens COLLECT of the shown
-// screen; Escape goes back to the main screen.
+// name, holding every screen as a page of a stack. A screen is made when it is first
+// asked for (shown, or reached by screen()), so that a start builds the main screen alone. It is 981 x 611 at least and
+// may be resized and maximised (the screens grow with it); its size is kept in SystemBasic.ini [Window] between starts.
+// The window manager's close does what EXIT does: it asks the close query, then ends the program. F10 or Alt alone
+// opens COLLECT of the shown screen; Escape goes back to the main screen.
 class KorvexWindow : public QWidget {
     Q_OBJECT
 public:
     KorvexWindow();
     ~KorvexWindow() override;
 
+    // How the screen or pop-up of an id is made: once, the first time it is asked for,
+    // by a call of addScreen or addPopup.
+    void addMaker(ScreenId id, std::function<void()> make);
     // A page (owned by the window from now on).
     void addScreen(ScreenForm* screen);
     // About or the tips page, made with this window as parent.
     void addPopup(ScreenId id, QWidget* popup);
 
-    QWidget* screen(ScreenId id) const { return m_screens[size_t(id)]; }
+    // The screen or pop-up, made now when it was not yet; nullptr for an id without one.
+    QWidget* screen(ScreenId id);
     // The page shown; nullptr before the first switch.
     ScreenForm* currentScreen() const { return m_current; }
     // FormHide of the page shown, then the target page and its FormShow.
@@ -61,6 +65,7 @@ private:
 
     QStackedWidget* m_stack = nullptr;
     std::array<QWidget*, kScreenCount> m_screens{};
+    std::array<std::function<void()>, kScreenCount> m_makers;
     ScreenForm* m_current = nullptr;
     std::function<bool()> m_canClose;
     bool m_altAlone = false;

@@ -10,6 +10,7 @@
 #include "core/link/Protocol.h"
 #include "core/link/connection/TcpCommunication.h"
 #include "core/store/SingleValues.h"
+#include "core/views/FigureMeanings.h"
 #include "ui/kit/FormNote.h"
 #include "ui/shell/DesktopOpen.h"
 #include "ui/shell/GatewayMenu.h"
@@ -261,6 +262,14 @@ void TfrmMain::FormShow()
     // store that cannot answer leaves them all without a value, and the guard reports it.
     for (QPushButton* button : std::as_const(buttons))
         ClearPowerButton(button);
+    // Each caption says whose power it is: the house's use, or what a meter used or generated.
+    const TFigureWords words = LoadFigureWords();
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QString meter = i == 0 ? QString() : QString::number(i);
+        const TFlow flow = MeaningOf(TFigure::MainPower, ChannelOf(Environment.GatewayId, meter)).Flow;
+        const QString name = i == 0 ? QStringLiteral("Total") : QStringLiteral("Met") + meter;
+        m_powerLabels[i]->setText(name + u' ' + FlowWord(flow, words));
+    }
     QList<std::optional<double>> figures{latestPower(0)};
     for (int meter = 1; n >= 1 && meter < buttons.size(); ++meter)
         figures << latestPower(meter);

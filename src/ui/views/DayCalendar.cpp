@@ -6,13 +6,20 @@
 namespace korvex {
 
 DayCalendar::DayCalendar(QWidget* parent, StoredDays storedDays)
-    : QFrame(parent, Qt::Popup), m_calendar(new QCalendarWidget(this)), m_storedDays(std::move(storedDays))
+    : QFrame(parent, Qt::Popup), m_storedDays(std::move(storedDays))
 {
     setObjectName(QStringLiteral("calShowDay"));
     setFrameShape(QFrame::Box);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(m_calendar);
+}
+
+QCalendarWidget* DayCalendar::monthView()
+{
+    if (m_calendar)
+        return m_calendar;
+    m_calendar = new QCalendarWidget(this);
+    layout()->addWidget(m_calendar);
     m_calendar->setObjectName(QStringLiteral("calDays"));
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -27,17 +34,19 @@ DayCalendar::DayCalendar(QWidget* parent, StoredDays storedDays)
         hide();
         emit picked(day);
     });
+    return m_calendar;
 }
 
 void DayCalendar::openBelow(const QWidget& label, const QDate& shown)
 {
-    m_calendar->setSelectedDate(shown);
-    m_calendar->setCurrentPage(shown.year(), shown.month());
+    QCalendarWidget* calendar = monthView();
+    calendar->setSelectedDate(shown);
+    calendar->setCurrentPage(shown.year(), shown.month());
     markStoredDays(shown.year(), shown.month());
     adjustSize();
     move(label.mapToGlobal(QPoint(0, label.height())));
     show();
-    m_calendar->setFocus();
+    calendar->setFocus();
 }
 
 void DayCalendar::markStoredDays(int year, int month)

@@ -8,7 +8,9 @@ class QCalendarWidget;
 namespace korvex {
 
 // The calendar that lblShowDay opens: a pop-up month under the day label with the days
-// the gateway holds in bold. A click on a day picks it and closes the calendar.
+// the gateway holds in bold. A click on a day picks it and closes the calendar. The
+// month (a QCalendarWidget, the costliest part of a view screen to build) is made when
+// the calendar first opens.
 class DayCalendar : public QFrame {
     Q_OBJECT
 public:
@@ -19,15 +21,15 @@ public:
 
     // Opens below the label, on the month of the day shown.
     void openBelow(const QWidget& label, const QDate& shown);
-    QCalendarWidget* calendar() const { return m_calendar; }
 
 signals:
     void picked(const QDate& day);
 
 private:
+    QCalendarWidget* monthView();
     void markStoredDays(int year, int month);
 
-    QCalendarWidget* m_calendar;
+    QCalendarWidget* m_calendar = nullptr;
     StoredDays m_storedDays;
     QList<QDate> m_marked;
 };

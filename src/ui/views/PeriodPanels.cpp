@@ -2,6 +2,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
+#include "core/views/FigureMeanings.h"
 #include "core/views/TariffPanel.h"
 #include "ui/chart/ChartColors.h"
 #include "ui/kit/Anchors.h"
@@ -33,9 +34,14 @@ QLabel* Caption(QWidget* screen, const QString& name, const QString& text, int t
     return ViewLabel(screen, name, text, QRect(kLeft, top, 250, 18), 13, kViewCaption);
 }
 
-void Unit(QWidget* screen, const QString& name, const QString& text, int top)
+QLabel* Unit(QWidget* screen, const QString& name, const QString& text, int top)
 {
-    ViewLabel(screen, name, text, QRect(kUnitLeft, top + 18, 70, 20), 13);
+    return ViewLabel(screen, name, text, QRect(kUnitLeft, top + 18, 76, 20), 13);
+}
+
+QString KWhOf(TFigure figure, const TPeriodTexts& texts)
+{
+    return UnitAndFlow(QStringLiteral("kWh"), MeaningOf(figure).Flow, texts.Words);
 }
 
 // --- cost ------------------------------------------------------------------------------
@@ -43,17 +49,17 @@ void Unit(QWidget* screen, const QString& name, const QString& text, int top)
 class CostSummary final : public PeriodSummary {
 public:
     CostSummary(QWidget* screen, TPeriod period, const TPeriodTexts& texts, const QRect& totalsRow)
-        : m_period(period), m_tariff(screen, QRect(28, 330, 262, 220))
+        : m_period(period), m_texts(texts), m_tariff(screen, QRect(28, 330, 262, 220))
     {
         const bool day = period == TPeriod::Day;
         m_money = ViewLabel(screen, QStringLiteral("imgMoney"), QString(), QRect(kLeft, 106, 24, 24), 12);
         ViewLabel(screen, QStringLiteral("lblrHouseCost"), texts.HouseCost, QRect(kLeft + 32, 104, 220, 18), 14);
-        Caption(screen, QStringLiteral("lblrPeriod1"), texts.PeriodCaption, 124);
+        m_caption1 = Caption(screen, QStringLiteral("lblrPeriod1"), texts.PeriodCaption, 124);
         m_cost = Value(screen, day ? QStringLiteral("lblDayTotalCost") : QStringLiteral("lblHouseCost"), 144);
         ViewLabel(screen, QStringLiteral("lblrPowerKwh"), texts.PowerKwh, QRect(kLeft, 204, 250, 18), 14);
-        Caption(screen, QStringLiteral("lblrPeriod2"), texts.PeriodCaption, 224);
+        m_caption2 = Caption(screen, QStringLiteral("lblrPeriod2"), texts.PeriodCaption, 224);
         m_energy = Value(screen, day ? QStringLiteral("lblPowerValue") : QStringLiteral("lblPower"), 244);
-        Unit(screen, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), 244);
+        m_energyUnit = Unit(screen, QStringLiteral("lblEnergyUnit"), KWhOf(TFigure::CostPanelEnergy, texts), 244);
 
         const int third = totalsRow.width() / 3;
         const auto total = [&](const char* name, int column) {
@@ -71,10 +77,10 @@ public:
 
     void showTariff() override { m_tariff.show(); }
 
-    void showSummary(const QString& gatewayId) override
+    void showSummary(const QString& gatewayId, const QDateTime& anchor) override
     {
         showMoney();
-        show(BuildCostPanel(gatewayId, m_period));
+        show(BuildCostPanel(gatewayId, m_period, anchor, m_texts));
     }
 
     void showTotals(const std::optional<TCostTotals>& totals) override
@@ -87,14 +93,17 @@ public:
     void showNoData() override
     {
         showMoney();
-        show({NoFigure, NoFigure});
+        show({m_caption1->text(), NoFigure, NoFigure, true});
     }
 
 private:
     void show(const TCostPanel& panel)
     {
+        SetFittedText(m_caption1, panel.Caption, 10);
+        SetFittedText(m_caption2, panel.Caption, 10);
         SetFittedText(m_cost, panel.Cost);
         SetFittedText(m_energy, panel.Energy);
+        m_energyUnit->setVisible(panel.Stored);
     }
 
     void showMoney()
@@ -105,10 +114,14 @@ private:
     }
 
     const TPeriod m_period;
+    const TPeriodTexts& m_texts;
     TariffPanelLabels m_tariff;
     QLabel* m_money;
+    QLabel* m_caption1;
+    QLabel* m_caption2;
     QLabel* m_cost;
     QLabel* m_energy;
+    QLabel* m_energyUnit;
     QLabel* m_load;
     QLabel* m_generation;
     QLabel* m_net;
@@ -142,12 +155,12 @@ public:
     {
         const TCarbonNames names = CarbonNames(period);
         const QString kgCo2 = QStringLiteral("kg CO\u2082");
-        Caption(screen, QStringLiteral("lblrPeriod1"), texts.PeriodCaption, 104);
+        m_caption1 = Caption(screen, QStringLiteral("lblrPeriod1"), texts.PeriodCaption, 104);
         m_footprint = Value(screen, QString::fromLatin1(names.footprint), 124);
-        Unit(screen, QStringLiteral("lblCarbonUnit"), kgCo2, 124);
-        Caption(screen, QStringLiteral("lblrPeriod2"), texts.PeriodCaption, 184);
+        m_footprintUnit = Unit(screen, QStringLiteral("lblCarbonUnit"), kgCo2, 124);
+        m_caption2 = Caption(screen, QStringLiteral("lblrPeriod2"), texts.PeriodCaption, 184);
         m_energy = Value(screen, QString::fromLatin1(names.energy), 204);
-        Unit(screen, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), 204);
+        m_energyUnit = Unit(screen, QStringLiteral("lblEnergyUnit"), KWhOf(TFigure::CarbonPanelEnergy, texts), 204);
         Caption(screen, QStringLiteral("lblrAverage"), texts.Average, 264);
         m_average = Value(screen, QString::fromLatin1(names.average), 284);
         Unit(screen, QStringLiteral("lblAverageUnit"), kgCo2, 284);
@@ -156,14 +169,21 @@ public:
         m_tip = ViewLabel(screen, QStringLiteral("lblCarbonTip"), texts.FirstTip, QRect(80, 356, 210, 20), 13);
     }
 
-    void showSummary(const QString& gatewayId) override { show(BuildCarbonPanel(gatewayId, m_period)); }
+    void showSummary(const QString& gatewayId, const QDateTime& anchor) override
+    {
+        show(BuildCarbonPanel(gatewayId, m_period, anchor, m_texts));
+    }
 
-    void showNoData() override { show({NoFigure, NoFigure, NoFigure, std::nullopt}); }
+    void showNoData() override { show({m_caption1->text(), NoFigure, NoFigure, NoFigure, std::nullopt, true}); }
 
 private:
     void show(const TCarbonPanel& panel)
     {
+        SetFittedText(m_caption1, panel.Caption, 10);
+        SetFittedText(m_caption2, panel.Caption, 10);
         SetFittedText(m_footprint, panel.Footprint);
+        m_footprintUnit->setVisible(panel.Stored);
+        m_energyUnit->setVisible(panel.Stored);
         SetFittedText(m_energy, panel.Energy);
         SetFittedText(m_average, panel.Average);
         ShowComparison(m_arrow, m_tip, panel.HigherThanAverage, m_texts.HigherThanAverage, m_texts.LowerThanAverage);
@@ -171,8 +191,12 @@ private:
 
     const TPeriod m_period;
     const TPeriodTexts& m_texts;
+    QLabel* m_caption1;
+    QLabel* m_caption2;
     QLabel* m_footprint;
+    QLabel* m_footprintUnit;
     QLabel* m_energy;
+    QLabel* m_energyUnit;
     QLabel* m_average;
     QLabel* m_arrow;
     QLabel* m_tip;

@@ -13,16 +13,17 @@ class QWidget;
 namespace korvex {
 
 // What a cost or carbon screen shows besides its chart, made in the screen: on the cost
-// screens the currency picture, the latest period's cost and energy, the tariff panel and
-// the three totals under the chart; on the carbon screens the latest period's footprint
-// and energy, the average daily footprint and the arrow.
+// screens the currency picture, the cost and energy of the period shown, the tariff panel
+// and the three totals under the chart; on the carbon screens the footprint and energy
+// of the period shown, the average daily footprint and the arrow. The period's captions
+// say which it is.
 class PeriodSummary {
 public:
     virtual ~PeriodSummary() = default;
     // The tariff panel, on every show.
     virtual void showTariff() {}
-    // The summary of the latest stored period, from the store.
-    virtual void showSummary(const QString& gatewayId) = 0;
+    // The summary of the anchor's period, from the store.
+    virtual void showSummary(const QString& gatewayId, const QDateTime& anchor) = 0;
     // What the chart's model carries besides its bars; nothing when the chart could not be read.
     virtual void showTotals(const std::optional<TCostTotals>&) {}
     // No figures and no arrow, when the summary could not be read.

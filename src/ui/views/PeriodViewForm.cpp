@@ -95,11 +95,11 @@ void PeriodViewForm::addPeriodButtons()
 
 void PeriodViewForm::addPageButtons()
 {
-    const auto add = [this](const QString& name, const QString& glyph, int left, void (PeriodViewForm::*click)()) {
+    const auto add = [this](const QString& name, const QString& glyph, int left, bool (PeriodViewForm::*click)()) {
         QToolButton* button = ViewButton(this, name, glyph, QRect(left, kRowTop, 34, kRowHeight));
         SetAnchors(button, anchors::Right);
-        onView(button, &QToolButton::clicked, name + QStringLiteral("Click"), TViewPart::Chart,
-               [this, click] { (this->*click)(); });
+        onPage(button, &QToolButton::clicked, name + QStringLiteral("Click"),
+               [this, click] { return (this->*click)(); });
     };
     add(QStringLiteral("btnPrePage"), QStringLiteral("\u25C0"), 880, &PeriodViewForm::btnPrePageClick);
     add(QStringLiteral("btnNextPage"), QStringLiteral("\u25B6"), 920, &PeriodViewForm::btnNextPageClick);
@@ -114,7 +114,7 @@ void PeriodViewForm::startView()
 
 void PeriodViewForm::showPanel()
 {
-    m_summary->showSummary(Environment.GatewayId);
+    m_summary->showSummary(Environment.GatewayId, m_anchor);
 }
 
 void PeriodViewForm::showChart()
@@ -143,33 +143,43 @@ QDate PeriodViewForm::shownDay() const
     return m_anchor.date();
 }
 
-void PeriodViewForm::jumpToDay(const QDate& day)
+bool PeriodViewForm::jumpToDay(const QDate& day)
 {
     const QDateTime moved(day, m_anchor.time(), Qt::UTC);
     if (!PeriodInCalendar(m_period, moved))
-        return;
+        return false;
     m_anchor = moved;
-    showChart();
+    return true;
 }
 
-void PeriodViewForm::btnPrePageClick()
+std::optional<TShownSpan> PeriodViewForm::shownSpan() const
 {
-    page(-1);
+    return PeriodSpan(m_period, m_anchor);
 }
 
-void PeriodViewForm::btnNextPageClick()
+void PeriodViewForm::moveToNewest(const QDateTime& newestHour)
 {
-    page(+1);
+    m_anchor = newestHour;
 }
 
-void PeriodViewForm::page(int pages)
+bool PeriodViewForm::btnPrePageClick()
+{
+    return page(-1);
+}
+
+bool PeriodViewForm::btnNextPageClick()
+{
+    return page(+1);
+}
+
+bool PeriodViewForm::page(int pages)
 {
     // At the calendar's end the anchor stays, and so does the chart.
     const QDateTime moved = PagePeriod(m_period, m_anchor, pages);
     if (moved == m_anchor)
-        return;
+        return false;
     m_anchor = moved;
-    showChart();
+    return true;
 }
 
 } // namespace korvex

@@ -15,9 +15,9 @@ class PeriodSummary;
 // measure (cost, carbon). Every show anchors on the gateway's latest stored hour; the
 // page buttons move the anchor by the period and redraw the chart; the period buttons
 // open the measure's other screens (this screen's own is disabled). On the left the
-// summary of the latest stored period (and on the cost screens the tariff panel), on the
-// right the bars of the anchor's period (and on the cost screens the three totals). The
-// day picked in the calendar of lblShowDay shows the period that holds it.
+// summary of the anchor's period, named (and on the cost screens the tariff panel), on
+// the right its bars (and on the cost screens the three totals). The day picked in the
+// calendar of lblShowDay shows the period that holds it.
 class PeriodViewForm : public ViewForm {
     Q_OBJECT
 public:
@@ -29,8 +29,8 @@ public:
     TMeasure measure() const { return m_measure; }
     const QDateTime& anchor() const { return m_anchor; }
 
-    void btnPrePageClick();
-    void btnNextPageClick();
+    bool btnPrePageClick();
+    bool btnNextPageClick();
 
 protected:
     void startView() override;
@@ -39,13 +39,15 @@ protected:
     void showPanelNoData() override;
     void showChartNoData() override;
     QDate shownDay() const override;
-    void jumpToDay(const QDate& day) override;
+    bool jumpToDay(const QDate& day) override;
+    std::optional<TShownSpan> shownSpan() const override;
+    void moveToNewest(const QDateTime& newestHour) override;
 
 private:
     void addPeriodButtons();
     void addPageButtons();
-    // Moves the anchor by whole periods and redraws, unless the page would leave the calendar.
-    void page(int pages);
+    // Moves the anchor by whole periods, unless the page would leave the calendar.
+    bool page(int pages);
 
     const TPeriod m_period;
     const TMeasure m_measure;

@@ -15,12 +15,12 @@ constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day vi
 
 TfrmEnergy::TfrmEnergy(const ScreenContext& context, QWidget* parent)
     : ZoomViewForm(ScreenId::Energy, context, EnergyZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
-      m_texts(LoadEnergyTexts()), m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104),
-      m_footer(this, kChart, kFooterPercent)
+      m_texts(LoadEnergyTexts()), m_dayTexts(LoadDayPanelTexts(kSection)),
+      m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104), m_footer(this, kChart, kFooterPercent)
 {
     addChart(kChart);
     addChannelLists({u"btnEnergy", u"lblEnergy", 1, ScreenId::PowerNow});
-    AddUsedLabels(m_footer);
+    AddDayEnergyLabels(m_footer);
 }
 
 void TfrmEnergy::startView()
@@ -30,7 +30,7 @@ void TfrmEnergy::startView()
 
 void TfrmEnergy::showPanel()
 {
-    m_panel.show(BuildEnergyPanel(Environment.GatewayId));
+    m_panel.show(BuildEnergyPanel(Environment.GatewayId, m_state.Anchor, m_dayTexts));
 }
 
 void TfrmEnergy::showChart()
@@ -38,7 +38,7 @@ void TfrmEnergy::showChart()
     const TEnergyChart model = BuildEnergyChart(Environment.GatewayId, m_state, m_texts);
     chart()->setModel(model.Chart);
     showDay(model.ShowDay);
-    m_footer.show(UsedTexts(model.Footer), model.FooterVisible);
+    m_footer.show(DayEnergyTexts(model.Footer), model.FooterVisible);
 }
 
 void TfrmEnergy::showPanelNoData()

@@ -5,8 +5,9 @@
 
 namespace korvex {
 
-// The energy screen: today's energy against the average and a bar chart of energy from
-// a year down to a page of seconds, for the total (net of generation) or one meter.
+// The energy screen: the energy of the day shown against the average and a bar chart of
+// energy from a year down to a page of seconds, for the total (net of generation) or one
+// meter.
 class TfrmEnergy : public ZoomViewForm {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ protected:
 
 private:
     TEnergyTexts m_texts;
+    TDayPanelTexts m_dayTexts;
     EnergyPanelLabels m_panel;
     ChartFooter m_footer;
 };

@@ -20,12 +20,13 @@ const QColor kGenerationText(255, 84, 189);
 
 TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
     : ZoomViewForm(ScreenId::PowerNow, context, PowerNowZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
-      m_texts(LoadPowerNowTexts()),
-      m_lblPowerValue(ViewLabel(this, QStringLiteral("lblPowerValue"), NoFigure, QRect(40, 104, 170, 50), 40)),
+      m_texts(LoadPowerNowTexts()), m_dayTexts(LoadDayPanelTexts(kSection)),
+      m_lblPowerValue(ViewLabel(this, QStringLiteral("lblPowerValue"), NoFigure, QRect(40, 104, 150, 50), 40)),
+      m_lblPowerUnit(
+          ViewLabel(this, QStringLiteral("lblPowerUnitKW"), QStringLiteral("kW"), QRect(194, 126, 96, 20), 14)),
       m_panel(this, kSection, QStringLiteral("lblPowerTip"), 180), m_footer(this, kChart, kFooterPercent)
 {
     m_lblPowerValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ViewLabel(this, QStringLiteral("lblPowerUnitKW"), QStringLiteral("kW"), QRect(214, 126, 60, 20), 14);
     addChart(kChart);
     addChannelLists({u"btnPower1", u"lblPower", 0, ScreenId::Energy});
 
@@ -51,13 +52,14 @@ void TfrmPowerNow::startView()
 
 void TfrmPowerNow::showPanel()
 {
-    showFigures(BuildPowerNowPanel(Environment.GatewayId));
+    showFigures(BuildPowerNowPanel(Environment.GatewayId, m_state, m_dayTexts));
 }
 
 void TfrmPowerNow::showFigures(const TPowerNowPanel& panel)
 {
     // Not cut: a font that shrinks keeps 123456.789 whole.
     SetFittedText(m_lblPowerValue, panel.Power);
+    SetFittedText(m_lblPowerUnit, panel.PowerUnit, 10);
     m_panel.show(panel.Energy);
 }
 
@@ -74,7 +76,8 @@ void TfrmPowerNow::showChart()
 
 void TfrmPowerNow::showPanelNoData()
 {
-    showFigures(TPowerNowPanel());
+    SetFittedText(m_lblPowerValue, NoFigure);
+    m_panel.showNone();
 }
 
 void TfrmPowerNow::showChartNoData()

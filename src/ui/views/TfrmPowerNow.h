@@ -5,9 +5,10 @@
 
 namespace korvex {
 
-// The power-now screen: the latest power, today's energy against the average, and a
-// chart of power from two days down to a page of seconds, for the total (load and
-// generation curves) or one meter.
+// The power-now screen: the latest power of the channel shown (the house's use, or one
+// meter's), the energy of the day shown against the average, and a chart of power from
+// two days down to a page of seconds, for the total (load and generation curves) or one
+// meter.
 class TfrmPowerNow : public ZoomViewForm {
     Q_OBJECT
 public:
@@ -28,7 +29,9 @@ private:
 
     int m_preselectedChannel = 0;
     TPowerNowTexts m_texts;
+    TDayPanelTexts m_dayTexts;
     QLabel* m_lblPowerValue;
+    QLabel* m_lblPowerUnit;
     EnergyPanelLabels m_panel;
     ChartFooter m_footer;
 };

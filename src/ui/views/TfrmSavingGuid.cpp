@@ -1,6 +1,7 @@
 #include "ui/views/TfrmSavingGuid.h"
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
+#include "core/views/FigureMeanings.h"
 #include "core/views/UsageStatistics.h"
 #include "ui/views/ViewControls.h"
 #include <QDateEdit>
@@ -40,7 +41,7 @@ QDateEdit* DatePicker(QWidget* parent, const QString& name, const QDate& date, i
 } // namespace
 
 TfrmSavingGuid::TfrmSavingGuid(const ScreenContext& context, QWidget* parent)
-    : ViewForm(ScreenId::SavingGuide, context, parent)
+    : ViewForm(ScreenId::SavingGuide, context, parent), m_words(LoadFigureWords())
 {
     const QDate today = context.now().date();
     ViewLabel(this, QStringLiteral("lblUsageAnalysis"), Text("UsageAnalysis", "Usage Analysis"),
@@ -67,9 +68,9 @@ TfrmSavingGuid::TfrmSavingGuid(const ScreenContext& context, QWidget* parent)
               QStringLiteral("Lowest ever month"), 6);
     const QColor red(0xFF, 0x40, 0x40);
     m_highestDay = ViewLabel(this, QStringLiteral("lblHighestDay"), QString(),
-                             QRect(kFigureLeft + 220, kFirstRow + kRowHeight + 4, 160, 22), 15, red);
+                             QRect(kFigureLeft + 300, kFirstRow + kRowHeight + 4, 120, 22), 15, red);
     m_lowestDay = ViewLabel(this, QStringLiteral("lblLowestDay"), QString(),
-                            QRect(kFigureLeft + 220, kFirstRow + 4 * kRowHeight + 4, 160, 22), 15, red);
+                            QRect(kFigureLeft + 300, kFirstRow + 4 * kRowHeight + 4, 120, 22), 15, red);
 
     auto* tips = new QPushButton(Text("EnergySavingTips", "Energy saving tips"), this);
     tips->setObjectName(QStringLiteral("btnEnergySavingTips"));
@@ -96,8 +97,10 @@ void TfrmSavingGuid::addFigure(const QString& name, const QString& key, const QS
     edit->setFont(ArialBold(15));
     edit->setStyleSheet(kFieldStyle);
     edit->setGeometry(kFigureLeft, top, 150, 30);
-    ViewLabel(this, captionName + QStringLiteral("Unit"), QStringLiteral("kWh"),
-              QRect(kFigureLeft + 158, top + 4, 50, 22), 15);
+    // The guide's figures are the gateway's net: what the house took from the grid.
+    ViewLabel(this, captionName + QStringLiteral("Unit"),
+              UnitAndFlow(QStringLiteral("kWh"), MeaningOf(TFigure::GuideEnergy).Flow, m_words),
+              QRect(kFigureLeft + 158, top + 4, 140, 22), 15);
     m_figures << edit;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/views/FigureMeanings.h"
 #include "core/views/UsageStatistics.h"
 #include "ui/views/ViewForm.h"
 
@@ -29,6 +30,7 @@ private:
     void addFigure(const QString& name, const QString& key, const QString& caption, int row);
     void showGuide(const TSavingGuide& guide);
 
+    TFigureWords m_words;
     QDateEdit* m_start;
     QDateEdit* m_end;
     QList<QLineEdit*> m_figures; // average, highest day, week, month, lowest day, week, month

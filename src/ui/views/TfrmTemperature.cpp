@@ -43,14 +43,14 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     m_arrow->setScaledContents(true);
     m_tip = ViewLabel(this, QStringLiteral("lblTemperatureTip"),
                       Text("LowerThanAverage", QStringLiteral("LOWER THAN AVERAGE")), QRect(80, 336, 210, 20), 13);
-    ViewLabel(this, QStringLiteral("lblSoFarToday"), Text("SoFarToday", QStringLiteral("SO FAR TODAY")),
-              QRect(40, 390, 240, 20), 14, kViewCaption);
-    m_energy = ViewLabel(this, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, 412, 170, 40), 32);
+    m_energyCaption = ViewLabel(this, QStringLiteral("lblSoFarToday"), m_texts.Day.SoFarToday, QRect(40, 390, 240, 20),
+                                14, kViewCaption);
+    m_energy = ViewLabel(this, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, 412, 150, 40), 32);
     m_energy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ViewLabel(this, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), QRect(214, 428, 60, 20), 14);
+    m_energyUnit = ViewLabel(this, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), QRect(194, 428, 96, 20), 14);
 
     addChart(kChart);
-    AddUsedLabels(m_footer);
+    AddDayEnergyLabels(m_footer);
 }
 
 TfrmTemperature::Degrees TfrmTemperature::addDegrees(const QString& name, const QString& unitName, const QRect& place,
@@ -81,12 +81,14 @@ void TfrmTemperature::startView()
 
 void TfrmTemperature::showPanel()
 {
-    showFigures(BuildTemperaturePanel(Environment.GatewayId, Fahrenheit()));
+    showFigures(BuildTemperaturePanel(Environment.GatewayId, Fahrenheit(), m_state.Anchor, m_texts));
 }
 
 void TfrmTemperature::showFigures(const TTemperaturePanel& panel)
 {
-    SetFittedText(m_energy, panel.EnergySoFarToday);
+    SetFittedText(m_energyCaption, panel.DayCaption, 10);
+    SetFittedText(m_energy, panel.DayEnergy);
+    SetFittedText(m_energyUnit, panel.EnergyUnit, 10);
     showDegrees(m_average, panel.Average, panel.Unit);
     showDegrees(m_now, panel.Now, panel.Unit);
     showDegrees(m_lowest, panel.Lowest, panel.Unit);
@@ -102,13 +104,15 @@ void TfrmTemperature::showChart()
     const TTemperatureChart model = BuildTemperatureChart(Environment.GatewayId, m_state, Fahrenheit(), m_texts);
     chart()->setModel(model.Chart);
     showDay(model.ShowDay);
-    m_footer.show(UsedTexts(model.Footer), model.FooterVisible);
+    m_footer.show(DayEnergyTexts(model.Footer), model.FooterVisible);
 }
 
 void TfrmTemperature::showPanelNoData()
 {
     TTemperaturePanel none;
     none.Unit = Fahrenheit() ? QStringLiteral("F") : QStringLiteral("C");
+    none.DayCaption = m_energyCaption->text();
+    none.EnergyUnit = m_energyUnit->text();
     showFigures(none);
 }
 

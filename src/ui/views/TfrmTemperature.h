@@ -6,8 +6,9 @@
 namespace korvex {
 
 // The temperature screen: the temperature at the gateway now, the day's lowest and
-// highest and today's average, today's energy, and a chart of the temperature over
-// the energy used, two days or one hour, in Celsius or Fahrenheit (TemperatureUnit).
+// highest and today's average, the energy of the day shown, and a chart of the
+// temperature over the energy used, two days or one hour, in Celsius or Fahrenheit
+// (TemperatureUnit).
 class TfrmTemperature : public ZoomViewForm {
     Q_OBJECT
 public:
@@ -38,7 +39,9 @@ private:
     Degrees m_lowest;
     Degrees m_highest;
     Degrees m_average;
+    QLabel* m_energyCaption;
     QLabel* m_energy;
+    QLabel* m_energyUnit;
     QLabel* m_arrow;
     QLabel* m_tip;
     ChartFooter m_footer;

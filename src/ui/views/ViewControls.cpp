@@ -82,26 +82,40 @@ EnergyPanelLabels::EnergyPanelLabels(QWidget* parent, const QString& section, co
     const auto text = [&](const char* key, const char* defaultValue) {
         return ReadResourceText(section, QString::fromLatin1(key), QString::fromLatin1(defaultValue));
     };
-    ViewLabel(parent, QStringLiteral("lblrToday"), text("SoFarToday", "SO FAR TODAY"), QRect(40, top, 240, 20), 14,
-              kViewCaption);
-    m_today = ViewLabel(parent, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, top + 22, 170, 40), 32);
+    m_caption = ViewLabel(parent, QStringLiteral("lblrToday"), text("SoFarToday", "SO FAR TODAY"),
+                          QRect(40, top, 240, 20), 14, kViewCaption);
+    m_today = ViewLabel(parent, QStringLiteral("lblEnergySoFarToday"), NoFigure, QRect(40, top + 22, 150, 40), 32);
     m_today->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ViewLabel(parent, QStringLiteral("lblTodayUnit"), QStringLiteral("kWh"), QRect(214, top + 38, 60, 20), 14);
+    m_todayUnit =
+        ViewLabel(parent, QStringLiteral("lblTodayUnit"), QStringLiteral("kWh"), QRect(194, top + 38, 96, 20), 14);
     ViewLabel(parent, QStringLiteral("lblrAverage"), text("Average", "Average"), QRect(40, top + 80, 240, 20), 14,
               kViewCaption);
-    m_average = ViewLabel(parent, QStringLiteral("lblAverageEnergy"), NoFigure, QRect(40, top + 102, 170, 40), 32);
+    m_average = ViewLabel(parent, QStringLiteral("lblAverageEnergy"), NoFigure, QRect(40, top + 102, 150, 40), 32);
     m_average->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ViewLabel(parent, QStringLiteral("lblAverageUnit"), QStringLiteral("kWh"), QRect(214, top + 118, 60, 20), 14);
+    m_averageUnit =
+        ViewLabel(parent, QStringLiteral("lblAverageUnit"), QStringLiteral("kWh"), QRect(194, top + 118, 96, 20), 14);
     m_arrow = ViewLabel(parent, QStringLiteral("imgArrow"), QString(), QRect(40, top + 160, 32, 32), 12);
     m_arrow->setScaledContents(true);
     m_tip = ViewLabel(parent, tipName, QString(), QRect(80, top + 166, 210, 20), 13);
     showNone();
 }
 
+void EnergyPanelLabels::showNone()
+{
+    TEnergyPanel none;
+    none.Caption = m_caption->text();
+    none.DayUnit = m_todayUnit->text();
+    none.AverageUnit = m_averageUnit->text();
+    show(none);
+}
+
 void EnergyPanelLabels::show(const TEnergyPanel& panel)
 {
-    SetFittedText(m_today, panel.EnergySoFarToday);
+    SetFittedText(m_caption, panel.Caption, 10);
+    SetFittedText(m_today, panel.DayEnergy);
+    SetFittedText(m_todayUnit, panel.DayUnit, 10);
     SetFittedText(m_average, panel.AverageEnergy);
+    SetFittedText(m_averageUnit, panel.AverageUnit, 10);
     ShowComparison(
         m_arrow, m_tip, panel.HigherThanAverage,
         ReadResourceText(m_section, QStringLiteral("HigherThanAverage"), QStringLiteral("HIGHER THAN AVERAGE")),
@@ -141,7 +155,7 @@ void ChartFooter::show(const QStringList& texts, bool visible)
     }
 }
 
-void AddUsedLabels(ChartFooter& footer)
+void AddDayEnergyLabels(ChartFooter& footer)
 {
     const int half = footer.size().width() / 2;
     const int height = footer.size().height();
@@ -151,9 +165,9 @@ void AddUsedLabels(ChartFooter& footer)
     footer.addLabel(QStringLiteral("lblSecondDayUsed"), QRect(half + 122, 0, half - 130, height));
 }
 
-QStringList UsedTexts(const TUsedFooter& footer)
+QStringList DayEnergyTexts(const TDayEnergyFooter& footer)
 {
-    return {footer.FirstDay, footer.FirstDayUsed, footer.SecondDay, footer.SecondDayUsed};
+    return {footer.FirstDay, footer.FirstDayEnergy, footer.SecondDay, footer.SecondDayEnergy};
 }
 
 } // namespace korvex

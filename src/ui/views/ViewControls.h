@@ -43,20 +43,24 @@ QToolButton* ViewButton(QWidget* parent, const QString& name, const QString& gly
 void ShowComparison(QLabel* arrow, QLabel* tip, std::optional<bool> higher, const QString& higherText,
                     const QString& lowerText);
 
-// The today-and-average panel of the power-now and energy screens, from top at x = 40:
-// "SO FAR TODAY", lblEnergySoFarToday kWh, "Average", lblAverageEnergy kWh, the
-// arrow and its tip (tipName). The texts come from the section given.
+// The day-and-average panel of the power-now and energy screens, from top at x = 40:
+// the day's caption (lblrToday: "SO FAR TODAY" or the day shown), lblEnergySoFarToday
+// "kWh used", "Average", lblAverageEnergy "kWh used", the arrow and its tip (tipName).
+// The texts come from the section given.
 class EnergyPanelLabels {
 public:
     EnergyPanelLabels(QWidget* parent, const QString& section, const QString& tipName, int top);
     void show(const TEnergyPanel& panel);
-    // No figures and no arrow.
-    void showNone() { show(TEnergyPanel()); }
+    // No figures and no arrow; the captions stay.
+    void showNone();
 
 private:
     QString m_section;
+    QLabel* m_caption;
     QLabel* m_today;
+    QLabel* m_todayUnit;
     QLabel* m_average;
+    QLabel* m_averageUnit;
     QLabel* m_arrow;
     QLabel* m_tip;
 };
@@ -79,8 +83,9 @@ private:
     QList<QLabel*> m_all; // Image2 first
 };
 
-// The footer of the energy and temperature screens: each day's name and "12.5 kWh used".
-void AddUsedLabels(ChartFooter& footer);
-QStringList UsedTexts(const TUsedFooter& footer);
+// The footer of the energy and temperature screens: each day's name and its energy,
+// "12.5 kWh used".
+void AddDayEnergyLabels(ChartFooter& footer);
+QStringList DayEnergyTexts(const TDayEnergyFooter& footer);
 
 } // namespace korvex

@@ -22,12 +22,13 @@ class ViewForm::StoreReads {
 public:
     StoreReads(ViewForm& form, const QString& handler) : m_form(form), m_where(form.handlerName(handler)) {}
 
-    void run(const std::function<void()>& body, const std::function<void()>& noData)
+    // Whether the body ran to its end.
+    bool run(const std::function<void()>& body, const std::function<void()>& noData)
     {
         if (!m_fileFailed) {
             try {
                 body();
-                return;
+                return true;
             } catch (const ConversionError& e) {
                 report(e.message());
             } catch (const StoreError& e) {
@@ -47,6 +48,7 @@ public:
         }
         if (noData)
             noData();
+        return false;
     }
 
 private:
@@ -77,7 +79,7 @@ bool ViewForm::onMessage(const Message& message)
         reload(MessageName(message.id));
         return true;
     case WM_DATA_STORED:
-        readStore(MessageName(message.id), TViewPart::Panel, [this] { showPanel(); });
+        refreshAfterRun();
         return true;
     default:
         return false;
@@ -89,9 +91,45 @@ void ViewForm::reload(const QString& handler)
     closeDropDowns();
     StoreReads reads(*this, handler);
     // A start that fails leaves the state where it pages from without the store.
-    reads.run([this] { startView(); }, {});
+    reads.run(
+        [this] {
+            m_newestHour.reset();
+            startView();
+            m_newestHour = NewestStoredHour(Environment.GatewayId);
+        },
+        {});
     reads.run([this] { showPanel(); }, noDataOf(TViewPart::Panel));
     reads.run([this] { showChart(); }, noDataOf(TViewPart::Chart));
+}
+
+void ViewForm::refreshAfterRun()
+{
+    StoreReads reads(*this, MessageName(WM_DATA_STORED));
+    TCommitRedraw redraw = TCommitRedraw::StayPut;
+    reads.run(
+        [this, &redraw] {
+            const std::optional<QDateTime> newest = NewestStoredHour(Environment.GatewayId);
+            if (const std::optional<TShownSpan> span = shownSpan())
+                redraw = RedrawAtCommit(*span, m_newestHour, newest, context().now());
+            m_newestHour = newest;
+            if (redraw == TCommitRedraw::MoveToNewest)
+                moveToNewest(*newest);
+        },
+        {});
+    // The chart first: a seconds page it reads may move the anchor the panel follows.
+    if (redraw != TCommitRedraw::StayPut)
+        reads.run([this] { showChart(); }, noDataOf(TViewPart::Chart));
+    reads.run([this] { showPanel(); }, noDataOf(TViewPart::Panel));
+}
+
+void ViewForm::readPage(const QString& handler, const std::function<bool()>& move)
+{
+    StoreReads reads(*this, handler);
+    bool moved = false;
+    reads.run([&] { moved = move(); }, noDataOf(TViewPart::Chart));
+    // A chart that cannot be read leaves the panel as it was.
+    if (moved && reads.run([this] { showChart(); }, noDataOf(TViewPart::Chart)))
+        reads.run([this] { showPanel(); }, noDataOf(TViewPart::Panel));
 }
 
 void ViewForm::readStore(const QString& handler, TViewPart part, const std::function<void()>& body)
@@ -119,12 +157,15 @@ ChartView* ViewForm::addChart(const QRect& geometry)
     m_chart->setGeometry(geometry);
     SetAnchors(m_chart, anchors::Fill); // a larger window, a larger chart
     on(m_chart, &ChartView::pressed, QStringLiteral("ChartMouseDown"), [this] { closeDropDowns(); });
-    onView(m_chart, &ChartView::seriesClicked, QStringLiteral("ChartClickSeries"), TViewPart::Chart,
-           [this](int series, int slot, double) { chartClicked(series, slot); });
+    onPage(m_chart, &ChartView::seriesClicked, QStringLiteral("ChartClickSeries"),
+           [this](int series, int slot, double) { return chartClicked(series, slot); });
     return m_chart;
 }
 
-void ViewForm::chartClicked(int, int) {}
+bool ViewForm::chartClicked(int, int)
+{
+    return false;
+}
 
 QLabel* ViewForm::addShowDay(const QRect& geometry, const QString& text)
 {
@@ -148,8 +189,8 @@ QLabel* ViewForm::addShowDay(const QRect& geometry, const QString& text)
         closeDropDowns();
         m_calendar->openBelow(*label, shownDay());
     });
-    onView(m_calendar, &DayCalendar::picked, QStringLiteral("calShowDayClick"), TViewPart::Chart,
-           [this](const QDate& day) { jumpToDay(day); });
+    onPage(m_calendar, &DayCalendar::picked, QStringLiteral("calShowDayClick"),
+           [this](const QDate& day) { return jumpToDay(day); });
     return label;
 }
 

@@ -58,13 +58,9 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
 {
     m_lblShowDay = addShowDay(QRect(580, kRowTop + 3, 200, 22), ShowDayText(context.now()));
     SetAnchors(m_lblShowDay, anchors::Right);
-    // Each moves the state and redraws; a page past the calendar's end does nothing.
+    // Each moves the state and shows the page reached; a page past the calendar's end does nothing.
     const auto wire = [this](QToolButton* button, auto move) {
-        onView(button, &QToolButton::clicked, button->objectName() + QStringLiteral("Click"), TViewPart::Chart,
-               [this, move] {
-                   if (move())
-                       showChart();
-               });
+        onPage(button, &QToolButton::clicked, button->objectName() + QStringLiteral("Click"), move);
     };
     wire(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("+"), 790), [this] {
         ZoomIn(m_zoom, m_state);
@@ -102,12 +98,11 @@ void ZoomViewForm::showDay(const QString& text)
     m_lblShowDay->setText(text);
 }
 
-void ZoomViewForm::chartClicked(int, int slot)
+bool ZoomViewForm::chartClicked(int, int slot)
 {
     const QString time = chart()->model().SlotTimes.value(slot);
     const std::optional<QDateTime> start = time.isEmpty() ? std::nullopt : StoredTime(time);
-    if (start && ZoomInto(m_zoom, m_state, *start))
-        showChart();
+    return start && ZoomInto(m_zoom, m_state, *start);
 }
 
 QDate ZoomViewForm::shownDay() const
@@ -115,10 +110,19 @@ QDate ZoomViewForm::shownDay() const
     return m_state.Anchor.date();
 }
 
-void ZoomViewForm::jumpToDay(const QDate& day)
+bool ZoomViewForm::jumpToDay(const QDate& day)
 {
-    if (JumpToDay(m_state, day))
-        showChart();
+    return JumpToDay(m_state, day);
+}
+
+std::optional<TShownSpan> ZoomViewForm::shownSpan() const
+{
+    return ShownSpan(m_state);
+}
+
+void ZoomViewForm::moveToNewest(const QDateTime& newestHour)
+{
+    MoveToNewest(m_state, newestHour);
 }
 
 void ZoomViewForm::addChannelLists(const PowerList& power)
@@ -156,8 +160,8 @@ void ZoomViewForm::addChannelLists(const PowerList& power)
     const QString powerHandler = power.button.toString() + QStringLiteral("Click");
     on(btnPower, &QPushButton::clicked, powerHandler, [this] { btnPowerClick(); });
     on(lblPower, &ClickableLabel::clicked, powerHandler, [this] { btnPowerClick(); });
-    onView(m_lstChannel, &QListWidget::itemClicked, QStringLiteral("lstChannelClick"), TViewPart::Chart,
-           [this](QListWidgetItem* item) { lstChannelClick(m_lstChannel->row(item)); });
+    onPage(m_lstChannel, &QListWidget::itemClicked, QStringLiteral("lstChannelClick"),
+           [this](QListWidgetItem* item) { return lstChannelClick(m_lstChannel->row(item)); });
     on(m_lstPower, &QListWidget::itemClicked, QStringLiteral("lstPowerClick"),
        [this](QListWidgetItem* item) { lstPowerClick(m_lstPower->row(item)); });
 }
@@ -202,13 +206,13 @@ void ZoomViewForm::btnTotalClick()
         openDropDown(m_lstChannel);
 }
 
-void ZoomViewForm::lstChannelClick(int row)
+bool ZoomViewForm::lstChannelClick(int row)
 {
     m_lstChannel->hide();
     if (row < 0)
-        return;
+        return false;
     selectChannel(row);
-    showChart();
+    return true;
 }
 
 void ZoomViewForm::btnPowerClick()

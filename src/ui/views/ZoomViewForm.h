@@ -38,9 +38,11 @@ protected:
     // lblShowDay, from the chart's day text.
     void showDay(const QString& text);
 
-    void chartClicked(int series, int slot) override;
+    bool chartClicked(int series, int slot) override;
     QDate shownDay() const override;
-    void jumpToDay(const QDate& day) override;
+    bool jumpToDay(const QDate& day) override;
+    std::optional<TShownSpan> shownSpan() const override;
+    void moveToNewest(const QDateTime& newestHour) override;
 
     // The two lists, with the power/energy button and its caption named as given; the
     // item of lstPower that is this screen is ownItem, the other item shows `other`.
@@ -60,7 +62,7 @@ private:
     // lblTotal and the state's meter for a channel list item.
     void selectChannel(int channel);
     void btnTotalClick();
-    void lstChannelClick(int row);
+    bool lstChannelClick(int row);
     void btnPowerClick();
     void lstPowerClick(int row);
 

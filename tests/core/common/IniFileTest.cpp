@@ -1,8 +1,12 @@
 #include "core/common/IniFile.h"
 #include "TestHome.h"
 #include "core/common/Errors.h"
+#include "core/common/FileVersion.h"
 #include <QStringEncoder>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -370,4 +374,137 @@ TEST(IniFile, AWriteThatCannotKeepTheOwnerIsRefused)
     EXPECT_EQ(after.st_uid, 12345u);
     EXPECT_EQ(home.read(QStringLiteral("shared/o.ini")), QByteArray("[s]\nk=old\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("o.ini")});
+}
+
+namespace {
+
+// What another program does to a settings file, which this one hears nothing of.
+void RewriteInPlace(const QString& path, const QByteArray& content, bool putTimesBack)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    ASSERT_EQ(stat(name.constData(), &before), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)); // the same file, not truncated
+    ASSERT_EQ(f.write(content), content.size());
+    f.close();
+    if (putTimesBack) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    }
+}
+
+void ReplaceKeepingTimes(const QString& path, const QByteArray& content)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    ASSERT_EQ(stat(name.constData(), &before), 0);
+    const QString other = path + QStringLiteral(".new");
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(content), content.size());
+    f.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
+    ASSERT_EQ(rename(QFile::encodeName(other).constData(), name.constData()), 0);
+}
+
+// Long enough for the file's times to lie a timestamp tick behind the next read.
+void LetTheFileAge()
+{
+    usleep(60 * 1000);
+}
+
+} // namespace
+
+TEST(IniFile, EveryReadSeesTheFileAsItIsNowWhateverChangedItSinceTheLastRead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> change;
+        QString expected;
+    };
+    QByteArray huge = "[s]\nk=2\n";
+    while (huge.size() <= IniFile::MaxFileSize)
+        huge += "; padding to make the file larger than any settings file\n";
+    const Case cases[] = {
+        {"rewritten in place, as long as before", [](const QString& p) { RewriteInPlace(p, "[s]\nk=2\n", false); },
+         QStringLiteral("2")},
+        // Only the change time, which nobody can set, tells this from the file read before.
+        {"rewritten in place, as long as before, its modification time put back",
+         [](const QString& p) { RewriteInPlace(p, "[s]\nk=2\n", true); }, QStringLiteral("2")},
+        {"replaced by a file as long, with the times of the one before",
+         [](const QString& p) { ReplaceKeepingTimes(p, "[s]\nk=2\n"); }, QStringLiteral("2")},
+        {"removed", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, QStringLiteral("none")},
+        {"grown past the size limit", [huge](const QString& p) { RewriteInPlace(p, huge, false); },
+         QStringLiteral("none")},
+    };
+    for (const Case& c : cases) {
+        // Read at once after it was written, and read once it is old.
+        for (const bool aged : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (aged ? ", read when old" : ", read when new"));
+            TempHome home;
+            const QString path = home.file(QStringLiteral("inifiles/a.ini"));
+            home.write(QStringLiteral("inifiles/a.ini"), "[s]\nk=1\n");
+            if (aged)
+                LetTheFileAge();
+            ASSERT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("none"), path), u"1");
+            c.change(path);
+            EXPECT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("none"), path),
+                      c.expected);
+            EXPECT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("none"), path),
+                      c.expected);
+            home.takeExceptionLog();
+        }
+    }
+}
+
+TEST(IniFile, AWriteBuildsOnTheFileAsItIsNowNotOnWhatWasReadBefore)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("inifiles/a.ini"));
+    home.write(QStringLiteral("inifiles/a.ini"), "[s]\nk=1\n");
+    LetTheFileAge();
+    ASSERT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("k"), {}, path), u"1");
+    RewriteInPlace(path, "[s]\nk=2\n", true);
+    WriteIniString(QStringLiteral("s"), QStringLiteral("j"), QStringLiteral("3"), path);
+    EXPECT_EQ(home.read(QStringLiteral("inifiles/a.ini")), QByteArray("[s]\nk=2\nj=3\n"));
+    // And what this program wrote is what it reads next, at once and later.
+    EXPECT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("j"), {}, path), u"3");
+    LetTheFileAge();
+    WriteIniString(QStringLiteral("s"), QStringLiteral("j"), QStringLiteral("4"), path);
+    EXPECT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("j"), {}, path), u"4");
+    EXPECT_EQ(ReadIniString(QStringLiteral("s"), QStringLiteral("k"), {}, path), u"2");
+}
+
+// On a kernel that stamps files from a coarse clock, two writes within one tick share
+// their times: a version vouches only for changes a tick (20 ms here, two seconds where
+// the file system keeps whole seconds) after the file's last change.
+TEST(FileVersion, TellsApartOnlyTheChangesATickAfterTheFilesLastChange)
+{
+    constexpr qint64 ms = 1000000;
+    constexpr qint64 at = 1'700'000'000'123'456'789; // a change time with a fraction
+    constexpr qint64 whole = 1'700'000'000'000'000'000;
+    const struct {
+        const char* name;
+        qint64 modified;
+        qint64 changed;
+        qint64 since;
+        bool tells;
+    } cases[] = {
+        {"read at once after the change", at, at, at + 5 * ms, false},
+        {"read within the tick", at, at, at + 20 * ms, false},
+        {"read after the tick", at, at, at + 21 * ms, true},
+        {"read before the change (a clock set back)", at, at, at - 100 * ms, false},
+        {"a modification time set ahead of the change", at + 1000 * ms, at, at + 500 * ms, false},
+        {"whole seconds, read a second later", whole, whole, whole + 1000 * ms, false},
+        {"whole seconds, read three seconds later", whole, whole, whole + 3000 * ms, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileVersion version;
+        version.modifiedNs = c.modified;
+        version.changedNs = c.changed;
+        EXPECT_EQ(version.tellsChangesAfter(c.since), c.tells);
+    }
 }

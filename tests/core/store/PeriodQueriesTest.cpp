@@ -4,6 +4,7 @@
 #include "core/store/SecondsPages.h"
 #include "core/store/SingleValues.h"
 #include <functional>
+#include <limits>
 
 namespace korvex {
 namespace {
@@ -131,6 +132,52 @@ TEST_F(StoreTest, AllMeterTotalsAreNetInEveryColumnAndLoadTotalsHoldTheLoad)
         const TCollectData load = LatestLoadTotals(t.table, Gw);
         EXPECT_EQ((Figures<3>{load.Power, load.Energy, load.Cost}), (Figures<3>{0.581, 13.943, 3.49}));
     }
+}
+
+// A sum over a range is taken in the store and rounded once: three days of 0.335 make
+// 1.005, whose half cent goes to the even 1.00 although the arithmetic held
+// 1.0050000000000001 (1.01 had it been rounded as it stood); 0.345 three times is 1.035,
+// whose half goes up to 1.04. Unknown and non-finite parts are left out, and a range
+// without rows has none.
+TEST_F(StoreTest, SumsOverARangeAreRoundedOnceAfterSumming)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    TCollectData unknown = Row("1", "2011-03-04 00:00:00", 0, 0, 0, 20, 0);
+    unknown.Energy = unknown.Cost = std::nullopt;
+    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-01 00:00:00", 0, 0, 1.1, 20, 0.335),
+                                      Row("1", "2011-03-02 00:00:00", 0, 0, 1.2, 20, 0.335),
+                                      Row("1", "2011-03-03 00:00:00", 0, 0, 1.3, 20, 0.335), unknown,
+                                      Row("1", "2011-03-05 00:00:00", 0, 0, inf, 20, inf),
+                                      Row("2", "2011-03-01 00:00:00", 0, 0, 2, 20, 0.345, -1),
+                                      Row("2", "2011-03-02 00:00:00", 0, 0, 2, 20, 0.345, -1),
+                                      Row("2", "2011-03-03 00:00:00", 0, 0, 2, 20, 0.345, -1)});
+    const QDateTime first = MakeDateTime(2011, 3, 1), last = MakeDateTime(2011, 3, 31);
+    struct Case {
+        TSumOf of;
+        std::optional<double> energy, cost;
+        int rows, known;
+        const char* what;
+    } cases[] = {
+        {TSumOf::OfType(1), 3.6, 1.0, 5, 3, "the load: 1.1 + 1.2 + 1.3, 1.005 to even"},
+        {TSumOf::OfType(-1), 6.0, 1.04, 3, 3, "the generation: 1.035 up"},
+        {TSumOf::OfMeter(T("2")), 6.0, 1.04, 3, 3, "one meter, plainly"},
+        {TSumOf::OfNet(), -2.4, -0.03, 8, 3, "all meters netted: 3.6 - 6, 1.005 - 1.035"},
+        {TSumOf::OfMeter(T("3")), std::nullopt, std::nullopt, 0, 0, "a meter without rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPeriodSum sum = SumOver(TStoreTable::DayData, Gw, c.of, first, last);
+        EXPECT_EQ(sum.Energy, c.energy);
+        EXPECT_EQ(sum.Cost, c.cost);
+        EXPECT_EQ(sum.Rows, c.rows);
+        EXPECT_EQ(sum.KnownEnergyTimes, c.known);
+    }
+    // Only the unknown row in range: a row, and no figure.
+    const TPeriodSum none =
+        SumOver(TStoreTable::DayData, Gw, TSumOf::OfType(1), MakeDateTime(2011, 3, 4), MakeDateTime(2011, 3, 4));
+    EXPECT_EQ(none.Rows, 1);
+    EXPECT_FALSE(none.Energy.has_value());
+    EXPECT_FALSE(none.Cost.has_value());
 }
 
 TEST_F(StoreTest, PeriodRowsByTable)
@@ -287,6 +334,26 @@ TEST_F(StoreTest, TemperatureAndEnergyFigures)
     EXPECT_EQ(TemperatureUnitSetting(), QStringLiteral("C"));
     EXPECT_DOUBLE_EQ(CelsiusToFahrenheit(100), 212);
     EXPECT_DOUBLE_EQ(CelsiusToFahrenheit(-40), -40);
+}
+
+// The day's extremes may lie with any meter: each one of the gateway counts, in any
+// order of their ids, and no row of another day.
+TEST_F(StoreTest, TheDaysTemperatureRangeAndTodaysAverageTakeEveryMeter)
+{
+    clock.set(MakeDateTime(2011, 3, 16, 12));
+    TCollectData unknown = Row("2", "2011-03-16 09:01:00", 1, 0, 0);
+    unknown.Temperature = std::nullopt;
+    InsertRows(TStoreTable::MinuteData,
+               {Row("1", "2011-03-16 08:00:00", 1, 0, 0, 12), Row("10", "2011-03-16 08:00:00", 1, 0, 0, 5),
+                Row("2", "2011-03-16 09:00:00", 1, 0, 0, 25), unknown, Row("3", "2011-03-15 23:59:00", 1, 0, 0, -20),
+                Row("4", "2011-03-17 00:00:00", 1, 0, 0, 40), Row("9", "2011-03-16 11:00:00", 1, 0, 0, 20)});
+    const TTemperatureRange range = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 16, 15));
+    EXPECT_DOUBLE_EQ(Value(range.Highest), 25);
+    EXPECT_DOUBLE_EQ(Value(range.Lowest), 5);
+    EXPECT_DOUBLE_EQ(Value(TodayAverageTemperature(Gw, QString())), 15.5); // (12 + 5 + 25 + 20) / 4
+    const TTemperatureRange none = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 14));
+    EXPECT_EQ(none.Highest, std::nullopt);
+    EXPECT_EQ(none.Lowest, std::nullopt);
 }
 
 TEST_F(StoreTest, DailyEnergyOnTheFifthOfAMonth)

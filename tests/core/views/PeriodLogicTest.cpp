@@ -122,28 +122,42 @@ TEST(PeriodPanelsTest, SummaryNumbersAreCutToTheScreensWidth)
     struct Case {
         TPeriod period;
         double value;
-        const char* cost;   // the cost panel: 7 characters on the day screen, else 9
+        const char* cost;   // the cost panel's money, to cents as the totals under the chart
+        const char* energy; // its energy: 7 characters on the day screen, else 9
         const char* carbon; // the carbon panel's energy: 8 on the day screen, else 9
     } cases[] = {
-        {TPeriod::Day, 1234.56789, "1234.56", "1234.567"},
-        {TPeriod::Week, 1234.56789, "1234.5678", "1234.5678"},
-        {TPeriod::Day, 123456.789, "123456", "123456.7"},
-        {TPeriod::Day, 1234567.8, "1234567", "1234567"},
-        {TPeriod::Year, 12345678.9, "12345678", "12345678"},
-        {TPeriod::Month, 0.125, "0.125", "0.125"},
-        {TPeriod::Day, 0, "0", "0"},
+        {TPeriod::Day, 1234.56789, "1234.57", "1234.56", "1234.567"},
+        {TPeriod::Week, 1234.56789, "1234.57", "1234.5678", "1234.5678"},
+        {TPeriod::Day, 123456.789, "123456", "123456", "123456.7"},
+        {TPeriod::Day, 1234567.8, "1234567", "1234567", "1234567"},
+        {TPeriod::Year, 12345678.9, "12345678", "12345678", "12345678"},
+        {TPeriod::Month, 0.125, "0.12", "0.125", "0.125"},
+        {TPeriod::Day, 0.006, "0.01", "0.006", "0.006"},
+        {TPeriod::Day, 0, "0", "0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const TCostPanel cost = CostPanel(c.period, c.value, c.value);
+        const TCostPanel cost = CostPanel(c.period, {c.value, c.value, 1, 1}, T("no data"));
         EXPECT_EQ(cost.Cost, T(c.cost));
-        EXPECT_EQ(cost.Energy, T(c.cost));
-        EXPECT_EQ(CarbonPanel(c.period, {c.value, c.value, c.value}, 1.0).Energy, T(c.carbon));
+        EXPECT_EQ(cost.Energy, T(c.energy));
+        EXPECT_EQ(CarbonPanel(c.period, {c.value, c.value, c.value}, 1.0, T("no data")).Energy, T(c.carbon));
     }
-    // No stored period is no figure, not a 0.
-    const TCostPanel none = CostPanel(TPeriod::Week, std::nullopt, std::nullopt);
-    EXPECT_EQ(none.Cost, NoFigure);
-    EXPECT_EQ(none.Energy, NoFigure);
+    // A period with a row whose figures nobody measured shows the dash; one nothing was
+    // stored for (empty, or still to come) says so, never 0.
+    const TCostPanel unknown = CostPanel(TPeriod::Week, {std::nullopt, std::nullopt, 1, 0}, T("no data"));
+    EXPECT_EQ(unknown.Cost, NoFigure);
+    EXPECT_EQ(unknown.Energy, NoFigure);
+    const TCostPanel none = CostPanel(TPeriod::Week, {}, T("no data"));
+    EXPECT_EQ(none.Cost, T("no data"));
+    EXPECT_EQ(none.Energy, T("no data"));
+    TCarbonFigures future;
+    future.Average = 8;
+    future.Stored = false;
+    const TCarbonPanel carbon = CarbonPanel(TPeriod::Month, future, 0.495, T("no data"));
+    EXPECT_EQ(carbon.Footprint, T("no data"));
+    EXPECT_EQ(carbon.Energy, T("no data"));
+    EXPECT_EQ(carbon.Average, T("3.96"));
+    EXPECT_EQ(carbon.HigherThanAverage, std::nullopt);
 }
 
 TEST(PeriodPanelsTest, CostTotalsRoundHalfToEvenAndCarryTheCurrencySign)
@@ -155,18 +169,32 @@ TEST(PeriodPanelsTest, CostTotalsRoundHalfToEvenAndCarryTheCurrencySign)
         const char* generationText;
         const char* netText;
     } cases[] = {
-        {0.125, 0, "Load = 0.12 $", "Generation earned = 0 $", "Grid Net = 0.12 $"},
-        {0.135, 0.125, "Load = 0.14 $", "Generation earned = 0.12 $", "Grid Net = 0.01 $"},
-        {1.5, 4.25, "Load = 1.5 $", "Generation earned = 4.25 $", "Grid Net = -2.75 $"},
-        {0, 0, "Load = 0 $", "Generation earned = 0 $", "Grid Net = 0 $"},
+        {0.125, 0, "Used = 0.12 $", "Generation earned = 0 $", "From the grid = 0.12 $"},
+        {0.135, 0.125, "Used = 0.14 $", "Generation earned = 0.12 $", "From the grid = 0.01 $"},
+        {1.5, 4.25, "Used = 1.5 $", "Generation earned = 4.25 $", "From the grid = -2.75 $"},
+        {0, 0, "Used = 0 $", "Generation earned = 0 $", "From the grid = 0 $"},
+        // The net of two sums is taken before either is rounded: 5.955 - 0.905 = 5.05, not
+        // 5.96 - 0.9 (the arithmetic's 5.0500000000000007 is a sum's leftover, not a half cent).
+        {5.955, 0.905, "Used = 5.96 $", "Generation earned = 0.9 $", "From the grid = 5.05 $"},
     };
     for (const Case& c : cases) {
-        const TCostTotals totals = CostTotals(c.load, c.generation, texts, T("$"));
+        SCOPED_TRACE(c.loadText);
+        const TCostTotals totals =
+            CostTotals({c.load, c.load, 1, 1}, {c.generation, c.generation, 1, 1}, texts, T("$"));
         EXPECT_EQ(totals.Load, T(c.loadText));
         EXPECT_EQ(totals.Generation, T(c.generationText));
         EXPECT_EQ(totals.GridNet, T(c.netText));
     }
-    EXPECT_EQ(CostTotals(2, 0, texts, QStringLiteral("€")).Load, QStringLiteral("Load = 2 €"));
+    EXPECT_EQ(CostTotals({2, 2, 1, 1}, {}, texts, QStringLiteral("€")).Load, QStringLiteral("Used = 2 €"));
+    // A side without a row is unknown, and the net is the other side's.
+    const TCostTotals noGeneration = CostTotals({2, 2, 1, 1}, {}, texts, T("$"));
+    EXPECT_EQ(noGeneration.Generation, T("Generation earned = ") + NoFigure + T(" $"));
+    EXPECT_EQ(noGeneration.GridNet, T("From the grid = 2 $"));
+    // A period nothing was stored for says so, once.
+    const TCostTotals empty = CostTotals({}, {}, texts, T("$"));
+    EXPECT_EQ(empty.Load, T("no data"));
+    EXPECT_TRUE(empty.Generation.isEmpty());
+    EXPECT_TRUE(empty.GridNet.isEmpty());
 }
 
 TEST(PeriodPanelsTest, CarbonFootprintsAndTheArrow)
@@ -193,7 +221,7 @@ TEST(PeriodPanelsTest, CarbonFootprintsAndTheArrow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.footprint);
-        const TCarbonPanel panel = CarbonPanel(c.period, c.figures, c.factor);
+        const TCarbonPanel panel = CarbonPanel(c.period, c.figures, c.factor, T("no data"));
         EXPECT_EQ(panel.Footprint, QString::fromUtf8(c.footprint));
         EXPECT_EQ(panel.Energy, QString::fromUtf8(c.energy));
         EXPECT_EQ(panel.Average, QString::fromUtf8(c.average));
@@ -341,7 +369,7 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TUsageFigures f = UsageStatistics(c.summary);
+        const TUsageFigures f = UsageStatistics(c.summary, std::nullopt);
         const TUsageFigures& e = c.expected;
         EXPECT_EQ(f.AverageDaily, e.AverageDaily);
         EXPECT_EQ(f.HighestDay, e.HighestDay);
@@ -354,16 +382,38 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
         EXPECT_EQ(f.LowestMonth, e.LowestMonth);
     }
 
-    const TSavingGuide guide = SavingGuide(UsageStatistics(cases[3].summary));
+    const TSavingGuide guide = SavingGuide(UsageStatistics(cases[3].summary, std::nullopt));
     EXPECT_EQ(guide.AverageDaily, T("-0.17"));
     EXPECT_EQ(guide.LowestDay, T("-4.5"));
     EXPECT_EQ(guide.LowestDayDate, T("2011-06-02"));
     EXPECT_EQ(guide.HighestDayDate, T("2011-06-01"));
-    const TSavingGuide none = SavingGuide(UsageStatistics({}));
+    const TSavingGuide none = SavingGuide(UsageStatistics({}, std::nullopt));
     EXPECT_EQ(none.AverageDaily, NoFigure);
     EXPECT_EQ(none.LowestMonth, NoFigure);
     EXPECT_TRUE(none.HighestDayDate.isEmpty());
-    EXPECT_EQ(SavingGuide(UsageStatistics(cases[1].summary)).HighestWeek, NoFigure);
+    EXPECT_EQ(SavingGuide(UsageStatistics(cases[1].summary, std::nullopt)).HighestWeek, NoFigure);
+}
+
+// The day, week and month still running hold only what was collected so far: today's
+// first hours are no lowest day, nor this month's first days the lowest month.
+TEST(UsageStatisticsTest, PeriodsStillRunningTakeNoPart)
+{
+    const TUsageSummary summary{
+        {Net("2011-03-14 00:00:00", 12), Net("2011-03-15 00:00:00", 10), Net("2011-03-16 00:00:00", 0.9)},
+        {Net("2011-03-06 00:00:00", 80), Net("2011-03-13 00:00:00", 23)},
+        {Net("2011-02-01 00:00:00", 320), Net("2011-03-01 00:00:00", 170)}};
+    const TUsageFigures f = UsageStatistics(summary, MakeDateTime(2011, 3, 16, 10));
+    EXPECT_EQ(f.LowestDay, 10);
+    EXPECT_EQ(f.LowestDayDate, QDate(2011, 3, 15));
+    EXPECT_EQ(f.HighestDay, 12);
+    EXPECT_EQ(f.AverageDaily, 11);
+    EXPECT_EQ(f.LowestWeek, 80); // the week from the 13th still runs
+    EXPECT_EQ(f.HighestWeek, 80);
+    EXPECT_EQ(f.LowestMonth, 320);
+    // A range that ended before the newest hour keeps all its periods.
+    const TUsageFigures past = UsageStatistics(summary, MakeDateTime(2011, 4, 2, 10));
+    EXPECT_EQ(past.LowestDay, 0.9);
+    EXPECT_EQ(past.LowestMonth, 170);
 }
 
 } // namespace

@@ -106,9 +106,9 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     EXPECT_EQ(DrawnValues(cost.Chart.Series[0]), costs);
     EXPECT_TRUE(cost.FooterVisible);
     EXPECT_DOUBLE_EQ(Sum(costs), 198);
-    EXPECT_EQ(cost.Footer.Load, T("Load = 198 $"));
+    EXPECT_EQ(cost.Footer.Load, T("Used = 198 $"));
     EXPECT_EQ(cost.Footer.Generation, T("Generation earned = ") + NoFigure + T(" $")); // no generation meter
-    EXPECT_EQ(cost.Footer.GridNet, T("Grid Net = 198 $"));
+    EXPECT_EQ(cost.Footer.GridNet, T("From the grid = 198 $"));
 
     const TPeriodChart carbon = chart(TPeriod::Year, TMeasure::Carbon, anchor);
     const QList<double> bars = DrawnValues(carbon.Chart.Series[0]);
@@ -125,9 +125,9 @@ TEST_F(PeriodModelsTest, YearBarsSumToTheLoadCostAndToTheEnergyTimesTheFactor)
     InsertRows(TStoreTable::MonthData, generation);
     const TPeriodChart withSolar = chart(TPeriod::Year, TMeasure::Cost, anchor);
     EXPECT_EQ(DrawnValues(withSolar.Chart.Series[0]), costs);
-    EXPECT_EQ(withSolar.Footer.Load, T("Load = 198 $"));
+    EXPECT_EQ(withSolar.Footer.Load, T("Used = 198 $"));
     EXPECT_EQ(withSolar.Footer.Generation, T("Generation earned = 15 $"));
-    EXPECT_EQ(withSolar.Footer.GridNet, T("Grid Net = 183 $"));
+    EXPECT_EQ(withSolar.Footer.GridNet, T("From the grid = 183 $"));
     EXPECT_EQ(DrawnValues(chart(TPeriod::Year, TMeasure::Carbon, anchor).Chart.Series[0]), bars);
 }
 
@@ -160,9 +160,9 @@ TEST_F(PeriodModelsTest, DayCostBarsTakeTheColourOfTheRateOfTheirHour)
     EXPECT_EQ(chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14)).Chart.Series[0].Points[7].Color, PeakGrey);
 
     const TPeriodChart monday = chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 22));
-    EXPECT_EQ(monday.Footer.Load, T("Load = 1.2 $"));
+    EXPECT_EQ(monday.Footer.Load, T("Used = 1.2 $"));
     EXPECT_EQ(monday.Footer.Generation, T("Generation earned = 1.5 $"));
-    EXPECT_EQ(monday.Footer.GridNet, T("Grid Net = -0.3 $"));
+    EXPECT_EQ(monday.Footer.GridNet, T("From the grid = -0.3 $"));
 }
 
 TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
@@ -226,10 +226,11 @@ TEST_F(PeriodModelsTest, ShapeOfEachScreensChart)
 // show, and say so.
 TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoBarsAndNoFigures)
 {
+    const QDateTime now = MakeDateTime(2011, 3, 16, 10);
     for (const TPeriod period : {TPeriod::Day, TPeriod::Week, TPeriod::Month, TPeriod::Year}) {
         for (const TMeasure measure : {TMeasure::Cost, TMeasure::Carbon}) {
             SCOPED_TRACE(static_cast<int>(period) * 2 + static_cast<int>(measure));
-            const TPeriodChart out = chart(period, measure, MakeDateTime(2011, 3, 16, 10));
+            const TPeriodChart out = chart(period, measure, now);
             const TChartSeries& bars = out.Chart.Series[0];
             EXPECT_EQ(bars.Points.size(), out.Chart.SlotCount);
             EXPECT_FALSE(out.Chart.Labels.first().isEmpty());
@@ -237,16 +238,18 @@ TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoBarsAndNoFigures)
                 EXPECT_TRUE(point.Gap);
             EXPECT_DOUBLE_EQ(out.Chart.Axis.Min, 0);
             EXPECT_GT(out.Chart.Axis.Step, 0);
+            EXPECT_EQ(out.Chart.Note, T("no data"));
+            const TPeriodTexts texts = LoadPeriodTexts(period, measure);
             if (measure == TMeasure::Cost) {
-                EXPECT_EQ(out.Footer.Load, T("Load = ") + NoFigure + T(" $"));
-                EXPECT_EQ(out.Footer.GridNet, T("Grid Net = ") + NoFigure + T(" $"));
-                const TCostPanel panel = BuildCostPanel(Gw, period);
-                EXPECT_EQ(panel.Cost, NoFigure);
-                EXPECT_EQ(panel.Energy, NoFigure);
+                EXPECT_EQ(out.Footer.Load, T("no data"));
+                EXPECT_TRUE(out.Footer.GridNet.isEmpty());
+                const TCostPanel panel = BuildCostPanel(Gw, period, now, texts);
+                EXPECT_EQ(panel.Cost, T("no data"));
+                EXPECT_EQ(panel.Energy, T("no data"));
             } else {
-                const TCarbonPanel panel = BuildCarbonPanel(Gw, period);
-                EXPECT_EQ(panel.Footprint, NoFigure);
-                EXPECT_EQ(panel.Energy, NoFigure);
+                const TCarbonPanel panel = BuildCarbonPanel(Gw, period, now, texts);
+                EXPECT_EQ(panel.Footprint, T("no data"));
+                EXPECT_EQ(panel.Energy, T("no data"));
                 EXPECT_EQ(panel.Average, NoFigure);
                 EXPECT_FALSE(panel.HigherThanAverage.has_value());
             }
@@ -254,10 +257,11 @@ TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoBarsAndNoFigures)
     }
 }
 
-TEST_F(PeriodModelsTest, SummaryPanelsReadTheLatestStoredPeriod)
+TEST_F(PeriodModelsTest, SummaryPanelsShowThePeriodOfTheChartAndSayWhichItIs)
 {
-    // The latest day: the load 10 kWh for 2.5, the generation 4 kWh for 1.2. The latest
-    // week (from Sunday 03-13) and month hold the same with two more load days before.
+    // Today is Wednesday 03-16. Tuesday 03-15: the load 10 kWh for 2.5, the generation 4
+    // kWh for 1.2. The week from Sunday 03-13 and the month hold the same with two more
+    // load days before.
     InsertRows(TStoreTable::DayData,
                {At("1", MakeDateTime(2011, 2, 20), 12, 3, 1), At("1", MakeDateTime(2011, 3, 15), 10, 2.5, 1),
                 At("2", MakeDateTime(2011, 3, 15), 4, 1.2, -1)});
@@ -265,35 +269,115 @@ TEST_F(PeriodModelsTest, SummaryPanelsReadTheLatestStoredPeriod)
                {At("1", MakeDateTime(2011, 3, 13), 30, 7.5, 1), At("2", MakeDateTime(2011, 3, 13), 4, 1.2, -1)});
     InsertRows(TStoreTable::MonthData,
                {At("1", MakeDateTime(2011, 3, 1), 30, 7.5, 1), At("2", MakeDateTime(2011, 3, 1), 4, 1.2, -1)});
+    const auto cost = [](TPeriod period, const QDateTime& anchor) {
+        return BuildCostPanel(Gw, period, anchor, LoadPeriodTexts(period, TMeasure::Cost));
+    };
+    const auto carbon = [](TPeriod period, const QDateTime& anchor) {
+        return BuildCarbonPanel(Gw, period, anchor, LoadPeriodTexts(period, TMeasure::Carbon));
+    };
+    // HOUSE COST and the energy beside it are the load's on every screen: what the house
+    // used, not the net of its feed-in (26 kWh for the week).
+    struct Case {
+        TPeriod period;
+        QDateTime anchor;
+        const char *caption, *cost, *energy;
+    } cases[] = {
+        {TPeriod::Day, MakeDateTime(2011, 3, 15, 23), "TUESDAY 15-3-2011", "2.5", "10"},
+        {TPeriod::Day, MakeDateTime(2011, 3, 16, 10), "SO FAR TODAY", "no data", "no data"},
+        {TPeriod::Day, MakeDateTime(2011, 3, 17, 10), "THURSDAY 17-3-2011", "no data", "no data"},
+        {TPeriod::Week, MakeDateTime(2011, 3, 16, 10), "This week", "7.5", "30"},
+        {TPeriod::Week, MakeDateTime(2011, 3, 8, 10), "WEEK OF 6-3-2011", "no data", "no data"},
+        {TPeriod::Month, MakeDateTime(2011, 3, 16, 10), "This month", "7.5", "30"},
+        {TPeriod::Month, MakeDateTime(2011, 2, 16, 10), "FEBRUARY 2011", "no data", "no data"},
+        {TPeriod::Year, MakeDateTime(2011, 3, 16, 10), "This year", "no data", "no data"},
+        {TPeriod::Year, MakeDateTime(2010, 3, 16, 10), "2010", "no data", "no data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const TCostPanel panel = cost(c.period, c.anchor);
+        EXPECT_EQ(panel.Caption, T(c.caption));
+        EXPECT_EQ(panel.Cost, T(c.cost));
+        EXPECT_EQ(panel.Energy, T(c.energy));
+    }
 
-    const TCostPanel day = BuildCostPanel(Gw, TPeriod::Day);
-    EXPECT_EQ(day.Cost, T("2.5"));
-    EXPECT_EQ(day.Energy, T("10"));
-    // HOUSE COST is the load's, not the load's plus the feed-in's; the energy is net.
-    const TCostPanel week = BuildCostPanel(Gw, TPeriod::Week);
-    EXPECT_EQ(week.Cost, T("7.5"));
-    EXPECT_EQ(week.Energy, T("26"));
-    EXPECT_EQ(BuildCostPanel(Gw, TPeriod::Month).Cost, T("7.5"));
-
-    const TCarbonPanel carbonDay = BuildCarbonPanel(Gw, TPeriod::Day);
-    EXPECT_EQ(carbonDay.Footprint, T("4.95"));
-    EXPECT_EQ(carbonDay.Energy, T("10"));
+    const TCarbonPanel tuesday = carbon(TPeriod::Day, MakeDateTime(2011, 3, 15));
+    EXPECT_EQ(tuesday.Caption, T("TUESDAY 15-3-2011"));
+    EXPECT_EQ(tuesday.Footprint, T("4.95"));
+    EXPECT_EQ(tuesday.Energy, T("10"));
     // The average daily energy from Feb 1 to yesterday: (12 + 10) / 2 = 11 kWh.
-    EXPECT_EQ(carbonDay.Average, T("5.445"));
-    EXPECT_EQ(carbonDay.HigherThanAverage, false);
+    EXPECT_EQ(tuesday.Average, T("5.445"));
+    EXPECT_EQ(tuesday.HigherThanAverage, false);
     // The week's 30 kWh over its three days up to 03-15 is 10 a day: below 11. Its total
     // alone would have said higher.
-    const TCarbonPanel carbonWeek = BuildCarbonPanel(Gw, TPeriod::Week);
-    EXPECT_EQ(carbonWeek.Footprint, T("14.85"));
-    EXPECT_EQ(carbonWeek.Energy, T("30"));
-    EXPECT_EQ(carbonWeek.HigherThanAverage, false);
+    const TCarbonPanel week = carbon(TPeriod::Week, MakeDateTime(2011, 3, 16, 10));
+    EXPECT_EQ(week.Caption, T("THIS WEEK"));
+    EXPECT_EQ(week.Footprint, T("14.85"));
+    EXPECT_EQ(week.Energy, T("30"));
+    EXPECT_EQ(week.HigherThanAverage, false);
     // The month's 30 kWh over 15 days is 2 a day.
-    EXPECT_EQ(BuildCarbonPanel(Gw, TPeriod::Month).HigherThanAverage, false);
+    EXPECT_EQ(carbon(TPeriod::Month, MakeDateTime(2011, 3, 16)).HigherThanAverage, false);
 
     InsertRows(TStoreTable::DayData, {At("1", MakeDateTime(2011, 3, 14), 40, 10, 1)});
     InsertRows(TStoreTable::WeekData, {At("1", MakeDateTime(2011, 3, 20), 40, 10, 1)});
-    // The week from 03-20 has one day that counts (its start; the latest day is before it).
-    EXPECT_EQ(BuildCarbonPanel(Gw, TPeriod::Week).HigherThanAverage, true);
+    // The week from 03-20 has one day that counts (its start; the latest day is before it):
+    // 40 a day against (12 + 40 + 10) / 3.
+    const TCarbonPanel next = carbon(TPeriod::Week, MakeDateTime(2011, 3, 21));
+    EXPECT_EQ(next.Caption, T("WEEK OF 20-3-2011"));
+    EXPECT_EQ(next.HigherThanAverage, true);
+}
+
+// What the store adds up is rounded once: three days of 0.335 make the month's 1.005,
+// which is 1.00 (half to even), on the month's totals, its panel and its bar of the year
+// alike; rounded day by day first, the sum of 1.0050000000000001 read 1.01.
+TEST_F(PeriodModelsTest, TotalsAreSummedBeforeTheyAreRounded)
+{
+    InsertRows(TStoreTable::DayData,
+               {At("1", MakeDateTime(2011, 3, 1), 1, 0.335, 1), At("1", MakeDateTime(2011, 3, 2), 1, 0.335, 1),
+                At("1", MakeDateTime(2011, 3, 3), 1, 0.335, 1), At("2", MakeDateTime(2011, 3, 1), 2, 0.4935, -1),
+                At("2", MakeDateTime(2011, 3, 2), 2, 0.5115, -1)});
+    InsertRows(TStoreTable::MonthData,
+               {At("1", MakeDateTime(2011, 3, 1), 3, 1.005, 1), At("2", MakeDateTime(2011, 3, 1), 4, 1.005, -1)});
+    const QDateTime anchor = MakeDateTime(2011, 3, 16, 10);
+    const TPeriodChart month = chart(TPeriod::Month, TMeasure::Cost, anchor);
+    EXPECT_EQ(month.Footer.Load, T("Used = 1 $"));
+    // 0.4935 and 0.5115 read one by one are 0.494 and 0.512.
+    EXPECT_EQ(month.Footer.Generation, T("Generation earned = 1 $"));
+    EXPECT_EQ(month.Footer.GridNet, T("From the grid = 0 $"));
+    EXPECT_EQ(BuildCostPanel(Gw, TPeriod::Month, anchor, LoadPeriodTexts(TPeriod::Month, TMeasure::Cost)).Cost, T("1"));
+    const TPeriodChart year = chart(TPeriod::Year, TMeasure::Cost, anchor);
+    EXPECT_EQ(year.Chart.Series[0].Points[2].Callout, QString::fromUtf16(u"March 2011 \u2014 1 $"));
+    EXPECT_EQ(year.Footer.Load, T("Used = 1 $"));
+    EXPECT_EQ(year.Footer.Generation, T("Generation earned = 1 $"));
+}
+
+// A period without rows of its own says over its chart what the gateway kept of it: the
+// month of the year's bar, the day of a day row, the year of a year row; else "no data".
+TEST_F(PeriodModelsTest, APeriodWhoseFinerRowsAreMissingSaysTheGatewayKeptOnlyItsTotal)
+{
+    storeLoadMonths(); // January 2011: 101 kWh for 11, and no day rows
+    InsertRows(TStoreTable::DayData, {At("1", MakeDateTime(2011, 3, 8), 10, 1.25, 1)});   // and no hours
+    InsertRows(TStoreTable::YearData, {At("1", MakeDateTime(2009, 1, 1), 1000, 120, 1)}); // and no months
+    struct Case {
+        TPeriod period;
+        TMeasure measure;
+        QDateTime anchor;
+        const char16_t* note;
+    } cases[] = {
+        {TPeriod::Month, TMeasure::Cost, MakeDateTime(2011, 1, 20), u"The gateway kept only the month's total: 11 $"},
+        {TPeriod::Month, TMeasure::Carbon, MakeDateTime(2011, 1, 20),
+         u"The gateway kept only the month's total: 49.995 kg CO\u2082"},
+        {TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 8, 12), u"The gateway kept only the day's total: 1.25 $"},
+        {TPeriod::Year, TMeasure::Cost, MakeDateTime(2009, 6, 1), u"The gateway kept only the year's total: 120 $"},
+        {TPeriod::Week, TMeasure::Cost, MakeDateTime(2011, 1, 20), u"no data"}, // two weeks are no stored period
+        {TPeriod::Month, TMeasure::Cost, MakeDateTime(2012, 5, 20), u"no data"},
+        {TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 9, 12), u"no data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.note).toStdString());
+        EXPECT_EQ(chart(c.period, c.measure, c.anchor).Chart.Note, QString::fromUtf16(c.note));
+    }
+    // A period with bars has no note.
+    EXPECT_TRUE(chart(TPeriod::Year, TMeasure::Cost, MakeDateTime(2011, 1, 20)).Chart.Note.isEmpty());
 }
 
 TEST_F(PeriodModelsTest, AFactorThatIsNotANumberShowsNoFigures)
@@ -302,7 +386,9 @@ TEST_F(PeriodModelsTest, AFactorThatIsNotANumberShowsNoFigures)
     for (const double factor : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         Environment.Co2Factor = factor;
         EXPECT_THROW(chart(TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14)), ConversionError);
-        EXPECT_THROW(BuildCarbonPanel(Gw, TPeriod::Day), ConversionError);
+        EXPECT_THROW(BuildCarbonPanel(Gw, TPeriod::Day, MakeDateTime(2011, 3, 14),
+                                      LoadPeriodTexts(TPeriod::Day, TMeasure::Carbon)),
+                     ConversionError);
         EXPECT_NO_THROW(chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14)));
     }
 }

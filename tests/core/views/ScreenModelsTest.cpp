@@ -39,9 +39,11 @@ TCollectData Sample(const char* meter, const QDateTime& t, double power, double 
 
 class ScreenModelsTest : public test::StoreTest {
 protected:
-    // Day 1 is Tuesday 2011-03-15, day 2 today, Wednesday 2011-03-16 (now 10:30).
+    // Day 1 is Tuesday 2011-03-15, day 2 today, Wednesday 2011-03-16 (now 10:30). Meter 2
+    // generates.
     void fillDatabase()
     {
+        WriteNetwork(GatewayKeySection(Gw), T("MET2_ElectricType"), T("Generation"));
         const QDateTime day1 = MakeDateTime(2011, 3, 15), day2 = MakeDateTime(2011, 3, 16);
         QList<TCollectData> hours;
         for (int h = 0; h < 24; ++h) {
@@ -169,8 +171,10 @@ TEST_F(ScreenModelsTest, EnergyTwoDayTotalShowsTheNegativeNetHoursAndTheDayTotal
     EXPECT_TRUE(e.FooterVisible);
     EXPECT_EQ(e.Footer.FirstDay, T("Tuesday"));
     EXPECT_EQ(e.Footer.SecondDay, T("Wednesday"));
-    EXPECT_EQ(e.Footer.FirstDayUsed, T("10 kWh used")); // 19 × 1 - 4 × 2 - 1
-    EXPECT_EQ(e.Footer.SecondDayUsed, T("4.75 kWh used"));
+    // The bars' net: what the house took from the grid.
+    EXPECT_EQ(e.Footer.FirstDayEnergy, T("10 kWh from the grid")); // 23 × 1 + 2 - 5 × 3
+    EXPECT_EQ(e.Footer.SecondDayEnergy, T("4.75 kWh from the grid"));
+    EXPECT_TRUE(c.Note.isEmpty());
     EXPECT_EQ(e.ShowDay, T("Wednesday  16-3-2011"));
 }
 
@@ -208,7 +212,7 @@ TEST_F(ScreenModelsTest, EnergyLevelsOfTheTotal)
          60,
          59.5,
          {0, 5, 7},
-         {T("10:0m"), T("5m"), QString()},
+         {T("10:00"), T("10:05"), QString()},
          {0, 29, 30},
          {0.005, 0.005, 0},
          {0, 0.008, 0.002}},
@@ -248,7 +252,9 @@ TEST_F(ScreenModelsTest, AGenerationMeterIsNegativeAtEveryLevel)
     const TEnergyChart e = BuildEnergyChart(Gw, twoDays, TEnergyTexts());
     EXPECT_DOUBLE_EQ(e.Chart.Series[0].Points[10].Value, -3);
     ExpectAxis(e.Chart.Axis, -5, 0, 1);
-    EXPECT_EQ(e.Footer.FirstDayUsed, T("-15 kWh used"));
+    // Its own footer says what it generated, and that it generated it.
+    EXPECT_EQ(e.Footer.FirstDayEnergy, T("15 kWh generated"));
+    EXPECT_EQ(e.Footer.SecondDayEnergy, T("0.25 kWh generated"));
     // The load meter stays positive.
     TViewState load = state(YearView, T("1"));
     EXPECT_DOUBLE_EQ(BuildEnergyChart(Gw, load, TEnergyTexts()).Chart.Series[0].Points[2].Value, 170);
@@ -289,10 +295,10 @@ TEST_F(ScreenModelsTest, PowerNowTwoDayTotalAndMeter)
     EXPECT_EQ(c.Margins.Bottom, 22);
     ASSERT_TRUE(p.FooterVisible);
     EXPECT_EQ(p.Footer.FirstDay, T("Tuesday"));
-    EXPECT_EQ(p.Footer.FirstDayLoad, T("Load= 25 kWh"));
-    EXPECT_EQ(p.Footer.FirstDayGeneration, T("Generation= 15 kWh"));
-    EXPECT_EQ(p.Footer.SecondDayLoad, T("Load= 5 kWh"));
-    EXPECT_EQ(p.Footer.SecondDayGeneration, T("Generation= 0.25 kWh"));
+    EXPECT_EQ(p.Footer.FirstDayLoad, T("25 kWh used"));
+    EXPECT_EQ(p.Footer.FirstDayGeneration, T("15 kWh generated"));
+    EXPECT_EQ(p.Footer.SecondDayLoad, T("5 kWh used"));
+    EXPECT_EQ(p.Footer.SecondDayGeneration, T("0.25 kWh generated"));
 
     TViewState meter = state(TwoDayView, T("2"));
     const TPowerNowChart m = BuildPowerNowChart(Gw, meter, TPowerNowTexts());
@@ -303,8 +309,11 @@ TEST_F(ScreenModelsTest, PowerNowTwoDayTotalAndMeter)
     EXPECT_EQ(m.Chart.Series[0].Points[10].Callout, QStringLiteral("Tue 15 Mar 10:00\u201311:00 \u2014 3 kW"));
     EXPECT_EQ(m.Chart.Labels[0], T("03-15 0"));
     EXPECT_EQ(m.Chart.Labels[2], T("2"));
-    EXPECT_EQ(m.Footer.FirstDayLoad, T("Load= ") + NoFigure + T(" kWh")); // a generation meter has no load to add up
-    EXPECT_EQ(m.Footer.FirstDayGeneration, T("Generation= 15 kWh"));
+    // A generation meter's own footer is what it generated, on one line.
+    EXPECT_EQ(m.Footer.FirstDayLoad, T("15 kWh generated"));
+    EXPECT_TRUE(m.Footer.FirstDayGeneration.isEmpty());
+    TViewState house = state(TwoDayView, T("1"));
+    EXPECT_EQ(BuildPowerNowChart(Gw, house, TPowerNowTexts()).Footer.FirstDayLoad, T("25 kWh used"));
 }
 
 TEST_F(ScreenModelsTest, PowerNowHourAndHalfDay)
@@ -318,8 +327,8 @@ TEST_F(ScreenModelsTest, PowerNowHourAndHalfDay)
     EXPECT_DOUBLE_EQ(h.Chart.Series[2].Points[0].Value, 0.3);
     ExpectAxis(h.Chart.Axis, 0, 1, 0.2);
     EXPECT_EQ(h.Chart.Series[2].Points[7].Callout, QStringLiteral("Wed 16 Mar 10:07 \u2014 Generation 0.3 kW"));
-    EXPECT_EQ(h.Chart.Labels[0], T("10:0m"));
-    EXPECT_EQ(h.Chart.Labels[10], T("10m"));
+    EXPECT_EQ(h.Chart.Labels[0], T("10:00"));
+    EXPECT_EQ(h.Chart.Labels[10], T("10:10"));
     EXPECT_FALSE(h.FooterVisible);
     EXPECT_EQ(h.Chart.Margins.Bottom, 4);
 
@@ -446,7 +455,7 @@ TEST_F(ScreenModelsTest, ANonFiniteValueIsAGapNotTheAxis)
     twoDays.Anchor = MakeDateTime(2011, 3, 16, 11);
     const TEnergyChart days = BuildEnergyChart(Gw, twoDays, TEnergyTexts());
     EXPECT_TRUE(days.Chart.Series[0].Points[35].Gap);
-    EXPECT_EQ(days.Footer.SecondDayUsed, T("4.75 kWh used")); // the day total leaves it out too
+    EXPECT_EQ(days.Footer.SecondDayEnergy, T("4.75 kWh from the grid")); // the day total leaves it out too
     const TTemperatureChart t = BuildTemperatureChart(Gw, twoDays, false, TTemperatureTexts());
     EXPECT_TRUE(t.Chart.Series[0].Points[35].Gap);
     EXPECT_DOUBLE_EQ(t.ScaleFactor, 0.4);
@@ -481,8 +490,8 @@ TEST_F(ScreenModelsTest, TemperatureTwoDayScalesTheBarsByDayOne)
     EXPECT_EQ(c.AxisTitle, QStringLiteral("Temperature (\u00B0C)"));
     EXPECT_EQ(c.BarWidthPercent, 80);
     EXPECT_EQ(c.Labels[0], T("03-15 0"));
-    EXPECT_EQ(t.Footer.FirstDayUsed, T("25 kWh used"));
-    EXPECT_EQ(t.Footer.SecondDayUsed, T("5 kWh used"));
+    EXPECT_EQ(t.Footer.FirstDayEnergy, T("25 kWh used")); // the load's, as its bars
+    EXPECT_EQ(t.Footer.SecondDayEnergy, T("5 kWh used"));
 
     const TTemperatureChart f = BuildTemperatureChart(Gw, state(TwoDayView), true, TTemperatureTexts());
     EXPECT_DOUBLE_EQ(f.Chart.Series[1].Points[0].Value, 23);  // -5 °C
@@ -507,7 +516,7 @@ TEST_F(ScreenModelsTest, TemperatureHourView)
     EXPECT_EQ(t.Chart.Series[0].Points[0].Color, PaleGreen);
     EXPECT_EQ(t.Chart.BarWidthPercent, 70);
     ExpectAxis(t.Chart.Axis, 0, 15, 5); // the bars reach 4.45, the temperatures 8.9: 1.5 × 8.9 is 13.35
-    EXPECT_EQ(t.Chart.Labels[0], T("10:0m"));
+    EXPECT_EQ(t.Chart.Labels[0], T("10:00"));
     EXPECT_FALSE(t.FooterVisible);
 }
 
@@ -550,6 +559,48 @@ TEST_F(ScreenModelsTest, TemperatureBarsStayInsideTheAxis)
     }
 }
 
+// The label table on the screens: every panel and footer figure of the power-now, energy
+// and temperature screens says what it adds up, for the total and for a load and a
+// generation meter. Tuesday: the house 25 kWh, the solar meter 15 kWh, the net 10.
+TEST_F(ScreenModelsTest, EveryFigureSaysWhatItAddsUp)
+{
+    fillDatabase();
+    struct Case {
+        const char* screen;
+        QString meter;
+        QString powerUnit;  // power now's big figure
+        QString firstLine;  // the two-day footer's first day
+        QString secondLine; // power now's second line of that day
+    } cases[] = {
+        {"power now", QString(), T("kW used"), T("25 kWh used"), T("15 kWh generated")},
+        {"power now", T("1"), T("kW used"), T("25 kWh used"), QString()},
+        {"power now", T("2"), T("kW generated"), T("15 kWh generated"), QString()},
+        {"energy", QString(), {}, T("10 kWh from the grid"), {}},
+        {"energy", T("1"), {}, T("25 kWh used"), {}},
+        {"energy", T("2"), {}, T("15 kWh generated"), {}},
+        {"temperature", QString(), {}, T("25 kWh used"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.meter.toStdString());
+        TViewState s = state(TwoDayView, c.meter);
+        const std::string screen = c.screen;
+        if (screen == "power now") {
+            const TPowerNowChart chart = BuildPowerNowChart(Gw, s, TPowerNowTexts());
+            EXPECT_EQ(chart.Footer.FirstDayLoad, c.firstLine);
+            EXPECT_EQ(chart.Footer.FirstDayGeneration, c.secondLine);
+            EXPECT_EQ(BuildPowerNowPanel(Gw, s, TDayPanelTexts()).PowerUnit, c.powerUnit);
+        } else if (screen == "energy") {
+            EXPECT_EQ(BuildEnergyChart(Gw, s, TEnergyTexts()).Footer.FirstDayEnergy, c.firstLine);
+        } else {
+            EXPECT_EQ(BuildTemperatureChart(Gw, s, false, TTemperatureTexts()).Footer.FirstDayEnergy, c.firstLine);
+        }
+        // The day panel beside each is the house's use, whatever the channel.
+        const TEnergyPanel day = BuildEnergyPanel(Gw, s.Anchor, TDayPanelTexts());
+        EXPECT_EQ(day.DayUnit, T("kWh used"));
+        EXPECT_EQ(day.AverageUnit, T("kWh used"));
+    }
+}
+
 // Nothing measured gives no figure and no arrow: not today's average of no minute, nor
 // an average of no day before today.
 TEST_F(ScreenModelsTest, PanelsShowNoFigureForWhatWasNotMeasured)
@@ -561,24 +612,25 @@ TEST_F(ScreenModelsTest, PanelsShowNoFigureForWhatWasNotMeasured)
     InsertRows(TStoreTable::MinuteData, minutes);
     InsertRows(TStoreTable::DayData, {Sample("1", MakeDateTime(2011, 3, 16), 0, 3, 12, 1)});
 
-    const TTemperaturePanel t = BuildTemperaturePanel(Gw, true);
+    const QDateTime today = Now();
+    const TTemperaturePanel t = BuildTemperaturePanel(Gw, true, today, TTemperatureTexts());
     EXPECT_TRUE(t.HasSample);
     EXPECT_EQ(t.Now, T("53.6")); // 12 °C at 23:59 yesterday
     EXPECT_EQ(t.Average, NoFigure);
     EXPECT_FALSE(t.HigherThanAverage.has_value());
-    EXPECT_EQ(t.EnergySoFarToday, T("3"));
+    EXPECT_EQ(t.DayEnergy, T("3"));
 
-    const TPowerNowPanel p = BuildPowerNowPanel(Gw);
+    const TPowerNowPanel p = BuildPowerNowPanel(Gw, state(HourView), TDayPanelTexts());
     EXPECT_EQ(p.Power, T("0.5"));
-    EXPECT_EQ(p.Energy.EnergySoFarToday, T("3"));
+    EXPECT_EQ(p.Energy.DayEnergy, T("3"));
     EXPECT_EQ(p.Energy.AverageEnergy, NoFigure);
     EXPECT_FALSE(p.Energy.HigherThanAverage.has_value());
 
     // A minute today gives the average and the arrow again.
     InsertRows(TStoreTable::MinuteData, {Sample("1", MakeDateTime(2011, 3, 16, 10, 0), 0.5, 0.01, 14, 1)});
-    const TTemperaturePanel today = BuildTemperaturePanel(Gw, false);
-    EXPECT_EQ(today.Average, T("14"));
-    EXPECT_EQ(today.HigherThanAverage, std::optional<bool>(false));
+    const TTemperaturePanel withToday = BuildTemperaturePanel(Gw, false, today, TTemperatureTexts());
+    EXPECT_EQ(withToday.Average, T("14"));
+    EXPECT_EQ(withToday.HigherThanAverage, std::optional<bool>(false));
 }
 
 // A stored time that is not one is no row: it is skipped with one log line, and the
@@ -597,29 +649,52 @@ TEST_F(ScreenModelsTest, AMalformedStoredTimeIsSkipped)
     // The present two days, as on an empty table, with the rows of the others in them.
     TViewState s;
     s.Anchor = LatestHourOrNow(Gw);
-    EXPECT_EQ(BuildEnergyChart(Gw, s, TEnergyTexts()).Footer.FirstDayUsed, T("10 kWh used"));
+    EXPECT_EQ(BuildEnergyChart(Gw, s, TEnergyTexts()).Footer.FirstDayEnergy, T("10 kWh from the grid"));
 }
 
 TEST_F(ScreenModelsTest, Panels)
 {
     fillDatabase();
-    const TPowerNowPanel p = BuildPowerNowPanel(Gw);
+    const TPowerNowPanel p = BuildPowerNowPanel(Gw, state(HourView), TDayPanelTexts());
     EXPECT_EQ(p.Power, T("0.6"));
-    EXPECT_EQ(p.Energy.EnergySoFarToday, T("5"));
+    EXPECT_EQ(p.PowerUnit, T("kW used"));
+    EXPECT_EQ(p.Energy.Caption, T("SO FAR TODAY"));
+    EXPECT_EQ(p.Energy.DayEnergy, T("5"));
+    EXPECT_EQ(p.Energy.DayUnit, T("kWh used"));
     EXPECT_EQ(p.Energy.AverageEnergy, T("11")); // days 03-01 … 03-15: 14 × 10 + 25, over 15 days
+    EXPECT_EQ(p.Energy.AverageUnit, T("kWh used"));
     EXPECT_EQ(p.Energy.HigherThanAverage, false);
 
-    const TTemperaturePanel c = BuildTemperaturePanel(Gw, false);
+    // The big figure is the channel's: meter 2 at its newest minute, which it generated;
+    // the day follows the chart's anchor.
+    TViewState solarYesterday = state(HourView, T("2"));
+    solarYesterday.Anchor = MakeDateTime(2011, 3, 15, 12);
+    const TPowerNowPanel solar = BuildPowerNowPanel(Gw, solarYesterday, TDayPanelTexts());
+    EXPECT_EQ(solar.Power, T("0.3"));
+    EXPECT_EQ(solar.PowerUnit, T("kW generated"));
+    EXPECT_EQ(solar.Energy.Caption, T("TUESDAY 15-3-2011"));
+    EXPECT_EQ(solar.Energy.DayEnergy, T("25")); // the house's use that day, not the meter's
+    EXPECT_EQ(solar.Energy.HigherThanAverage, true);
+    TViewState house = state(HourView, T("1"));
+    EXPECT_EQ(BuildPowerNowPanel(Gw, house, TDayPanelTexts()).PowerUnit, T("kW used"));
+
+    const TTemperaturePanel c = BuildTemperaturePanel(Gw, false, Now(), TTemperatureTexts());
     EXPECT_TRUE(c.HasSample);
     EXPECT_EQ(c.Unit, T("C"));
     EXPECT_EQ(c.Now, T("8.9"));
     EXPECT_EQ(c.Lowest, T("Min  6"));
     EXPECT_EQ(c.Highest, T("Max  8.9"));
     EXPECT_EQ(c.Average, T("7.4")); // 7.45 to even
-    EXPECT_EQ(c.EnergySoFarToday, T("5"));
+    EXPECT_EQ(c.DayCaption, T("SO FAR TODAY"));
+    EXPECT_EQ(c.DayEnergy, T("5"));
+    EXPECT_EQ(c.EnergyUnit, T("kWh used"));
     EXPECT_EQ(c.HigherThanAverage, true);
+    // A day before anything was stored says so.
+    const TTemperaturePanel before = BuildTemperaturePanel(Gw, false, MakeDateTime(2011, 2, 1), TTemperatureTexts());
+    EXPECT_EQ(before.DayCaption, T("TUESDAY 1-2-2011"));
+    EXPECT_EQ(before.DayEnergy, T("no data"));
 
-    const TTemperaturePanel f = BuildTemperaturePanel(Gw, true);
+    const TTemperaturePanel f = BuildTemperaturePanel(Gw, true, Now(), TTemperatureTexts());
     EXPECT_EQ(f.Unit, T("F"));
     EXPECT_EQ(f.Now, T("48"));
     EXPECT_EQ(f.Lowest, T("Min  42.8"));
@@ -628,17 +703,18 @@ TEST_F(ScreenModelsTest, Panels)
 
 TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndGapsOnLabelledSlots)
 {
-    const TPowerNowPanel p = BuildPowerNowPanel(Gw);
+    // Nothing measured is the dash, a day nothing was stored for says "no data".
+    const TPowerNowPanel p = BuildPowerNowPanel(Gw, state(HourView), TDayPanelTexts());
     EXPECT_EQ(p.Power, NoFigure);
-    EXPECT_EQ(p.Energy.EnergySoFarToday, NoFigure);
+    EXPECT_EQ(p.Energy.DayEnergy, T("no data"));
     EXPECT_EQ(p.Energy.AverageEnergy, NoFigure);
     EXPECT_FALSE(p.Energy.HigherThanAverage.has_value());
-    const TTemperaturePanel t = BuildTemperaturePanel(Gw, false);
+    const TTemperaturePanel t = BuildTemperaturePanel(Gw, false, Now(), TTemperatureTexts());
     EXPECT_FALSE(t.HasSample);
     EXPECT_TRUE(t.Now.isEmpty());
     EXPECT_TRUE(t.Lowest.isEmpty());
     EXPECT_EQ(t.Average, NoFigure);
-    EXPECT_EQ(t.EnergySoFarToday, NoFigure);
+    EXPECT_EQ(t.DayEnergy, T("no data"));
     EXPECT_FALSE(t.HigherThanAverage.has_value());
 
     const auto expectEmpty = [](const TChartModel& c, int slotCount) {
@@ -655,6 +731,7 @@ TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndGapsOnLabelledSlots)
         EXPECT_LT(c.Axis.Min, c.Axis.Max);
         EXPECT_GT(c.Axis.Step, 0);
         EXPECT_LE(TickCount(c.Axis), MaxTicks);
+        EXPECT_EQ(c.Note, T("no data"));
     };
     const QDateTime now = LatestHour(Gw, QString());
     EXPECT_EQ(now, Now());
@@ -668,8 +745,9 @@ TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndGapsOnLabelledSlots)
             const TPowerNowChart chart = BuildPowerNowChart(Gw, s, TPowerNowTexts());
             expectEmpty(chart.Chart, slotsAt(zoom));
             EXPECT_DOUBLE_EQ(chart.Chart.Axis.Max, meter.isEmpty() ? 0.5 : 1);
+            EXPECT_EQ(chart.Footer.SecondDayLoad, zoom == TwoDayView ? T("no data") : QString());
             EXPECT_EQ(chart.Footer.SecondDayGeneration,
-                      zoom == TwoDayView ? T("Generation= ") + NoFigure + T(" kWh") : QString());
+                      zoom == TwoDayView && meter.isEmpty() ? T("no data") : QString());
         }
     }
     for (const int zoom : {YearView, MonthView, TwoDayView, HalfDayView, HourView, SecondsView}) {
@@ -677,7 +755,7 @@ TEST_F(ScreenModelsTest, AnEmptyDatabaseGivesNoFiguresAndGapsOnLabelledSlots)
         TViewState s = state(zoom);
         const TEnergyChart chart = BuildEnergyChart(Gw, s, TEnergyTexts());
         expectEmpty(chart.Chart, slotsAt(zoom));
-        EXPECT_EQ(chart.Footer.FirstDayUsed, zoom == TwoDayView ? NoFigure + T(" kWh used") : QString());
+        EXPECT_EQ(chart.Footer.FirstDayEnergy, zoom == TwoDayView ? T("no data") : QString());
     }
     for (const int zoom : {TwoDayView, HourView}) {
         const TTemperatureChart chart = BuildTemperatureChart(Gw, state(zoom), true, TTemperatureTexts());

@@ -193,6 +193,7 @@ TEST(SlotLabelsTest, LabelsOfEachLevel)
     for (int m = 1; m <= 12; ++m)
         year << QStringLiteral("2011-%1-01 00:00:00").arg(m, 2, 10, QLatin1Char('0'));
     const QStringList minutes = Steps(MakeDateTime(2011, 1, 25, 10), 60, 60);
+    const QStringList night = Steps(MakeDateTime(2011, 1, 25, 1), 60, 60);
 
     struct Case {
         QStringList labels;
@@ -211,10 +212,13 @@ TEST(SlotLabelsTest, LabelsOfEachLevel)
         {HourLabels(afternoon, THourLabelStyle::Numbered, false), 1, "13"},
         {HourLabels(afternoon, THourLabelStyle::Suffixed, false), 0, "01-25 "},
         {HourLabels(afternoon, THourLabelStyle::Suffixed, false), 11, "23h"},
-        {MinuteLabels(minutes), 0, "10:0m"},
+        // By the clock, never "10:0m" or "5m".
+        {MinuteLabels(minutes), 0, "10:00"},
         {MinuteLabels(minutes), 4, ""},
-        {MinuteLabels(minutes), 5, "5m"},
-        {MinuteLabels(minutes), 55, "55m"},
+        {MinuteLabels(minutes), 5, "10:05"},
+        {MinuteLabels(minutes), 55, "10:55"},
+        {MinuteLabels(night), 0, "01:00"},
+        {MinuteLabels(night), 35, "01:35"},
         {DayOfMonthLabels(january), 0, "01-01"},
         {DayOfMonthLabels(january), 4, "05"},
         {DayOfMonthLabels(january), 30, "31"},
