@@ -127,73 +127,53 @@ qint64 LocalSeconds(LocalTimes& clock, const QDateTime& from, const QDateTime& t
 
 } // namespace
 
-TSpan PeriodSpan(TPeriod period, const QDateTime& anchor)
-{
-    QDateTime from;
-    switch (period) {
-    case TPeriod::Day:
-        from = At(anchor.date());
-        break;
-    case TPeriod::Week:
-        from = TwoWeekStart(anchor);
-        break;
-    case TPeriod::Month:
-        from = MakeDateTime(anchor.date().year(), anchor.date().month(), 1);
-        break;
-    case TPeriod::Year:
-        from = MakeDateTime(anchor.date().year(), 1, 1);
-        break;
-    }
-    return {from, PeriodEnd(period, from)};
-}
-
-TSpan ComparedPeriod(TPeriod period, const TSpan& shown, TCompareWith with)
+TShownSpan ComparedPeriod(TPeriod period, const TShownSpan& shown, TCompareWith with)
 {
     QDateTime from;
     const bool yearBefore = with == TCompareWith::YearBefore;
     switch (period) {
     case TPeriod::Day:
-        from = yearBefore ? At(shown.From.date().addYears(-1)) : shown.From.addDays(-1);
+        from = yearBefore ? At(shown.First.date().addYears(-1)) : shown.First.addDays(-1);
         break;
     case TPeriod::Week:
-        from = shown.From.addDays(yearBefore ? -364 : -14);
+        from = shown.First.addDays(yearBefore ? -364 : -14);
         break;
     case TPeriod::Month:
-        from = shown.From.addMonths(yearBefore ? -12 : -1);
+        from = shown.First.addMonths(yearBefore ? -12 : -1);
         break;
     case TPeriod::Year:
-        from = shown.From.addYears(-1);
+        from = shown.First.addYears(-1);
         break;
     }
     return {from, PeriodEnd(period, from)};
 }
 
-QDateTime MatchingEnd(TPeriod period, const TSpan& shown, const TSpan& other, const QDateTime& end)
+QDateTime MatchingEnd(TPeriod period, const TShownSpan& shown, const TShownSpan& other, const QDateTime& end)
 {
-    if (end >= shown.To)
-        return other.To;
-    if (end <= shown.From)
-        return other.From;
+    if (end >= shown.End)
+        return other.End;
+    if (end <= shown.First)
+        return other.First;
     QDateTime matching;
     switch (period) {
     case TPeriod::Day:
     case TPeriod::Week:
-        matching = other.From.addSecs(shown.From.secsTo(end));
+        matching = other.First.addSecs(shown.First.secsTo(end));
         break;
     case TPeriod::Month: {
-        const QDate day = other.From.date().addDays(shown.From.date().daysTo(end.date()));
-        matching = day.month() == other.From.date().month() ? At(day, end.time()) : other.To;
+        const QDate day = other.First.date().addDays(shown.First.date().daysTo(end.date()));
+        matching = day.month() == other.First.date().month() ? At(day, end.time()) : other.End;
         break;
     }
     case TPeriod::Year: {
-        const QDateTime month = other.From.addMonths(end.date().month() - 1);
+        const QDateTime month = other.First.addMonths(end.date().month() - 1);
         matching = end.date().day() <= month.date().daysInMonth()
                        ? At(month.date().addDays(end.date().day() - 1), end.time())
                        : month.addMonths(1);
         break;
     }
     }
-    return std::min(matching, other.To);
+    return std::min(matching, other.End);
 }
 
 double TComparedPart::knownShare() const
@@ -201,16 +181,16 @@ double TComparedPart::knownShare() const
     return Seconds > 0 ? std::min(1.0, double(KnownSeconds) / double(Seconds)) : 0.0;
 }
 
-TComparedPart SumOver(const TComparedSource& source, const TSpan& span)
+TComparedPart SumOver(const TComparedSource& source, const TShownSpan& span)
 {
     TComparedPart part;
     part.Part = span;
-    if (!(span.From < span.To))
+    if (!(span.First < span.End))
         return part;
     LocalTimes clock;
-    part.Seconds = LocalSeconds(clock, span.From, span.To);
+    part.Seconds = LocalSeconds(clock, span.First, span.End);
     const double co2Factor = source.Measure == TComparedMeasure::Carbon ? CheckedCo2Factor() : 0.0;
-    for (const TileRun& run : Tiles(span.From, span.To)) {
+    for (const TileRun& run : Tiles(span.First, span.End)) {
         QHash<QString, std::optional<double>> values;
         for (const TCollectData& row : RowsOf(source, run))
             values.insert(row.CollectTime, ValueOf(source, run.table, row, co2Factor));
@@ -233,17 +213,17 @@ TComparison ComparePeriods(const TComparedSource& source, TPeriod period, const 
     TComparison out;
     out.Shown = PeriodSpan(period, anchor);
     out.Other = ComparedPeriod(period, out.Shown, with);
-    QDateTime end = out.Shown.To;
+    QDateTime end = out.Shown.End;
     if (newest) {
         const QDateTime dataEnd = newest->addSecs(60);
-        if (dataEnd <= out.Shown.From)
-            end = out.Shown.From; // nothing of the period is stored yet
-        else if (dataEnd < out.Shown.To)
+        if (dataEnd <= out.Shown.First)
+            end = out.Shown.First; // nothing of the period is stored yet
+        else if (dataEnd < out.Shown.End)
             end = dataEnd;
     }
-    out.Unfinished = end < out.Shown.To;
-    out.This = SumOver(source, {out.Shown.From, end});
-    out.That = SumOver(source, {out.Other.From, MatchingEnd(period, out.Shown, out.Other, end)});
+    out.Unfinished = end < out.Shown.End;
+    out.This = SumOver(source, {out.Shown.First, end});
+    out.That = SumOver(source, {out.Other.First, MatchingEnd(period, out.Shown, out.Other, end)});
     if (out.This.Value && out.That.Value && out.This.enoughKnown() && out.That.enoughKnown()) {
         out.Difference = Summed(*out.This.Value - *out.That.Value);
         if (*out.That.Value != 0.0)

@@ -24,23 +24,15 @@ struct TComparedSource {
     QString Meter; // of the energy only; empty: all meters
 };
 
-// [From, To): naive times, as the store's.
-struct TSpan {
-    QDateTime From;
-    QDateTime To;
-};
-
-// The period (a day, the two weeks of the week screens, a month, a year) that holds anchor.
-TSpan PeriodSpan(TPeriod period, const QDateTime& anchor);
-// The period compared with it: the one just before, or the same one a year before (the
+// The period compared with the one a chart shows (PeriodSpan): the one just before, or the same one a year before (the
 // same date, 28 February for a 29th; for two weeks the 52 weeks before, so that each
 // weekday meets its own).
-TSpan ComparedPeriod(TPeriod period, const TSpan& shown, TCompareWith with);
-// Where the part of the other period that matches [shown.From, end) ends: at the same
+TShownSpan ComparedPeriod(TPeriod period, const TShownSpan& shown, TCompareWith with);
+// Where the part of the other period that matches [shown.First, end) ends: at the same
 // place in its period (the same time of day, the same day and time of its month, and of
 // the month of its year), or at its end when it has no such place: 30 March up to 10:00
 // against a February is the whole February.
-QDateTime MatchingEnd(TPeriod period, const TSpan& shown, const TSpan& other, const QDateTime& end);
+QDateTime MatchingEnd(TPeriod period, const TShownSpan& shown, const TShownSpan& other, const QDateTime& end);
 
 // A comparison whose parts know less than this share of their time gives no difference.
 inline constexpr double ComparisonKnownShare = 0.9;
@@ -50,18 +42,18 @@ inline constexpr double ComparisonKnownShare = 0.9;
 // there, or whose figure is unknown, leaves its time unknown; a time the local clock
 // skips (the hour put forward in spring) is no time of the part.
 struct TComparedPart {
-    TSpan Part;
+    TShownSpan Part;
     std::optional<double> Value; // nothing when no row of it is known
     qint64 KnownSeconds = 0;
     qint64 Seconds = 0; // on the local clock
     double knownShare() const;
     bool enoughKnown() const { return knownShare() >= ComparisonKnownShare; }
 };
-TComparedPart SumOver(const TComparedSource& source, const TSpan& span);
+TComparedPart SumOver(const TComparedSource& source, const TShownSpan& span);
 
 struct TComparison {
-    TSpan Shown; // the two whole periods
-    TSpan Other;
+    TShownSpan Shown; // the two whole periods
+    TShownSpan Other;
     bool Unfinished = false; // the newest data lies inside the shown period: its part so far is compared
     TComparedPart This;
     TComparedPart That;

@@ -66,10 +66,10 @@ TEST(ComparisonSpans, TheOtherPartEndsAtTheSamePlaceOfItsPeriodOrAtItsEnd)
          "2024-02-01 00:00:00", "2024-03-01 00:00:00"},
     };
     for (const Case& c : cases) {
-        const TSpan shown = PeriodSpan(c.period, c.anchor);
-        const TSpan other = ComparedPeriod(c.period, shown, c.with);
+        const TShownSpan shown = PeriodSpan(c.period, c.anchor);
+        const TShownSpan other = ComparedPeriod(c.period, shown, c.with);
         SCOPED_TRACE(Text(c.end).toStdString());
-        EXPECT_EQ(Text(other.From), T(c.otherFrom));
+        EXPECT_EQ(Text(other.First), T(c.otherFrom));
         EXPECT_EQ(Text(MatchingEnd(c.period, shown, other, c.end)), T(c.matching));
     }
 }
