@@ -110,7 +110,7 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
         m_main->ViewBackgroundCollection();
     } else {
         AttachForwarding(m_engine);
-        AttachAlerts(m_engine, publisher);
+        m_main->FollowAlerts(AttachAlerts(m_engine, publisher));
     }
 }
 
