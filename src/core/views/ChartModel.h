@@ -24,6 +24,9 @@ struct TChartSeries {
     QString Name;
     TBgrColor Color = 0; // the line's pen, the markers' outline
     int PenWidth = 1;
+    // Bars stand this far (in slots) from the middle of their slot, so that two series
+    // of bars stand side by side.
+    double SlotOffset = 0.0;
     QList<TChartPoint> Points; // one per slot
 };
 

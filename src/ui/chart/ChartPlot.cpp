@@ -82,6 +82,11 @@ void ChartPlot::setModel(const TChartModel& model)
     QChart* c = chart();
     c->removeAllSeries();
     m_barSeries.clear();
+    for (QValueAxis* axis : std::as_const(m_offsetAxes)) {
+        c->removeAxis(axis);
+        delete axis;
+    }
+    m_offsetAxes.clear();
 
     double xMin = model.XMin, xMax = model.XMax;
     if (!std::isfinite(xMin) || !std::isfinite(xMax) || !(xMax > xMin)) {
@@ -171,6 +176,16 @@ void ChartPlot::addSeries(const TChartSeries& series)
     }
     }
     attach(added, series.Name);
+    if (series.SlotOffset != 0.0) {
+        // Bars sit on the middle of their slot: a hidden axis shifted the other way moves them.
+        auto* shifted = new QValueAxis;
+        shifted->setVisible(false);
+        shifted->setRange(m_x->min() - series.SlotOffset, m_x->max() - series.SlotOffset);
+        c->addAxis(shifted, Qt::AlignBottom);
+        added->detachAxis(m_x);
+        added->attachAxis(shifted);
+        m_offsetAxes << shifted;
+    }
     m_barSeries << bars;
 }
 
@@ -244,8 +259,9 @@ QPointF ChartPlot::chartPoint(double x, double value) const
 QRectF ChartPlot::barRect(int series, int slot) const
 {
     const double half = m_barSeries[series]->barWidth() * slotWidth() / 2;
-    const QPointF top = chartPoint(slot, m_model.Series[series].Points[slot].Value);
-    const QPointF base = chartPoint(slot, 0.0);
+    const double x = slot + m_model.Series[series].SlotOffset;
+    const QPointF top = chartPoint(x, m_model.Series[series].Points[slot].Value);
+    const QPointF base = chartPoint(x, 0.0);
     return QRectF(QPointF(top.x() - half, std::min(top.y(), base.y())),
                   QPointF(top.x() + half, std::max(top.y(), base.y())));
 }
@@ -294,7 +310,7 @@ QPoint ChartPlot::slotPosition(int series, int slot) const
     // A bars slot without a bar has its base line; a line has nothing where it is missing.
     if (!HasPoint(s, slot) && s.Kind != TSeriesKind::Bars)
         return {};
-    const QPointF at = chartPoint(slot, HasPoint(s, slot) ? s.Points[slot].Value : 0.0);
+    const QPointF at = chartPoint(slot + s.SlotOffset, HasPoint(s, slot) ? s.Points[slot].Value : 0.0);
     return mapFromScene(chart()->mapToScene(at));
 }
 

@@ -72,6 +72,7 @@ private:
     QValueAxis* m_x = nullptr;
     QValueAxis* m_y = nullptr;
     QList<QAbstractBarSeries*> m_barSeries; // by model series; null for lines and markers
+    QList<QValueAxis*> m_offsetAxes;        // hidden, one for each bar series off its slots' middle
     std::optional<Hit> m_callout;
     QFont m_labelFont;
     QFont m_calloutFont;
