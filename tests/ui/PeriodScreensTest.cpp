@@ -381,6 +381,57 @@ TEST_F(PeriodScreens, AtMidnightTheDayScreensMoveToTheNewDay)
     EXPECT_FALSE(Model(week).Series[0].Points[11].Gap);
 }
 
+TEST_F(PeriodScreens, AComparisonLaysTheOtherPeriodBesideAndGivesTheDifferenceSoFar)
+{
+    Fill();
+    // February: 2.0 $ on each of the days 1 to 15, 0.05 $ in each hour of the 16th up to
+    // 09:00, 0.01 $ in its minute 10:00; March's newest minute 10:00 of the 16th at 0.01 $.
+    QList<TCollectData> february;
+    for (int d = 1; d <= 15; ++d)
+        february << Row(Gw, 1, MakeDateTime(2011, 2, d), 0, 10, 10, 1, 2.0);
+    InsertRows(TStoreTable::DayData, february);
+    QList<TCollectData> hours;
+    for (int h = 0; h < 10; ++h)
+        hours << Row(Gw, 1, MakeDateTime(2011, 2, 16, h), 0.2, 0.2, 10, 1, 0.05);
+    InsertRows(TStoreTable::HourData, hours);
+    InsertRows(TStoreTable::MinuteData, {Row(Gw, 1, MakeDateTime(2011, 2, 16, 10), 0.2, 0.01, 10, 1, 0.01),
+                                         Row(Gw, 1, Today.addSecs(10 * 3600), 0.2, 0.01, 10, 1, 0.01)});
+    PeriodViewForm* month = open(ScreenId::MonthCost);
+    EXPECT_EQ(Model(month).Series.size(), 1);
+    EXPECT_TRUE(Text(month, u"lblComparison"_s).isEmpty());
+    EXPECT_FALSE(Control<QPushButton>(month, u"btnCompareEveryYear"_s)->isVisible()); // a year's only
+
+    Click(month, u"btnComparePrevious"_s);
+    ASSERT_EQ(Model(month).Series.size(), 2);
+    const TChartSeries& pale = Model(month).Series[0];
+    const TChartSeries& own = Model(month).Series[1];
+    EXPECT_LT(pale.SlotOffset, 0.0);
+    EXPECT_GT(own.SlotOffset, 0.0);
+    ASSERT_EQ(pale.Points.size(), 31);
+    EXPECT_DOUBLE_EQ(pale.Points[0].Value, 2.0);
+    EXPECT_DOUBLE_EQ(own.Points[0].Value, 2.4);
+    EXPECT_TRUE(pale.Points[15].Gap); // no day row of 16 February
+    EXPECT_TRUE(pale.Points[30].Gap); // February has no 31st
+    // March so far: 15 × 2.4 + 10 × 0.1 + 0.01 = 37.01 $; February to the same minute:
+    // 15 × 2.0 + 10 × 0.05 + 0.01 = 30.51 $; 6.50 / 30.51 = 21.30 %.
+    EXPECT_EQ(Text(month, u"lblComparison"_s),
+              u"So far against the same part of the month before: +6.50 $ (+21.3 %)"_s);
+
+    Click(month, u"btnCompareYearBefore"_s); // nothing of March 2010 is stored
+    EXPECT_EQ(
+        Text(month, u"lblComparison"_s),
+        u"So far against the same part of the month a year before: too little known (100 % of this, 0 % of that)"_s);
+    Click(month, u"btnCompareYearBefore"_s); // a second click ends it
+    EXPECT_EQ(Model(month).Series.size(), 1);
+    EXPECT_TRUE(Text(month, u"lblComparison"_s).isEmpty());
+
+    PeriodViewForm* year = open(ScreenId::YearCarbon);
+    EXPECT_FALSE(Control<QPushButton>(year, u"btnComparePrevious"_s)->isVisible());
+    Click(year, u"btnCompareEveryYear"_s);
+    EXPECT_EQ(Text(year, u"lblComparison"_s), u"Every stored year, 2011 to 2011, oldest on the left"_s);
+    EXPECT_EQ(Model(year).Series.size(), 1); // the one stored year is the shown one
+}
+
 TEST_F(PeriodScreens, AnUnreadableFileOrFactorShowsTheNoDataStateAndTheProgramGoesOn)
 {
     // A garbage data file: every screen reports it once through the store.

@@ -369,6 +369,27 @@ TEST_F(ViewScreens, AMalformedStoredTimeHidesNoView)
     EXPECT_EQ(Text(screens[0], u"lblPowerValue"_s), u"0.6"_s);
 }
 
+TEST_F(ViewScreens, TheEnergyScreenComparesItsMonthAndYearViewsOnly)
+{
+    fill();
+    TfrmEnergy* screen = energy();
+    EXPECT_FALSE(Control<QPushButton>(screen, u"btnComparePrevious"_s)->isVisible()); // two days are no period
+    Click(screen, u"btnZoomOut"_s);
+    ASSERT_EQ(screen->viewState().Zoom, MonthView);
+    Click(screen, u"btnComparePrevious"_s);
+    ASSERT_EQ(Model(screen).Series.size(), 2);
+    EXPECT_TRUE(Model(screen).Series[0].Points[0].Gap); // nothing stored of February
+    EXPECT_DOUBLE_EQ(Model(screen).Series[1].Points[0].Value, 10.0);
+    // March up to 10:29 of the 16th is known to the minute, February not at all.
+    EXPECT_EQ(Text(screen, u"lblComparison"_s),
+              u"So far against the same part of the month before: too little known (100 % of this, 0 % of that)"_s);
+    Click(screen, u"btnZoomIn"_s); // the month's day 16 is no period to compare: the comparison ends
+    EXPECT_EQ(Model(screen).Series.size(), 1);
+    Click(screen, u"btnZoomOut"_s);
+    EXPECT_EQ(Model(screen).Series.size(), 1);
+    EXPECT_FALSE(Control<QPushButton>(screen, u"btnComparePrevious"_s)->isChecked());
+}
+
 // Paging ends where a time text ends: at year 1 and year 9999 the button does nothing.
 TEST_F(ViewScreens, PagingStopsAtTheCalendarsEnds)
 {

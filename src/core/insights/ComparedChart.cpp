@@ -1,6 +1,8 @@
 #include "core/insights/ComparedChart.h"
+#include "core/store/PeriodQueries.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/ValueAxisRules.h"
+#include "core/views/ViewTimes.h"
 #include <cmath>
 
 namespace korvex {
@@ -184,6 +186,28 @@ QString ComparisonLine(const TComparison& comparison, TPeriod period, TCompareWi
     if (comparison.Percent)
         text += QStringLiteral(" (") + Signed(*comparison.Percent, 1) + QStringLiteral(" %)");
     return text;
+}
+
+QString CompareChart(TChartModel& chart, TCompareMode mode, const TComparedSource& source, TPeriod period,
+                     const QDateTime& anchor, const std::function<TChartModel(const QDateTime&)>& otherChart,
+                     const TUnit& unit)
+{
+    if (mode == TCompareMode::EveryYear && period == TPeriod::Year) {
+        const QList<TYearMonths> years = StoredYearsByMonth(source);
+        LayYearsBeside(chart, anchor.date().year(), years, unit);
+        if (years.isEmpty())
+            return QString();
+        return QStringLiteral("Every stored year, %1 to %2, oldest on the left")
+            .arg(years.first().Year)
+            .arg(years.last().Year);
+    }
+    const std::optional<TCompareWith> with = CompareWithOf(mode);
+    if (!with)
+        return QString();
+    LayBeside(chart, otherChart(ComparedAnchor(period, anchor, *with)));
+    const std::optional<QDateTime> newest =
+        StoredTime(LatestRow(TStoreTable::MinuteData, source.GatewayId, QString()).CollectTime);
+    return ComparisonLine(ComparePeriods(source, period, anchor, *with, newest), period, *with, unit);
 }
 
 } // namespace korvex

@@ -2,6 +2,7 @@
 #include "core/insights/Comparison.h"
 #include "core/views/ChartModel.h"
 #include "core/views/SlotText.h"
+#include <functional>
 
 namespace korvex {
 
@@ -30,5 +31,14 @@ void LayYearsBeside(TChartModel& chart, int shownYear, const QList<TYearMonths>&
 // far against the same part of the year before: …", and when either side knows less
 // than ComparisonKnownShare of its time, how much each knows, never a difference.
 QString ComparisonLine(const TComparison& comparison, TPeriod period, TCompareWith with, const TUnit& unit);
+
+// A screen's chart of the anchor's period compared as the mode asks: the other period's
+// chart (made by otherChart for an anchor in it, as the screen makes its own) laid
+// beside, or every stored year's months on a year chart; the line for the panel, empty
+// without a comparison. A period the gateway's newest stored minute lies in is compared
+// so far.
+QString CompareChart(TChartModel& chart, TCompareMode mode, const TComparedSource& source, TPeriod period,
+                     const QDateTime& anchor, const std::function<TChartModel(const QDateTime&)>& otherChart,
+                     const TUnit& unit);
 
 } // namespace korvex

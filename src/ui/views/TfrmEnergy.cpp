@@ -1,7 +1,9 @@
 #include "ui/views/TfrmEnergy.h"
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
+#include "core/views/SlotText.h"
 #include "ui/chart/ChartView.h"
+#include <QPushButton>
 
 namespace korvex {
 
@@ -10,14 +12,29 @@ namespace {
 const QString kSection = QStringLiteral("EnergyNowForm");
 constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
+constexpr QPoint kCompare(28, 482);
+
+// The period views of the energy screen, which a comparison can take.
+std::optional<TPeriod> PeriodOf(int zoom)
+{
+    if (zoom == YearView)
+        return TPeriod::Year;
+    if (zoom == MonthView)
+        return TPeriod::Month;
+    return std::nullopt;
+}
 
 } // namespace
 
 TfrmEnergy::TfrmEnergy(const ScreenContext& context, QWidget* parent)
     : ZoomViewForm(ScreenId::Energy, context, EnergyZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
       m_texts(LoadEnergyTexts()), m_dayTexts(LoadDayPanelTexts(kSection)),
-      m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104), m_footer(this, kChart, kFooterPercent)
+      m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104), m_footer(this, kChart, kFooterPercent),
+      m_compare(this, kCompare)
 {
+    for (QPushButton* button : m_compare.buttons())
+        onPage(button, &QPushButton::clicked, button->objectName() + QStringLiteral("Click"),
+               [this, mode = m_compare.modeOf(button)] { return m_compare.click(mode); });
     addChart(kChart);
     addChannelLists({u"btnEnergy", u"lblEnergy", 1, ScreenId::PowerNow});
     AddDayEnergyLabels(m_footer);
@@ -35,7 +52,20 @@ void TfrmEnergy::showPanel()
 
 void TfrmEnergy::showChart()
 {
-    const TEnergyChart model = BuildEnergyChart(Environment.GatewayId, m_state, m_texts);
+    TEnergyChart model = BuildEnergyChart(Environment.GatewayId, m_state, m_texts);
+    const std::optional<TPeriod> period = PeriodOf(m_state.Zoom);
+    m_compare.offer(period);
+    if (period) {
+        const TComparedSource source{Environment.GatewayId, TComparedMeasure::Energy, m_state.Meter};
+        m_compare.showLine(CompareChart(
+            model.Chart, m_compare.mode(), source, *period, m_state.Anchor,
+            [this](const QDateTime& other) {
+                TViewState state = m_state;
+                state.Anchor = other;
+                return BuildEnergyChart(Environment.GatewayId, state, m_texts).Chart;
+            },
+            EnergyUnit()));
+    }
     chart()->setModel(model.Chart);
     showDay(model.ShowDay);
     m_footer.show(DayEnergyTexts(model.Footer), model.FooterVisible);
@@ -49,6 +79,7 @@ void TfrmEnergy::showPanelNoData()
 void TfrmEnergy::showChartNoData()
 {
     ZoomViewForm::showChartNoData();
+    m_compare.showLine(QString());
     m_footer.hide();
 }
 
