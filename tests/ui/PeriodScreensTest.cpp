@@ -534,6 +534,50 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     EXPECT_EQ(picker("dtpStart")->date(), QDate(2011, 3, 2));
 }
 
+TEST_F(SavingGuide, ItsSecondPageGivesTheAlwaysOnLoadAndTheSolarOfTheRange)
+{
+    // 48 hours of minutes up to 10:00 of the 16th. Meter 1 at 0.6 kW, but for 40 minutes
+    // of the 14th at 0.06 kW; meter 2 generates 1.2 kW from 10:00 to 13:59 on the 15th.
+    WriteNetwork(GatewayKeySection(Gw), u"MET2_ElectricType"_s, u"Generation"_s);
+    WriteNetwork(GatewayKeySection(Gw), u"Met1_Description"_s, u"House"_s);
+    QList<TCollectData> minutes;
+    const QDateTime first = MakeDateTime(2011, 3, 14, 10, 1);
+    for (int m = 0; m < 2880; ++m) {
+        const QDateTime t = first.addSecs(60 * m);
+        const bool low = m >= 100 && m < 140;
+        minutes << Row(Gw, 1, t, low ? 0.06 : 0.6, low ? 0.001 : 0.01, 10, 1);
+        const bool sun = t.date() == QDate(2011, 3, 15) && t.time().hour() >= 10 && t.time().hour() < 14;
+        minutes << Row(Gw, 2, t, sun ? 1.2 : 0.0, sun ? 0.02 : 0.0, 10, -1);
+    }
+    InsertRows(TStoreTable::MinuteData, minutes);
+    guide = show(new TfrmSavingGuid(context));
+    EXPECT_TRUE(Control<QLineEdit>(guide, u"edtHighestEverDay"_s)->isVisible());
+    EXPECT_FALSE(Control<QWidget>(guide, u"pnlInsights"_s)->isVisible());
+    picker("dtpStart")->setDate(QDate(2011, 3, 15));
+    picker("dtpEnd")->setDate(QDate(2011, 3, 15));
+
+    Click(guide, u"btnGuideInsights"_s);
+    EXPECT_FALSE(Control<QLineEdit>(guide, u"edtHighestEverDay"_s)->isVisible());
+    EXPECT_TRUE(Control<QWidget>(guide, u"pnlInsights"_s)->isVisible());
+    // The 29th lowest of 2880 minutes (the 1st percentile) is one of the 40 at 0.06 kW:
+    // 60 W, 0.06 × 8760 = 525.6 kWh a year, at 0.2 $ a kWh 105.12 $.
+    const QString cells[] = {u"Met1 House"_s, u"60 W"_s, u"526 kWh"_s, u"105.12 $"_s};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(Text(guide, u"lblInsight2_%1"_s.arg(c)), cells[c]) << c;
+    EXPECT_TRUE(guide->findChild<QLabel*>(u"lblInsight3_0"_s)->text().startsWith(u"Solar from 2011-03-15"_s));
+    // The 15th: the house used 1440 × 0.01 = 14.4 kWh, the panels made 240 × 0.02 = 4.8,
+    // half of it went out (240 × 0.01 = 2.4); 1200 × 0.01 = 12.0 came from the grid,
+    // (14.4 − 12.0) / 14.4 = 16.7 % of the house's own.
+    EXPECT_EQ(Text(guide, u"lblInsight4_1"_s), u"2.4 kWh (50 % of 4.8 kWh generated)"_s);
+    EXPECT_EQ(Text(guide, u"lblInsight5_1"_s), u"17 % of the house's 14.4 kWh"_s);
+    EXPECT_EQ(Text(guide, u"lblInsight6_1"_s), u"12.0 kWh"_s);
+    EXPECT_EQ(Text(guide, u"lblInsight7_1"_s), u"2.4 kWh"_s);
+    EXPECT_EQ(guide->findChild<QLabel*>(u"lblInsight8_0"_s), nullptr); // all of the day is known
+
+    Click(guide, u"btnGuideUsage"_s);
+    EXPECT_TRUE(Control<QLineEdit>(guide, u"edtHighestEverDay"_s)->isVisible());
+}
+
 TEST_F(SavingGuide, AnUnreadableFileShowsNoFiguresAndIsReportedOnce)
 {
     home.write(u"data/"_s + DatabaseFileName(Gw), QByteArray(4096, 'x'));
