@@ -481,6 +481,34 @@ TEST_F(ViewScreens, NoFigureCaptionOrListItemIsCutOff)
     EXPECT_TRUE(total->toolTip().isEmpty());
 }
 
+TEST_F(ViewScreens, PowerNowDrawsTheAlwaysOnLoadOfTheLoadMetersAsALine)
+{
+    // 48 hours up to 10:29 of day 2: meter 1 at 0.2 kW, meter 3 at 0.05 kW but for one
+    // minute of each hour at 0.02 kW (48 minutes, more than the 1st percentile's 29).
+    QList<TCollectData> minutes;
+    const QDateTime first = Day2.addSecs(10 * 3600 + 29 * 60).addSecs(-60 * 2879);
+    for (int m = 0; m < 2880; ++m) {
+        const QDateTime t = first.addSecs(60 * m);
+        minutes << Row(Gw, 1, t, 0.2, 0.2 / 60, 20, 1) << Row(Gw, 3, t, m % 60 == 5 ? 0.02 : 0.05, 0.001, 20, 1);
+    }
+    InsertRows(TStoreTable::MinuteData, minutes);
+    const auto alwaysOn = [](ViewForm* screen) -> std::optional<double> {
+        for (const TChartSeries& series : Model(screen).Series)
+            if (series.Name == u"Always-on"_s)
+                return series.Points.value(0).Value;
+        return std::nullopt;
+    };
+    TfrmPowerNow* screen = powerNow();
+    // The total: 0.2 + 0.02 kW, what each load meter draws all the time.
+    EXPECT_DOUBLE_EQ(alwaysOn(screen).value_or(-1), 0.22);
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 2); // the solar meter has none
+    EXPECT_FALSE(alwaysOn(screen).has_value());
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 3);
+    EXPECT_DOUBLE_EQ(alwaysOn(screen).value_or(-1), 0.02);
+}
+
 // Descriptions and resource texts show as they stand: "<" is no markup.
 TEST_F(ViewScreens, OutsideTextsShowAsTheyStand)
 {
