@@ -481,6 +481,30 @@ TEST_F(ViewScreens, NoFigureCaptionOrListItemIsCutOff)
     EXPECT_TRUE(total->toolTip().isEmpty());
 }
 
+TEST_F(ViewScreens, TheEnergyPanelSaysWhatTheHouseMadeOfItsSolarInTheWindow)
+{
+    fill();
+    TfrmEnergy* screen = energy();
+    // Two days up to the newest minute 10:29: only the 30 minutes from 10:00 are known
+    // (30 of 2070, 1 %). In each the house used 0.01 kWh and the panels made 0.005: all of
+    // it used at home, 30 × 0.005 = 0.15 kWh from the grid, half the house's 0.30 its own.
+    EXPECT_TRUE(Label(screen, u"lblSolarCaption"_s)->isVisible());
+    EXPECT_EQ(Text(screen, u"lblSolar1"_s), u"At home 0.15 kWh, 100 % of 0.15 kWh"_s);
+    EXPECT_EQ(Text(screen, u"lblSolar2"_s), u"Own share of use 50 %"_s);
+    EXPECT_EQ(Text(screen, u"lblSolar3"_s), u"Grid 0.15 kWh in, 0.00 kWh out"_s);
+    EXPECT_EQ(Text(screen, u"lblSolar4"_s), u"only 1 % of the minutes known"_s);
+    Click(screen, u"btnZoomIn"_s);
+    Click(screen, u"btnZoomIn"_s);
+    ASSERT_EQ(screen->viewState().Zoom, HourView);
+    // The hour of 10:00, known up to its newest minute: what is to come is not unknown.
+    EXPECT_EQ(Text(screen, u"lblSolar1"_s), u"At home 0.15 kWh, 100 % of 0.15 kWh"_s);
+    EXPECT_FALSE(Label(screen, u"lblSolar4"_s)->isVisible());
+
+    WriteNetwork(GatewayKeySection(Gw), u"MET2_ElectricType"_s, u"Load"_s);
+    SendMessage(screen, Message{WM_GATEWAY_CHANGED, 0, {}});
+    EXPECT_FALSE(Label(screen, u"lblSolarCaption"_s)->isVisible()); // no meter generates
+}
+
 TEST_F(ViewScreens, PowerNowDrawsTheAlwaysOnLoadOfTheLoadMetersAsALine)
 {
     // 48 hours up to 10:29 of day 2: meter 1 at 0.2 kW, meter 3 at 0.05 kW but for one

@@ -1,5 +1,4 @@
 #include "core/insights/ComparedChart.h"
-#include "core/store/PeriodQueries.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/ValueAxisRules.h"
 #include "core/views/ViewTimes.h"
@@ -205,9 +204,8 @@ QString CompareChart(TChartModel& chart, TCompareMode mode, const TComparedSourc
     if (!with)
         return QString();
     LayBeside(chart, otherChart(ComparedAnchor(period, anchor, *with)));
-    const std::optional<QDateTime> newest =
-        StoredTime(LatestRow(TStoreTable::MinuteData, source.GatewayId, QString()).CollectTime);
-    return ComparisonLine(ComparePeriods(source, period, anchor, *with, newest), period, *with, unit);
+    return ComparisonLine(ComparePeriods(source, period, anchor, *with, NewestStoredMinute(source.GatewayId)), period,
+                          *with, unit);
 }
 
 } // namespace korvex

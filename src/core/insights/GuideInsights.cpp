@@ -14,9 +14,10 @@ namespace {
 
 constexpr double HoursOfAYear = 365 * 24;
 
-QString Kwh(double kwh)
+// The guide's ranges are months; the energy screen's windows may be an hour.
+QString Kwh(double kwh, int decimals = 1)
 {
-    return QString::number(kwh, 'f', 1) + QStringLiteral(" kWh");
+    return QString::number(kwh, 'f', decimals) + QStringLiteral(" kWh");
 }
 
 QString Percent(const std::optional<double>& percent)
@@ -100,6 +101,37 @@ std::optional<TGuideSolar> GuideSolar(const QString& gatewayId, const QDate& fro
     if (!(first < end))
         return GuideSolarText(TSelfConsumption{});
     return GuideSolarText(SelfConsumptionBetween(gatewayId, first, end));
+}
+
+QStringList SolarPanelLines(const TSelfConsumption& solar)
+{
+    QStringList lines;
+    if (solar.Flows) {
+        const GridFlows& f = *solar.Flows;
+        lines << QStringLiteral("At home %1, %2 of %3")
+                     .arg(Kwh(f.SelfConsumed(), 2), Percent(f.SelfConsumptionPercent()), Kwh(f.Generated, 2))
+              << QStringLiteral("Own share of use ") + Percent(f.SelfSufficiencyPercent())
+              << QStringLiteral("Grid %1 in, %2 out").arg(Kwh(f.Imported, 2), Kwh(f.Exported, 2));
+    } else {
+        lines << QStringLiteral("At home ") + NoFigure << QStringLiteral("Own share of use ") + NoFigure
+              << QStringLiteral("Grid ") + NoFigure;
+    }
+    if (!solar.enoughKnown())
+        lines << QStringLiteral("only %1 % of the minutes known")
+                     .arg(QString::number(std::floor(solar.knownShare() * 100.0), 'f', 0));
+    return lines;
+}
+
+QStringList SolarPanelLines(const QString& gatewayId, const TShownSpan& window)
+{
+    if (!HasGenerationMeter(gatewayId))
+        return {};
+    QDateTime end = window.End;
+    if (const std::optional<QDateTime> newest = NewestStoredMinute(gatewayId))
+        end = std::min(end, newest->addSecs(60));
+    if (!(window.First < end))
+        return SolarPanelLines(TSelfConsumption{});
+    return SolarPanelLines(SelfConsumptionBetween(gatewayId, window.First, end));
 }
 
 } // namespace korvex

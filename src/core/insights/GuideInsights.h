@@ -1,6 +1,7 @@
 #pragma once
 #include "core/insights/AlwaysOn.h"
 #include "core/insights/SelfConsumption.h"
+#include "core/views/CommitRedraw.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,5 +37,13 @@ struct TGuideSolar {
 TGuideSolar GuideSolarText(const TSelfConsumption& solar);
 // From the first date to the last, both included; nothing without a generation meter.
 std::optional<TGuideSolar> GuideSolar(const QString& gatewayId, const QDate& from, const QDate& to);
+
+// The energy screen's solar lines of the window shown: "At home 2.4 kWh, 50 % of 4.8 kWh",
+// "Own share of use 17 %", "Grid 12.0 kWh in, 2.4 kWh out", and when too little is
+// known, how much; NoFigure for what no known minute gives.
+QStringList SolarPanelLines(const TSelfConsumption& solar);
+// Those of the window's times up to the gateway's newest stored minute (what is still to
+// come is not unknown); none without a generation meter.
+QStringList SolarPanelLines(const QString& gatewayId, const TShownSpan& window);
 
 } // namespace korvex

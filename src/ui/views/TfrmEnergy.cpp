@@ -1,6 +1,7 @@
 #include "ui/views/TfrmEnergy.h"
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
+#include "core/insights/GuideInsights.h"
 #include "core/views/SlotText.h"
 #include "ui/chart/ChartView.h"
 #include <QPushButton>
@@ -13,6 +14,8 @@ const QString kSection = QStringLiteral("EnergyNowForm");
 constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
 constexpr QPoint kCompare(28, 482);
+constexpr int kSolarTop = 330;
+constexpr int kSolarLines = 4;
 
 // The period views of the energy screen, which a comparison can take.
 std::optional<TPeriod> PeriodOf(int zoom)
@@ -38,6 +41,21 @@ TfrmEnergy::TfrmEnergy(const ScreenContext& context, QWidget* parent)
     addChart(kChart);
     addChannelLists({u"btnEnergy", u"lblEnergy", 1, ScreenId::PowerNow});
     AddDayEnergyLabels(m_footer);
+    m_solar << ViewLabel(this, QStringLiteral("lblSolarCaption"), QStringLiteral("SOLAR IN THE CHART"),
+                         QRect(40, kSolarTop, 250, 20), 13, kViewCaption);
+    for (int i = 0; i < kSolarLines; ++i)
+        m_solar << ViewLabel(this, QStringLiteral("lblSolar%1").arg(i + 1), QString(),
+                             QRect(40, kSolarTop + 24 + 22 * i, 250, 20), 12);
+    showSolar({});
+}
+
+void TfrmEnergy::showSolar(const QStringList& lines)
+{
+    m_solar[0]->setVisible(!lines.isEmpty());
+    for (int i = 1; i < m_solar.size(); ++i) {
+        m_solar[i]->setVisible(i <= lines.size());
+        SetFittedText(m_solar[i], lines.value(i - 1), 10);
+    }
 }
 
 void TfrmEnergy::startView()
@@ -67,6 +85,7 @@ void TfrmEnergy::showChart()
             EnergyUnit()));
     }
     chart()->setModel(model.Chart);
+    showSolar(SolarPanelLines(Environment.GatewayId, ShownSpan(m_state)));
     showDay(model.ShowDay);
     m_footer.show(DayEnergyTexts(model.Footer), model.FooterVisible);
 }
@@ -80,6 +99,7 @@ void TfrmEnergy::showChartNoData()
 {
     ZoomViewForm::showChartNoData();
     m_compare.showLine(QString());
+    showSolar({});
     m_footer.hide();
 }
 
