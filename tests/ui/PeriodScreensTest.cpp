@@ -2,6 +2,7 @@
 // a load meter (1) and a generation meter (2) on gateway GW1; now is Wednesday
 // 2011-03-16 10:30, the latest stored hour 10:00 of that day.
 #include "ViewTestSupport.h"
+#include "core/insights/ComparedChart.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
 #include "core/views/PanelText.h"
@@ -405,8 +406,7 @@ TEST_F(PeriodScreens, AComparisonLaysTheOtherPeriodBesideAndGivesTheDifferenceSo
     ASSERT_EQ(Model(month).Series.size(), 2);
     const TChartSeries& pale = Model(month).Series[0];
     const TChartSeries& own = Model(month).Series[1];
-    EXPECT_LT(pale.SlotOffset, 0.0);
-    EXPECT_GT(own.SlotOffset, 0.0);
+    EXPECT_EQ(pale.Points[0].Color, Pale(own.Points[0].Color)); // first, so on the left
     ASSERT_EQ(pale.Points.size(), 31);
     EXPECT_DOUBLE_EQ(pale.Points[0].Value, 2.0);
     EXPECT_DOUBLE_EQ(own.Points[0].Value, 2.4);

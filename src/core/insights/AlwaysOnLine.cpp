@@ -40,7 +40,7 @@ void AddAlwaysOnLine(TChartModel& chart, const std::optional<double>& power)
         drawn = drawn || !DrawnValues(series).isEmpty();
     if (!drawn)
         return;
-    TChartSeries line{TSeriesKind::Line, QStringLiteral("Always-on"), AlwaysOnOrange, 2, 0.0, {}};
+    TChartSeries line{TSeriesKind::Line, QStringLiteral("Always-on"), AlwaysOnOrange, 2, {}};
     for (int i = 0; i < chart.SlotCount; ++i)
         line.Points << TChartPoint{*power, AlwaysOnOrange, false,
                                    QStringLiteral("Always-on %1 W").arg(std::round(*power * 1000.0), 0, 'f', 0)};

@@ -9,9 +9,8 @@ namespace korvex {
 namespace {
 
 constexpr TBgrColor PaleGrey = 0x00C8C8C8;
-constexpr double PairOffset = 0.21; // slots from the middle: two bars of 40 % side by side
-constexpr int PairWidthPercent = 40;
-constexpr double YearsWidth = 0.84; // of a slot, shared by every year's bar
+constexpr int PairWidthPercent = 80;  // of a slot, shared by the two bars
+constexpr int YearsWidthPercent = 84; // shared by every year's bar
 
 int FirstBars(const TChartModel& chart)
 {
@@ -104,8 +103,6 @@ void LayBeside(TChartModel& chart, const TChartModel& other)
     if (own < 0 || theirs < 0)
         return;
     TChartSeries pale = PaleCopy(other.Series[theirs], int(chart.Series[own].Points.size()));
-    pale.SlotOffset = -PairOffset;
-    chart.Series[own].SlotOffset = PairOffset;
     chart.Series.insert(own, pale);
     chart.BarWidthPixels = 0;
     chart.BarWidthPercent = PairWidthPercent;
@@ -125,19 +122,16 @@ void LayYearsBeside(TChartModel& chart, int shownYear, const QList<TYearMonths>&
         std::sort(order.begin(), order.end());
     }
     const int count = int(order.size());
-    const double width = YearsWidth / count;
     const TChartSeries shown = chart.Series[own];
     QList<TChartSeries> laid;
     for (int i = 0; i < count; ++i) {
-        const double offset = -YearsWidth / 2 + (i + 0.5) * width;
         if (order[i] == shownYear) {
             laid << shown;
-            laid.last().SlotOffset = offset;
             continue;
         }
         const auto stored =
             std::find_if(years.begin(), years.end(), [&](const TYearMonths& y) { return y.Year == order[i]; });
-        TChartSeries pale{TSeriesKind::Bars, QString::number(order[i]), Pale(shown.Color), 1, offset, {}};
+        TChartSeries pale{TSeriesKind::Bars, QString::number(order[i]), Pale(shown.Color), 1, {}};
         for (int m = 0; m < 12; ++m) {
             TChartPoint p;
             const std::optional<double> value = stored->Months[std::size_t(m)];
@@ -158,7 +152,7 @@ void LayYearsBeside(TChartModel& chart, int shownYear, const QList<TYearMonths>&
     for (int i = count - 1; i >= 0; --i)
         chart.Series.insert(own, laid[i]);
     chart.BarWidthPixels = 0;
-    chart.BarWidthPercent = std::max(1, int(std::lround(width * 100.0)) - 1);
+    chart.BarWidthPercent = YearsWidthPercent;
     chart.Axis = BarsAxis(AllDrawn(chart));
     if (count > 1)
         chart.Note.clear();

@@ -19,7 +19,8 @@ TBgrColor Pale(TBgrColor color);
 
 // The other period's bars laid pale beside this chart's: the first bar series of each
 // meets slot by slot (the same hour, day of the two weeks, day of the month, month), the
-// other's on the left half of each slot, this one's on the right. A slot the other lacks
+// other's on the left half of each slot, this one's on the right (the bar series of a
+// chart stand side by side in their order). A slot the other lacks
 // (the 31st against a month of 30 days) has no pale bar. The axis takes both.
 void LayBeside(TChartModel& chart, const TChartModel& other);
 

@@ -24,9 +24,6 @@ struct TChartSeries {
     QString Name;
     TBgrColor Color = 0; // the line's pen, the markers' outline
     int PenWidth = 1;
-    // Bars stand this far (in slots) from the middle of their slot, so that two series
-    // of bars stand side by side.
-    double SlotOffset = 0.0;
     QList<TChartPoint> Points; // one per slot
 };
 
@@ -45,7 +42,9 @@ struct TChartMargins {
 };
 
 // Everything a chart draws: a fixed grid of slots on the bottom axis, one label per slot
-// (empty and repeated labels allowed), series drawn in order (the last on top).
+// (empty and repeated labels allowed), series drawn in order (the last on top). Several
+// series of bars stand side by side in each slot, in their order, each with its share
+// of the bar width.
 struct TChartModel {
     int SlotCount = 0;
     double XMin = 0.0; // the bottom axis range; slot i sits at x = i

@@ -82,11 +82,6 @@ void ChartPlot::setModel(const TChartModel& model)
     QChart* c = chart();
     c->removeAllSeries();
     m_barSeries.clear();
-    for (QValueAxis* axis : std::as_const(m_offsetAxes)) {
-        c->removeAxis(axis);
-        delete axis;
-    }
-    m_offsetAxes.clear();
 
     double xMin = model.XMin, xMax = model.XMax;
     if (!std::isfinite(xMin) || !std::isfinite(xMax) || !(xMax > xMin)) {
@@ -176,16 +171,6 @@ void ChartPlot::addSeries(const TChartSeries& series)
     }
     }
     attach(added, series.Name);
-    if (series.SlotOffset != 0.0) {
-        // Bars sit on the middle of their slot: a hidden axis shifted the other way moves them.
-        auto* shifted = new QValueAxis;
-        shifted->setVisible(false);
-        shifted->setRange(m_x->min() - series.SlotOffset, m_x->max() - series.SlotOffset);
-        c->addAxis(shifted, Qt::AlignBottom);
-        added->detachAxis(m_x);
-        added->attachAxis(shifted);
-        m_offsetAxes << shifted;
-    }
     m_barSeries << bars;
 }
 
@@ -256,10 +241,28 @@ QPointF ChartPlot::chartPoint(double x, double value) const
             area.bottom() - (value - m_y->min()) / ySpan * area.height()};
 }
 
+std::pair<double, double> ChartPlot::barPlace(int series) const
+{
+    // Qt Charts sets the bar series of a chart side by side, each 1/n of the slot.
+    int index = 0, count = 0;
+    for (int s = 0; s < m_model.Series.size(); ++s) {
+        if (m_model.Series[s].Kind != TSeriesKind::Bars)
+            continue;
+        if (s == series)
+            index = count;
+        ++count;
+    }
+    if (count <= 1)
+        return {0.0, 1.0};
+    const double share = 1.0 / count;
+    return {share * index + share / 2 - 0.5, share};
+}
+
 QRectF ChartPlot::barRect(int series, int slot) const
 {
-    const double half = m_barSeries[series]->barWidth() * slotWidth() / 2;
-    const double x = slot + m_model.Series[series].SlotOffset;
+    const auto [offset, share] = barPlace(series);
+    const double half = m_barSeries[series]->barWidth() * share * slotWidth() / 2;
+    const double x = slot + offset;
     const QPointF top = chartPoint(x, m_model.Series[series].Points[slot].Value);
     const QPointF base = chartPoint(x, 0.0);
     return QRectF(QPointF(top.x() - half, std::min(top.y(), base.y())),
@@ -310,7 +313,8 @@ QPoint ChartPlot::slotPosition(int series, int slot) const
     // A bars slot without a bar has its base line; a line has nothing where it is missing.
     if (!HasPoint(s, slot) && s.Kind != TSeriesKind::Bars)
         return {};
-    const QPointF at = chartPoint(slot + s.SlotOffset, HasPoint(s, slot) ? s.Points[slot].Value : 0.0);
+    const double offset = s.Kind == TSeriesKind::Bars ? barPlace(series).first : 0.0;
+    const QPointF at = chartPoint(slot + offset, HasPoint(s, slot) ? s.Points[slot].Value : 0.0);
     return mapFromScene(chart()->mapToScene(at));
 }
 

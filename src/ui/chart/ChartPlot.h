@@ -53,6 +53,8 @@ private:
     // Chart coordinates of a value at x (slots sit at x = slot index).
     QPointF chartPoint(double x, double value) const;
     QRectF barRect(int series, int slot) const;
+    // Where a series' bars stand off their slot's middle and their share of the bar width.
+    std::pair<double, double> barPlace(int series) const;
     double slotWidth() const;
     void drawAxisTitle(QPainter& painter) const;
     void drawValueLabels(QPainter& painter) const;
@@ -72,7 +74,6 @@ private:
     QValueAxis* m_x = nullptr;
     QValueAxis* m_y = nullptr;
     QList<QAbstractBarSeries*> m_barSeries; // by model series; null for lines and markers
-    QList<QValueAxis*> m_offsetAxes;        // hidden, one for each bar series off its slots' middle
     std::optional<Hit> m_callout;
     QFont m_labelFont;
     QFont m_calloutFont;

@@ -7,7 +7,7 @@ namespace {
 
 TChartSeries Bars(std::initializer_list<std::optional<double>> values, TBgrColor color = 0x00FF0000)
 {
-    TChartSeries s{TSeriesKind::Bars, QString(), color, 1, 0.0, {}};
+    TChartSeries s{TSeriesKind::Bars, QString(), color, 1, {}};
     for (const std::optional<double>& v : values)
         s.Points << TChartPoint{v.value_or(0.0), color, !v, QString()};
     return s;
@@ -34,8 +34,6 @@ TEST(ComparedChart, TheOtherPeriodsBarsStandPaleOnTheLeftSlotBySlot)
     ASSERT_EQ(march.Series.size(), 2);
     const TChartSeries& pale = march.Series[0];
     const TChartSeries& own = march.Series[1];
-    EXPECT_DOUBLE_EQ(pale.SlotOffset, -0.21);
-    EXPECT_DOUBLE_EQ(own.SlotOffset, 0.21);
     ASSERT_EQ(pale.Points.size(), 3);
     EXPECT_FALSE(pale.Points[0].Gap);
     EXPECT_DOUBLE_EQ(pale.Points[0].Value, 4.0);
@@ -44,8 +42,8 @@ TEST(ComparedChart, TheOtherPeriodsBarsStandPaleOnTheLeftSlotBySlot)
     EXPECT_TRUE(pale.Points[2].Gap);
     EXPECT_DOUBLE_EQ(own.Points[1].Value, 2.0);
     EXPECT_EQ(march.BarWidthPixels, 0);
-    EXPECT_EQ(march.BarWidthPercent, 40);
-    EXPECT_GE(march.Axis.Max, 4.0); // the taller pale bar is not cut off
+    EXPECT_EQ(march.BarWidthPercent, 80); // two bars of 40 % of the slot
+    EXPECT_GE(march.Axis.Max, 4.0);       // the taller pale bar is not cut off
 }
 
 TEST(ComparedChart, EveryYearsMonthsStandSideBySideOldestOnTheLeft)
@@ -61,16 +59,12 @@ TEST(ComparedChart, EveryYearsMonthsStandSideBySideOldestOnTheLeft)
 
     LayYearsBeside(shown, 2021, {y2020, y2022}, TUnit{QStringLiteral("kWh"), 3});
     ASSERT_EQ(shown.Series.size(), 3);
-    // Three years share 0.84 of a slot: 0.28 each, their middles at −0.28, 0 and +0.28.
-    EXPECT_DOUBLE_EQ(shown.Series[0].SlotOffset, -0.28);
-    EXPECT_NEAR(shown.Series[1].SlotOffset, 0.0, 1e-12);
-    EXPECT_DOUBLE_EQ(shown.Series[2].SlotOffset, 0.28);
     EXPECT_EQ(shown.Series[0].Name, QStringLiteral("2020"));
     EXPECT_EQ(shown.Series[1].Color, 0x00FF0000u); // the shown year keeps its colour
     EXPECT_EQ(shown.Series[2].Points[0].Callout, QStringLiteral("2022-01\n7 kWh"));
     EXPECT_FALSE(shown.Series[2].Points[1].Gap);
     EXPECT_TRUE(shown.Series[2].Points[2].Gap);
-    EXPECT_EQ(shown.BarWidthPercent, 27);
+    EXPECT_EQ(shown.BarWidthPercent, 84);
     EXPECT_GE(shown.Axis.Max, 7.0);
 }
 
