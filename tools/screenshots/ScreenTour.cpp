@@ -349,8 +349,8 @@ int main(int argc, char** argv)
          [&] {
              press(ScreenId::SavingGuide, {"btnGuideUsage"});
              RecordAlert(Environment.GatewayId,
-                         {0, QStringLiteral("2027-01-04 06:05:00"), QStringLiteral("always-on"), QStringLiteral("1"),
-                          QStringLiteral("tour"),
+                         {0, QDateTime::currentDateTime().addSecs(-600).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                          QStringLiteral("always-on"), QStringLiteral("1"), QStringLiteral("tour"),
                           QStringLiteral("Meter 1 (House): last night's always-on load was 412 W, 64 % above its "
                                          "usual 251 W (the median of the 28 nights before)."),
                           false});

@@ -67,9 +67,10 @@ QList<TGuideAlwaysOn> GuideAlwaysOn(const QString& gatewayId)
             months = AlwaysOnByMonth(gatewayId, meter, month.addMonths(1 - AlwaysOnTrendMonths), month);
         }
         const double cost = now.Power ? AlwaysOnYearlyCost(*now.Power, gatewayId, meter) : 0.0;
-        const QString description = settings::MetDescription(gatewayId, n).read();
-        lines << GuideAlwaysOnLine(QStringLiteral("Met%1 %2").arg(n).arg(description).trimmed(), now, months, cost,
-                                   Environment.CurrencySign);
+        const QString name = QStringLiteral("Met%1").arg(n);
+        const QString description = settings::MetDescription(gatewayId, n).read().trimmed();
+        lines << GuideAlwaysOnLine(description.isEmpty() || description == name ? name : name + u' ' + description, now,
+                                   months, cost, Environment.CurrencySign);
     }
     return lines;
 }
