@@ -481,6 +481,24 @@ TEST_F(ViewScreens, NoFigureCaptionOrListItemIsCutOff)
     EXPECT_TRUE(total->toolTip().isEmpty());
 }
 
+// A generation meter's energy stands below the axis in every year laid beside.
+TEST_F(ViewScreens, EveryYearOfAGenerationMeterStandsBelowTheAxisAsItsOwnBars)
+{
+    fill();
+    InsertRows(TStoreTable::MonthData, {Row(Gw, 2, MakeDateTime(2010, 3, 1), 0, 5, 10, -1),
+                                        Row(Gw, 2, MakeDateTime(2011, 3, 1), 0, 6, 10, -1)});
+    TfrmEnergy* screen = energy();
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 2);
+    Click(screen, u"btnZoomOut"_s);
+    Click(screen, u"btnZoomOut"_s);
+    ASSERT_EQ(screen->viewState().Zoom, YearView);
+    Click(screen, u"btnCompareEveryYear"_s);
+    ASSERT_EQ(Model(screen).Series.size(), 2);
+    EXPECT_DOUBLE_EQ(Model(screen).Series[0].Points[2].Value, -5.0); // March 2010, on the left
+    EXPECT_DOUBLE_EQ(Model(screen).Series[1].Points[2].Value, -6.0);
+}
+
 TEST_F(ViewScreens, TheEnergyPanelSaysWhatTheHouseMadeOfItsSolarInTheWindow)
 {
     fill();

@@ -1,4 +1,5 @@
 #include "core/insights/ComparedChart.h"
+#include "core/common/Settings.h"
 #include "core/views/SeriesBuilding.h"
 #include "core/views/ValueAxisRules.h"
 #include "core/views/ViewTimes.h"
@@ -186,7 +187,14 @@ QString CompareChart(TChartModel& chart, TCompareMode mode, const TComparedSourc
                      const TUnit& unit)
 {
     if (mode == TCompareMode::EveryYear && period == TPeriod::Year) {
-        const QList<TYearMonths> years = StoredYearsByMonth(source);
+        QList<TYearMonths> years = StoredYearsByMonth(source);
+        // The energy screen draws a generation meter's energy below the axis; its month rows hold it as made.
+        if (source.Measure == TComparedMeasure::Energy && !source.Meter.isEmpty()
+            && MeterElectricType(source.GatewayId, source.Meter.toInt()) != 1)
+            for (TYearMonths& year : years)
+                for (std::optional<double>& month : year.Months)
+                    if (month)
+                        month = -*month;
         LayYearsBeside(chart, anchor.date().year(), years, unit);
         if (years.isEmpty())
             return QString();
