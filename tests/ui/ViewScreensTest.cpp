@@ -383,6 +383,14 @@ TEST_F(ViewScreens, TheEnergyScreenComparesItsMonthAndYearViewsOnly)
     // March up to 10:29 of the 16th is known to the minute, February not at all.
     EXPECT_EQ(Text(screen, u"lblComparison"_s),
               u"So far against the same part of the month before: too little known (100 % of this, 0 % of that)"_s);
+    // February's 280 kWh against January's 300, each a month row of meter 1: the difference
+    // is what the bars add up, the net through the grid.
+    InsertRows(TStoreTable::MonthData, {Row(Gw, 1, MakeDateTime(2011, 1, 1), 0, 300, 10, 1),
+                                        Row(Gw, 1, MakeDateTime(2011, 2, 1), 0, 280, 10, 1)});
+    Click(screen, u"btnPrePage"_s);
+    EXPECT_EQ(Text(screen, u"lblComparison"_s),
+              u"Against the month before: \u221220.000 kWh from the grid (\u22126.7 %)"_s);
+    Click(screen, u"btnNextPage"_s);
     Click(screen, u"btnZoomIn"_s); // the month's day 16 is no period to compare: the comparison ends
     EXPECT_EQ(Model(screen).Series.size(), 1);
     Click(screen, u"btnZoomOut"_s);

@@ -82,7 +82,11 @@ void TfrmEnergy::showChart()
                 state.Anchor = other;
                 return BuildEnergyChart(Environment.GatewayId, state, m_texts).Chart;
             },
-            EnergyUnit()));
+            TUnit{
+                UnitAndFlow(EnergyUnit().Symbol,
+                            MeaningOf(TFigure::EnergyComparison, ChannelOf(Environment.GatewayId, m_state.Meter)).Flow,
+                            m_texts.Words),
+                EnergyUnit().Decimals}));
     }
     chart()->setModel(model.Chart);
     showSolar(SolarPanelLines(Environment.GatewayId, ShownSpan(m_state)));
