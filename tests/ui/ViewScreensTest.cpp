@@ -516,7 +516,7 @@ TEST_F(ViewScreens, TheEnergyPanelSaysWhatTheHouseMadeOfItsSolarInTheWindow)
     // it used at home, 30 × 0.005 = 0.15 kWh from the grid, half the house's 0.30 its own.
     EXPECT_TRUE(Label(screen, u"lblSolarCaption"_s)->isVisible());
     EXPECT_EQ(Text(screen, u"lblSolar1"_s), u"At home 0.15 kWh, 100 % of 0.15 kWh"_s);
-    EXPECT_EQ(Text(screen, u"lblSolar2"_s), u"Own share of use 50 %"_s);
+    EXPECT_EQ(Text(screen, u"lblSolar2"_s), u"Self-sufficiency 50 %"_s);
     EXPECT_EQ(Text(screen, u"lblSolar3"_s), u"Grid 0.15 kWh in, 0.00 kWh out"_s);
     EXPECT_EQ(Text(screen, u"lblSolar4"_s), u"only 1 % of the minutes known"_s);
     Click(screen, u"btnZoomIn"_s);

@@ -111,10 +111,10 @@ QStringList SolarPanelLines(const TSelfConsumption& solar)
         const GridFlows& f = *solar.Flows;
         lines << QStringLiteral("At home %1, %2 of %3")
                      .arg(Kwh(f.SelfConsumed(), 2), Percent(f.SelfConsumptionPercent()), Kwh(f.Generated, 2))
-              << QStringLiteral("Own share of use ") + Percent(f.SelfSufficiencyPercent())
+              << QStringLiteral("Self-sufficiency ") + Percent(f.SelfSufficiencyPercent())
               << QStringLiteral("Grid %1 in, %2 out").arg(Kwh(f.Imported, 2), Kwh(f.Exported, 2));
     } else {
-        lines << QStringLiteral("At home ") + NoFigure << QStringLiteral("Own share of use ") + NoFigure
+        lines << QStringLiteral("At home ") + NoFigure << QStringLiteral("Self-sufficiency ") + NoFigure
               << QStringLiteral("Grid ") + NoFigure;
     }
     if (!solar.enoughKnown())

@@ -39,7 +39,7 @@ TGuideSolar GuideSolarText(const TSelfConsumption& solar);
 std::optional<TGuideSolar> GuideSolar(const QString& gatewayId, const QDate& from, const QDate& to);
 
 // The energy screen's solar lines of the window shown: "At home 2.4 kWh, 50 % of 4.8 kWh",
-// "Own share of use 17 %", "Grid 12.0 kWh in, 2.4 kWh out", and when too little is
+// "Self-sufficiency 17 %", "Grid 12.0 kWh in, 2.4 kWh out", and when too little is
 // known, how much; NoFigure for what no known minute gives.
 QStringList SolarPanelLines(const TSelfConsumption& solar);
 // Those of the window's times up to the gateway's newest stored minute (what is still to
