@@ -4,6 +4,7 @@
 #include "core/common/Environment.h"
 #include "core/common/Statistics.h"
 #include "core/store/DayFigures.h"
+#include "core/store/DynamicPriceTable.h"
 #include "core/store/PeriodQueries.h"
 #include "core/tariff/TariffRules.h"
 #include <cmath>
@@ -42,6 +43,28 @@ std::optional<double> AverageMonth(const QString& gatewayId, const QString& mete
         }
     }
     return months > 0 ? std::optional(sum / months) : std::nullopt;
+}
+
+// The mean price of a kWh drawn evenly through the year up to the end of the last
+// imported price, a minute without one at the base rate.
+double DynamicYearAveragePrice(const QString& gatewayId)
+{
+    const TPriceImport stored = StoredDynamicPrices(gatewayId);
+    if (stored.Prices == 0)
+        return Environment.DynamicBaseRate;
+    const QDateTime end = stored.Last.addSecs(60LL * stored.Minutes);
+    const QDateTime start = end.addDays(-365);
+    constexpr double Minutes = 365.0 * 24 * 60;
+    double priced = 0.0, covered = 0.0;
+    const TDynamicPrices prices = ReadDynamicPrices(gatewayId, start, end);
+    for (const TDynamicPrice& price : prices.prices()) {
+        const QDateTime from = std::max(price.Start, start);
+        const QDateTime to = std::min(price.Start.addSecs(60LL * price.Minutes), end);
+        const double minutes = std::max<qint64>(0, from.secsTo(to)) / 60.0;
+        priced += price.Price * minutes;
+        covered += minutes;
+    }
+    return (priced + Environment.DynamicBaseRate * std::max(0.0, Minutes - covered)) / Minutes;
 }
 
 } // namespace
@@ -94,17 +117,30 @@ QList<TMonthAlwaysOn> AlwaysOnByMonth(const QString& gatewayId, const QString& m
 double AlwaysOnYearlyCost(double power, const QString& gatewayId, const QString& meter)
 {
     const double yearly = power * HoursOfYear;
+    double energy = 0.0;
     switch (Environment.TariffMode) {
     case Simple:
-        return yearly * Environment.SimpleRate;
+        energy = yearly * Environment.SimpleRate;
+        break;
     case Tiered: {
-        const double month = yearly / 12.0;
-        const double typical = std::max(AverageMonth(gatewayId, meter).value_or(month), month);
-        return TieredCost(typical, month) * 12.0;
+        // Tiers of the day count a day's share of the meter's average month.
+        const double periods = Environment.TierPeriod == TiersPerDay ? 365.0 : 12.0;
+        const double share = yearly / periods;
+        const std::optional<double> month = AverageMonth(gatewayId, meter);
+        const double typical = std::max(month ? *month * 12.0 / periods : share, share);
+        energy = TieredCost(typical, share) * periods;
+        break;
     }
+    case Dynamic:
+        energy = yearly * DynamicYearAveragePrice(gatewayId);
+        break;
     default: // as the store prices a mode it does not know
-        return yearly * WeekAveragePrice();
+        energy = yearly * WeekAveragePrice();
+        break;
     }
+    // The bill adds the levy to each kWh drawn and the tax to both.
+    const TTariffCharges& charges = Environment.Charges;
+    return (energy + yearly * charges.LevyPerKWh) * (1.0 + charges.TaxPercent / 100.0);
 }
 
 } // namespace korvex

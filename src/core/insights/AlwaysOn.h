@@ -38,11 +38,13 @@ QList<TMonthAlwaysOn> AlwaysOnByMonth(const QString& gatewayId, const QString& m
                                       const QDateTime& lastMonth);
 
 // What `power` kW drawn day and night costs in a year of 365 days at the tariff of
-// Environment, as it prices the meter's kWh now: the simple rate; under time of use
-// the rates of a week's hours, each for its share of the week; under tiers the
-// always-on's kWh of a month are the last of the meter's average month (the months of
-// the last year that it has, or the always-on's month alone), so what they cost is what
-// leaving them out would save.
+// Environment, as the bill prices the meter's kWh now: the simple rate; under time of
+// use the rates of a week's hours, each for its share of the week; under tiers the
+// always-on's kWh of a month (or of a day, with daily tiers) are the last of the meter's
+// average month or day (the months of the last year that it has, or the always-on's
+// alone), so what they cost is what leaving them out would save; under dynamic prices
+// their mean over the year up to the last imported one, the base rate where there is
+// none. The levy per kWh is added, and the tax on both; the standing charge is not.
 double AlwaysOnYearlyCost(double power, const QString& gatewayId, const QString& meter);
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 #include "../store/StoreFixture.h"
 #include "core/common/Clock.h"
 #include "core/store/DayFigures.h"
+#include "core/store/DynamicPriceTable.h"
 #include "core/store/Ingestion.h"
 
 namespace korvex {
@@ -124,6 +125,28 @@ TEST_F(StoreTest, AlwaysOnYearlyCostAtEachTariff)
                {Row("1", "2010-12-01 00:00:00", 0, 0, 140), Row("1", "2011-01-01 00:00:00", 0, 0, 160),
                 Row("1", "2011-02-01 00:00:00", 0, 0, 150), Row("1", "2011-03-01 00:00:00", 0, 0, 40)});
     EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 207.6, 1e-9); // the running March left out
+}
+
+// What a kWh drawn costs on the bill: its price, the levy per kWh, and the tax on both
+// (the standing charge is paid whatever the load). Dynamic prices: the mean over the
+// year up to the end of the last imported price, a minute without one at the base rate.
+TEST_F(StoreTest, AlwaysOnYearlyCostTakesTheLevyAndTaxAndTheYearOfDynamicPrices)
+{
+    Environment.TariffMode = Simple;
+    Environment.SimpleRate = 0.2;
+    Environment.Charges = {0.5, 0.05, 10.0};
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 240.9, 1e-9); // 876 × (0.2 + 0.05) × 1.1
+
+    Environment.Charges = {};
+    Environment.TariffMode = Dynamic;
+    Environment.DynamicBaseRate = 0.1;
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 87.6, 1e-9); // no price imported: the base rate
+    QList<TDynamicPrice> day;
+    for (int h = 0; h < 24; ++h)
+        day << TDynamicPrice{MakeDateTime(2011, 3, 1, h), 60, 0.3};
+    StoreDynamicPrices(Gw, day);
+    // One day at 0.3 and 364 at 0.1: 876 × (0.3 + 364 × 0.1) / 365 = 2.4 × 36.7 = 88.08.
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 88.08, 1e-9);
 }
 
 } // namespace

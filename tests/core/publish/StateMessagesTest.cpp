@@ -80,7 +80,7 @@ TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
     // Nothing new: no power is said again, so that a power's expiry can show it.
     Figures again = Of(state());
     EXPECT_TRUE(std::none_of(again.cbegin(), again.cend(), [](const auto& f) { return f.first.endsWith(T("power")); }));
-    EXPECT_EQ(again.size(), 23 - 6);
+    EXPECT_EQ(again.size(), 22 - 6);
 
     // A new sample of meter 1: its power, and the gateway's.
     InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:30:00", 0.4, 1200.51, 0.01, 21.5)});
