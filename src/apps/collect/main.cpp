@@ -1,4 +1,5 @@
 // korvex-collect: the collection without a window, the gateway search, backups, and bills.
+#include "core/alerts/AlertMonitor.h"
 #include "core/collect/CollectionSettings.h"
 #include "core/collect/CollectorWait.h"
 #include "core/collect/HeadlessCollector.h"
@@ -494,6 +495,8 @@ private:
     {
         for (const QString& inTheClear : SealHandWrittenSecrets())
             m_log.warning(inTheClear);
+        m_alerts = AttachAlerts(m_collector.engine(), nullptr);
+        EchoLines(m_alerts, m_log);
         attachOutputs();
         if (const auto refused = RefusedOutputs(); !refused.isEmpty()) {
             // Each reason is the message its attach shows once the loop runs.
@@ -521,6 +524,7 @@ private:
         m_forwarder = AttachForwarding(m_collector.engine());
         if (m_forwarder)
             EchoLines(m_forwarder, m_log);
+        m_alerts->setPublisher(m_publisher); // the alerts' events go to the session of the day
     }
 
     // SIGHUP: the settings files again, without a restart.
@@ -558,6 +562,7 @@ private:
     MqttPublisher* m_publisher = nullptr;
     Forwarder* m_forwarder = nullptr;
     std::optional<CollectionResult> m_lastRun;
+    AlertMonitor* m_alerts = nullptr;
     bool m_started = false;
 };
 
