@@ -19,16 +19,6 @@ namespace korvex {
 namespace {
 
 using Buffer = QList<TCollectData> TMetData::*;
-using Shift = QString (*)(const QString&, qint64);
-
-QString ShiftMonth(const QString& s, qint64 n)
-{
-    return _incMonth(s, int(n));
-}
-QString ShiftYear(const QString& s, qint64 n)
-{
-    return _incYear(s, int(n));
-}
 
 // DEMAND n, READING n and MINDEMAND n: one value per instant, joined when stored.
 struct SampleKind {
@@ -53,25 +43,21 @@ struct ReadingKind {
     TStoreTable table;
     RecordLayout layout;
     Buffer buffer;
-    Shift shift;
     bool coarse; // hour … year: the newest stored reading is asked again, and may differ
     const char16_t* prefix;
 };
 
 const ReadingKind MinuteReading{
-    MinReadingBit, TStoreTable::MinuteData,     RecordLayout::MinuteSample, &TMetData::MinuteRows, &_incMinute,
+    MinReadingBit, TStoreTable::MinuteData,     RecordLayout::MinuteSample, &TMetData::MinuteRows,
     false,         u"Get minute energy raise:'"};
-const ReadingKind HourReading{
-    HReadingBit, TStoreTable::HourData,     RecordLayout::Hour, &TMetData::HourRows, &_incHour,
-    true,        u"Get hour energy raise:'"};
-const ReadingKind DayReading{DReadingBit, TStoreTable::DayData,     RecordLayout::Day, &TMetData::DayRows, &_incDay,
+const ReadingKind HourReading{HReadingBit, TStoreTable::HourData,     RecordLayout::Hour, &TMetData::HourRows,
+                              true,        u"Get hour energy raise:'"};
+const ReadingKind DayReading{DReadingBit, TStoreTable::DayData,     RecordLayout::Day, &TMetData::DayRows,
                              true,        u"Get day energy raise:'"};
-const ReadingKind MonthReading{
-    MReadingBit, TStoreTable::MonthData,     RecordLayout::Month, &TMetData::MonthRows, &ShiftMonth,
-    true,        u"Get month energy raise:'"};
-const ReadingKind YearReading{
-    YReadingBit, TStoreTable::YearData,     RecordLayout::Year, &TMetData::YearRows, &ShiftYear,
-    true,        u"Get year energy raise:'"};
+const ReadingKind MonthReading{MReadingBit, TStoreTable::MonthData,     RecordLayout::Month, &TMetData::MonthRows,
+                               true,        u"Get month energy raise:'"};
+const ReadingKind YearReading{YReadingBit, TStoreTable::YearData,     RecordLayout::Year, &TMetData::YearRows,
+                              true,        u"Get year energy raise:'"};
 
 void LogRecordError(const char16_t* prefix, const std::exception& e, const QString& text)
 {
@@ -211,7 +197,7 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
         if (!end || Refused(b, item, messageId, n, r.time))
             continue;
-        const QString time = kind.shift(*end, -1);
+        const QString time = ShiftPeriods(kind.table, *end, -1);
         if (time.isEmpty() || (!buffer.isEmpty() && time <= buffer.last().CollectTime))
             continue;
         if (!last.CollectTime.isEmpty() && (kind.coarse ? time < last.CollectTime : time <= last.CollectTime))

@@ -50,22 +50,6 @@ std::optional<std::pair<QString, double>> StoredBefore(TStoreTable table, const 
     return std::pair{TextOf(q->getColumn(0)), q->getColumn(1).getDouble()};
 }
 
-QDateTime PeriodEnd(TStoreTable table, const QDateTime& start)
-{
-    switch (table) {
-    case TStoreTable::MinuteData:
-        return start.addSecs(60);
-    case TStoreTable::HourData:
-        return start.addSecs(3600);
-    case TStoreTable::DayData:
-        return start.addDays(1);
-    case TStoreTable::MonthData:
-        return start.addMonths(1);
-    default:
-        return start.addYears(1);
-    }
-}
-
 // Whether a reading at `before` is the one the period of the row at `at` starts from:
 // that of the period just before it (for seconds rows, within two sample intervals, so
 // that a sample a little late or one left out is no break).
@@ -85,7 +69,7 @@ double GrowthHours(TStoreTable table, const QString& before, const QString& at)
     const QDateTime end = TextToDateTime(at);
     if (table == TStoreTable::SecondData)
         return TextToDateTime(before).secsTo(end) / 3600.0;
-    return end.secsTo(PeriodEnd(table, end)) / 3600.0;
+    return HoursIn(table, end);
 }
 
 qint64 SampleSeconds(const QString& gatewayId)
@@ -117,7 +101,7 @@ void MeasureEnergy(TStoreTable table, QList<TCollectData>& rows)
             const double hours = GrowthHours(table, before->first, row.CollectTime);
             if (finer) {
                 // An hour … year that holds a new count has what its finer rows measured.
-                const QString end = DateTimeToText(PeriodEnd(table, TextToDateTime(row.CollectTime)));
+                const QString end = ShiftPeriods(table, row.CollectTime, 1);
                 const MeasuredSpan inside =
                     MeasuredBetween(*store, *finer, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, end);
                 row.Energy = GrowthHolds(growth, hours, inside) ? std::optional(std::max(0.0, growth)) : inside.Energy;
@@ -149,13 +133,14 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
         if (table == TStoreTable::MinuteData && row.Power)
             continue;
         const QDateTime start = TextToDateTime(row.CollectTime);
-        const QDateTime end = PeriodEnd(table, start);
+        const double hours = HoursIn(table, start);
         // A period whose energy is unknown has no power to tell either.
-        row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
+        row.Power = row.Energy ? std::optional<double>(*row.Energy / hours) : std::nullopt;
         if (table == TStoreTable::MinuteData || !Stored(table, row))
             continue;
-        if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
-            if (measured->Powers == start.secsTo(end) / 60)
+        const QString end = DateTimeToText(NextOf(table, start));
+        if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, end)) {
+            if (measured->Powers == qRound64(hours * 60))
                 row.Power = measured->Power;
             if (measured->Temperature)
                 row.Temperature = measured->Temperature;

@@ -54,7 +54,7 @@ std::optional<Reading> StoredFirstReadingOf(const QString& gatewayId, const QStr
         StoreQuery q = store->query("SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
                                     " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
                                     table);
-        BindMeterRange(*q, gatewayId, meter, monthStart, _incMonth(monthStart, 1));
+        BindMeterRange(*q, gatewayId, meter, monthStart, ShiftPeriods(TStoreTable::MonthData, monthStart, 1));
         if (q->executeStep())
             Consider(best, {ShiftPeriods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())},
                      false);
@@ -85,7 +85,7 @@ double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, con
     }
     if (before)
         return before->SumEnergy;
-    const QString nextMonth = _incMonth(monthStart, 1);
+    const QString nextMonth = ShiftPeriods(TStoreTable::MonthData, monthStart, 1);
     std::optional<Reading> first = StoredFirstReadingOf(gatewayId, meter, monthStart);
     for (const HeldRows& h : held) {
         if (h.table == TStoreTable::MonthData || h.table == TStoreTable::YearData)
@@ -199,24 +199,22 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
         case TStoreTable::HourData:
         case TStoreTable::DayData:
             if (mode == Tiered) {
-                const QString monthStart = row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
+                const QString monthStart = PeriodStartText(TStoreTable::MonthData, at);
                 if (!reference || reference->first != monthStart)
                     reference.emplace(monthStart, MonthReference(held, gatewayId, meter, monthStart));
                 row.Cost = TieredCost(row.SumEnergy - reference->second, energy);
             } else if (resolution == TStoreTable::DayData) {
-                row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at,
-                                         TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
+                row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at, EndOf(TStoreTable::DayData, at));
             } else {
                 row.Cost = energy * TimeOfUseRate(row.CollectTime);
             }
             break;
         case TStoreTable::MonthData:
             row.Cost = mode == Tiered ? TieredCost(energy, energy)
-                                      : TimeOfUseCost(row, TStoreTable::DayData, at,
-                                                      at.addMonths(1).addDays(-1).addSecs(23 * 3600));
+                                      : TimeOfUseCost(row, TStoreTable::DayData, at, EndOf(TStoreTable::MonthData, at));
             break;
         case TStoreTable::YearData: {
-            const QDateTime end = TextToDateTime(row.CollectTime.left(4) + QStringLiteral("-12-31 23:59:59"));
+            const QDateTime end = EndOf(TStoreTable::YearData, at);
             row.Cost =
                 mode == Tiered ? TieredYearCost(row, at, end) : TimeOfUseCost(row, TStoreTable::MonthData, at, end);
             break;
@@ -231,7 +229,7 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
 
 double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy)
 {
-    const QString monthStart = time.left(7) + QStringLiteral("-01 00:00:00");
+    const QString monthStart = PeriodStartText(TStoreTable::MonthData, TextToDateTime(time));
     return sumEnergy - MonthReference({}, gatewayId, meter, monthStart);
 }
 
