@@ -287,6 +287,11 @@ void Bind(SQLite::Statement& q, int index, const QString& text)
     q.bind(index, text.toStdString());
 }
 
+QString UpperBound(const QString& bound)
+{
+    return bound.isEmpty() ? QStringLiteral("\u00FF") : bound;
+}
+
 void BindMeterAt(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& time)
 {
     Bind(q, 1, gatewayId);
