@@ -34,17 +34,27 @@ inline TProtocolData Reply(const char* key, std::initializer_list<const char*> r
     return item;
 }
 
-inline TCollectData Row(const char* meter, const char* time, double sumEnergy = 0, double energy = 0, double power = 0,
-                        double temperature = 0)
+// A stored row of the gateway Gw with its figures named:
+// Row({.meter = "1", .time = "2026-12-20 10:00:00", .sumEnergy = 100}).
+struct RowFigures {
+    const char* meter = "1";
+    const char* time = "";
+    double sumEnergy = 0.0;
+    double energy = 0.0;
+    double power = 0.0;
+    double temperature = 0.0;
+};
+
+inline TCollectData Row(const RowFigures& f)
 {
     TCollectData r;
     r.ZQ52G_ID = Gw;
-    r.ZQ52T_ID = T(meter);
-    r.CollectTime = T(time);
-    r.Power = power;
-    r.SumEnergy = sumEnergy;
-    r.Energy = energy;
-    r.Temperature = temperature;
+    r.ZQ52T_ID = T(f.meter);
+    r.CollectTime = T(f.time);
+    r.Power = f.power;
+    r.SumEnergy = f.sumEnergy;
+    r.Energy = f.energy;
+    r.Temperature = f.temperature;
     r.Type = 1;
     return r;
 }

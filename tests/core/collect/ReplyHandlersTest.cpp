@@ -62,7 +62,7 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
                 " DELETE FROM MonthData; DELETE FROM YearData;");
         buffers.MetData = TAMetData(2);
         if (*c.storedLatest)
-            InsertRow(c.kind.table, Row("1", c.storedLatest, 4));
+            InsertRow(c.kind.table, Row({.meter = "1", .time = c.storedLatest, .sumEnergy = 4}));
         handle(c.kind, {c.record});
         if (!c.collectTime) {
             EXPECT_TRUE(held(c.kind).isEmpty());
@@ -77,14 +77,15 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
 
 TEST_F(ReplyHandlers, ReadingsAreHeldAsTheGatewaySaysTheyAreForTheStoreToMeasure)
 {
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 100.0));
+    InsertRow(TStoreTable::MinuteData, Row({.meter = "1", .time = "2026-12-20 10:00:00", .sumEnergy = 100.0}));
     handle(MinReading, {"12/20/2026 10:02:00,101.5", "12/20/2026 10:03:00,103.0"});
     ASSERT_EQ(held(MinReading).size(), 2);
     EXPECT_EQ((Figures<2>{held(MinReading)[0].SumEnergy, held(MinReading)[1].SumEnergy}), (Figures<2>{101.5, 103.0}));
     EXPECT_EQ((Figures<2>{held(MinReading)[0].Energy, held(MinReading)[1].Energy}), (Figures<2>{}));
 
     // The reading of the stored day is taken again: its row replaces the stored one.
-    InsertRow(TStoreTable::DayData, Row("1", "2026-12-18 00:00:00", 120.0, 20.0));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "1", .time = "2026-12-18 00:00:00", .sumEnergy = 120.0, .energy = 20.0}));
     handle(DReading, {"12/19/2026,125", "12/20/2026,130"});
     ASSERT_EQ(held(DReading).size(), 2);
     EXPECT_EQ(held(DReading)[0].CollectTime, T("2026-12-18 00:00:00"));
@@ -93,7 +94,8 @@ TEST_F(ReplyHandlers, ReadingsAreHeldAsTheGatewaySaysTheyAreForTheStoreToMeasure
 
 TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
 {
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:01:00", 100.0, 0, 1.5));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2026-12-20 10:01:00", .sumEnergy = 100.0, .power = 1.5}));
     handle(MinReading, {"12/20/2026 10:02:00,101", "12/20/2026 10:04:00,103"});
     EXPECT_TRUE(HandleMeasurementReply(
         buffers, WM_REPLY_MINDEMAND,
@@ -281,7 +283,8 @@ TEST_F(ReplyHandlers, AnUnreadableReadingOfTheStoredPeriodLeavesItsRowAlone)
         SCOPED_TRACE(kind->key);
         buffers.MetData = TAMetData(2);
         execSql("DELETE FROM HourData; DELETE FROM DayData; DELETE FROM MonthData; DELETE FROM YearData;");
-        InsertRow(kind->table, Row("1", "2026-01-01 00:00:00", 200.0, 1.0, 0.4));
+        InsertRow(kind->table,
+                  Row({.meter = "1", .time = "2026-01-01 00:00:00", .sumEnergy = 200.0, .energy = 1.0, .power = 0.4}));
         const char* record = kind == &HReading   ? "01/01/2026 01:00,x"
                              : kind == &DReading ? "01/02/2026,x"
                              : kind == &MReading ? "02/2026,x"
@@ -322,8 +325,10 @@ TEST_F(ReplyHandlers, WithoutTemperatureSamplesTheNewestStoredMinuteGivesTheTemp
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
     EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), std::nullopt);
 
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:29:00", 1, 0, 0, 20.0));
-    InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:29:00", 1, 0, 0, 22.0));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2026-12-20 10:29:00", .sumEnergy = 1, .temperature = 20.0}));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "2", .time = "2026-12-20 10:29:00", .sumEnergy = 1, .temperature = 22.0}));
     ReadStoredTemperature(buffers);
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());

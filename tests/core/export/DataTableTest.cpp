@@ -128,12 +128,14 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
 {
     setMeterCodes(2, -1, 1); // meter 2 generates
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2012-01-31 23:00:00", 1, 0, 9), Row("1", "2012-02-01 00:00:00", 1, 0, 2, 20, 0.5),
-                Row("2", "2012-02-01 00:00:00", 1, 0, 0.5, 20, 0.25, -1), Row("1", "2012-02-29 23:00:00", 1, 0, 3),
-                Row("1", "2012-03-01 00:00:00", 1, 0, 9)});
-    InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2012-02-29 00:00:00", 2, 0, 1), Row("1", "2012-02-29 23:59:00", 3, 0, 1),
-                Row("1", "2012-03-01 00:00:00", 4, 0, 1)});
+               {Row({.meter = "1", .time = "2012-01-31 23:00:00", .power = 1, .energy = 9}),
+                Row({.meter = "1", .time = "2012-02-01 00:00:00", .power = 1, .energy = 2, .cost = 0.5}),
+                Row({.meter = "2", .time = "2012-02-01 00:00:00", .power = 1, .energy = 0.5, .cost = 0.25, .type = -1}),
+                Row({.meter = "1", .time = "2012-02-29 23:00:00", .power = 1, .energy = 3}),
+                Row({.meter = "1", .time = "2012-03-01 00:00:00", .power = 1, .energy = 9})});
+    InsertRows(TStoreTable::MinuteData, {Row({.meter = "1", .time = "2012-02-29 00:00:00", .power = 2, .energy = 1}),
+                                         Row({.meter = "1", .time = "2012-02-29 23:59:00", .power = 3, .energy = 1}),
+                                         Row({.meter = "1", .time = "2012-03-01 00:00:00", .power = 4, .energy = 1})});
     WriteIniString(u"SystemData"_s, u"Hour"_s, u"Stunde"_s, ResourceIniPath());
 
     TDataTable hours = ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), Gw);
@@ -157,8 +159,10 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
 // digits instead of showing 0.006 and 0, and never an exponent.
 TEST_F(StoreTest, AMinutesSmallFiguresKeepTheirDigits)
 {
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2012-02-29 07:42:00", 0.3564, 0, 0.0061234, 20, 0.00085728),
-                                         Row("1", "2012-02-29 07:43:00", 1.2675, 0, 0.0000812, 20, 0.0000114)});
+    InsertRows(
+        TStoreTable::MinuteData,
+        {Row({.meter = "1", .time = "2012-02-29 07:42:00", .power = 0.3564, .energy = 0.0061234, .cost = 0.00085728}),
+         Row({.meter = "1", .time = "2012-02-29 07:43:00", .power = 1.2675, .energy = 0.0000812, .cost = 0.0000114})});
     const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
     ASSERT_EQ(minutes.rows.size(), 2);
     EXPECT_EQ(minutes.text(1, 2), u"0.356");

@@ -20,12 +20,18 @@ using test::T;
 TEST_F(StoreTest, DayGridFlowsNetTheMetersMinuteByMinute)
 {
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-16 10:00:00", 0, 0, 0.020), Row("2", "2011-03-16 10:00:00", 0, 0, 0.050, 20, 0, -1),
-                Row("3", "2011-03-16 10:00:00", 0, 0, 0.010), Row("1", "2011-03-16 10:01:00", 0, 0, 0.040),
-                Row("2", "2011-03-16 10:01:00", 0, 0, 0.010, 20, 0, -1), Row("3", "2011-03-16 10:01:00", 0, 0, 0.0),
-                Row("1", "2011-03-16 10:02:00", 0, 0, 0.015), Row("2", "2011-03-16 10:02:00", 0, 0, 0.015, 20, 0, -1),
-                Row("3", "2011-03-16 10:02:00", 0, 0, 0.005), Row("1", "2011-03-16 10:03:00", 0, 0, 0.030),
-                Row("1", "2011-03-15 23:59:00", 0, 0, 0.500), Row("4", "2011-03-16 10:01:00", 0, 0, 1.0)});
+               {Row({.meter = "1", .time = "2011-03-16 10:00:00", .energy = 0.020}),
+                Row({.meter = "2", .time = "2011-03-16 10:00:00", .energy = 0.050, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-16 10:00:00", .energy = 0.010}),
+                Row({.meter = "1", .time = "2011-03-16 10:01:00", .energy = 0.040}),
+                Row({.meter = "2", .time = "2011-03-16 10:01:00", .energy = 0.010, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-16 10:01:00"}),
+                Row({.meter = "1", .time = "2011-03-16 10:02:00", .energy = 0.015}),
+                Row({.meter = "2", .time = "2011-03-16 10:02:00", .energy = 0.015, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-16 10:02:00", .energy = 0.005}),
+                Row({.meter = "1", .time = "2011-03-16 10:03:00", .energy = 0.030}),
+                Row({.meter = "1", .time = "2011-03-15 23:59:00", .energy = 0.500}),
+                Row({.meter = "4", .time = "2011-03-16 10:01:00", .energy = 1.0})});
 
     const std::optional<GridFlows> flows = DayGridFlows(Gw, 3, T("2011-03-16 00:00:00"), T("2011-03-16 10:02:00"));
     ASSERT_TRUE(flows);
@@ -42,9 +48,10 @@ TEST_F(StoreTest, DayGridFlowsNetTheMetersMinuteByMinute)
 TEST_F(StoreTest, MeterCostToDateSumsTheMetersDays)
 {
     EXPECT_FALSE(MeterCostToDate(Gw, T("1")));
-    InsertRows(TStoreTable::DayData,
-               {Row("1", "2011-03-14 00:00:00", 0, 0, 1, 20, 1.2525), Row("1", "2011-03-15 00:00:00", 0, 0, 1, 20, 2.5),
-                Row("1", "2011-03-16 00:00:00", 0, 0, 1, 20, 0.0075), Row("2", "2011-03-16 00:00:00", 0, 0, 1, 20, 9)});
+    InsertRows(TStoreTable::DayData, {Row({.meter = "1", .time = "2011-03-14 00:00:00", .energy = 1, .cost = 1.2525}),
+                                      Row({.meter = "1", .time = "2011-03-15 00:00:00", .energy = 1, .cost = 2.5}),
+                                      Row({.meter = "1", .time = "2011-03-16 00:00:00", .energy = 1, .cost = 0.0075}),
+                                      Row({.meter = "2", .time = "2011-03-16 00:00:00", .energy = 1, .cost = 9})});
     const std::optional<double> cost = MeterCostToDate(Gw, T("1"));
     ASSERT_TRUE(cost);
     EXPECT_DOUBLE_EQ(*cost, 3.76); // 3.7600
@@ -68,8 +75,9 @@ TEST_F(StoreTest, MeterCostToDateOnAHalfCentIsTheSameWhicheverSideTheLeftoversFa
                           {"4", 1.014999999999, 75.38}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meter);
-        InsertRows(TStoreTable::DayData, {Row(c.meter, "2011-03-14 00:00:00", 0, 0, 1, 20, 74.36),
-                                          Row(c.meter, "2011-03-15 00:00:00", 0, 0, 1, 20, c.day2)});
+        InsertRows(TStoreTable::DayData,
+                   {Row({.meter = c.meter, .time = "2011-03-14 00:00:00", .energy = 1, .cost = 74.36}),
+                    Row({.meter = c.meter, .time = "2011-03-15 00:00:00", .energy = 1, .cost = c.day2})});
         const std::optional<double> cost = MeterCostToDate(Gw, T(c.meter));
         ASSERT_TRUE(cost);
         EXPECT_DOUBLE_EQ(*cost, c.cost);
@@ -80,10 +88,14 @@ TEST_F(StoreTest, MeterCostToDateOnAHalfCentIsTheSameWhicheverSideTheLeftoversFa
 // before its first minute, or the month's first reading when there is none.
 TEST_F(StoreTest, MonthConsumptionCountsFromTheReadingTheMonthBeganWith)
 {
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-01 08:00:00", 0, 1040, 0.1)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row({.meter = "1", .time = "2011-03-01 08:00:00", .sumEnergy = 1040, .energy = 0.1})});
     EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 110.0); // from the first reading
 
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-02-28 00:00:00", 0, 1000, 12)}); // reading at 03-01 00:00
+    InsertRows(
+        TStoreTable::DayData,
+        {Row(
+            {.meter = "1", .time = "2011-02-28 00:00:00", .sumEnergy = 1000, .energy = 12})}); // reading at 03-01 00:00
     EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 150.0);
 }
 
