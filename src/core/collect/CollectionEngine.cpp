@@ -102,13 +102,13 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
         m_buffers.GatewayId = gatewayId;
     }
     m_buffers.MetData.resize(meters);
-    m_buffers.MinuteDemand.resize(meters);
     m_buffers.RefusedKinds.clear();
     m_buffers.RefusedRecords = 0;
     m_buffers.RefusedMeters.clear();
     m_buffers.AnsweredMeters.clear();
     m_buffers.TemperatureData.clear();
-    m_buffers.StoredTemperature = TCollectData();
+    m_buffers.StoredTemperatureAt.reset();
+    m_buffers.StoredTemperature.reset();
     m_meters = meters;
     m_timedOut.clear();
     m_replies = 0;

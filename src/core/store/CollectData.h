@@ -30,10 +30,8 @@ using TAWeekData = QList<TCollectData>;
 using TAMonthData = QList<TCollectData>;
 using TAYearData = QList<TCollectData>;
 
-// The buffers of one meter during one collection run.
+// The rows of one meter that one collection run stores.
 struct TMetData {
-    TASecondData DemandSamples;
-    TASecondData ReadingSamples;
     TASecondData SecondRows;
     TAMinuteData MinuteRows;
     TAHourData HourRows;
@@ -42,8 +40,5 @@ struct TMetData {
     TAMonthData MonthRows;
     TAYearData YearRows;
 };
-
-// Indexed by meter number - 1.
-using TAMetData = QList<TMetData>;
 
 } // namespace korvex

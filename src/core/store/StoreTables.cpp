@@ -93,6 +93,55 @@ double HoursIn(TStoreTable table, const QDateTime& start)
     return localStart.secsTo(localNext) / 3600.0;
 }
 
+namespace {
+
+qint64 FloorTo(qint64 t, qint64 unit)
+{
+    const qint64 rest = t % unit;
+    return t - (rest < 0 ? rest + unit : rest);
+}
+
+QDateTime DateTimeOfSeconds(qint64 t)
+{
+    return QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+}
+
+} // namespace
+
+qint64 StartOf(TStoreTable table, qint64 t)
+{
+    switch (table) {
+    case TStoreTable::SecondData:
+        return t;
+    case TStoreTable::MinuteData:
+        return FloorTo(t, 60);
+    case TStoreTable::HourData:
+        return FloorTo(t, 3600);
+    case TStoreTable::DayData:
+        return FloorTo(t, 86400);
+    default:
+        return StartOf(table, DateTimeOfSeconds(t)).toSecsSinceEpoch();
+    }
+}
+
+qint64 NextOf(TStoreTable table, qint64 start, int n)
+{
+    switch (table) {
+    case TStoreTable::SecondData:
+        return start + n;
+    case TStoreTable::MinuteData:
+        return start + 60LL * n;
+    case TStoreTable::HourData:
+        return start + 3600LL * n;
+    case TStoreTable::DayData:
+        return start + 86400LL * n;
+    case TStoreTable::WeekData:
+        return start + 7 * 86400LL * n;
+    default:
+        return NextOf(table, DateTimeOfSeconds(start), n).toSecsSinceEpoch();
+    }
+}
+
 QString PeriodStartText(TStoreTable table, const QDateTime& t)
 {
     return t.isValid() ? DateTimeToText(StartOf(table, t)) : QString();

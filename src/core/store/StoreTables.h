@@ -27,6 +27,11 @@ QDateTime EndOf(TStoreTable table, const QDateTime& start);
 // the week, month and year around it. Minutes and hours are 1/60 and 1 always.
 double HoursIn(TStoreTable table, const QDateTime& start);
 
+// StartOf and NextOf on naive seconds since 1970 (TextToSeconds), as a collection run
+// works on its records.
+qint64 StartOf(TStoreTable table, qint64 t);
+qint64 NextOf(TStoreTable table, qint64 start, int n = 1);
+
 // StartOf as the stored text "yyyy-MM-dd hh:mm:ss".
 QString PeriodStartText(TStoreTable table, const QDateTime& t);
 // A period start text moved by n periods; empty for a text that is no time (logged).

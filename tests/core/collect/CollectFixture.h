@@ -4,6 +4,7 @@
 #include "Figure.h"
 #include "TestHome.h"
 #include "core/collect/CollectBuffers.h"
+#include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/IniFile.h"
@@ -57,6 +58,48 @@ inline TCollectData Row(const RowFigures& f)
     r.Temperature = f.temperature;
     r.Type = 1;
     return r;
+}
+
+// A time text as the seconds a run works with.
+inline qint64 At(const char* text)
+{
+    return TextToSeconds(T(text));
+}
+
+// What a buffer holds, as rows of the meter, so that a test reads it as it reads the store.
+inline QList<TCollectData> HeldRows(const QList<TimedValue>& values, bool power)
+{
+    QList<TCollectData> rows;
+    for (const TimedValue& v : values) {
+        TCollectData r;
+        r.CollectTime = SecondsToText(v.At);
+        if (power)
+            r.Power = v.Value;
+        else
+            r.SumEnergy = v.Value;
+        rows << r;
+    }
+    return rows;
+}
+inline QList<TCollectData> HeldRows(const QList<MinuteReading>& readings)
+{
+    QList<TCollectData> rows;
+    for (const MinuteReading& m : readings) {
+        TCollectData r;
+        r.CollectTime = SecondsToText(m.At);
+        r.SumEnergy = m.SumEnergy;
+        r.Temperature = m.Temperature;
+        rows << r;
+    }
+    return rows;
+}
+// The temperatures of the run's samples, in order.
+inline QList<double> Temperatures(const CollectBuffers& b)
+{
+    QList<double> values;
+    for (const TimedValue& s : b.TemperatureData)
+        values << s.Value;
+    return values;
 }
 
 class CollectTest : public ::testing::Test {

@@ -197,21 +197,15 @@ TEST_F(StoreCollectedTest, RowsLaterThanTheRunsBoundCountForNothingAndAreMovedAs
 
 TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
 {
-    // A temperature sample without a time, as a fallback on an empty store would give.
-    TCollectData timeless;
-    timeless.ZQ52G_ID = Gw;
-    timeless.ZQ52T_ID = T("temperature");
-    timeless.Temperature = 21.0;
-    buffers.TemperatureData = {timeless};
+    // Nothing came: nothing is stored.
     const StoreOutcome out = StoreCollected(buffers);
     EXPECT_TRUE(out.error.isEmpty());
     EXPECT_EQ(out.metersStored, 0);
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
 
-    // Nor a minute row made from it for a meter whose minute reply was missing.
+    // Nor a minute row made up for a meter whose minute reply was missing.
     reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:29:30,100"});
     reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:29:30,1.2"});
-    buffers.TemperatureData = {timeless};
     ASSERT_TRUE(StoreCollected(buffers).error.isEmpty());
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), 1);
     for (const TCollectData& row : stored(TStoreTable::MinuteData))

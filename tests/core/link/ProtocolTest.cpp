@@ -39,8 +39,17 @@ TEST(ParseFrame, AFrameGivesItsItemsInOrder)
         {"the end before the start", u"/START;\r\nSTART;\r\nACK;\r\n#;\r\n"_s, {}},
         {"a start marker inside a line", u"xSTART;\r\nACK;\r\n#;\r\n/START;\r\n"_s, {}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ParseFrame(c.frame), c.items) << c.what;
+        // The same items read from the wire's bytes one at a time.
+        const WireFrame wire(FrameToWire(c.frame));
+        TArrayProtocolData read;
+        for (qsizetype i = 0; i < wire.size(); ++i) {
+            read << wire.item(i);
+            EXPECT_EQ(wire.keys().at(i).Key, read.last().Key) << c.what;
+        }
+        EXPECT_EQ(read, c.items) << c.what;
+    }
 }
 
 TEST(BuildFrame, EmptyArrayIsTheTwoMarkers)

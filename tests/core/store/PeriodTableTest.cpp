@@ -67,6 +67,10 @@ TEST(PeriodTable, StartNextAndEndOfEachTable)
         EXPECT_EQ(Text(NextOf(c.table, start)), QString::fromLatin1(c.next));
         EXPECT_EQ(Text(EndOf(c.table, start)), QString::fromLatin1(c.end));
         EXPECT_EQ(PeriodStartText(c.table, At(c.at)), QString::fromLatin1(c.start));
+        // The same on seconds since 1970.
+        const qint64 seconds = StartOf(c.table, TextToSeconds(QString::fromLatin1(c.at)));
+        EXPECT_EQ(SecondsToText(seconds), QString::fromLatin1(c.start));
+        EXPECT_EQ(SecondsToText(NextOf(c.table, seconds)), QString::fromLatin1(c.next));
         EXPECT_EQ(PeriodEndText(c.table, QString::fromLatin1(c.start)), QString::fromLatin1(c.end));
     }
 }
@@ -92,6 +96,8 @@ TEST(PeriodTable, MovesByWholePeriodsBothWays)
         SCOPED_TRACE(std::string(TableName(c.table)) + " from " + c.start);
         EXPECT_EQ(Text(NextOf(c.table, At(c.start), c.n)), QString::fromLatin1(c.moved));
         EXPECT_EQ(ShiftPeriods(c.table, QString::fromLatin1(c.start), c.n), QString::fromLatin1(c.moved));
+        EXPECT_EQ(SecondsToText(NextOf(c.table, TextToSeconds(QString::fromLatin1(c.start)), c.n)),
+                  QString::fromLatin1(c.moved));
     }
 }
 
