@@ -614,11 +614,11 @@ void BM_IngestDayOf8Meters(benchmark::State& state, Ingest mode)
             scope.emplace(RunGateway);
         for (int m = 1; m <= RunMeters; ++m) {
             MeterRun& run = runs[m - 1];
-            StoreSecondRows(run.seconds);
+            rows += run.seconds.size() + run.minutes.size() + 5;
+            StoreSecondRows(std::move(run.seconds)); // as the collection hands them over
             StoreMinuteRows(run.minutes);
             RollUpPeriods(RunGateway, QString::number(m));
             RollUpWeeks(RunGateway, QString::number(m));
-            rows += run.seconds.size() + run.minutes.size() + 5;
         }
         if (scope)
             scope->commit();

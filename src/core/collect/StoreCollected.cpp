@@ -140,8 +140,9 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, MeterBuffers
     if (std::all_of(kinds.begin(), kinds.end(), [](const QList<TCollectData>* k) { return k->isEmpty(); }))
         return false;
 
+    const qsizetype secondRows = met.SecondRows.size();
     StoreAtomicScope meterRows(gatewayId);
-    StoreSecondRows(met.SecondRows);
+    StoreSecondRows(std::move(met.SecondRows));
     StoreMinuteRows(met.MinuteRows, &met);
     StoreHourRows(met.HourRows, &met);
     StoreDayRows(met.DayRows, &met);
@@ -151,7 +152,7 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, MeterBuffers
     RollUpWeeks(gatewayId, meter, b.LatestAllowed);
     meterRows.commit();
 
-    rows[size_t(TStoreTable::SecondData)] += int(met.SecondRows.size());
+    rows[size_t(TStoreTable::SecondData)] += int(secondRows);
     rows[size_t(TStoreTable::MinuteData)] += int(met.MinuteRows.size());
     rows[size_t(TStoreTable::HourData)] += int(met.HourRows.size());
     rows[size_t(TStoreTable::DayData)] += int(met.DayRows.size());

@@ -21,65 +21,6 @@ const std::array<QString, 12> ShortMonthNames = {QStringLiteral("JAN"), QStringL
                                                  QStringLiteral("JUL"), QStringLiteral("AUG"), QStringLiteral("SEPT"),
                                                  QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")};
 
-QString DateToText(const QDateTime& t)
-{
-    const QDate d = t.date();
-    return ZeroPad(d.year(), 4) + u'-' + ZeroPad(d.month(), 2) + u'-' + ZeroPad(d.day(), 2);
-}
-
-QString TimeToText(const QDateTime& t)
-{
-    const QTime time = t.time();
-    return ZeroPad(time.hour(), 2) + u':' + ZeroPad(time.minute(), 2) + u':' + ZeroPad(time.second(), 2);
-}
-
-QString DateTimeToText(const QDateTime& t)
-{
-    return DateToText(t) + u' ' + TimeToText(t);
-}
-
-namespace {
-
-int Field(const QString& s, int from, int length)
-{
-    const QString part = s.mid(from, length);
-    if (part.size() != length)
-        throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(s));
-    for (QChar c : part) {
-        if (c < u'0' || c > u'9')
-            throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(s));
-    }
-    return part.toInt();
-}
-
-template <typename Shift>
-QString Shifted(const char16_t* name, const QString& s, qint64 n, Shift shift)
-{
-    if (s.isEmpty())
-        return {};
-    try {
-        const QDateTime t = shift(TextToDateTime(s));
-        if (!t.isValid() || t.date().year() < 1 || t.date().year() > 9999)
-            throw ConversionError(QStringLiteral("the result is out of range"));
-        return DateTimeToText(t);
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QString::fromUtf16(name) + u'(' + s + u',' + QString::number(n) + QStringLiteral(") raise:'")
-                          + QString::fromUtf8(e.what()) + u'\'');
-        return {};
-    }
-}
-
-} // namespace
-
-QDateTime TextToDateTime(const QString& s)
-{
-    const QDateTime t =
-        MakeDateTime(Field(s, 0, 4), Field(s, 5, 2), Field(s, 8, 2), Field(s, 11, 2), Field(s, 14, 2), Field(s, 17, 2));
-    if (!t.isValid())
-        throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(s));
-    return t;
-}
-
 namespace {
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back.
@@ -121,7 +62,87 @@ int Digits(const QString& s, int from, int length)
     return value;
 }
 
+QString TimeText(int year, int month, int day, int hour, int minute, int second)
+{
+    QString text(19, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+        out += width;
+    };
+    const auto sep = [&out](char16_t c) { *out++ = c; };
+    put(year, 4);
+    sep(u'-');
+    put(month, 2);
+    sep(u'-');
+    put(day, 2);
+    sep(u' ');
+    put(hour, 2);
+    sep(u':');
+    put(minute, 2);
+    sep(u':');
+    put(second, 2);
+    return text;
+}
+
 } // namespace
+
+QString DateToText(const QDateTime& t)
+{
+    const QDate d = t.date();
+    return ZeroPad(d.year(), 4) + u'-' + ZeroPad(d.month(), 2) + u'-' + ZeroPad(d.day(), 2);
+}
+
+QString TimeToText(const QDateTime& t)
+{
+    const QTime time = t.time();
+    return ZeroPad(time.hour(), 2) + u':' + ZeroPad(time.minute(), 2) + u':' + ZeroPad(time.second(), 2);
+}
+
+QString DateTimeToText(const QDateTime& t)
+{
+    const QDate d = t.date();
+    const QTime time = t.time();
+    if (!t.isValid() || d.year() < 1 || d.year() > 9999)
+        return DateToText(t) + u' ' + TimeToText(t);
+    return TimeText(d.year(), d.month(), d.day(), time.hour(), time.minute(), time.second());
+}
+
+namespace {
+
+template <typename Shift>
+QString Shifted(const char16_t* name, const QString& s, qint64 n, Shift shift)
+{
+    if (s.isEmpty())
+        return {};
+    try {
+        const QDateTime t = shift(TextToDateTime(s));
+        if (!t.isValid() || t.date().year() < 1 || t.date().year() > 9999)
+            throw ConversionError(QStringLiteral("the result is out of range"));
+        return DateTimeToText(t);
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QString::fromUtf16(name) + u'(' + s + u',' + QString::number(n) + QStringLiteral(") raise:'")
+                          + QString::fromUtf8(e.what()) + u'\'');
+        return {};
+    }
+}
+
+} // namespace
+
+QDateTime TextToDateTime(const QString& s)
+{
+    const int year = Digits(s, 0, 4), month = Digits(s, 5, 2), day = Digits(s, 8, 2);
+    const int hour = Digits(s, 11, 2), minute = Digits(s, 14, 2), second = Digits(s, 17, 2);
+    const QDateTime t = std::min({year, month, day, hour, minute, second}) < 0
+                            ? QDateTime()
+                            : MakeDateTime(year, month, day, hour, minute, second);
+    if (!t.isValid())
+        throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(s));
+    return t;
+}
 
 std::optional<qint64> SecondsOfText(const QString& s)
 {
@@ -146,28 +167,7 @@ QString SecondsToText(qint64 t)
     const qint64 inDay = t - days * 86400;
     int year = 0, month = 0, day = 0;
     CivilFromDays(days, year, month, day);
-    QString text(19, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const auto put = [&out](int value, int width) {
-        for (int i = width - 1; i >= 0; --i) {
-            out[i] = char16_t(u'0' + value % 10);
-            value /= 10;
-        }
-        out += width;
-    };
-    const auto sep = [&out](char16_t c) { *out++ = c; };
-    put(year, 4);
-    sep(u'-');
-    put(month, 2);
-    sep(u'-');
-    put(day, 2);
-    sep(u' ');
-    put(int(inDay / 3600), 2);
-    sep(u':');
-    put(int(inDay / 60 % 60), 2);
-    sep(u':');
-    put(int(inDay % 60), 2);
-    return text;
+    return TimeText(year, month, day, int(inDay / 3600), int(inDay / 60 % 60), int(inDay % 60));
 }
 
 QString _incSecond(const QString& s, qint64 n)
