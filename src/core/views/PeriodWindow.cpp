@@ -14,17 +14,8 @@ namespace {
 
 QDateTime Paged(TPeriod period, const QDateTime& anchor, int pages)
 {
-    switch (period) {
-    case TPeriod::Day:
-        return anchor.addDays(pages);
-    case TPeriod::Week:
-        return anchor.addDays(14LL * pages);
-    case TPeriod::Month:
-        return anchor.addMonths(pages);
-    case TPeriod::Year:
-        break;
-    }
-    return anchor.addYears(pages);
+    // The week screen shows two weeks: a page is two of them.
+    return NextOf(PeriodTable(period), anchor, period == TPeriod::Week ? 2 * pages : pages);
 }
 
 } // namespace
