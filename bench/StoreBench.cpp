@@ -608,6 +608,10 @@ void BM_IngestDayOf8Meters(benchmark::State& state, Ingest mode)
         FreshRunDatabase();
         sending.remove({1, sending.lastId()});
         std::vector<MeterRun> runs = samples;
+        for (MeterRun& run : runs) { // lists of their own, as a collection run builds them
+            run.seconds.detach();
+            run.minutes.detach();
+        }
         state.ResumeTiming();
         std::optional<StoreRunScope> scope;
         if (mode != Ingest::BatchTransactions)

@@ -98,9 +98,9 @@ double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, con
     return first ? first->SumEnergy : 0.0;
 }
 
-double TimeOfUseRate(const QString& collectTime)
+double TimeOfUseRate(const QDateTime& at)
 {
-    return Environment.Rates[TariffRateIndexAt(TextToDateTime(collectTime)) - 1].Cost;
+    return Environment.Rates[TariffRateIndexAt(at) - 1].Cost;
 }
 
 struct FinerRows {
@@ -206,7 +206,7 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
             } else if (resolution == TStoreTable::DayData) {
                 row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at, EndOf(TStoreTable::DayData, at));
             } else {
-                row.Cost = energy * TimeOfUseRate(row.CollectTime);
+                row.Cost = energy * TimeOfUseRate(at);
             }
             break;
         case TStoreTable::MonthData:
