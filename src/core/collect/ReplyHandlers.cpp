@@ -18,7 +18,7 @@ namespace korvex {
 
 namespace {
 
-using CoarseBuffer = QList<TCollectData> MeterBuffers::*;
+using CoarseBuffer = QList<TCollectData> TMetData::*;
 
 // DEMAND n, READING n and MINDEMAND n: one value per instant, joined when stored.
 struct SampleKind {
@@ -51,13 +51,13 @@ struct ReadingKind {
 
 const ReadingKind MinuteReadings{MinReadingBit, TStoreTable::MinuteData, RecordLayout::MinuteSample, nullptr,
                                  u"Get minute energy raise:'"};
-const ReadingKind HourReading{HReadingBit, TStoreTable::HourData, RecordLayout::Hour, &MeterBuffers::HourRows,
+const ReadingKind HourReading{HReadingBit, TStoreTable::HourData, RecordLayout::Hour, &TMetData::HourRows,
                               u"Get hour energy raise:'"};
-const ReadingKind DayReading{DReadingBit, TStoreTable::DayData, RecordLayout::Day, &MeterBuffers::DayRows,
+const ReadingKind DayReading{DReadingBit, TStoreTable::DayData, RecordLayout::Day, &TMetData::DayRows,
                              u"Get day energy raise:'"};
-const ReadingKind MonthReading{MReadingBit, TStoreTable::MonthData, RecordLayout::Month, &MeterBuffers::MonthRows,
+const ReadingKind MonthReading{MReadingBit, TStoreTable::MonthData, RecordLayout::Month, &TMetData::MonthRows,
                                u"Get month energy raise:'"};
-const ReadingKind YearReading{YReadingBit, TStoreTable::YearData, RecordLayout::Year, &MeterBuffers::YearRows,
+const ReadingKind YearReading{YReadingBit, TStoreTable::YearData, RecordLayout::Year, &TMetData::YearRows,
                               u"Get year energy raise:'"};
 
 void LogRecordError(const char16_t* prefix, const std::exception& e, const QString& text)
@@ -172,7 +172,7 @@ bool APeriod(qint64 time, const char16_t* prefix, const QString& recordText)
 
 QList<TimedValue>& SampleBuffer(CollectBuffers& b, int n, int messageId)
 {
-    MeterBuffers& met = b.MetData[n - 1];
+    TMetData& met = b.MetData[n - 1];
     if (messageId == WM_REPLY_MINDEMAND)
         return met.MinuteDemand;
     return messageId == WM_REPLY_DEMAND ? met.DemandSamples : met.ReadingSamples;
@@ -206,7 +206,7 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
 // MINREADING n and the coarse readings: the row of the period that ends at the record's time.
 void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData& item, const ReadingKind& kind)
 {
-    MeterBuffers& met = b.MetData[n - 1];
+    TMetData& met = b.MetData[n - 1];
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
     const std::optional<qint64> lastAt = SecondsOfText(last.CollectTime);

@@ -96,14 +96,14 @@ TCollectData MeterRow(const QString& gatewayId, const QString& meter, qint64 at,
 // Stores in one transaction what came for one meter: each kind on its own, nothing
 // made up for a kind that did not come. False when it has nothing to store. What is
 // left for the next run is put in `waiting`.
-bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, MeterBuffers& waiting)
+bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, TMetData& waiting)
 {
     const QString& gatewayId = b.GatewayId;
     const QString meter = QString::number(n);
     const qint32 type = MeterElectricType(gatewayId, n);
-    const MeterBuffers& held = b.MetData[n - 1];
+    const TMetData& held = b.MetData[n - 1];
 
-    TMetData met;
+    TMeterRows met;
     const Joined<TimedValue> seconds = Join(held.ReadingSamples, held.DemandSamples,
                                             NewestStoredAt(b, TStoreTable::SecondData, meter), LostPower::Drop);
     met.SecondRows.reserve(seconds.rows.size());
@@ -205,7 +205,7 @@ QString SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 StoreOutcome StoreCollected(CollectBuffers& b)
 {
     StoreOutcome out;
-    QMap<int, MeterBuffers> written;
+    QMap<int, TMetData> written;
     std::array<int, 7> rows{};
     // A meter's buffers give up what was stored only once its rows are committed.
     const auto committed = [&] {
@@ -220,7 +220,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         try {
             SetAsideRowsAhead(b);
             for (int n = 1; n <= b.MetData.size(); ++n) {
-                MeterBuffers waiting;
+                TMetData waiting;
                 if (StoreMeter(b, n, rows, waiting)) {
                     written.insert(n, waiting);
                 } else {

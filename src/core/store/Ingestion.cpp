@@ -163,7 +163,7 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
     }
 }
 
-void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData* sameRun = nullptr)
+void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMeterRows* sameRun = nullptr)
 {
     if (rows.isEmpty())
         return;
@@ -188,15 +188,15 @@ void StoreSecondRows(TASecondData rows)
         row.Cost.reset();
     StoreReadings(TStoreTable::SecondData, rows);
 }
-void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun)
+void StoreMinuteRows(TAMinuteData& rows, const TMeterRows* sameRun)
 {
     StoreReadings(TStoreTable::MinuteData, rows, sameRun);
 }
-void StoreHourRows(TAHourData& rows, const TMetData* sameRun)
+void StoreHourRows(TAHourData& rows, const TMeterRows* sameRun)
 {
     StoreReadings(TStoreTable::HourData, rows, sameRun);
 }
-void StoreDayRows(TADayData& rows, const TMetData* sameRun)
+void StoreDayRows(TADayData& rows, const TMeterRows* sameRun)
 {
     StoreReadings(TStoreTable::DayData, rows, sameRun);
 }

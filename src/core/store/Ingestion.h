@@ -30,9 +30,9 @@ void InsertRow(TStoreTable table, const TCollectData& row);
 void StoreSecondRows(TASecondData rows);
 // sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
 // a month from before they are stored (PriceRows).
-void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun = nullptr);
-void StoreHourRows(TAHourData& rows, const TMetData* sameRun = nullptr);
-void StoreDayRows(TADayData& rows, const TMetData* sameRun = nullptr);
+void StoreMinuteRows(TAMinuteData& rows, const TMeterRows* sameRun = nullptr);
+void StoreHourRows(TAHourData& rows, const TMeterRows* sameRun = nullptr);
+void StoreDayRows(TADayData& rows, const TMeterRows* sameRun = nullptr);
 void StoreMonthRows(TAMonthData& rows);
 void StoreYearRows(TAYearData& rows);
 

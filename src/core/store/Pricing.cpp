@@ -160,7 +160,7 @@ double TieredYearCost(const TCollectData& row, const QDateTime& from, const QDat
 
 } // namespace
 
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun)
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMeterRows* sameRun)
 {
     if (rows.isEmpty())
         return;

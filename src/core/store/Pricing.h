@@ -17,7 +17,7 @@ namespace korvex {
 // leave uncovered at the base rate (rate 1), to 4 decimals; tiered year rows cost the
 // sum of their months, plus the energy they leave uncovered shared evenly among the
 // months without a row, each priced as a month of its own.
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun = nullptr);
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMeterRows* sameRun = nullptr);
 
 // The meter's consumption in the calendar month of time, as tiers count it: sumEnergy
 // (a reading there) less the reading the month began with, from the stored rows.

@@ -6,7 +6,7 @@
 namespace korvex::test {
 namespace {
 
-using Held = QList<TCollectData> (*)(const MeterBuffers&);
+using Held = QList<TCollectData> (*)(const TMetData&);
 
 struct Kind {
     const char* key;
@@ -15,19 +15,18 @@ struct Kind {
     Held held;
 };
 const Kind Demand{"DEMAND1", WM_REPLY_DEMAND, TStoreTable::SecondData,
-                  [](const MeterBuffers& m) { return HeldRows(m.DemandSamples, true); }};
+                  [](const TMetData& m) { return HeldRows(m.DemandSamples, true); }};
 const Kind Reading{"READING1", WM_REPLY_READING, TStoreTable::SecondData,
-                   [](const MeterBuffers& m) { return HeldRows(m.ReadingSamples, false); }};
+                   [](const TMetData& m) { return HeldRows(m.ReadingSamples, false); }};
 const Kind MinReading{"MINREADING1", WM_REPLY_MINREADING, TStoreTable::MinuteData,
-                      [](const MeterBuffers& m) { return HeldRows(m.MinuteRows); }};
+                      [](const TMetData& m) { return HeldRows(m.MinuteRows); }};
 const Kind HReading{"HREADING1", WM_REPLY_HREADING, TStoreTable::HourData,
-                    [](const MeterBuffers& m) { return m.HourRows; }};
-const Kind DReading{"DREADING1", WM_REPLY_DREADING, TStoreTable::DayData,
-                    [](const MeterBuffers& m) { return m.DayRows; }};
+                    [](const TMetData& m) { return m.HourRows; }};
+const Kind DReading{"DREADING1", WM_REPLY_DREADING, TStoreTable::DayData, [](const TMetData& m) { return m.DayRows; }};
 const Kind MReading{"MREADING1", WM_REPLY_MREADING, TStoreTable::MonthData,
-                    [](const MeterBuffers& m) { return m.MonthRows; }};
+                    [](const TMetData& m) { return m.MonthRows; }};
 const Kind YReading{"YREADING1", WM_REPLY_YREADING, TStoreTable::YearData,
-                    [](const MeterBuffers& m) { return m.YearRows; }};
+                    [](const TMetData& m) { return m.YearRows; }};
 
 class ReplyHandlers : public CollectTest {
 protected:
@@ -67,7 +66,7 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
         SCOPED_TRACE(std::string(c.kind.key) + " " + c.record + " after '" + c.storedLatest + "'");
         execSql("DELETE FROM SecondData; DELETE FROM MinuteData; DELETE FROM HourData; DELETE FROM DayData;"
                 " DELETE FROM MonthData; DELETE FROM YearData;");
-        buffers.MetData = QList<MeterBuffers>(2);
+        buffers.MetData = TAMetData(2);
         if (*c.storedLatest)
             InsertRow(c.kind.table, Row({.meter = "1", .time = c.storedLatest, .sumEnergy = 4}));
         handle(c.kind, {c.record});
@@ -249,7 +248,7 @@ TEST_F(ReplyHandlers, ANumberNoMeterOrSensorGivesIsSkippedAndLogged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind.key) + " " + c.bad);
-        buffers.MetData = QList<MeterBuffers>(2);
+        buffers.MetData = TAMetData(2);
         handle(c.kind, {c.good, c.bad, c.next});
         ASSERT_EQ(held(c.kind).size(), 2);
         const TCollectData next = held(c.kind)[1];
@@ -280,7 +279,7 @@ TEST_F(ReplyHandlers, AnUnreadableReadingOfTheStoredPeriodLeavesItsRowAlone)
 {
     for (const Kind* kind : {&HReading, &DReading, &MReading, &YReading}) {
         SCOPED_TRACE(kind->key);
-        buffers.MetData = QList<MeterBuffers>(2);
+        buffers.MetData = TAMetData(2);
         execSql("DELETE FROM HourData; DELETE FROM DayData; DELETE FROM MonthData; DELETE FROM YearData;");
         InsertRow(kind->table,
                   Row({.meter = "1", .time = "2026-01-01 00:00:00", .sumEnergy = 200.0, .energy = 1.0, .power = 0.4}));
@@ -363,7 +362,7 @@ TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlo
 {
     EXPECT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_READING, Reply("READING3", {"12/20/2026 10:00:00,1"})));
     EXPECT_FALSE(HandleMeasurementReply(buffers, WM_REPLY_ACK, TProtocolData{T("ACK"), {}}));
-    for (const MeterBuffers& met : buffers.MetData)
+    for (const TMetData& met : buffers.MetData)
         EXPECT_TRUE(met.ReadingSamples.isEmpty());
 }
 
