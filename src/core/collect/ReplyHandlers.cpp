@@ -288,7 +288,8 @@ const TimedValue* NearestSample(const QList<TimedValue>& samples, qint64 time)
 void ReadStoredTemperature(CollectBuffers& b)
 {
     const TCollectData latest = NewestStored(b, TStoreTable::MinuteData, QString());
-    b.StoredTemperatureAt = SecondsOfText(latest.CollectTime);
+    // A minute stored without a temperature tells none.
+    b.StoredTemperatureAt = latest.Temperature ? SecondsOfText(latest.CollectTime) : std::nullopt;
     b.StoredTemperature = latest.Temperature;
 }
 

@@ -38,8 +38,9 @@ enum class ScreenId {
     Hourfactor,
     Website,
     GooglePowerMeter,
+    Bill,
 };
-inline constexpr int kScreenCount = int(ScreenId::GooglePowerMeter) + 1;
+inline constexpr int kScreenCount = int(ScreenId::Bill) + 1;
 
 // The program's one window, which the screens and pop-ups are found in; set while it lives.
 void SetProgramWindow(KorvexWindow* window);
