@@ -1,6 +1,6 @@
 #include "core/store/Ingestion.h"
 #include "StoreFixture.h"
-#include "TestZone.h"
+#include "ZoneScope.h"
 #include "core/store/Pricing.h"
 
 namespace korvex {

@@ -1,4 +1,4 @@
-#include "TestZone.h"
+#include "ZoneScope.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/store/StoreTables.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The process's time zone for one test: stored times are the local wall clock.
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -6,7 +7,6 @@
 
 namespace korvex::test {
 
-// The process's time zone for one test.
 class ZoneScope {
 public:
     explicit ZoneScope(const char* zone)

@@ -1,5 +1,5 @@
-#include "core/forward/LocalTimes.h"
-#include "TestZone.h"
+#include "core/common/LocalTimes.h"
+#include "ZoneScope.h"
 #include <gtest/gtest.h>
 
 namespace korvex {
