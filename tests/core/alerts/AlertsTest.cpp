@@ -22,7 +22,7 @@ using test::T;
 
 TCollectData At(const char* meter, const QDateTime& t, double power, double energy)
 {
-    TCollectData r = Row(meter, "", power, 0, energy);
+    TCollectData r = Row({.meter = meter, .time = "", .power = power, .energy = energy});
     r.CollectTime = DateTimeToText(t);
     return r;
 }

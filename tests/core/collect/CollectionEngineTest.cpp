@@ -111,10 +111,14 @@ protected:
     {
         const QString t = T(minute);
         for (const char* meter : {"1", "2"}) {
-            InsertRow(TStoreTable::SecondData, Row(meter, minute, 1, 0, 0, 21.5));
-            InsertRow(TStoreTable::MinuteData, Row(meter, minute, 1, 0, 0, 21.5));
-            InsertRow(TStoreTable::HourData, Row(meter, (t.left(14) + T("00:00")).toUtf8().constData()));
-            InsertRow(TStoreTable::DayData, Row(meter, (t.left(11) + T("00:00:00")).toUtf8().constData()));
+            InsertRow(TStoreTable::SecondData,
+                      Row({.meter = meter, .time = minute, .sumEnergy = 1, .temperature = 21.5}));
+            InsertRow(TStoreTable::MinuteData,
+                      Row({.meter = meter, .time = minute, .sumEnergy = 1, .temperature = 21.5}));
+            InsertRow(TStoreTable::HourData,
+                      Row({.meter = meter, .time = (t.left(14) + T("00:00")).toUtf8().constData()}));
+            InsertRow(TStoreTable::DayData,
+                      Row({.meter = meter, .time = (t.left(11) + T("00:00:00")).toUtf8().constData()}));
         }
     }
 

@@ -159,7 +159,7 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
     configuration.onMessage = [&](const Message& m) { order << m.id; };
     collection.onMessage = [&](const Message& m) { order << m.id; };
 
-    link.DispatchFrame(BuildFrame({
+    link.DispatchFrame(FrameToWire(BuildFrame({
         {u"ACK"_s, {}},
         {u"READING1"_s, {u"1"_s, kRecord}},
         {u"TXHNUMBER2"_s, {u"12345"_s}},
@@ -169,7 +169,7 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
         {u"READINGx"_s, {u"1"_s, kRecord}}, // not a meter number
         {u"MINDEMAND2"_s, {u"1"_s, kRecord}},
         {u"TEMPERATURE"_s, {u"1"_s, kRecord}},
-    }));
+    })));
 
     EXPECT_EQ(order, (QList<int>{WM_REPLY_ACK, WM_REPLY_READING, WM_REPLY_TXHNUMBER, WM_REPLY_MINDEMAND,
                                  WM_REPLY_TEMPERATURE}));
@@ -256,7 +256,8 @@ TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)
         if (m.id == WM_REPLY_DEMAND)
             throw std::runtime_error("bad record");
     };
-    link.DispatchFrame(BuildFrame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}}));
+    link.DispatchFrame(
+        FrameToWire(BuildFrame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}})));
     EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_DEMAND, WM_REPLY_READING}));
     EXPECT_TRUE(home.takeExceptionLog().contains(u"DispatchFrame(DEMAND1) raise:bad record"_s));
 }

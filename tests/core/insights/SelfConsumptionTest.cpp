@@ -30,8 +30,8 @@ protected:
         const auto minutes = [&](const QDateTime& start, int count, double load, double solar) {
             for (int m = 0; m < count; ++m) {
                 const QString time = DateTimeToText(start.addSecs(60LL * m));
-                TCollectData l = Row("1", "", 1, 0, load);
-                TCollectData s = Row("2", "", 1, 0, solar, 20, 0, -1);
+                TCollectData l = Row({.meter = "1", .time = "", .power = 1, .energy = load});
+                TCollectData s = Row({.meter = "2", .time = "", .power = 1, .energy = solar, .type = -1});
                 l.CollectTime = s.CollectTime = time;
                 rows << l << s;
             }
@@ -77,8 +77,8 @@ TEST_F(SelfConsumptionTest, WholeDaysAndTheMinutesOfAPartDayAddUp)
 // waits for the next roll-up.
 TEST_F(SelfConsumptionTest, ARolledUpDayIsReadFromItsFigures)
 {
-    TCollectData late = Row("1", "2011-03-14 23:00:00", 1, 0, 5.0);
-    TCollectData lateSolar = Row("2", "2011-03-14 23:00:00", 1, 0, 0.0, 20, 0, -1);
+    TCollectData late = Row({.meter = "1", .time = "2011-03-14 23:00:00", .power = 1, .energy = 5.0});
+    TCollectData lateSolar = Row({.meter = "2", .time = "2011-03-14 23:00:00", .power = 1, .type = -1});
     InsertRows(TStoreTable::MinuteData, {late, lateSolar});
     const TSelfConsumption day = SelfConsumptionBetween(Gw, MakeDateTime(2011, 3, 14), MakeDateTime(2011, 3, 15));
     ASSERT_TRUE(day.Flows);

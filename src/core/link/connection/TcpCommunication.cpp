@@ -153,16 +153,18 @@ void TcpCommunication::whenWritten(QObject* context, std::function<void(const QS
     connect(this, &TcpCommunication::frameWritten, context, [written](const QString& frame) { written(frame); });
 }
 
-void TcpCommunication::DispatchFrame(const QString& frame)
+void TcpCommunication::DispatchFrame(QByteArray wire)
 {
-    const TArrayProtocolData items = ParseFrame(frame);
-    const QList<AwaitedReplies::Owner> owners = m_awaited.answer(items);
+    // Each item's values are made as it is dispatched and gone once it was: a frame of a
+    // week's samples is held once, as its bytes.
+    const WireFrame frame(std::move(wire));
+    const QList<AwaitedReplies::Owner> owners = m_awaited.answer(frame.keys());
     const quint64 clears = m_clearCount;
     std::optional<int> meterCount;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const TProtocolData& item = items[i];
+    for (qsizetype i = 0; i < frame.size(); ++i) {
         if (m_clearCount != clears)
             return;
+        const TProtocolData item = frame.item(i);
         try {
             const std::optional<ClassifiedReply> reply = ClassifyReply(item);
             if (!reply)
@@ -273,7 +275,7 @@ void TcpCommunication::receive()
 void TcpCommunication::dispatchReceived()
 {
     while (!m_toDispatch.isEmpty())
-        DispatchFrame(WireToText(m_toDispatch.takeFirst()));
+        DispatchFrame(m_toDispatch.takeFirst());
 }
 
 // The frames that came before the peer closed or failed are its last replies.

@@ -62,7 +62,7 @@ public:
     void whenWritten(QObject* context, std::function<void(const QString& frame)> written) override;
 
     // Hands every item of one whole frame to its receiver, in order.
-    void DispatchFrame(const QString& frame);
+    void DispatchFrame(QByteArray wire);
     // Drops text held for an incomplete frame and whatever is still to be dispatched
     // from the chunk being handled.
     void ClearReceiveBuffer();
