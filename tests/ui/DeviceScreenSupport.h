@@ -4,7 +4,7 @@
 #include "SettingsScreenSupport.h"
 #include "core/link/ReplyTable.h"
 #include "core/link/connection/GatewayLink.h"
-#include "ui/kit/DeviceForm.h"
+#include "ui/screen/DeviceForm.h"
 #include <QLabel>
 #include <QPointer>
 #include <ostream>

@@ -77,7 +77,7 @@ TEST_F(MainScreen, MeterButtonOpensPowerNowOnItsChannel)
     EXPECT_EQ(ActiveForm(), powerNow);
     // The preselection lasts one show: the bar's power button shows the total.
     click(u"btnHome"_s, ScreenId::PowerNow);
-    SwitchScreen(ScreenId::Temperature);
+    ShowScreen(ScreenId::Temperature);
     click(u"btnPower"_s, ScreenId::Temperature);
     EXPECT_TRUE(powerNow->isVisible());
     EXPECT_EQ(powerNow->channel(), 0);
@@ -203,11 +203,11 @@ TEST_F(MainScreen, GatewayChangeGoesToTheActiveScreen)
     ConfigureGateway(u"00000001"_s, TestAddress(1), 1);
     ConfigureGateway(u"00000002"_s, TestAddress(2), 3);
     start();
-    SwitchScreen(ScreenId::Temperature);
+    ShowScreen(ScreenId::Temperature);
     SelectGatewayByCaption(u"Gateway_00000002"_s, main().popMenuSystem());
     // The main screen was not told; it redraws when it is shown next.
     EXPECT_TRUE(Find(u"btnMet3"_s)->isHidden());
-    SwitchScreen(ScreenId::Main);
+    ShowScreen(ScreenId::Main);
     EXPECT_TRUE(Find(u"btnMet3"_s)->isVisible());
 }
 

@@ -7,7 +7,7 @@
 #include "core/store/Ingestion.h"
 #include "core/views/PanelText.h"
 #include "ui/chart/ChartView.h"
-#include "ui/shell/ScreenChrome.h"
+#include "ui/screen/ScreenChrome.h"
 #include "ui/views/TfrmDayCost.h"
 #include "ui/views/TfrmEnergy.h"
 #include "ui/views/TfrmPowerNow.h"

@@ -383,7 +383,7 @@ void TfrmElectricity::nbPostClick()
 
 void TfrmElectricity::lblGuideClick()
 {
-    OpenPopup(ScreenId::EnergySavingTips);
+    context().navigator.openPopup(ScreenId::EnergySavingTips);
 }
 
 void TfrmElectricity::enableNavigator()

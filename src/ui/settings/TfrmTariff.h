@@ -1,6 +1,6 @@
 #pragma once
 #include "core/tariff/TariffSettings.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include <QTime>
 #include <array>
 

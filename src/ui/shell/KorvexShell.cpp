@@ -92,8 +92,8 @@ constexpr struct {
 } // namespace
 
 KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> clock)
-    : m_context{m_link, m_engine, std::move(clock), messages, m_prompt, m_colors},
-      m_window(std::make_unique<KorvexWindow>())
+    : m_window(std::make_unique<KorvexWindow>()), m_context{m_link,   m_engine, std::move(clock), messages,
+                                                            m_prompt, m_colors, *m_window}
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
@@ -124,7 +124,7 @@ KorvexShell::~KorvexShell()
 void KorvexShell::showMain()
 {
     m_window->showAtStart();
-    SwitchScreen(Main);
+    m_window->switchTo(Main);
 }
 
 } // namespace korvex

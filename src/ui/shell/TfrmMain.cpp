@@ -11,9 +11,10 @@
 #include "core/link/connection/TcpCommunication.h"
 #include "core/store/SingleValues.h"
 #include "core/views/FigureMeanings.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FormNote.h"
-#include "ui/shell/DesktopOpen.h"
 #include "ui/shell/GatewayMenu.h"
+#include "ui/shell/Navigation.h"
 #include "ui/shell/PowerButton.h"
 #include "ui/views/TfrmPowerNow.h"
 #include "ui/views/ViewControls.h"
@@ -329,7 +330,7 @@ void TfrmMain::btnPowerNowClick(QPushButton* button)
     }
     if (auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow))
         powerNow->SetPreselectedChannel(int(m_meterButtons.indexOf(button)) + 1);
-    SwitchScreen(ScreenId::PowerNow);
+    context().navigator.switchTo(ScreenId::PowerNow);
 }
 
 void TfrmMain::btnConnectClick()
@@ -387,7 +388,7 @@ void TfrmMain::menuKorvexHelpClick()
 
 void TfrmMain::menuAboutClick()
 {
-    OpenPopup(ScreenId::About);
+    context().navigator.openPopup(ScreenId::About);
 }
 
 void TfrmMain::imgLogoClick()

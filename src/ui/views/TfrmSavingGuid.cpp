@@ -131,7 +131,7 @@ bool TfrmSavingGuid::onMessage(const Message& message)
 
 void TfrmSavingGuid::btnEnergySavingTipsClick()
 {
-    OpenPopup(ScreenId::EnergySavingTips);
+    context().navigator.openPopup(ScreenId::EnergySavingTips);
 }
 
 } // namespace korvex

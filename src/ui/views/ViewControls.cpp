@@ -1,7 +1,7 @@
 #include "ui/views/ViewControls.h"
 #include "core/common/Settings.h"
 #include "ui/kit/Anchors.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QLabel>
 #include <QToolButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/views/CommitRedraw.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include <functional>
 #include <optional>
 #include <type_traits>

@@ -224,7 +224,7 @@ void ZoomViewForm::lstPowerClick(int row)
 {
     m_lstPower->hide();
     if (row >= 0 && row != m_power.ownItem)
-        SwitchScreen(m_power.other);
+        context().navigator.switchTo(m_power.other);
 }
 
 } // namespace korvex

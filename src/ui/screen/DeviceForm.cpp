@@ -1,4 +1,4 @@
-#include "ui/kit/DeviceForm.h"
+#include "ui/screen/DeviceForm.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
@@ -154,7 +154,7 @@ void DeviceForm::btnDownloadClick()
 void DeviceForm::btnNextClick()
 {
     if (const std::optional<ScreenId> next = NextScreen(id()))
-        SwitchScreen(*next);
+        context().navigator.switchTo(*next);
 }
 
 void DeviceForm::save()
