@@ -18,13 +18,11 @@ protected:
     void showPanel() override;
     void showChart() override;
     void showPanelNoData() override;
-    void showChartNoData() override;
 
 private:
     TEnergyTexts m_texts;
     TDayPanelTexts m_dayTexts;
     EnergyPanelLabels m_panel;
-    ChartFooter m_footer;
 };
 
 } // namespace korvex

@@ -22,7 +22,6 @@ protected:
     void showPanel() override;
     void showChart() override;
     void showPanelNoData() override;
-    void showChartNoData() override;
 
 private:
     void showFigures(const TPowerNowPanel& panel);
@@ -33,7 +32,6 @@ private:
     QLabel* m_lblPowerValue;
     QLabel* m_lblPowerUnit;
     EnergyPanelLabels m_panel;
-    ChartFooter m_footer;
 };
 
 } // namespace korvex

@@ -33,10 +33,8 @@ public:
                 report(e.message());
             } catch (const StoreError& e) {
                 m_fileFailed = true;
-                // Without a gateway there is nothing to read, which is no error. The store
-                // reports a file it refuses itself (its message and log line); an id it
-                // cannot make a file name of reaches us unreported.
-                if (!Environment.GatewayId.isEmpty() && !IsSafeGatewayId(Environment.GatewayId))
+                // Without a gateway there is nothing to read, which is no error.
+                if (!Environment.GatewayId.isEmpty() && !e.alreadyReported())
                     report(e.message());
             } catch (const std::exception& e) {
                 m_fileFailed = true;
