@@ -336,6 +336,14 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     return false;
 }
 
+namespace {
+
+// The exception log's name for a failed temperature search: it kept the name of the
+// screen the search was first written for, and readers of the log look for that name.
+const QString kTemperatureSearchLogName = QStringLiteral("TfrmMain.getTemperatureValue");
+
+} // namespace
+
 std::optional<double> getTemperatureValue(const CollectBuffers& b, const QString& time)
 {
     try {
@@ -351,7 +359,7 @@ std::optional<double> getTemperatureValue(const CollectBuffers& b, const QString
             return std::nullopt;
         return nearest->Temperature;
     } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("TfrmMain.getTemperatureValue raise:'") + QString::fromUtf8(e.what()) + u'\'');
+        WriteExceptionLog(kTemperatureSearchLogName + QStringLiteral(" raise:'") + QString::fromUtf8(e.what()) + u'\'');
         return std::nullopt;
     }
 }

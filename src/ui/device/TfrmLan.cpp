@@ -1,5 +1,4 @@
 #include "ui/device/TfrmLan.h"
-#include "core/common/Environment.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"

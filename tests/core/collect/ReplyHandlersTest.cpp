@@ -365,6 +365,20 @@ TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlo
         EXPECT_TRUE(met.ReadingSamples.isEmpty());
 }
 
+TEST_F(ReplyHandlers, ATemperatureSearchThatFailsIsNoTemperatureAndOneLineUnderItsOwnName)
+{
+    TCollectData s;
+    s.CollectTime = T("2026-12-20 10:00:00");
+    s.Temperature = 20.0;
+    buffers.TemperatureData = {s};
+    buffers.TemperatureInterval = 10;
+    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 25:00:00")), std::nullopt);
+    // The name the log has always carried: readers of the log search for it.
+    EXPECT_EQ(exceptionLog().count(QStringLiteral(
+                  "TfrmMain.getTemperatureValue raise:''2026-12-20 25:00:00' is not a valid date and time'")),
+              1);
+}
+
 TEST(GetTemperatureValue, IsTheNearestSampleWithinTwoSampleIntervalsOrNone)
 {
     const auto sample = [](const char* time, double temperature) {
