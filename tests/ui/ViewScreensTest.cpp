@@ -860,7 +860,7 @@ TEST_F(ViewScreens, APreselectedChannelHoldsForOneShow)
 {
     fill();
     auto* power = new TfrmPowerNow(context);
-    power->SetPreselectedChannel(2);
+    power->setPreselectedChannel(2);
     show(power);
     EXPECT_EQ(Text(power, u"lblTotal"_s), u"SOLAR"_s);
     EXPECT_EQ(power->viewState().Meter, u"2"_s);
@@ -871,7 +871,7 @@ TEST_F(ViewScreens, APreselectedChannelHoldsForOneShow)
     EXPECT_EQ(Text(power, u"lblTotal"_s), u"TOTAL"_s);
     EXPECT_TRUE(power->viewState().Meter.isEmpty());
     // A channel the gateway does not have is the total.
-    power->SetPreselectedChannel(3);
+    power->setPreselectedChannel(3);
     WriteNetwork(GatewayKeySection(Gw), u"MetNums"_s, u"2"_s);
     window.switchTo(ScreenId::PowerNow);
     EXPECT_EQ(power->channel(), 0);

@@ -257,7 +257,7 @@ void DeviceForm::exchange(Exchange started, const QString& host)
     if (!host.isEmpty()) {
         if (!m_link.OpenSocket(host, TcpCommunication::kGatewayPort))
             return;
-    } else if (!m_link.TargetsGateway(Environment.GatewayId) && !m_link.ConnectGateway()) {
+    } else if (!m_link.targetsGateway(Environment.GatewayId) && !m_link.ConnectGateway()) {
         // The selected gateway has no address to reach it at: whatever the link is
         // open to now is another gateway.
         context().messages.showMessage(MessageTips.MainConfigDevice);

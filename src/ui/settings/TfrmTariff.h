@@ -37,9 +37,9 @@ public:
     void pageRateChange(int page);
     void spinThresoldNumsChange();
     void spinTariffNumsChange();
-    void RateColorClick(int row);
-    void DayCellClick(int row, int day);
-    void RateTimeChange(int row);
+    void rateColorClick(int row);
+    void dayCellClick(int row, int day);
+    void rateTimeChange(int row);
     void imgTurntableMouseDown(QPoint at);
 
     // What the Save buttons hand to SaveTariffSettings.

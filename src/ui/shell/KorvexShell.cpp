@@ -103,10 +103,10 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
     m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));
     m_engine.setMainScreen(m_main, m_main);
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);
-    m_window->setCloseQuery([this] { return m_main->FormCloseQuery(); });
+    m_window->setCloseQuery([this] { return m_main->canClose(); });
     // Only the program that collects into the folder sends its outbox.
     if (!m_collectionLock.tryLock())
-        m_main->ViewBackgroundCollection();
+        m_main->viewBackgroundCollection();
     else
         AttachForwarding(m_engine);
 }

@@ -329,7 +329,7 @@ void TfrmMain::btnPowerNowClick(QPushButton* button)
         return;
     }
     if (auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow))
-        powerNow->SetPreselectedChannel(int(m_meterButtons.indexOf(button)) + 1);
+        powerNow->setPreselectedChannel(int(m_meterButtons.indexOf(button)) + 1);
     context().navigator.switchTo(ScreenId::PowerNow);
 }
 
@@ -396,11 +396,11 @@ void TfrmMain::imgLogoClick()
     OpenWebPage(MainText(QStringLiteral("WebSite"), QStringLiteral("https://www.example.com/korvex/")));
 }
 
-bool TfrmMain::FormCloseQuery()
+bool TfrmMain::canClose()
 {
     bool canClose = true;
     // An error while asking never keeps the program from ending.
-    guarded(QStringLiteral("FormCloseQuery"), [&] {
+    guarded(QStringLiteral("canClose"), [&] {
         if (!m_engine.isCollecting())
             return;
         canClose = context().messages.confirm(MessageTips.MainAreYouSureToDisconnect);
@@ -410,7 +410,7 @@ bool TfrmMain::FormCloseQuery()
     return canClose;
 }
 
-void TfrmMain::ViewBackgroundCollection()
+void TfrmMain::viewBackgroundCollection()
 {
     m_viewer = true;
     const QString why = QStringLiteral("Collected in the background by korvex-collect");

@@ -17,7 +17,7 @@ class TcpCommunication;
 // The main screen: the last update time, the power buttons (total and up to three
 // meters) that open the power-now screen, connect and disconnect, the collection
 // timer with its progress bar, and the three pop-up menus every screen opens.
-// Beside korvex-collect it only views: see ViewBackgroundCollection.
+// Beside korvex-collect it only views: see viewBackgroundCollection.
 class TfrmMain : public ScreenForm {
     Q_OBJECT
 public:
@@ -34,12 +34,12 @@ public:
     void Timer1Timer();
     // Asked before the program ends (EXIT, the close picture, the window manager's
     // close): during a run, the disconnect question; Yes ends the run without storing.
-    bool FormCloseQuery();
+    bool canClose();
     // The window beside korvex-collect, which holds the folder: Connect and Collect
     // Data are off and the COLLECT menu says why, "collected in the background"
     // stands where the progress bar runs, and each new LastUpdateTime of the gateway
     // (the collector writes it after each commit) refreshes the shown screen.
-    void ViewBackgroundCollection();
+    void viewBackgroundCollection();
 
     // The SYSTEM menu, whose gateway items the LAN screen rebuilds.
     QMenu* popMenuSystem() const { return m_popMenuSystem; }

@@ -15,7 +15,7 @@ public:
     explicit TfrmPowerNow(const ScreenContext& context, QWidget* parent = nullptr);
 
     // The channel to select at the next show: 0 the total, 1..3 a meter.
-    void SetPreselectedChannel(int channel) { m_preselectedChannel = channel; }
+    void setPreselectedChannel(int channel) { m_preselectedChannel = channel; }
 
 protected:
     void startView() override;

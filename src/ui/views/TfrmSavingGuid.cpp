@@ -80,9 +80,9 @@ TfrmSavingGuid::TfrmSavingGuid(const ScreenContext& context, QWidget* parent)
     tips->setGeometry(kFigureLeft + 220, 140, 200, 30);
     on(tips, &QPushButton::clicked, QStringLiteral("btnEnergySavingTipsClick"), [this] { btnEnergySavingTipsClick(); });
 
-    onView(m_start, &QDateEdit::dateChanged, QStringLiteral("dtpStartChange"), TViewPart::Panel,
+    onView(m_start, &QDateEdit::dateChanged, QStringLiteral("dtpStartChange"), ViewPart::Panel,
            [this] { showPanel(); });
-    onView(m_end, &QDateEdit::dateChanged, QStringLiteral("dtpEndChange"), TViewPart::Panel, [this] { showPanel(); });
+    onView(m_end, &QDateEdit::dateChanged, QStringLiteral("dtpEndChange"), ViewPart::Panel, [this] { showPanel(); });
 }
 
 void TfrmSavingGuid::addFigure(const QString& name, const QString& key, const QString& caption, int row)
