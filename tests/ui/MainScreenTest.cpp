@@ -30,6 +30,27 @@ TEST(PowerButtonText, RoundsByMagnitudeHalfToEven)
 
 class MainScreen : public ShellTest {};
 
+// The value is drawn inside the button's disc whatever its width: a 1e9 W reading is not
+// cut off by the disc's rim. Rows of the text, outside its middle 64 of the 80 points.
+TEST_F(MainScreen, WideValuesStayInsideThePowerButtonsDisc)
+{
+    const auto rim = [](const std::optional<double>& kilowatts) {
+        QPushButton button;
+        DrawPowerButton(&button, kilowatts);
+        const QImage glyph = button.icon().pixmap(QSize(80, 80) * kGlyphScale).toImage();
+        QList<QRgb> pixels;
+        for (int y = 40 * kGlyphScale; y < 58 * kGlyphScale; ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (x < 8 * kGlyphScale || x >= 72 * kGlyphScale)
+                    pixels << glyph.pixel(x, y);
+        return pixels;
+    };
+    const QList<QRgb> plain = rim(std::nullopt);
+    ASSERT_FALSE(plain.isEmpty());
+    for (const double kilowatts : {1000000.0, -1000000.0, 123456789012.0})
+        EXPECT_EQ(rim(kilowatts), plain) << kilowatts;
+}
+
 TEST_F(MainScreen, MeterCountDecidesWhichPowerButtonsShow)
 {
     const struct {
@@ -118,6 +139,18 @@ TEST_F(MainScreen, EachPowerButtonSaysWhosePowerItIsAndShowsTheDashForNoneMeasur
         EXPECT_EQ(Find<QPushButton>(QString::fromLatin1(c.button))->accessibleName(), QString::fromUtf16(c.value));
         EXPECT_EQ(Find<QLabel>(QString::fromLatin1(c.label))->text(), QString::fromLatin1(c.caption));
     }
+
+    // A word of a user's resource.ini too long for the caption ends in "…", the whole
+    // caption its tooltip, instead of losing both ends under the buttons beside it.
+    const QString longWord = QString(u'W').repeated(500);
+    WriteIniString(u"Figures"_s, u"Generated"_s, longWord, ResourceIniPath());
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+    const QLabel* long2 = Find<QLabel>(u"lblMet2"_s);
+    EXPECT_TRUE(long2->text().startsWith(u"Met2 W"_s)) << long2->text().toStdString();
+    EXPECT_TRUE(long2->text().endsWith(u'\u2026')) << long2->text().toStdString();
+    EXPECT_LE(long2->fontMetrics().horizontalAdvance(long2->text()), long2->width());
+    EXPECT_TRUE(long2->toolTip().contains(u"Met2 "_s + longWord));
+    WriteIniString(u"Figures"_s, u"Generated"_s, u"generated"_s, ResourceIniPath());
 
     click(u"btnMet2"_s);
     EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"0.25"_s);

@@ -1,13 +1,19 @@
 #include "core/views/PanelText.h"
 #include "core/common/Calendar.h"
 #include "core/common/TextUtils.h"
+#include <algorithm>
 #include <cmath>
 
 namespace korvex {
 
 QString PanelNumber(double value, int width)
 {
-    QString text = FormatDecimal(value).left(width);
+    QString text = FormatDecimal(value);
+    // Only decimals are cut: a whole digit or an exponent dropped would be another number.
+    if (text.contains(u'e'))
+        return text;
+    const qsizetype point = text.indexOf(u'.');
+    text.truncate(std::max<qsizetype>(width, point < 0 ? text.size() : point));
     if (text.endsWith(u'.'))
         text.chop(1);
     return text;

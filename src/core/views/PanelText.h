@@ -6,7 +6,8 @@
 namespace korvex {
 
 // A panel figure: the shortest decimal form cut to its first `width` characters, a
-// trailing point dropped ("1234.567" → "1234.56", "123456.789" → "123456").
+// trailing point dropped ("1234.567" → "1234.56", "123456.789" → "123456"); whole
+// digits and an exponent are kept beyond the width ("24000000", "2.5e+20").
 QString PanelNumber(double value, int width);
 // What a panel shows where the store holds nothing to make a figure of: never a 0 that
 // nobody measured.

@@ -34,13 +34,35 @@ bool Counts(const TCollectData& row, TRowPeriod period, const std::optional<QDat
     return !(*newestHour >= *start && *newestHour < end);
 }
 
+// A week is rolled up from its known days: one holding a day whose energy nobody
+// measured (a first reading, the day after a gap) holds only part of the week.
+bool HoldsAnUnknownDay(const TCollectData& week, const QList<TCollectData>& days)
+{
+    const std::optional<QDateTime> start = StoredTime(week.CollectTime);
+    if (!start)
+        return false;
+    const QDateTime end = start->addDays(7);
+    for (const TCollectData& day : days) {
+        if (day.Energy)
+            continue;
+        const std::optional<QDateTime> t = StoredTime(day.CollectTime);
+        if (t && *t >= *start && *t < end)
+            return true;
+    }
+    return false;
+}
+
 // Only a strictly greater or smaller row replaces the one found, so the earliest wins; a
-// row whose energy nobody measured, or whose period still runs, is none of them.
-TExtremes ExtremesOf(const QList<TCollectData>& rows, TRowPeriod period, const std::optional<QDateTime>& newestHour)
+// row whose energy nobody measured, or whose period still runs, is none of them, nor a
+// week holding an unknown day of `days`.
+TExtremes ExtremesOf(const QList<TCollectData>& rows, TRowPeriod period, const std::optional<QDateTime>& newestHour,
+                     const QList<TCollectData>& days = {})
 {
     TExtremes e;
     for (int i = 0; i < rows.size(); ++i) {
         if (!Counts(rows[i], period, newestHour))
+            continue;
+        if (period == TRowPeriod::Week && HoldsAnUnknownDay(rows[i], days))
             continue;
         const double energy = *rows[i].Energy;
         if (!e.Highest || energy > *e.Highest) {
@@ -93,7 +115,7 @@ TUsageFigures UsageStatistics(const TUsageSummary& summary, const std::optional<
     }
     if (known > 0)
         f.AverageDaily = RoundHalfEven(sum / known, 2);
-    const TExtremes weeks = ExtremesOf(summary.Weeks, TRowPeriod::Week, newestHour);
+    const TExtremes weeks = ExtremesOf(summary.Weeks, TRowPeriod::Week, newestHour, summary.Days);
     f.HighestWeek = weeks.Highest;
     f.LowestWeek = weeks.Lowest;
     const TExtremes months = ExtremesOf(summary.Months, TRowPeriod::Month, newestHour);

@@ -23,7 +23,9 @@ struct TUsageFigures {
 // winning a tie; the average of the day rows rounded to 0.01 (ties to even). Rows whose
 // energy is unknown take no part, nor do the periods still running: the day, week and
 // month that hold the gateway's newest stored hour, whose rows hold only what was
-// collected so far (today's first hour is no lowest day). Without day rows left there are
+// collected so far (today's first hour is no lowest day), nor a week holding a day row of
+// unknown energy (the first week of the records, a week broken by a gap), whose row is the
+// sum of its known days only. Without day rows left there are
 // no day figures and no dates, without such week or month rows none of those.
 TUsageFigures UsageStatistics(const TUsageSummary& summary, const std::optional<QDateTime>& newestHour);
 

@@ -36,12 +36,24 @@ void DrawPowerButton(QAbstractButton* button, const std::optional<double>& kilow
         // Where Arial is missing a condensed face keeps the widest values inside the disc.
         font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans Narrow"),
                           QStringLiteral("DejaVu Sans Condensed")});
-        font.setPointSize(12);
         font.setBold(true);
-        painter.setFont(font);
+        // A wide value takes a smaller face, and past the smallest is drawn narrower, so
+        // that no digit is cut off by the disc's rim.
+        constexpr int kMostWidth = 62; // of the disc's 64 between its rims
+        int points = 12;
+        int width = 0;
+        for (;; --points) {
+            font.setPointSize(points);
+            painter.setFont(font);
+            width = painter.fontMetrics().horizontalAdvance(text);
+            if (width <= kMostWidth || points == 7)
+                break;
+        }
         // Centred on x = 40 with its top at y = 40.
-        const int width = painter.fontMetrics().horizontalAdvance(text);
-        painter.drawText(QRect(40 - width / 2 - 1, 40, width + 2, painter.fontMetrics().height()),
+        painter.translate(40, 40);
+        if (width > kMostWidth)
+            painter.scale(double(kMostWidth) / width, 1.0);
+        painter.drawText(QRect(-width / 2 - 1, 0, width + 2, painter.fontMetrics().height()),
                          Qt::AlignHCenter | Qt::AlignTop, text);
     }
     button->setIcon(QIcon(glyph));

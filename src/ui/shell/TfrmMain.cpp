@@ -269,7 +269,7 @@ void TfrmMain::FormShow()
         const QString meter = i == 0 ? QString() : QString::number(i);
         const TFlow flow = MeaningOf(TFigure::MainPower, ChannelOf(Environment.GatewayId, meter)).Flow;
         const QString name = i == 0 ? QStringLiteral("Total") : QStringLiteral("Met") + meter;
-        m_powerLabels[i]->setText(name + u' ' + FlowWord(flow, words));
+        SetFittedText(m_powerLabels[i], name + u' ' + FlowWord(flow, words));
     }
     QList<std::optional<double>> figures{latestPower(0)};
     for (int meter = 1; n >= 1 && meter < buttons.size(); ++meter)

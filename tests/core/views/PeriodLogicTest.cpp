@@ -394,6 +394,29 @@ TEST(UsageStatisticsTest, HighestLowestAndAverage)
     EXPECT_EQ(SavingGuide(UsageStatistics(cases[1].summary, std::nullopt)).HighestWeek, NoFigure);
 }
 
+// A week is the sum of its known days: the first week of a gateway's records (its first
+// day a first reading) and a week broken by a gap hold only part of the week, so they
+// are no lowest or highest week.
+TEST(UsageStatisticsTest, WeeksHoldingAnUnknownDayTakeNoPart)
+{
+    TUsageSummary summary;
+    summary.Days = {Net("2026-11-03 00:00:00", std::nullopt), Net("2026-11-04 00:00:00", 16.538),
+                    Net("2026-11-05 00:00:00", 15.671), Net("2026-11-06 00:00:00", 17.052),
+                    Net("2026-11-07 00:00:00", 18.198)};
+    for (int day = 8; day <= 14; ++day)
+        summary.Days << Net(qPrintable(QStringLiteral("2026-11-%1 00:00:00").arg(day)), 18);
+    for (int day = 15; day <= 21; ++day)
+        summary.Days << Net(qPrintable(QStringLiteral("2026-11-%1 00:00:00").arg(day)),
+                            day == 17 ? std::nullopt : std::optional(25.0));
+    summary.Weeks = {Net("2026-11-01 00:00:00", 67.459), Net("2026-11-08 00:00:00", 126),
+                     Net("2026-11-15 00:00:00", 150)};
+    const TUsageFigures f = UsageStatistics(summary, std::nullopt);
+    EXPECT_EQ(f.LowestWeek, 126);
+    EXPECT_EQ(f.HighestWeek, 126);
+    EXPECT_EQ(f.LowestDay, 15.671); // the known days of those weeks still count
+    EXPECT_EQ(f.HighestDay, 25);
+}
+
 // The day, week and month still running hold only what was collected so far: today's
 // first hours are no lowest day, nor this month's first days the lowest month.
 TEST(UsageStatisticsTest, PeriodsStillRunningTakeNoPart)

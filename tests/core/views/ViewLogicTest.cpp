@@ -695,6 +695,12 @@ TEST(PanelTextTest, NumberCutDayTextAndUnit)
         {1234567.8, 7, "1234567"},
         {-12.3456789, 7, "-12.345"},
         {123456.789, 9, "123456.78"},
+        // Whole digits are never cut: a huge figure reads as itself, the label shrinks it.
+        {24000000, 7, "24000000"},
+        {-1234567.8, 7, "-1234567"},
+        {12345678.9, 7, "12345678"},
+        {2.5e20, 7, "2.5e+20"},
+        {1.23456789e20, 7, "1.23456789e+20"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PanelNumber(c.value, c.width), T(c.expected)) << c.value;
