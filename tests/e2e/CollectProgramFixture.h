@@ -19,6 +19,15 @@ struct Finished {
     QString err;
 };
 
+// The lines of a program's standard error but the warning to set the gateway's clock: the
+// simulator's clock stands at its start while this computer's runs on, so it may come.
+inline QString WithoutClockToSet(const QString& err)
+{
+    QStringList lines = err.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.contains(QStringLiteral("set the gateway's clock")); });
+    return lines.join(u'\n');
+}
+
 // On the N-th address of the test process.
 template <int N>
 class CollectProgram : public ::testing::Test {

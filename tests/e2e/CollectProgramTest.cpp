@@ -54,9 +54,10 @@ TEST_F(QuietCollect, WritesOneLinePerRunToStandardErrorAndNothingElse)
     const Finished run = collect({T("--once"), T("--quiet")});
     EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
     EXPECT_EQ(run.out, QString());
-    EXPECT_TRUE(run.err.startsWith(T("korvex-collect: gateway 00000001: stored SecondData 360, MinuteData 4320")))
+    const QString err = WithoutClockToSet(run.err);
+    EXPECT_TRUE(err.startsWith(T("korvex-collect: gateway 00000001: stored SecondData 360, MinuteData 4320")))
         << run.err.toStdString();
-    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1) << run.err.toStdString();
 }
 
 // A wrong command line ends with 1 before anything is read or locked.
@@ -145,6 +146,21 @@ TEST_F(DroppedByTheGateway, SaysTheConnectionWasLostAndThatNothingWasStored)
     EXPECT_TRUE(run.err.contains(T("the run ended without storing")));
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
     EXPECT_FALSE(run.out.contains(T("stored ")));
+}
+
+// A store that cannot be opened fails the run before anything is stored: the output
+// holds no row counts that would read as a result.
+using UnopenableStore = CollectProgram<40>;
+TEST_F(UnopenableStore, SaysStoringFailedAndCountsNoRows)
+{
+    startSimulator();
+    ASSERT_TRUE(QDir().mkpath(home.file(T("data/") + DatabaseFileName(Id))));
+    const Finished run = collect({T("--once")});
+    EXPECT_EQ(run.exitCode, ExitFailure);
+    EXPECT_TRUE(run.err.contains(T("storing failed: "))) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(T("stored "))) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains(T("stored SecondData"))) << run.err.toStdString();
+    home.takeExceptionLog();
 }
 
 // SIGTERM or SIGINT to a collector that runs on its interval: during a run, or

@@ -49,9 +49,10 @@ TEST_F(JournalLines, CarryTheirPriorityAndNotTheProgramsName)
     startSimulator();
     const Finished stored = underJournal({T("--once"), T("--quiet")});
     EXPECT_EQ(stored.exitCode, ExitDone) << stored.err.toStdString();
-    EXPECT_TRUE(stored.err.startsWith(T("<6>gateway 00000001: stored SecondData 360, MinuteData 4320")))
+    const QString err = WithoutClockToSet(stored.err);
+    EXPECT_TRUE(err.startsWith(T("<6>gateway 00000001: stored SecondData 360, MinuteData 4320")))
         << stored.err.toStdString();
-    EXPECT_EQ(stored.err.count(u'\n'), 1);
+    EXPECT_EQ(err.count(u'\n'), 1);
 }
 
 // READY once it collects, a watchdog ping at the end of its run (the watchdog's own
@@ -135,7 +136,7 @@ TEST_F(WaitingForAGateway, StartsWhenNetworkIniNamesOne)
     ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
     EXPECT_TRUE(collector.err.contains(T("korvex-collect: a gateway is configured in ") + home.path()
                                        + T("/inifiles/Network.ini now: collecting")));
-    EXPECT_EQ(collector.err.count(u'\n'), 3) << collector.err.toStdString();
+    EXPECT_EQ(WithoutClockToSet(collector.err).count(u'\n'), 3) << collector.err.toStdString();
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
 }
 

@@ -97,11 +97,12 @@ TEST_F(CoarseStepMissing, IsAskedAgainInFullByTheNextRun)
         int step;
         TStoreTable table;
         int rowsPerMeter; // the gateway's history and the current period's roll-up
+        const char* period;
     } cases[] = {
-        {"GETHREADING", 4, HourData, 168 + 1},
-        {"GETDREADING", 5, DayData, 62 + 1},
-        {"GETMREADING", 6, MonthData, 24 + 1},
-        {"GETYREADING", 7, YearData, 5 + 1},
+        {"GETHREADING", 4, HourData, 168 + 1, "+1 hour"},
+        {"GETDREADING", 5, DayData, 62 + 1, "+1 day"},
+        {"GETMREADING", 6, MonthData, 24 + 1, "+1 month"},
+        {"GETYREADING", 7, YearData, 5 + 1, "+1 year"},
     };
     rig.engine.setSecondLength(10ms);
     for (const auto& c : cases) {
@@ -121,6 +122,13 @@ TEST_F(CoarseStepMissing, IsAskedAgainInFullByTheNextRun)
         ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
         EXPECT_EQ(count(c.table), c.rowsPerMeter * Meters);
         EXPECT_EQ(duplicates(c.table), 0);
+        // A row asked again has the temperature of the minutes stored inside its period.
+        const std::string temperatureUnknown =
+            std::string("Temperature IS NULL AND EXISTS (SELECT 1 FROM MinuteData m WHERE m.ZQ52T_ID = ")
+            + TableName(c.table) + ".ZQ52T_ID AND m.CollectTime >= " + TableName(c.table)
+            + ".CollectTime AND m.CollectTime < datetime(" + TableName(c.table) + ".CollectTime, '" + c.period
+            + "') AND m.Temperature IS NOT NULL)";
+        EXPECT_EQ(count(c.table, temperatureUnknown.c_str()), 0);
     }
 }
 
@@ -301,6 +309,47 @@ TEST_F(TemperatureMissing, RowsTakeTheNewestStoredTemperatureNotZero)
     EXPECT_EQ(r.timedOutSteps, QList<int>{1});
     EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00'"), 10 * Meters);
     EXPECT_EQ(count(MinuteData, "CollectTime > '2026-12-20 10:29:00' AND Temperature = 0"), 0);
+}
+
+// A run whose temperature step went unanswered stores its rows without temperatures. The
+// gateway holds its samples for an hour: the next run asks for them again and fills in
+// the rows they lie near, and the hours, days, months and years those rows are in.
+using TemperaturesMissed = E2ETestAt<56>;
+TEST_F(TemperaturesMissed, AreAskedForAgainAndFilledInByTheNextRun)
+{
+    const auto sampleAt = [this](qint64 t) { return std::round(sim.gateway.history().temperatureAt(t) * 10) / 10; };
+    rig.engine.setSecondLength(10ms);
+    sim.gateway.faults().dropReply = QStringList{T("GETTEMPERATURE")};
+    ASSERT_EQ(rig.run(Id).timedOutSteps, QList<int>{1});
+    EXPECT_EQ(count(MinuteData, "Temperature IS NOT NULL") + count(HourData, "Temperature IS NOT NULL"), 0);
+
+    sim.gateway.faults().dropReply.clear();
+    advance(600);
+    ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
+    // Its samples now reach back to 09:40:10: the minute read at 09:40 takes that one,
+    // the one read at 09:39 has none within 20 s.
+    EXPECT_TRUE(std::isnan(value(MinuteData, 1, T("2026-12-20 09:38:00"), "Temperature")));
+    EXPECT_DOUBLE_EQ(value(MinuteData, 1, T("2026-12-20 09:39:00"), "Temperature"),
+                     sampleAt(SimTime("2026-12-20 09:40:10")));
+    EXPECT_DOUBLE_EQ(value(MinuteData, 2, T("2026-12-20 10:29:00"), "Temperature"),
+                     sampleAt(SimTime("2026-12-20 10:30:00")));
+    EXPECT_DOUBLE_EQ(value(SecondData, 3, T("2026-12-20 10:00:00"), "Temperature"),
+                     sampleAt(SimTime("2026-12-20 10:00:00")));
+    // Every row of a period with minutes that know their temperature knows its own; what
+    // no sample reached stays unknown.
+    for (const auto& [table, period] :
+         {std::pair{HourData, "+1 hour"}, std::pair{DayData, "+1 day"}, std::pair{MonthData, "+1 month"},
+          std::pair{YearData, "+1 year"}, std::pair{WeekData, "+7 days"}}) {
+        SCOPED_TRACE(TableName(table));
+        const std::string t = TableName(table);
+        const std::string unknown = "Temperature IS NULL AND EXISTS (SELECT 1 FROM MinuteData m WHERE m.ZQ52T_ID = " + t
+                                    + ".ZQ52T_ID AND m.CollectTime >= " + t
+                                    + ".CollectTime AND m.CollectTime < datetime(" + t + ".CollectTime, '" + period
+                                    + "') AND m.Temperature IS NOT NULL)";
+        EXPECT_EQ(count(table, unknown.c_str()), 0);
+    }
+    EXPECT_EQ(count(HourData, "CollectTime = '2026-12-20 09:00:00' AND Temperature IS NOT NULL"), Meters);
+    EXPECT_EQ(count(HourData, "CollectTime = '2026-12-20 08:00:00' AND Temperature IS NULL"), Meters);
 }
 
 using TemperatureSpan = E2ETestAt<37>;

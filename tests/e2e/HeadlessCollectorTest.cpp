@@ -115,6 +115,31 @@ TEST_F(NothingNew, OnceAnsweredWithNothingNewIsDone)
     EXPECT_TRUE(outText.contains(T("(meters stored 0, with nothing new 3, no reply 0)"))) << outText.toStdString();
 }
 
+// A gateway whose clock was never set (or lost it in a power cut) dates its records
+// years back: that is said plainly, once a connection, and its rows are stored as dated.
+using GatewayYearsBehind = HeadlessAt<48>;
+TEST_F(GatewayYearsBehind, IsSaidInDaysAndYearsOnceAConnectionAndItsRowsAreStored)
+{
+    clock.advanceSecs(505194051);
+    ASSERT_TRUE(collector.start(Id, false));
+    const auto runsSummed = [this](int runs) {
+        return RunUntil([this, runs] { return outText.count(T("stored SecondData")) == runs; });
+    };
+    ASSERT_TRUE(runsSummed(1)) << outText.toStdString();
+    advance(60);
+    ASSERT_TRUE(collector.engine().CollectNow(Id));
+    ASSERT_TRUE(runsSummed(2)) << outText.toStdString();
+    EXPECT_EQ(outText.count(T("the gateway's clock is 5847 days (about 16 years) behind this computer's")), 2)
+        << outText.toStdString();
+    EXPECT_EQ(errText.count(T("gateway 00000001's clock is 5847 days (about 16 years) behind this computer's: "
+                              "set the gateway's clock; its records are stored with the times it gives them")),
+              1)
+        << errText.toStdString();
+    EXPECT_EQ(count(TStoreTable::MinuteData, "CollectTime = '2026-12-20 10:30:00'"), Meters);
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM SetAside").getInt(), 0);
+}
+
 // A DHCP lease that changed: the gateway, same MAC and id, answers at another address.
 // The collector tries the old one, searches, asks the new one its id, writes it to
 // Network.ini and collects there at once, in the same run of the program. The outage costs one

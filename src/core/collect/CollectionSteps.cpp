@@ -5,6 +5,7 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Messages.h"
+#include "core/store/LateTemperatures.h"
 #include <algorithm>
 
 namespace korvex {
@@ -97,6 +98,13 @@ std::array<QStringList, 7> MissingSince(CollectBuffers& buffers, int meters, con
             else if (temperatures.isEmpty() || time < temperatures)
                 temperatures = time;
         }
+    }
+    // And as far back as stored rows lack the temperatures that came after them: a run
+    // whose temperature step went unanswered left its rows without, which the gateway
+    // may still hold.
+    if (!all && !temperatures.isEmpty()) {
+        if (const std::optional<QString> missing = TemperaturesMissingFrom(buffers.GatewayId, buffers.LatestAllowed))
+            temperatures = std::min(temperatures, *missing);
     }
     since[0][0] = all ? QString() : temperatures;
     return since;

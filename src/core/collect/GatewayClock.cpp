@@ -3,6 +3,8 @@
 #include "core/common/SettingKeys.h"
 #include "core/link/Protocol.h"
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace korvex {
 
@@ -57,6 +59,23 @@ std::optional<QDateTime> GatewayDateTime(const QString& dateReply, const QString
     if (!date || !time)
         return std::nullopt;
     return MakeDateTime(date->year(), date->month(), date->day(), time->hour(), time->minute(), time->second());
+}
+
+QString ClockOffsetText(qint64 seconds)
+{
+    const qint64 s = std::abs(seconds);
+    constexpr qint64 day = 86400;
+    if (s < 60)
+        return QStringLiteral("%1 s").arg(s);
+    if (s < 3600)
+        return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+    if (s < day)
+        return QStringLiteral("%1 h %2 min").arg(s / 3600).arg(s % 3600 / 60);
+    const qint64 days = s / day;
+    if (days < 365)
+        return QStringLiteral("%1 %2 %3 h").arg(days).arg(days == 1 ? u"day" : u"days").arg(s % day / 3600);
+    const auto years = qint64(std::round(double(days) / 365.2425));
+    return QStringLiteral("%1 days (about %2 %3)").arg(days).arg(years).arg(years == 1 ? u"year" : u"years");
 }
 
 qint64 FutureRecordToleranceSeconds()

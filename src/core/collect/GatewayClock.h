@@ -17,6 +17,10 @@ std::optional<QTime> GatewayTime(const QString& reply);
 // Both replies as one naive date-time; nothing when either is not one.
 std::optional<QDateTime> GatewayDateTime(const QString& dateReply, const QString& timeReply);
 
+// A clock's offset as a person reads it, in the two largest units that fit it ("59 s",
+// "3 h 12 min", "14 days 17 h"), from a year on in days and about how many years.
+QString ClockOffsetText(qint64 seconds);
+
 // How much later than the gateway's clock a record may be dated and still be taken:
 // SystemBasic.ini Account / FutureRecordTolerance, in minutes, default 60. A value
 // that is not a whole number of 0 or more gives the default.

@@ -1,5 +1,6 @@
 #include "core/collect/HeadlessCollector.h"
 #include "core/collect/CollectionSettings.h"
+#include "core/collect/GatewayClock.h"
 #include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/common/IniFile.h"
@@ -187,6 +188,7 @@ void HeadlessCollector::moveToConfiguredAddress()
 void HeadlessCollector::onConnected()
 {
     m_connected = true;
+    m_clockOffsetSaid = false;
     m_out << "connected to " << m_connection.PeerText() << Qt::endl;
     // After a reconnection the next run comes on its interval; at a first connection,
     // and at a new address, at once.
@@ -315,8 +317,16 @@ void HeadlessCollector::onClockRead(std::optional<qint64> aheadSeconds)
               << " s; counting on this computer's clock" << Qt::endl;
         return;
     }
-    m_out << "  the gateway's clock is " << std::abs(*aheadSeconds) << " s "
-          << (*aheadSeconds < 0 ? "behind" : "ahead of") << " this computer's; counting on the gateway's" << Qt::endl;
+    const QString offset = QStringLiteral("%1 %2 this computer's")
+                               .arg(ClockOffsetText(*aheadSeconds),
+                                    *aheadSeconds < 0 ? QStringLiteral("behind") : QStringLiteral("ahead of"));
+    m_out << "  the gateway's clock is " << offset << "; counting on the gateway's" << Qt::endl;
+    // Beyond the tolerance for records ahead it is no drift but a clock to set: said once a
+    // connection, as a run every minute would say it every minute.
+    if (std::abs(*aheadSeconds) > FutureRecordToleranceSeconds() && !std::exchange(m_clockOffsetSaid, true))
+        m_log.warning(QStringLiteral("gateway %1's clock is %2: set the gateway's clock; its records are stored with "
+                                     "the times it gives them")
+                          .arg(m_gatewayId, offset));
 }
 
 void HeadlessCollector::onStepStarted(int step, const QList<int>& counts)
@@ -388,7 +398,10 @@ void HeadlessCollector::onCollectionEnded(const CollectionResult& result)
         return;
     case Outcome::StoreFailed:
         answered();
-        m_out << StoredSummary(result) << Qt::endl;
+        // The meters committed before the failure stay; a store that never opened stored
+        // nothing, and no counts of 0 read as a result.
+        if (result.stored.metersStored > 0)
+            m_out << StoredSummary(result) << Qt::endl;
         m_log.error(QStringLiteral("storing failed: ") + result.message);
         stop(kRuntimeFailure);
         return;

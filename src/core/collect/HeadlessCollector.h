@@ -104,6 +104,7 @@ private:
     bool m_everConnected = false;
     bool m_connected = false;
     bool m_ownClose = false;
+    bool m_clockOffsetSaid = false; // a gateway clock to set, on this connection
     bool m_stopping = false;
     int m_failedTries = 0;         // in a row, since the gateway last answered a run
     bool m_searchedToEnd = false;  // the one search before the program would end

@@ -285,6 +285,9 @@ void ReadStoredTemperature(CollectBuffers& b)
 {
     const TCollectData latest = NewestStored(b, TStoreTable::MinuteData, QString());
     b.StoredTemperature = TCollectData();
+    // A minute stored without a temperature tells none.
+    if (!latest.Temperature)
+        return;
     b.StoredTemperature.ZQ52G_ID = b.GatewayId;
     b.StoredTemperature.ZQ52T_ID = QStringLiteral("temperature");
     b.StoredTemperature.CollectTime = latest.CollectTime;

@@ -10,6 +10,7 @@
 #include "core/common/Settings.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
+#include "core/store/LateTemperatures.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RollUp.h"
 #include "core/store/SetAside.h"
@@ -163,6 +164,44 @@ void SetAsideRowsAhead(const CollectBuffers& b)
                                moved.Rows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
 }
 
+// Temperatures that came for rows stored without one (a run whose temperature step went
+// unanswered, its samples still held by the gateway): those rows take them, a minute its
+// reading's instant at its end, and so do the hours … years they are in.
+void FillLateTemperatures(const CollectBuffers& b)
+{
+    // Of the samples that have a time (in time order).
+    const auto timed = [](const TCollectData& sample) { return sample.CollectTime.size() == 19; };
+    const auto first = std::find_if(b.TemperatureData.cbegin(), b.TemperatureData.cend(), timed);
+    const auto last = std::find_if(b.TemperatureData.crbegin(), b.TemperatureData.crend(), timed);
+    if (first == b.TemperatureData.cend())
+        return;
+    const qint64 near = 2 * b.TemperatureInterval;
+    const QString from = DateTimeToText(TextToDateTime(first->CollectTime).addSecs(-near - 60));
+    QString to = DateTimeToText(TextToDateTime(last->CollectTime).addSecs(near));
+    if (!b.LatestAllowed.isEmpty())
+        to = std::min(to, b.LatestAllowed);
+    QMap<QString, std::pair<QString, QString>> filledMinutes; // per meter, the first and the last
+    for (const TStoreTable table : {TStoreTable::SecondData, TStoreTable::MinuteData}) {
+        for (const TCollectData& row : RowsWithoutTemperature(b.GatewayId, table, from, to)) {
+            const bool minute = table == TStoreTable::MinuteData;
+            const std::optional<double> temperature =
+                getTemperatureValue(b, minute ? _incMinute(row.CollectTime, 1) : row.CollectTime);
+            if (!temperature)
+                continue;
+            SetTemperature(row, table, *temperature);
+            if (!minute)
+                continue;
+            const auto kept = filledMinutes.find(row.ZQ52T_ID);
+            if (kept == filledMinutes.end())
+                filledMinutes.insert(row.ZQ52T_ID, {row.CollectTime, row.CollectTime});
+            else
+                kept->second = row.CollectTime;
+        }
+    }
+    for (auto it = filledMinutes.cbegin(); it != filledMinutes.cend(); ++it)
+        FillPeriodTemperatures(b.GatewayId, it.key(), it->first, it->second);
+}
+
 // The rows are committed: the process counts from them even when the file cannot keep
 // the time (no write permission bits), which would otherwise make every run ask for all.
 // Empty, or why the file could not keep it.
@@ -202,6 +241,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         StoreRunScope run(b.GatewayId);
         try {
             SetAsideRowsAhead(b);
+            FillLateTemperatures(b);
             for (int n = 1; n <= b.MetData.size(); ++n) {
                 Waiting waiting;
                 if (StoreMeter(b, n, rows, waiting)) {

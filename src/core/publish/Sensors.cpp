@@ -7,9 +7,9 @@ namespace korvex {
 
 namespace {
 
-// One energy sensor per meter is a candidate for the energy dashboard: its reading,
-// which never restarts. Today's energy and cost are diagnostics outside the statistics,
-// so that no midnight counts as a drop. The cost that Home Assistant sums is the
+// One energy sensor per meter is a candidate for the energy dashboard: its count to
+// date, which never restarts and never jumps when the meter is reset or replaced. Today's energy and cost are
+// diagnostics outside the statistics, so that no midnight counts as a drop. The cost that Home Assistant sums is the
 // meter's cost to date: "total" with no reset, as money allows no "total_increasing".
 // The grid's figures restart each day, which "total_increasing" takes as a new cycle.
 constexpr QuantityInfo Quantities[] = {

@@ -106,7 +106,6 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
                 published.powerSampleTimes.insert(n, sample.CollectTime);
                 powerMoved = true;
             }
-            add(n, Quantity::Energy, sample.SumEnergy);
             if (watts) {
                 std::optional<double>& sum = sample.Type == 1 ? load : generation;
                 sum = sum.value_or(0.0) + *watts;
@@ -114,6 +113,8 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
             if (sample.CollectTime > newestOfAll.CollectTime)
                 newestOfAll = sample;
         }
+        // Not the meter's reading: a reset would lower it and a replaced meter raise it.
+        add(n, Quantity::Energy, MeterEnergyToDate(gatewayId, meter));
         add(n, Quantity::Cost, MeterCostToDate(gatewayId, meter));
         const TCollectData day = LatestRow(TStoreTable::DayData, gatewayId, meter);
         if (day.CollectTime == today) {

@@ -16,8 +16,9 @@ struct PublishedFigures {
 // The gateway's state as its database holds it, one plain number per topic, energies
 // before the price (Home Assistant prices an energy's growth at the price it holds when
 // the energy comes). Per meter, from its newest seconds or minute row, whichever is
-// newer: power (W, when that row is newer than the one of the power published before)
-// and cumulative energy (kWh, SumEnergy); the cost of all its days; from its row of
+// newer: power (W, when that row is newer than the one of the power published before);
+// its count to date (kWh, MeterEnergyToDate: its reading where it never started a new
+// count, and never jumping with one); the cost of all its days; from its row of
 // today in DayData: today's energy (kWh) and cost. For the gateway: the load,
 // generation and net power of those rows (W, when a meter's power is published), the
 // temperature of the newest of them (°C), today's grid import, export and house energy

@@ -138,11 +138,13 @@ bool Stored(TStoreTable table, const TCollectData& row)
 }
 
 // The gateway reads hours, days, months and years as energy alone: such a row's power
-// is its energy over the period's hours. Where it replaces the row of a period whose
-// minutes were measured, it keeps what they measured: their temperature, and their
-// average power where they measured every minute of it (the average of a part is no
-// average of the period). A minute reading whose power could not be read takes its
-// energy over the minute too.
+// is its energy over the period's hours. Where its period's minutes are stored, it
+// takes their temperature when it replaces the row of that period, or when the run's
+// samples lie nowhere inside it (they reach back only to the run before: a reading asked
+// again after a step that went unanswered). Where it replaces the row of a period whose
+// minutes measured every minute of it, it keeps their average power (the average of a
+// part is no average of the period). A minute reading whose power could not be read
+// takes its energy over the minute too.
 void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
 {
     for (TCollectData& row : rows) {
@@ -152,12 +154,13 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
         const QDateTime end = PeriodEnd(table, start);
         // A period whose energy is unknown has no power to tell either.
         row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
-        if (table == TStoreTable::MinuteData || !Stored(table, row))
+        if (table == TStoreTable::MinuteData)
             continue;
         if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
-            if (measured->Powers == start.secsTo(end) / 60)
+            const bool replaces = Stored(table, row);
+            if (measured->Powers == start.secsTo(end) / 60 && replaces)
                 row.Power = measured->Power;
-            if (measured->Temperature)
+            if (measured->Temperature && (replaces || !row.Temperature))
                 row.Temperature = measured->Temperature;
         }
     }

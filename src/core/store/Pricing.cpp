@@ -3,8 +3,12 @@
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
+#include "core/store/MeterLimits.h"
 #include "core/store/StoreDatabase.h"
 #include "core/tariff/TariffRules.h"
+#include <algorithm>
+#include <map>
+#include <numeric>
 #include <optional>
 
 namespace korvex {
@@ -98,6 +102,122 @@ double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, con
     return first ? first->SumEnergy : 0.0;
 }
 
+// The latest reading of the meter at or before the instant, stored or among the rows at
+// hand.
+std::optional<Reading> ReadingAtOrBefore(const QList<HeldRows>& held, const QString& gatewayId, const QString& meter,
+                                         const QString& instant)
+{
+    std::optional<Reading> best = StoredReadingBefore(gatewayId, meter, instant);
+    for (const HeldRows& h : held) {
+        for (const TCollectData& row : *h.rows) {
+            const QString at = ShiftPeriods(h.table, row.CollectTime, 1);
+            if (at <= instant)
+                Consider(best, {at, row.SumEnergy}, true);
+        }
+    }
+    return best;
+}
+
+double HoursBetween(const QString& from, const QString& to)
+{
+    return TextToDateTime(from).secsTo(TextToDateTime(to)) / 3600.0;
+}
+
+// What the meter's reading grew by from one reading to a later one, where that is energy
+// it counted (not a new count): a span no row measured.
+double GrowthBetween(const std::optional<Reading>& from, const std::optional<Reading>& to)
+{
+    if (!from || !to)
+        return 0.0;
+    const double growth = to->SumEnergy - from->SumEnergy;
+    return CountedGrowth(growth, HoursBetween(from->At, to->At)) ? std::max(0.0, growth) : 0.0;
+}
+
+// A row of a known energy: where its period starts and ends, and the reading at its end.
+struct Measured {
+    QString Start, End;
+    double Energy = 0.0;
+    double SumEnergy = 0.0;
+};
+
+// The meter's rows of the table with from ≤ CollectTime < to whose energy is known, those
+// at hand in place of stored ones of the same time, in time order.
+QList<Measured> MeasuredRows(const QList<HeldRows>& held, TStoreTable table, const QString& gatewayId,
+                             const QString& meter, const QString& from, const QString& to)
+{
+    std::map<QString, Measured> rows;
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query("SELECT CollectTime, Energy, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                " AND CollectTime >= ?3 AND CollectTime < ?4 AND Energy IS NOT NULL",
+                                table);
+    BindMeterRange(*q, gatewayId, meter, from, to);
+    while (q->executeStep()) {
+        const QString time = TextOf(q->getColumn(0));
+        rows[time] = {time, ShiftPeriods(table, time, 1), q->getColumn(1).getDouble(), q->getColumn(2).getDouble()};
+    }
+    for (const HeldRows& h : held) {
+        if (h.table != table)
+            continue;
+        for (const TCollectData& row : *h.rows) {
+            if (row.CollectTime < from || row.CollectTime >= to)
+                continue;
+            // The same run's coarser readings are measured only once they are stored.
+            if (row.Energy)
+                rows[row.CollectTime] = {row.CollectTime, ShiftPeriods(table, row.CollectTime, 1), *row.Energy,
+                                         row.SumEnergy};
+        }
+    }
+    QList<Measured> list;
+    for (const auto& [time, row] : rows)
+        list << row;
+    return list;
+}
+
+// The month's use of the meter before the instant `before`: the known energy of its day
+// rows up to the day of `before`, of its hour rows on to its hour and of its minute rows
+// on to it (`finest`: the table of the row being priced), and, for a span none of them
+// measured, what the reading grew by across it. It goes on across a new count (a reset
+// or replaced meter), which the reading less the month's first reading would not.
+double MonthUseBefore(const QList<HeldRows>& held, const QString& gatewayId, const QString& meter,
+                      const QString& monthStart, const QString& before, const Reading& atBefore, TStoreTable finest)
+{
+    const QString hourStart = before.left(14) + QStringLiteral("00:00");
+    const QString dayStart = before.left(11) + QStringLiteral("00:00:00");
+    struct Level {
+        TStoreTable table;
+        QString to;
+    };
+    QList<Level> levels{{TStoreTable::DayData, dayStart}};
+    if (finest != TStoreTable::DayData)
+        levels << Level{TStoreTable::HourData, finest == TStoreTable::HourData ? before : hourStart};
+    if (finest == TStoreTable::MinuteData)
+        levels << Level{TStoreTable::MinuteData, before};
+    double use = 0.0;
+    QString cursor = monthStart;
+    std::optional<Reading> cursorReading = Reading{monthStart, MonthReference(held, gatewayId, meter, monthStart)};
+    for (const Level& level : levels) {
+        for (const Measured& row : MeasuredRows(held, level.table, gatewayId, meter, cursor, level.to)) {
+            if (row.Start > cursor)
+                use += GrowthBetween(cursorReading, Reading{row.Start, row.SumEnergy - row.Energy});
+            use += row.Energy;
+            cursor = row.End;
+            cursorReading = Reading{row.End, row.SumEnergy};
+        }
+        if (cursor < level.to) {
+            const std::optional<Reading> end =
+                level.to == before ? std::optional(atBefore) : ReadingAtOrBefore(held, gatewayId, meter, level.to);
+            use += GrowthBetween(cursorReading, end);
+            cursor = level.to;
+            if (end)
+                cursorReading = end;
+        }
+    }
+    // The row's own start, when the finest level ends before it is reached.
+    if (cursorReading && cursorReading->At < before)
+        use += GrowthBetween(cursorReading, atBefore);
+    return use;
+}
+
 double TimeOfUseRate(const QString& collectTime)
 {
     return Environment.Rates[TariffRateIndexAt(TextToDateTime(collectTime)) - 1].Cost;
@@ -167,7 +287,6 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
     const QString gatewayId = rows.first().ZQ52G_ID;
     const QString meter = rows.first().ZQ52T_ID;
     const double feedIn = MeterFeedInFee(gatewayId, meter.toInt());
-    std::optional<std::pair<QString, double>> reference; // month start, its reading
     QList<HeldRows> held{{resolution, &rows}};
     if (sameRun) {
         held += {{TStoreTable::MinuteData, &sameRun->MinuteRows},
@@ -177,7 +296,15 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
                  {TStoreTable::YearData, &sameRun->YearRows}};
     }
 
-    for (TCollectData& row : rows) {
+    // Under a tiered tariff, the month's use at the end of the row priced before, when
+    // the next one starts there: rows one after the other count on from it.
+    std::optional<std::pair<QString, double>> useAtEnd; // the end, the use then
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&rows](qsizetype a, qsizetype b) { return rows[a].CollectTime < rows[b].CollectTime; });
+    for (const qsizetype i : order) {
+        TCollectData& row = rows[i];
         // What nobody measured costs nothing anybody knows.
         if (!row.Energy) {
             row.Cost.reset();
@@ -200,9 +327,13 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
         case TStoreTable::DayData:
             if (mode == Tiered) {
                 const QString monthStart = row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
-                if (!reference || reference->first != monthStart)
-                    reference.emplace(monthStart, MonthReference(held, gatewayId, meter, monthStart));
-                row.Cost = TieredCost(row.SumEnergy - reference->second, energy);
+                const double before =
+                    useAtEnd && useAtEnd->first == row.CollectTime && row.CollectTime != monthStart
+                        ? useAtEnd->second
+                        : MonthUseBefore(held, gatewayId, meter, monthStart, row.CollectTime,
+                                         Reading{row.CollectTime, row.SumEnergy - energy}, resolution);
+                row.Cost = TieredCost(before + energy, energy);
+                useAtEnd.emplace(ShiftPeriods(resolution, row.CollectTime, 1), before + energy);
             } else if (resolution == TStoreTable::DayData) {
                 row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at,
                                          TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
@@ -232,7 +363,7 @@ void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData
 double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy)
 {
     const QString monthStart = time.left(7) + QStringLiteral("-01 00:00:00");
-    return sumEnergy - MonthReference({}, gatewayId, meter, monthStart);
+    return MonthUseBefore({}, gatewayId, meter, monthStart, time, Reading{time, sumEnergy}, TStoreTable::MinuteData);
 }
 
 double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,

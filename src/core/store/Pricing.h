@@ -19,8 +19,9 @@ namespace korvex {
 // months without a row, each priced as a month of its own.
 void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun = nullptr);
 
-// The meter's consumption in the calendar month of time, as tiers count it: sumEnergy
-// (a reading there) less the reading the month began with, from the stored rows.
+// The meter's consumption in the calendar month of time, as tiers count it: the month's
+// use up to that time, whose reading is sumEnergy, from the stored rows (their known
+// energy, and the reading's growth across what none of them measured).
 double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy);
 
 // Sum of Cost of the gateway's rows (of the meter when not empty) with

@@ -197,17 +197,36 @@ void RollUpPeriods(const QString& gatewayId, const QString& meter, const QString
     run.release();
 }
 
-void RollUpEveryMeter(const QString& gatewayId, const QString& bound)
+namespace {
+
+QStringList MetersOf(TStoreTable table, const QString& gatewayId)
 {
     QStringList meters;
-    {
-        const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-        StoreQuery q = store->query("SELECT DISTINCT ZQ52T_ID FROM MinuteData WHERE ZQ52G_ID = ?1");
-        Bind(*q, 1, gatewayId);
-        while (q->executeStep())
-            meters << TextOf(q->getColumn(0));
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query("SELECT DISTINCT ZQ52T_ID FROM %T WHERE ZQ52G_ID = ?1", table);
+    Bind(*q, 1, gatewayId);
+    while (q->executeStep())
+        meters << TextOf(q->getColumn(0));
+    return meters;
+}
+
+} // namespace
+
+void RollUpEveryMetersWeeks(const QString& gatewayId, const QString& bound)
+{
+    for (const QString& meter : MetersOf(TStoreTable::DayData, gatewayId)) {
+        try {
+            RollUpWeeks(gatewayId, meter, bound);
+        } catch (const std::exception& e) {
+            WriteExceptionLog(
+                QStringLiteral("RollUpEveryMetersWeeks(%1,%2) raise:'%3'").arg(gatewayId, meter, ErrorText(e)));
+        }
     }
-    for (const QString& meter : meters) {
+}
+
+void RollUpEveryMeter(const QString& gatewayId, const QString& bound)
+{
+    for (const QString& meter : MetersOf(TStoreTable::MinuteData, gatewayId)) {
         try {
             RollUpPeriods(gatewayId, meter, bound);
             RollUpWeeks(gatewayId, meter, bound);

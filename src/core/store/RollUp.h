@@ -30,6 +30,10 @@ void RollUpWeeks(const QString& gatewayId, const QString& meter, const QString& 
 // run: a migration mended the rows their periods add up. A meter's failure is logged.
 void RollUpEveryMeter(const QString& gatewayId, const QString& bound);
 
+// RollUpWeeks for every meter with day rows: a migrated file holds the weeks that its
+// runs rolled up, not every week its days make. A meter's failure is logged.
+void RollUpEveryMetersWeeks(const QString& gatewayId, const QString& bound);
+
 struct MeasuredAverages {
     std::optional<double> Power;
     std::optional<double> Temperature;

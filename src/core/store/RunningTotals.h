@@ -11,6 +11,13 @@ namespace korvex {
 // never restarts. Nothing while the meter has no day row, or no day with a cost.
 std::optional<double> MeterCostToDate(const QString& gatewayId, const QString& meter);
 
+// The meter's count as it would stand had it never started a new one (a reset or
+// replaced meter), to Wh: the reading at the end of its first stored day, and for each
+// day after it its known energy, or after days without a row what the reading grew by
+// across them (unless that is a new count). Where the meter never started a new count
+// it is its reading; it never jumps with one. Nothing while the meter has no day row.
+std::optional<double> MeterEnergyToDate(const QString& gatewayId, const QString& meter);
+
 // A day's energy through the house's grid connection, in kWh, from the minute rows of
 // meters 1 … meters with dayStart ≤ CollectTime ≤ bound, netted minute by minute: a
 // minute's load meters less its generation meters (every type but 1 generates) is drawn

@@ -148,9 +148,12 @@ std::shared_ptr<StoreDb> OpenStore(const QString& gatewayId)
     std::shared_ptr<StoreDb> db = opened.db;
     connections.insert_or_assign(key, std::move(opened));
     // The current periods of a file of the first layout added up rows the migration
-    // mended. A row dated after tomorrow is no measurement to roll up.
+    // mended, and the runs of either older layout rolled up only some of the weeks. A row
+    // dated after tomorrow is no measurement to roll up.
     if (layout.migratedFrom == 0)
         RollUpEveryMeter(gatewayId, DateTimeToText(Now().addDays(1)));
+    if (layout.migratedFrom)
+        RollUpEveryMetersWeeks(gatewayId, DateTimeToText(Now().addDays(1)));
     return db;
 }
 

@@ -37,5 +37,29 @@ TEST(GatewayClock, ReadsTheDateAndTimeRepliesWithOrWithoutLeadingZeros)
     }
 }
 
+// An offset said as a person reads it: 505 194 051 s is some sixteen years, not a count
+// of seconds.
+TEST(GatewayClock, SaysAnOffsetInTheUnitsThatFitIt)
+{
+    const struct {
+        qint64 seconds;
+        const char* says;
+    } cases[] = {
+        {0, "0 s"},
+        {59, "59 s"},
+        {61, "1 min 1 s"},
+        {3599, "59 min 59 s"},
+        {3600, "1 h 0 min"},
+        {86399, "23 h 59 min"},
+        {86400, "1 day 0 h"},
+        {1273686, "14 days 17 h"},
+        {364 * 86400 + 82800, "364 days 23 h"},
+        {365 * 86400, "365 days (about 1 year)"},
+        {505194051, "5847 days (about 16 years)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClockOffsetText(c.seconds), QString::fromLatin1(c.says)) << c.seconds;
+}
+
 } // namespace
 } // namespace korvex

@@ -35,9 +35,10 @@ protected:
     PublishedFigures published;
 };
 
-// Meter 2 generates; meter 3 has only a minute row. Its minutes, load less generation:
+// Meter 2 generates; meter 3 has only minute rows. Its minutes, load less generation:
 // 10:28 0.02 + 0.01 - 0.05 = -0.02 fed in, 10:29 0.03 + 0 - 0.01 = 0.02 drawn. The costs
-// to date: 1.25 + 0.87 for meter 1, meter 3 has no day.
+// to date: 1.25 + 0.87 for meter 1, meter 3 has no day, nor so its count to date. Meter
+// 1's count: the 1 197 its first day ended on and the 3.5 of the 16th.
 TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
 {
     InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:29:30", 0.316, 1200.5, 0.001, 21.5),
@@ -63,7 +64,6 @@ TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
                                     {T("2/energy_today"), "2"},
                                     {T("2/cost_today"), "0.3"},
                                     {T("3/power"), "50"},
-                                    {T("3/energy"), "50"},
                                     {T("gateway/load_power"), "366"},
                                     {T("gateway/generation_power"), "1200"},
                                     {T("gateway/net_power"), "-834"},
@@ -76,7 +76,7 @@ TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
     // Nothing new: no power is said again, so that a power's expiry can show it.
     Figures again = Of(state());
     EXPECT_TRUE(std::none_of(again.cbegin(), again.cend(), [](const auto& f) { return f.first.endsWith(T("power")); }));
-    EXPECT_EQ(again.size(), 20 - 6);
+    EXPECT_EQ(again.size(), 19 - 6);
 
     // A new sample of meter 1: its power, and the gateway's.
     InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:30:00", 0.4, 1200.51, 0.01, 21.5)});
@@ -112,13 +112,40 @@ TEST_F(StateMessagesTest, AFigureNobodyMeasuredIsNotPublished)
         EXPECT_FALSE(said(unknown)) << unknown;
     const Figures expected{{T("1/power"), "1250"},
                            {T("1/energy"), "1000.5"},
-                           {T("2/energy"), "200.25"},
                            {T("gateway/load_power"), "1250"},
                            {T("gateway/net_power"), "1250"}};
     for (const auto& f : expected)
         EXPECT_TRUE(std::find(figures.cbegin(), figures.cend(), f) != figures.cend()) << f.first.toStdString();
     // The newest sample of all has no temperature: nothing, not 0.
     EXPECT_FALSE(said("gateway/temperature"));
+}
+
+// The energy sensor is Home Assistant's total_increasing: a drop reads as a new cycle
+// and a jump as energy used. A meter reset on the 17th (its day measured 2 kWh in its
+// finer rows), 5 kWh on the 18th, then replaced by one counting on from 90 000 (the
+// 19th measured 4.25 kWh) goes on from its count: 1 000 + 10 + 2 + 5 + 4.25, not its
+// reading's 3 or 90 004.25.
+TEST_F(StateMessagesTest, AResetOrReplacedMetersEnergyGoesOnFromItsCount)
+{
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("1"));
+    TCollectData first = Row("1", "2011-03-15 00:00:00", 0, 1000, 0);
+    first.Energy = first.Cost = std::nullopt;
+    InsertRows(TStoreTable::DayData, {first, Row("1", "2011-03-16 00:00:00", 0, 1010, 10)});
+    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 23:59:30", 0.5, 1010, 0.004)});
+    const auto energy = [this] {
+        for (const auto& [topic, payload] : Of(state()))
+            if (topic == T("1/energy"))
+                return payload;
+        return QByteArray();
+    };
+    EXPECT_EQ(energy(), "1010");
+    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-17 00:00:00", 0, 3, 2)});
+    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-17 23:59:30", 0.5, 3, 0.004)});
+    EXPECT_EQ(energy(), "1012");
+    InsertRows(TStoreTable::DayData,
+               {Row("1", "2011-03-18 00:00:00", 0, 8, 5), Row("1", "2011-03-19 00:00:00", 0, 90004.25, 4.25)});
+    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-19 23:59:30", 0.5, 90004.25, 0.004)});
+    EXPECT_EQ(energy(), "1021.25");
 }
 
 // A file written before the collection refused numbers no meter gives can hold infinite

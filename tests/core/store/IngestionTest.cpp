@@ -287,6 +287,39 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
     EXPECT_EQ((Figures<2>{months[0].Energy, months[1].Energy}), (Figures<2>{310.0, std::nullopt}));
 }
 
+// A reading asked again after a step that went unanswered replaces no row, yet its
+// minutes are stored: its temperature is theirs, as the run's samples reach back only to
+// the run before. A period without minutes keeps what the run's samples said.
+TEST_F(IngestionTest, AReadingTakesTheTemperatureOfTheMinutesStoredInsideItsPeriod)
+{
+    TCollectData unknownTemperature = Row("1", "2011-03-16 10:02:00", 1.0, 100.2, 0.1);
+    unknownTemperature.Temperature.reset();
+    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
+                                         Row("1", "2011-03-16 10:01:00", 1.0, 100.1, 0.1, 20.0), unknownTemperature,
+                                         Row("1", "2011-03-16 11:30:00", 1.0, 101.5, 0.1, 25.0)});
+    const std::optional<double> none;
+    const auto reading = [](const char* time, double sumEnergy, std::optional<double> temperature) {
+        TCollectData row = Row("1", time, 0, sumEnergy, 0);
+        row.Temperature = temperature;
+        return row;
+    };
+    TAHourData hours = {reading("2011-03-16 09:00:00", 99, none), reading("2011-03-16 10:00:00", 101, none),
+                        reading("2011-03-16 11:00:00", 102, 24.0)};
+    StoreHourRows(hours);
+    TADayData days = {reading("2011-03-15 00:00:00", 90, 7.5), reading("2011-03-16 00:00:00", 103, none)};
+    StoreDayRows(days);
+    const auto storedHours = stored(TStoreTable::HourData);
+    ASSERT_EQ(storedHours.size(), 3);
+    // 09:00 has no minute and no sample; 10:00 averages 18 and 20 °C (the third minute's
+    // is unknown); 11:00 keeps the 24 °C of the run's samples inside it.
+    EXPECT_EQ((Figures<3>{storedHours[0].Temperature, storedHours[1].Temperature, storedHours[2].Temperature}),
+              (Figures<3>{none, 19.0, 24.0}));
+    const auto storedDays = stored(TStoreTable::DayData);
+    ASSERT_EQ(storedDays.size(), 2);
+    // (18 + 20 + 25) / 3 for the 16th.
+    EXPECT_EQ((Figures<2>{storedDays[0].Temperature, storedDays[1].Temperature}), (Figures<2>{7.5, 21.0}));
+}
+
 // A reading replacing a period whose minutes were measured keeps their temperature, and
 // their average power where they cover the whole period; where they cover part of it
 // (the hour's first two minutes; a first run's half day) their average is no average of
@@ -532,6 +565,49 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
     TAMinuteData rows = {Row("1", "2011-03-02 10:00:00", 1, 5090, 10)};
     PriceRows(TStoreTable::MinuteData, rows);
     EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0); // 100 since the 23:00 hour: still band 1
+}
+
+// A meter reset on 10 March: its reading falls from 1 090 to 2, the day's hours measured
+// 9 kWh. The month's use goes on from what it knew (99 kWh after the 10th), not from the
+// reading less February's 1 000, which would be negative and price every row after the
+// reset in the first band. 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4.
+TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
+{
+    Environment.TariffMode = Tiered;
+    Environment.TierCount = 4;
+    Environment.TieredThresholds = {100, 200, 300, 0};
+    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 1000, 10));
+    InsertRows(TStoreTable::HourData,
+               {Row("1", "2011-03-10 05:00:00", 1, 1094.5, 4.5), Row("1", "2011-03-10 06:00:00", 1, 1099, 4.5)});
+    // 1 to 9 March 10 kWh a day (readings 1 010 … 1 090), the 10th reads 2, then 10 kWh a
+    // day again (readings 12 … 112 on the 21st).
+    TADayData days;
+    for (int d = 1; d <= 21; ++d) {
+        const double reading = d < 10 ? 1000 + 10 * d : 2 + 10 * (d - 10);
+        days << Row("1", qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))), 0, reading, 0);
+    }
+    StoreDayRows(days);
+    ASSERT_EQ(Value(days[9].Energy), 9.0); // what the 10th's hours measured
+    // The use after each day: 10 … 90, 99, 109 … 209.
+    EXPECT_NEAR(Value(days[8].Cost), 1.0, 1e-9);  // 80 → 90
+    EXPECT_NEAR(Value(days[9].Cost), 0.9, 1e-9);  // 90 → 99
+    EXPECT_NEAR(Value(days[10].Cost), 1.9, 1e-9); // 99 → 109: 1 at 0.1, 9 at 0.2
+    EXPECT_NEAR(Value(days[19].Cost), 2.0, 1e-9); // 189 → 199
+    EXPECT_NEAR(Value(days[20].Cost), 2.9, 1e-9); // 199 → 209: 1 at 0.2, 9 at 0.3
+    double month = 0;
+    for (const TCollectData& day : days)
+        month += Value(day.Cost);
+    EXPECT_NEAR(month, 32.7, 1e-9); // 100 at 0.1, 100 at 0.2, 9 at 0.3
+    // A later run's hour and minute of the 22nd go on from the 209 kWh of the stored days.
+    InsertRow(TStoreTable::HourData, Row("1", "2011-03-21 23:00:00", 0, 112, 0.5));
+    TAHourData hours = {Row("1", "2011-03-22 00:00:00", 0, 117, 0)};
+    StoreHourRows(hours);
+    EXPECT_NEAR(Value(hours[0].Cost), 1.5, 1e-9); // 209 → 214 at 0.3
+    InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-22 00:59:00", 0, 117, 0.1));
+    TAMinuteData minutes = {Row("1", "2011-03-22 01:00:00", 0, 117.5, 0)};
+    StoreMinuteRows(minutes);
+    EXPECT_NEAR(Value(minutes[0].Cost), 0.15, 1e-9); // 214 → 214.5 at 0.3
 }
 
 // 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4: a month costs what its days cost, a

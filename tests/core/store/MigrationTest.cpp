@@ -236,6 +236,8 @@ TEST_F(MigrationTest, LayoutVersionOneForgetsWhatNobodyMeasuredAndKeepsEverythin
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
     int mended = 0;
     for (const TStoreTable table : AllStoreTables) {
+        if (table == TStoreTable::WeekData)
+            continue; // below
         SCOPED_TRACE(TableName(table));
         const bool reading = table == TStoreTable::HourData || table == TStoreTable::DayData
                              || table == TStoreTable::MonthData || table == TStoreTable::YearData;
@@ -259,7 +261,27 @@ TEST_F(MigrationTest, LayoutVersionOneForgetsWhatNobodyMeasuredAndKeepsEverythin
                                  MakeDateTime(2026, 12, 13, 10));
     ASSERT_EQ(hour.size(), 1);
     EXPECT_EQ((Figures<3>{hour[0].Power, hour[0].Energy, hour[0].Cost}), (Figures<3>{}));
-    EXPECT_EQ(Count(path(), "SELECT count(*) FROM WeekData"), 6);
+    // Every week that holds a day row has its week row: 6 October to 20 December are 12
+    // weeks from Sunday 4 October, of two meters; the 6 stored weeks stay as they stood.
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM WeekData"), 24);
+    const QStringList weeks = Rows(path(), TStoreTable::WeekData);
+    for (const QString& week : before[TStoreTable::WeekData])
+        EXPECT_TRUE(weeks.contains(week)) << week.toStdString();
+    // 11 to 17 October of meter 1: 14.523 + 14.949 + 13.765 + 15.459 + 12.565 + 12.402 +
+    // 12.307 kWh, costing 3.6308 + 3.7373 + 3.4412 + 3.8647 + 3.1413 + 3.1005 + 3.0768,
+    // the reading of the 17th.
+    const auto october =
+        PeriodRows(TStoreTable::WeekData, Gateway, T("1"), MakeDateTime(2026, 10, 11), MakeDateTime(2026, 10, 11));
+    ASSERT_EQ(october.size(), 1);
+    EXPECT_NEAR(Value(october[0].Energy), 95.970, 1e-3);
+    EXPECT_NEAR(Value(october[0].Cost), 23.99, 1e-9); // 23.9926, read to the cent
+    EXPECT_NEAR(october[0].SumEnergy, 30406.089, 1e-3);
+    EXPECT_NEAR(Value(october[0].Temperature), 5.6, 1e-9);
+    // The week of the first day row, whose energy nobody measured, adds up the days after it.
+    const auto first =
+        PeriodRows(TStoreTable::WeekData, Gateway, T("1"), MakeDateTime(2026, 10, 4), MakeDateTime(2026, 10, 4));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(first[0].Energy.has_value());
 }
 
 TEST_F(MigrationTest, RowsSetAsideAndRollUpMarksOfLayoutOneAreKept)

@@ -37,6 +37,37 @@ TEST_F(StoreTest, DayGridFlowsNetTheMetersMinuteByMinute)
     EXPECT_FALSE(DayGridFlows(Gw, 3, T("2011-03-17 00:00:00"), T("2011-03-17 23:59:00")));
 }
 
+// The meter's count as it would stand had it never started a new one: the reading at the
+// end of its first stored day, then each day's known energy. A reset on the 17th (the
+// day measured 2.000 kWh in its finer rows, its reading 3) and a replacement by a meter
+// counting on from 90 000 on the 19th (its finer rows 4.25 kWh) move it by what the days
+// measured: 1 000 + 10.125 + 2 + 5 + 4.25 = 1 021.375, where the reading says 90 004.25.
+// Across a day without a row it grows by the reading's 15.75 kWh (the day after has no
+// energy of its own); across days in which the meter was reset (the reading fell), by
+// nothing.
+TEST_F(StoreTest, MeterEnergyToDateContinuesTheCountAcrossAResetAndAReplacement)
+{
+    EXPECT_EQ(MeterEnergyToDate(Gw, T("1")), std::nullopt); // no day row yet
+    const auto afterAGap = [](const char* time, double reading) {
+        TCollectData day = Row("1", time, 0, reading, 0);
+        day.Energy.reset();
+        return day;
+    };
+    InsertRows(TStoreTable::DayData,
+               {afterAGap("2011-03-15 00:00:00", 1000), Row("1", "2011-03-16 00:00:00", 0, 1010.125, 10.125),
+                Row("1", "2011-03-17 00:00:00", 0, 3, 2), Row("1", "2011-03-18 00:00:00", 0, 8, 5),
+                Row("1", "2011-03-19 00:00:00", 0, 90004.25, 4.25), Row("2", "2011-03-19 00:00:00", 0, 500, 7)});
+    EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("1")), 1021.375);
+    InsertRows(TStoreTable::DayData,
+               {afterAGap("2011-03-21 00:00:00", 90020), Row("1", "2011-03-22 00:00:00", 0, 90021.5, 1.5)});
+    EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("1")), 1038.625);
+    InsertRows(TStoreTable::DayData,
+               {afterAGap("2011-03-24 00:00:00", 1), Row("1", "2011-03-25 00:00:00", 0, 3.5, 2.5)});
+    EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("1")), 1041.125);
+    // A meter whose only day is its first: its reading.
+    EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("2")), 500);
+}
+
 // The cost of every stored day of the meter, rounded to cents; nothing before any day
 // is stored.
 TEST_F(StoreTest, MeterCostToDateSumsTheMetersDays)
@@ -85,6 +116,13 @@ TEST_F(StoreTest, MonthConsumptionCountsFromTheReadingTheMonthBeganWith)
 
     InsertRows(TStoreTable::DayData, {Row("1", "2011-02-28 00:00:00", 0, 1000, 12)}); // reading at 03-01 00:00
     EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 150.0);
+
+    // Reset on 2 March (its day's finer rows measured 2 kWh): 10 + 2 + 5 since, not a
+    // reading of 8 less February's 1 000.
+    InsertRows(TStoreTable::DayData,
+               {Row("3", "2011-02-28 00:00:00", 0, 1000, 12), Row("3", "2011-03-01 00:00:00", 0, 1010, 10),
+                Row("3", "2011-03-02 00:00:00", 0, 3, 2)});
+    EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("3"), T("2011-03-03 10:00:00"), 8), 17.0);
 }
 
 } // namespace
