@@ -159,6 +159,18 @@ CREATE TABLE SetAside (
   PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
 ) WITHOUT ROWID;
 
+-- Prices per kWh imported from a supplier's file of dynamic prices: each in force for
+-- Minutes from StartTime (the wall-clock form of the sample tables). A file imported
+-- again replaces the prices of its span. A file made before this table gets it when
+-- first needed.
+CREATE TABLE DynamicPrices (
+  ZQ52G_ID  TEXT    NOT NULL,
+  StartTime TEXT    NOT NULL,
+  Minutes   INTEGER NOT NULL,
+  Price     REAL    NOT NULL,
+  PRIMARY KEY (ZQ52G_ID, StartTime)
+) WITHOUT ROWID;
+
 CREATE TABLE Electricity (
   appliance   TEXT,
   consumption REAL,

@@ -490,15 +490,22 @@ TEST_F(DamagedFile, FailsTheRunNamingTheFile)
 {
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     ReleaseDatabaseConnections();
+    // The schema's own pages stay whole: a file whose schema is damaged is refused when
+    // it opens, which is a case of its own.
+    QList<qsizetype> schemaPages;
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
         db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        SQLite::Statement q(db, "SELECT pageno FROM dbstat WHERE name = 'sqlite_schema'");
+        while (q.executeStep())
+            schemaPages << q.getColumn(0).getInt64() - 1;
     }
     QFile file(dbPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
     for (qsizetype page = 2; page < bytes.size() / 4096; page += 3)
-        bytes.replace(page * 4096 + 100, 3996, QByteArray(3996, '\x5a'));
+        if (!schemaPages.contains(page))
+            bytes.replace(page * 4096 + 100, 3996, QByteArray(3996, '\x5a'));
     file.seek(0);
     file.write(bytes);
     file.close();

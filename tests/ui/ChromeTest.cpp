@@ -254,6 +254,8 @@ TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)
         {ScreenId::PowerNow, u"btnTemp", ScreenId::Temperature, u"temperature"},
         {ScreenId::Temperature, u"btnCost", ScreenId::DayCost, u"cost"},
         {ScreenId::WeekCost, u"btnCarbon", ScreenId::DayCarbon, u"carbon"},
+        {ScreenId::MonthCost, u"btnBill", ScreenId::Bill, u"bill"},
+        {ScreenId::Bill, u"btnCost", ScreenId::DayCost, u"cost"},
         {ScreenId::YearCarbon, u"btnGuide", ScreenId::SavingGuide, u"guide"},
         {ScreenId::Account, u"btnBasic", ScreenId::SystemBasic, u"Basic"},
         {ScreenId::SystemBasic, u"btnTariff", ScreenId::Tariff, u"Tariff"},

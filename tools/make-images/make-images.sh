@@ -227,6 +227,8 @@ bar Temp "${L[@]}" -draw 'roundrectangle 61,26 83,96 11,11' "${FA[@]}" -draw 'ci
   -draw 'line 92,56 102,56' -draw 'line 92,72 102,72'
 bar Cost "${L[@]}" -draw 'circle 72,72 72,34' -stroke none -fill "$accent" -font "$font_bold" \
   -pointsize 50 -gravity center -annotate +0+2 '$' -gravity northwest
+bar Bill "${L[@]}" -strokewidth 7 -draw 'roundrectangle 40,26 104,118 8,8' "${A[@]}" -strokewidth 6 \
+  -draw 'line 54,50 90,50' -draw 'line 54,68 90,68' -draw 'line 54,86 76,86' "${FA[@]}" -draw 'roundrectangle 66,96 92,106 4,4'
 bar Carbon "${F[@]}" -font "$font_bold" -pointsize 40 -gravity center -annotate -4-2 'CO' \
   -fill "$accent" -pointsize 26 -annotate +40+14 '2' -gravity northwest \
   "${A[@]}" -strokewidth 6 -draw 'line 36,104 108,104'

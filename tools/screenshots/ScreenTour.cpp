@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -117,6 +118,11 @@ void SeedSettings()
     account.set(settings::RateDay(2, 5), false).set(settings::RateDay(2, 6), false); // not at weekends
     // The collected rows are priced by the time of use, so the cost screens colour their hours.
     account.set(settings::TariffMode(), int(TimeOfUse));
+    // What the bill adds beside the energy, and a holiday the slices of a Sunday price.
+    account.set(settings::StandingCharge(), 0.45)
+        .set(settings::TaxPercent(), 5.0)
+        .set(settings::Holidays(), {QDate(2026, 12, 25), QDate(2026, 12, 26)})
+        .set(settings::CycleStartDay(), 15);
     // The mail server the script started on loopback, when it started one.
     const QString smtpPort = qEnvironmentVariable("KORVEX_TOUR_SMTP_PORT");
     if (!smtpPort.isEmpty())
@@ -128,6 +134,14 @@ void SeedSettings()
             .set(settings::SmtpFrom(), QStringLiteral("korvex@localhost"))
             .set(settings::SmtpCAFile(), qEnvironmentVariable("KORVEX_TOUR_SMTP_CA"));
     account.save();
+}
+
+// A page of the tariff screen beside the mode pages, as a click on its tab shows it.
+void ShowTariffPage(const char* name)
+{
+    QWidget* tariff = Screen(ScreenId::Tariff);
+    tariff->findChild<QTabWidget*>(QStringLiteral("pageRate"))
+        ->setCurrentWidget(tariff->findChild<QWidget*>(QString::fromLatin1(name)));
 }
 
 void SeedAppliances()
@@ -304,6 +318,7 @@ int main(int argc, char** argv)
         {"cost-month", [&] { press(ScreenId::WeekCost, {"btnMonth"}); }},
         {"cost-year", [&] { press(ScreenId::MonthCost, {"btnYear"}); }},
         {"cost-year-january-callout", [] { ClickBar(ScreenId::YearCost, 0); }},
+        {"bill", [] { ShowScreen(ScreenId::Bill); }},
         {"carbon-day", [] { ShowScreen(ScreenId::DayCarbon); }},
         {"carbon-week", [&] { press(ScreenId::DayCarbon, {"btnWeek"}); }},
         {"carbon-month-before",
@@ -335,6 +350,10 @@ int main(int argc, char** argv)
              QMouseEvent down(QEvent::MouseButtonPress, at, dial->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
              QApplication::sendEvent(dial, &down);
          }},
+        {"settings-tariff-dynamic", [] { Click(ScreenId::Tariff, "rdoDynamicRate"); }},
+        {"settings-tariff-charges", [] { ShowTariffPage("tabCharges"); }},
+        {"settings-tariff-versions", [] { ShowTariffPage("tabVersions"); }},
+        {"settings-tariff-holidays", [] { ShowTariffPage("tabHolidays"); }},
         {"settings-data-days", [] { ShowScreen(ScreenId::SystemData); }},
         {"settings-data-minutes",
          [] {

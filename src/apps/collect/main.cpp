@@ -1,4 +1,4 @@
-// korvex-collect: the collection without a window, the gateway search, and backups.
+// korvex-collect: the collection without a window, the gateway search, backups, and bills.
 #include "core/collect/CollectionSettings.h"
 #include "core/collect/CollectorWait.h"
 #include "core/collect/HeadlessCollector.h"
@@ -14,6 +14,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
+#include "core/export/BillExport.h"
 #include "core/forward/Forwarder.h"
 #include "core/forward/Forwarding.h"
 #include "core/link/connection/Discovery.h"
@@ -25,6 +26,7 @@
 #include "core/publish/Publishing.h"
 #include "core/store/Backup.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/tariff/TariffRules.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,7 @@ namespace {
 constexpr auto PublishWait = 5s;
 constexpr auto ForwardWait = 10s;
 
-enum class Verb { Collect, Discover, Backup, Restore };
+enum class Verb { Collect, Discover, Backup, Restore, Bill };
 
 struct Command {
     Verb verb = Verb::Collect;
@@ -52,6 +54,7 @@ struct Command {
     bool save = false;
     QString id;
     QString folder; // of backup and restore
+    QDate from, to; // of a bill
 };
 
 class CollectCommandLine : public ProgramCommandLine {
@@ -63,16 +66,17 @@ public:
                            "CollectDataInterval minutes (SystemBasic.ini), or once. With the command\n"
                            "\"discover\" it lists the gateways that answer the search instead; \"backup DEST\"\n"
                            "copies the settings and every database into DEST, also while it collects;\n"
-                           "\"restore SRC\" puts such a copy into the application folder.\n"
+                           "\"restore SRC\" puts such a copy into the application folder. \"bill --from DAY --to\n"
+                           "DAY\" prints the gateway's bill of those days as CSV, priced with the tariff.\n"
                            "SIGTERM and SIGINT end it cleanly: a run in progress ends without storing.\n"
                            "SIGHUP reads the settings files again."))
     {
         parser().addPositionalArgument(QStringLiteral("command"),
                                        QStringLiteral("discover: list the gateways that answer the discovery "
                                                       "broadcast (Network.ini [Discovery]) and end. backup DEST, "
-                                                      "restore SRC: see above."),
-                                       QStringLiteral("[discover | backup DEST | restore SRC]"));
-        parser().addOptions({m_gateway, m_once, m_quiet, m_wait, m_id, m_save});
+                                                      "restore SRC, bill: see above."),
+                                       QStringLiteral("[discover | backup DEST | restore SRC | bill]"));
+        parser().addOptions({m_gateway, m_once, m_quiet, m_wait, m_id, m_save, m_from, m_to});
     }
 
     // What the parsed arguments ask for; nothing (the reason printed) when they do not fit together.
@@ -82,7 +86,8 @@ public:
         const QStringList words = parser().positionalArguments();
         const QString verb = words.value(0);
         const bool withFolder = verb == u"backup" || verb == u"restore";
-        if ((!words.isEmpty() && verb != u"discover" && !withFolder) || (verb == u"discover" && words.size() > 1)
+        const bool alone = verb == u"discover" || verb == u"bill";
+        if ((!words.isEmpty() && !alone && !withFolder) || (alone && words.size() > 1)
             || (withFolder && words.size() > 2)) {
             wrongUsage(QStringLiteral("unknown command: ") + words.join(u' '));
             return std::nullopt;
@@ -94,20 +99,27 @@ public:
         c.verb = verb.isEmpty()        ? Verb::Collect
                  : verb == u"discover" ? Verb::Discover
                  : verb == u"backup"   ? Verb::Backup
+                 : verb == u"bill"     ? Verb::Bill
                                        : Verb::Restore;
         c.folder = words.value(1);
         const bool discover = c.verb == Verb::Discover;
         QList<const QCommandLineOption*> misplaced;
+        const bool bill = c.verb == Verb::Bill;
         if (c.verb != Verb::Collect)
-            misplaced << &m_gateway << &m_once << &m_quiet << &m_wait;
+            misplaced << &m_once << &m_quiet << &m_wait;
+        if (c.verb != Verb::Collect && !bill)
+            misplaced << &m_gateway;
         if (!discover)
             misplaced << &m_id << &m_save;
+        if (!bill)
+            misplaced << &m_from << &m_to;
         for (const QCommandLineOption* option : misplaced) {
             if (parser().isSet(*option)) {
                 wrongUsage(QStringLiteral("--%1 is not an option %2")
-                               .arg(option->names().first(), c.verb == Verb::Collect
-                                                                 ? QStringLiteral("without discover")
-                                                                 : QStringLiteral("of ") + verb));
+                               .arg(option->names().first(), c.verb != Verb::Collect ? QStringLiteral("of ") + verb
+                                                             : option == &m_from || option == &m_to
+                                                                 ? QStringLiteral("without bill")
+                                                                 : QStringLiteral("without discover")));
                 return std::nullopt;
             }
         }
@@ -116,13 +128,26 @@ public:
         c.wait = parser().isSet(m_wait);
         c.save = parser().isSet(m_save);
         c.id = parser().value(discover ? m_id : m_gateway);
+        if (bill) {
+            for (auto [option, day] : {std::pair{&m_from, &c.from}, std::pair{&m_to, &c.to}}) {
+                *day = QDate::fromString(parser().value(*option), QStringLiteral("yyyy-MM-dd"));
+                if (!day->isValid()) {
+                    wrongUsage(QStringLiteral("bill needs --%1 yyyy-MM-dd").arg(option->names().first()));
+                    return std::nullopt;
+                }
+            }
+            if (c.to < c.from) {
+                wrongUsage(QStringLiteral("--to is before --from"));
+                return std::nullopt;
+            }
+        }
         return c;
     }
 
 private:
     QCommandLineOption m_gateway{QStringLiteral("gateway"),
-                                 QStringLiteral("Collect from the gateway with this id (default: the first "
-                                                "configured in Network.ini)."),
+                                 QStringLiteral("Collect from, or bill, the gateway with this id (default: "
+                                                "the first configured in Network.ini)."),
                                  QStringLiteral("ID")};
     QCommandLineOption m_once{QStringLiteral("once"),
                               QStringLiteral("Collect once and end: 0 when the run stored, or was answered and had "
@@ -143,6 +168,10 @@ private:
                                              "gateway that cannot be reached at start is tried again.")};
     QCommandLineOption m_id{QStringLiteral("id"), QStringLiteral("discover: ask only the gateway with this id."),
                             QStringLiteral("ID")};
+    QCommandLineOption m_from{QStringLiteral("from"), QStringLiteral("bill: the first day of the bill."),
+                              QStringLiteral("yyyy-MM-dd")};
+    QCommandLineOption m_to{QStringLiteral("to"), QStringLiteral("bill: the last day of the bill, included."),
+                            QStringLiteral("yyyy-MM-dd")};
     QCommandLineOption m_save{QStringLiteral("save"),
                               QStringLiteral("discover: a configured gateway that answers from a new address, and "
                                              "confirms its id there, gets that address in Network.ini.")};
@@ -272,6 +301,26 @@ int Restore(const Command& command, QTextStream& out, ProgramLog& log)
         return ExitDone;
     } catch (const std::exception& e) {
         log.error(QStringLiteral("restore: ") + QString::fromUtf8(e.what()));
+        return ExitFailure;
+    }
+}
+
+// Reads only: a collection may run meanwhile.
+int Bill(const Command& command, QTextStream& out, ProgramLog& log)
+{
+    QString error;
+    const std::optional<GatewayChoice> choice = ChooseGateway(command.id, &error);
+    if (!choice) {
+        log.error(QStringLiteral("bill: ") + error);
+        return ExitFailure;
+    }
+    try {
+        LoadEnvironment();
+        out << BillCsv(ComputeBill(CurrentTariff(), choice->id, command.from, command.to));
+        out.flush();
+        return out.status() == QTextStream::Ok ? ExitDone : ExitFailure;
+    } catch (const std::exception& e) {
+        log.error(QStringLiteral("bill: ") + QString::fromUtf8(e.what()));
         return ExitFailure;
     }
 }
@@ -487,6 +536,8 @@ int main(int argc, char** argv)
         return Backup(*command, out, log);
     case Verb::Restore:
         return Restore(*command, out, log);
+    case Verb::Bill:
+        return Bill(*command, out, log);
     case Verb::Collect:
         break;
     }

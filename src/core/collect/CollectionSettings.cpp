@@ -1,4 +1,5 @@
 #include "core/collect/CollectionSettings.h"
+#include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/common/IniFile.h"
 #include "core/common/SettingKeys.h"
@@ -53,27 +54,41 @@ private:
     QStringList m_problems;
 };
 
-// How often the run asks and what it bounds, and the tariff it prices with: the rates
-// and tiers in use only.
+// The pricing keys of one tariff version: the rates and tiers in use only.
+void CheckTariffVersion(Checks& c, const QString& section)
+{
+    c.inRange(settings::TariffMode(section), 0, 3);
+    c.value(settings::SimpleRate(section));
+    c.value(settings::DynamicBaseRate(section));
+    c.value(settings::TierPeriod(section));
+    const std::optional<int> tiers = c.inRange(settings::TierCount(section), 2, 4);
+    for (int k = 1; k <= tiers.value_or(0); ++k) {
+        c.value(settings::TieredRate(k, section));
+        c.value(settings::TieredThreshold(k, section));
+    }
+    const std::optional<int> rates = c.inRange(settings::RateCount(section), 2, 6);
+    for (int n = 1; n <= rates.value_or(0); ++n) {
+        c.value(settings::RateCost(n, section));
+        c.value(settings::RateStartTime(n, section));
+        c.value(settings::RateEndTime(n, section));
+        for (int day = 0; day < 7; ++day)
+            c.value(settings::RateDay(n, day, section));
+    }
+    c.value(settings::TariffValidFrom(section));
+}
+
+// How often the run asks and what it bounds, and the tariff it prices with: every
+// version, and the holidays its slices read.
 void CheckSystemBasic(Checks& c)
 {
     c.inRange(settings::CollectDataInterval(), 1);
     c.inRange(settings::FutureRecordTolerance(), 0);
-    c.inRange(settings::TariffMode(), 0, 2);
-    c.value(settings::SimpleRate());
-    const std::optional<int> tiers = c.inRange(settings::TierCount(), 2, 4);
-    for (int k = 1; k <= tiers.value_or(0); ++k) {
-        c.value(settings::TieredRate(k));
-        c.value(settings::TieredThreshold(k));
-    }
-    const std::optional<int> rates = c.inRange(settings::RateCount(), 2, 6);
-    for (int n = 1; n <= rates.value_or(0); ++n) {
-        c.value(settings::RateCost(n));
-        c.value(settings::RateStartTime(n));
-        c.value(settings::RateEndTime(n));
-        for (int day = 0; day < 7; ++day)
-            c.value(settings::RateDay(n, day));
-    }
+    CheckTariffVersion(c, settings::TariffSection);
+    const std::optional<int> older = c.inRange(settings::OlderTariffVersions(), 0, MaxOlderTariffVersions);
+    for (int k = 1; k <= older.value_or(0); ++k)
+        CheckTariffVersion(c, settings::TariffVersionSection(k));
+    c.value(settings::Holidays());
+    c.value(settings::HolidayDayType());
 }
 
 // How many meters the run asks for, how many records, and the type codes of the meters.

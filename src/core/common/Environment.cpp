@@ -17,27 +17,82 @@ void LoadEnvironment()
     // Zero or less would collect on every tick.
     Environment.CollectInterval = settings::CollectDataInterval().read();
 
+    const TTariffPrices newest = ReadTariffPrices(settings::TariffSection);
+    Environment.TariffMode = newest.Mode;
+    Environment.SimpleRate = newest.SimpleRate;
+    Environment.TierCount = newest.TierCount;
+    Environment.TieredRates = newest.TieredRates;
+    Environment.TieredThresholds = newest.TieredThresholds;
+    Environment.RateCount = newest.RateCount;
+    Environment.Rates = newest.Rates;
+    Environment.TierPeriod = newest.TierPeriod;
+    Environment.DynamicBaseRate = newest.DynamicBaseRate;
+    Environment.Charges = newest.Charges;
+    Environment.TariffValidFrom = settings::TariffValidFrom().read();
+    Environment.OlderTariffVersions = ReadOlderTariffVersions();
+    Environment.TariffCalendar.Holidays = settings::Holidays().read();
+    Environment.TariffCalendar.HolidayDayType = settings::HolidayDayType().read();
+    Environment.TariffCalendar.CycleStartDay = std::clamp(settings::CycleStartDay().read(), 1, MaxCycleStartDay);
+}
+
+TTariffPrices ReadTariffPrices(const QString& section)
+{
+    TTariffPrices p;
     // Only a hand-edited file holds values out of range; they are brought to the nearest one.
-    Environment.TariffMode = static_cast<quint8>(std::clamp(settings::TariffMode().read(), 0, int(TimeOfUse)));
-    Environment.SimpleRate = settings::SimpleRate().read();
-    Environment.TierCount =
-        std::clamp(settings::TierCount().read(), MinTierCount, static_cast<int>(Environment.TieredRates.size()));
+    p.Mode = static_cast<quint8>(std::clamp(settings::TariffMode(section).read(), 0, int(Dynamic)));
+    p.SimpleRate = settings::SimpleRate(section).read();
+    p.TierCount = std::clamp(settings::TierCount(section).read(), MinTierCount, static_cast<int>(p.TieredRates.size()));
     for (int k = 1; k <= 4; ++k) {
-        Environment.TieredRates[k - 1] = settings::TieredRate(k).read();
-        Environment.TieredThresholds[k - 1] = settings::TieredThreshold(k).read();
+        p.TieredRates[k - 1] = settings::TieredRate(k, section).read();
+        p.TieredThresholds[k - 1] = settings::TieredThreshold(k, section).read();
     }
-    Environment.RateCount =
-        std::clamp(settings::RateCount().read(), MinRateCount, static_cast<int>(Environment.Rates.size()));
+    p.TierPeriod = settings::TierPeriod(section).read();
+    p.RateCount = std::clamp(settings::RateCount(section).read(), MinRateCount, static_cast<int>(p.Rates.size()));
     for (int n = 1; n <= 6; ++n) {
-        TTariffRateRecord& rate = Environment.Rates[n - 1];
-        rate.Color = settings::RateColor(n).read();
-        rate.Name = settings::RateName(n).read();
-        rate.Cost = settings::RateCost(n).read();
-        rate.StartTime = settings::RateStartTime(n).read();
-        rate.EndTime = settings::RateEndTime(n).read();
+        TTariffRateRecord& rate = p.Rates[n - 1];
+        rate.Color = settings::RateColor(n, section).read();
+        rate.Name = settings::RateName(n, section).read();
+        rate.Cost = settings::RateCost(n, section).read();
+        rate.StartTime = settings::RateStartTime(n, section).read();
+        rate.EndTime = settings::RateEndTime(n, section).read();
         for (int day = 0; day < 7; ++day)
-            rate.*RateDayFlags[size_t(day)] = settings::RateDay(n, day).read();
+            rate.*RateDayFlags[size_t(day)] = settings::RateDay(n, day, section).read();
     }
+    p.DynamicBaseRate = settings::DynamicBaseRate(section).read();
+    p.Charges.StandingCharge = settings::StandingCharge(section).read();
+    p.Charges.LevyPerKWh = settings::LevyPerKWh(section).read();
+    p.Charges.TaxPercent = settings::TaxPercent(section).read();
+    // The newest version earns the basic settings' fees; an older one kept its own.
+    const bool newest = section == settings::TariffSection;
+    const auto fee = [](const Setting<double>& setting) {
+        return setting.storedText() ? std::optional<double>(setting.read()) : std::nullopt;
+    };
+    p.SolarFee = fee(newest ? settings::SolarFeedbackFee() : settings::SolarFeedbackFee(section));
+    p.WindFee = fee(newest ? settings::WindFeedbackFee() : settings::WindFeedbackFee(section));
+    return p;
+}
+
+QList<TTariffVersion> ReadOlderTariffVersions()
+{
+    // Oldest first, each starting after the one before it and before the newest: a
+    // hand-edited file out of that order keeps the versions that fit it.
+    QList<TTariffVersion> versions;
+    const QDate newestFrom = settings::TariffValidFrom().read();
+    const int count = std::clamp(settings::OlderTariffVersions().read(), 0, MaxOlderTariffVersions);
+    for (int k = 1; k <= count; ++k) {
+        const QString section = settings::TariffVersionSection(k);
+        TTariffVersion version{settings::TariffValidFrom(section).read(), ReadTariffPrices(section)};
+        const bool first = versions.isEmpty();
+        if (!first && (!version.ValidFrom.isValid() || version.ValidFrom <= versions.last().ValidFrom))
+            continue;
+        if (newestFrom.isValid() && version.ValidFrom.isValid() && version.ValidFrom >= newestFrom)
+            continue;
+        versions << version;
+    }
+    // The newest version needs a day of its own to start after the older ones.
+    if (!newestFrom.isValid())
+        versions.clear();
+    return versions;
 }
 
 void SelectGateway(const QString& section, const QString& gatewayId)

@@ -1,31 +1,11 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include <QDateTime>
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace korvex {
-
-// One time-of-use rate.
-struct TTariffRateRecord {
-    quint32 Color = 0x00FF00; // red in the lowest byte, green in the second, blue in the third
-    QString Name;
-    double Cost = 0.0;
-    QDateTime StartTime; // only hour and minute are used
-    QDateTime EndTime;   // exclusive; only hour and minute are used; 00:00 after a later start is 24:00
-    bool Mon = true, Tue = true, Wed = true, Thu = true, Fri = true, Sat = true, Sun = true;
-};
-
-// The weekday flags of a rate, Monday first, in the order of settings::RateDay.
-inline constexpr std::array<bool TTariffRateRecord::*, 7> RateDayFlags = {
-    &TTariffRateRecord::Mon, &TTariffRateRecord::Tue, &TTariffRateRecord::Wed, &TTariffRateRecord::Thu,
-    &TTariffRateRecord::Fri, &TTariffRateRecord::Sat, &TTariffRateRecord::Sun};
-
-enum TariffModes : quint8 { Simple = 0, Tiered = 1, TimeOfUse = 2 };
-
-// Tiered bands and time-of-use rates in use: from these up to the size of their arrays.
-inline constexpr int MinTierCount = 2;
-inline constexpr int MinRateCount = 2;
 
 // The in-memory settings record.
 struct TEnvironment {
@@ -44,6 +24,13 @@ struct TEnvironment {
     std::array<double, 4> TieredThresholds{};
     qint32 RateCount = 3;
     std::array<TTariffRateRecord, 6> Rates{};
+    // The rest of the newest tariff version, and the versions before it.
+    quint8 TierPeriod = TiersPerMonth;
+    double DynamicBaseRate = 0.0;
+    TTariffCharges Charges;
+    QDate TariffValidFrom;                     // null: since ever
+    QList<TTariffVersion> OlderTariffVersions; // oldest first
+    TTariffCalendar TariffCalendar;
     QString LastUpdateTime;
 };
 
@@ -53,6 +40,13 @@ extern TEnvironment Environment;
 // fields are the gateway menu's). A stored value that is not of its kind takes its
 // default and writes one exception-log line; loading goes on.
 void LoadEnvironment();
+
+// The keys of one tariff version from its section of SystemBasic.ini ([Tariff] for the
+// newest, settings::TariffVersionSection for the older ones), as LoadEnvironment reads them.
+TTariffPrices ReadTariffPrices(const QString& section);
+// The versions before the newest, oldest first.
+QList<TTariffVersion> ReadOlderTariffVersions();
+inline constexpr int MaxOlderTariffVersions = 100;
 
 // Sets GatewaySection, GatewayId and LastUpdateTime for a gateway.
 void SelectGateway(const QString& section, const QString& gatewayId);

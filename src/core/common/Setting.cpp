@@ -4,6 +4,7 @@
 #include "core/common/Secrets.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvex {
@@ -37,6 +38,29 @@ QStringList ParseList(const QString& text)
     return text.isEmpty() ? QStringList() : SplitText(text, QStringLiteral(","));
 }
 
+QDate ParseOptionalDate(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QDate() : ParseDate(text);
+}
+
+QList<QDate> ParseDateList(const QString& text)
+{
+    QList<QDate> days;
+    for (const QString& item : ParseList(text))
+        days << ParseDate(item);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+QString FormatDateList(const QList<QDate>& days)
+{
+    QStringList texts;
+    for (const QDate& day : days)
+        texts << FormatDate(day);
+    return texts.join(u',');
+}
+
 } // namespace
 
 const SettingForm<QString> TextForm{[](const QString& t) { return t; }, [](const QString& t) { return t; }};
@@ -47,6 +71,9 @@ const SettingForm<bool> BoolForm{&ParseBool,
 const SettingForm<quint32> ColorForm{&ParseColor, [](const quint32& v) { return FormatColor(v); }};
 const SettingForm<QDateTime> TimeOfDayForm{&ParseTimeOfDay, &FormatTimeOfDay};
 const SettingForm<QStringList> ListForm{&ParseList, [](const QStringList& v) { return v.join(u','); }};
+const SettingForm<QDate> DateForm{&ParseOptionalDate,
+                                  [](const QDate& d) { return d.isValid() ? FormatDate(d) : QString(); }};
+const SettingForm<QList<QDate>> DateListForm{&ParseDateList, &FormatDateList};
 const SettingForm<QString> SecretForm{&RevealSecret, [](const QString& v) { return ProtectSecret(v); }};
 
 quint32 ParseColor(const QString& text)
@@ -83,6 +110,21 @@ QDateTime ParseTimeOfDay(const QString& text)
 QString FormatTimeOfDay(const QDateTime& time)
 {
     return time.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QDate ParseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QDate day = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (t.size() != 10 || !day.isValid())
+        throw ConversionError(QStringLiteral("'%1' is not a day (yyyy-MM-dd)").arg(text));
+    return day;
+}
+
+QString FormatDate(const QDate& day)
+{
+    // A null date has no text its reader takes back: the writer refuses it.
+    return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 namespace detail {

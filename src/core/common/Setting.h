@@ -23,17 +23,22 @@ extern const SettingForm<int> IntegerForm;
 // Read with '.' and, where a value has a single ',' and no '.', with ',' (what a
 // Windows PC with a decimal comma writes); always written with '.'.
 extern const SettingForm<double> DecimalForm;
-extern const SettingForm<bool> BoolForm;           // "true"/"false" written; a number reads too
-extern const SettingForm<quint32> ColorForm;       // "red,green,blue", red in the lowest byte
-extern const SettingForm<QDateTime> TimeOfDayForm; // "hh:mm:ss" on 2011-04-23
-extern const SettingForm<QStringList> ListForm;    // texts joined by ","; an empty text is no entry
-extern const SettingForm<QString> SecretForm;      // stored protected (Secrets.h)
+extern const SettingForm<bool> BoolForm;             // "true"/"false" written; a number reads too
+extern const SettingForm<quint32> ColorForm;         // "red,green,blue", red in the lowest byte
+extern const SettingForm<QDateTime> TimeOfDayForm;   // "hh:mm:ss" on 2011-04-23
+extern const SettingForm<QStringList> ListForm;      // texts joined by ","; an empty text is no entry
+extern const SettingForm<QDate> DateForm;            // "yyyy-MM-dd"; an empty text is the null date
+extern const SettingForm<QList<QDate>> DateListForm; // "yyyy-MM-dd" joined by ","; read ascending, each once
+extern const SettingForm<QString> SecretForm;        // stored protected (Secrets.h)
 
 // The stored forms of colours and times of day, for code that shows or takes them.
 quint32 ParseColor(const QString& text);
 QString FormatColor(quint32 color);
 QDateTime ParseTimeOfDay(const QString& text);
 QString FormatTimeOfDay(const QDateTime& time);
+// "yyyy-MM-dd"; ParseDate throws ConversionError for a text that is no such day.
+QDate ParseDate(const QString& text);
+QString FormatDate(const QDate& day);
 
 namespace detail {
 std::optional<QString> StoredText(SettingsFile file, const QString& section, const QString& key);

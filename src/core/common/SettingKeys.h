@@ -5,7 +5,9 @@
 #include "core/common/Errors.h"
 #include "core/common/Setting.h"
 #include "core/common/Settings.h"
+#include "core/common/TariffTypes.h"
 #include "core/common/TextUtils.h"
+#include <QLocale>
 #include <array>
 
 namespace korvex::settings {
@@ -51,6 +53,32 @@ inline const SettingForm<int> TypeCodeForm{&ParseTypeCode, [](const int& code) {
 inline const SettingForm<bool> WindowsFlagForm{
     &ParseBool, [](const bool& v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); }};
 
+// "Month" or "Day"; any case reads.
+inline quint8 ParseTierPeriod(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(u"Month", Qt::CaseInsensitive) == 0)
+        return TiersPerMonth;
+    if (t.compare(u"Day", Qt::CaseInsensitive) == 0)
+        return TiersPerDay;
+    throw ConversionError(QStringLiteral("'%1' is not Month or Day").arg(text));
+}
+inline const SettingForm<quint8> TierPeriodForm{&ParseTierPeriod, [](const quint8& v) {
+                                                    return v == TiersPerDay ? QStringLiteral("Day")
+                                                                            : QStringLiteral("Month");
+                                                }};
+
+// A day of the week by its short English name, "Mon" … "Sun", as Qt numbers it (1 … 7).
+inline int ParseDayName(const QString& text)
+{
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        if (text.trimmed().compare(QLocale::c().dayName(day, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
+            return day;
+    throw ConversionError(QStringLiteral("'%1' is not a day of the week (Mon … Sun)").arg(text));
+}
+inline const SettingForm<int> DayNameForm{
+    &ParseDayName, [](const int& day) { return QLocale::c().dayName(day, QLocale::ShortFormat); }};
+
 } // namespace detail
 
 // ---------------------------------------------------------------- SystemBasic.ini
@@ -68,13 +96,14 @@ inline Setting<double> CO2Conversion()
 {
     return detail::Basic<double>(u"Gateway", u"CO2Conversion", 0.495, DecimalForm);
 }
-inline Setting<double> SolarFeedbackFee()
+// What a kWh fed in earns; an older tariff version keeps its own in its section.
+inline Setting<double> SolarFeedbackFee(const QString& section = QStringLiteral("Gateway"))
 {
-    return detail::Basic<double>(u"Gateway", u"SolarFeedbackFee", 1, DecimalForm);
+    return detail::Basic<double>(section, u"SolarFeedbackFee", 1, DecimalForm);
 }
-inline Setting<double> WindFeedbackFee()
+inline Setting<double> WindFeedbackFee(const QString& section = QStringLiteral("Gateway"))
 {
-    return detail::Basic<double>(u"Gateway", u"WindFeedbackFee", 1, DecimalForm);
+    return detail::Basic<double>(section, u"WindFeedbackFee", 1, DecimalForm);
 }
 
 // [const]: the choices the basic-settings screen offers
@@ -136,61 +165,117 @@ inline Setting<double> MonthConsumption(int month)
 }
 
 // [Tariff]: the fields of the tariff model, in the spelling the tariff screen writes.
-inline Setting<int> TariffMode()
+// The keys of one version take its section: [Tariff] for the newest version, which the
+// tariff screen edits, TariffVersionSection(k) for the ones before it.
+inline const QString TariffSection = QStringLiteral("Tariff");
+// Version k = 1 … OlderTariffVersions(), oldest first.
+inline QString TariffVersionSection(int k)
 {
-    return detail::Basic<int>(u"Tariff", u"tariffMode", 0, IntegerForm);
+    return detail::Numbered(u"TariffVersion", k);
 }
-inline Setting<double> SimpleRate()
+inline Setting<int> TariffMode(const QString& section = TariffSection)
 {
-    return detail::Basic<double>(u"Tariff", u"simpleRate", 0, DecimalForm);
+    return detail::Basic<int>(section, u"tariffMode", 0, IntegerForm);
 }
-inline Setting<int> TierCount()
+inline Setting<double> SimpleRate(const QString& section = TariffSection)
 {
-    return detail::Basic<int>(u"Tariff", u"tieredThresoldNum", 4, IntegerForm);
+    return detail::Basic<double>(section, u"simpleRate", 0, DecimalForm);
+}
+inline Setting<int> TierCount(const QString& section = TariffSection)
+{
+    return detail::Basic<int>(section, u"tieredThresoldNum", 4, IntegerForm);
 }
 // Band k = 1 … 4.
-inline Setting<double> TieredRate(int k)
+inline Setting<double> TieredRate(int k, const QString& section = TariffSection)
 {
-    return detail::Basic<double>(u"Tariff", detail::Numbered(u"TieredRate", k), 0, DecimalForm);
+    return detail::Basic<double>(section, detail::Numbered(u"TieredRate", k), 0, DecimalForm);
 }
-inline Setting<double> TieredThreshold(int k)
+inline Setting<double> TieredThreshold(int k, const QString& section = TariffSection)
 {
-    return detail::Basic<double>(u"Tariff", detail::Numbered(u"TieredThreshold", k), 0, DecimalForm);
+    return detail::Basic<double>(section, detail::Numbered(u"TieredThreshold", k), 0, DecimalForm);
 }
-inline Setting<int> RateCount()
+inline Setting<int> RateCount(const QString& section = TariffSection)
 {
-    return detail::Basic<int>(u"Tariff", u"tariffRateNums", 3, IntegerForm);
+    return detail::Basic<int>(section, u"tariffRateNums", 3, IntegerForm);
 }
 // Time-of-use rate n = 1 … 6.
-inline Setting<quint32> RateColor(int n)
+inline Setting<quint32> RateColor(int n, const QString& section = TariffSection)
 {
-    return detail::Basic<quint32>(u"Tariff", detail::Numbered(u"rateColor", n), ParseColor(QStringLiteral("0,255,0")),
+    return detail::Basic<quint32>(section, detail::Numbered(u"rateColor", n), ParseColor(QStringLiteral("0,255,0")),
                                   ColorForm);
 }
-inline Setting<QString> RateName(int n)
+inline Setting<QString> RateName(int n, const QString& section = TariffSection)
 {
-    return detail::Basic<QString>(u"Tariff", detail::Numbered(u"rateName", n), detail::Numbered(u"rate", n), TextForm);
+    return detail::Basic<QString>(section, detail::Numbered(u"rateName", n), detail::Numbered(u"rate", n), TextForm);
 }
-inline Setting<double> RateCost(int n)
+inline Setting<double> RateCost(int n, const QString& section = TariffSection)
 {
-    return detail::Basic<double>(u"Tariff", detail::Numbered(u"rateCost", n), 0, DecimalForm);
+    return detail::Basic<double>(section, detail::Numbered(u"rateCost", n), 0, DecimalForm);
 }
-inline Setting<QDateTime> RateStartTime(int n)
+inline Setting<QDateTime> RateStartTime(int n, const QString& section = TariffSection)
 {
-    return detail::Basic<QDateTime>(u"Tariff", detail::Numbered(u"RateStartTime", n),
+    return detail::Basic<QDateTime>(section, detail::Numbered(u"RateStartTime", n),
                                     ParseTimeOfDay(QStringLiteral("00:00:00")), TimeOfDayForm);
 }
-inline Setting<QDateTime> RateEndTime(int n)
+inline Setting<QDateTime> RateEndTime(int n, const QString& section = TariffSection)
 {
-    return detail::Basic<QDateTime>(u"Tariff", detail::Numbered(u"RateEndTime", n),
+    return detail::Basic<QDateTime>(section, detail::Numbered(u"RateEndTime", n),
                                     ParseTimeOfDay(QStringLiteral("00:00:00")), TimeOfDayForm);
 }
 // Whether rate n applies on a weekday, day 0 = Monday … 6 = Sunday.
-inline Setting<bool> RateDay(int n, int day)
+inline Setting<bool> RateDay(int n, int day, const QString& section = TariffSection)
 {
     static constexpr std::array<const char16_t*, 7> keys = {u"RateMon", u"RateTue", u"RateWed", u"RateThu",
                                                             u"RateFri", u"RateSat", u"RateSun"};
-    return detail::Basic<bool>(u"Tariff", detail::Numbered(keys.at(size_t(day)), n), true, BoolForm);
+    return detail::Basic<bool>(section, detail::Numbered(keys.at(size_t(day)), n), true, BoolForm);
+}
+// What the tiers count: "Month" (the calendar month's use) or "Day".
+inline Setting<quint8> TierPeriod(const QString& section = TariffSection)
+{
+    return detail::Basic<quint8>(section, u"TierPeriod", TiersPerMonth, detail::TierPeriodForm);
+}
+// The price of a minute the imported prices leave without one.
+inline Setting<double> DynamicBaseRate(const QString& section = TariffSection)
+{
+    return detail::Basic<double>(section, u"DynamicBaseRate", 0, DecimalForm);
+}
+// Per day, whatever the energy.
+inline Setting<double> StandingCharge(const QString& section = TariffSection)
+{
+    return detail::Basic<double>(section, u"StandingCharge", 0, DecimalForm);
+}
+inline Setting<double> LevyPerKWh(const QString& section = TariffSection)
+{
+    return detail::Basic<double>(section, u"LevyPerKWh", 0, DecimalForm);
+}
+// A VAT or sales tax, per cent of the energy, the standing charge and the levy.
+inline Setting<double> TaxPercent(const QString& section = TariffSection)
+{
+    return detail::Basic<double>(section, u"TaxPercent", 0, DecimalForm);
+}
+// The first day the version is in force, "yyyy-MM-dd"; empty: since ever.
+inline Setting<QDate> TariffValidFrom(const QString& section = TariffSection)
+{
+    return detail::Basic<QDate>(section, u"ValidFrom", QDate(), DateForm);
+}
+// How many versions came before the one of [Tariff].
+inline Setting<int> OlderTariffVersions()
+{
+    return detail::Basic<int>(TariffSection, u"Versions", 0, IntegerForm);
+}
+// Days priced with the time-of-use slices of HolidayDayType, "yyyy-MM-dd" joined by ",".
+inline Setting<QList<QDate>> Holidays()
+{
+    return detail::Basic<QList<QDate>>(TariffSection, u"Holidays", {}, DateListForm);
+}
+inline Setting<int> HolidayDayType()
+{
+    return detail::Basic<int>(TariffSection, u"HolidayDayType", Qt::Sunday, detail::DayNameForm);
+}
+// The day of the month a billing cycle starts on, 1 … 28.
+inline Setting<int> CycleStartDay()
+{
+    return detail::Basic<int>(TariffSection, u"CycleStartDay", 1, IntegerForm);
 }
 
 // [Email]: the outgoing mail account

@@ -6,10 +6,6 @@
 
 namespace korvex {
 
-namespace {
-
-// A text cell: a spreadsheet runs one that starts like a formula (a tampered time
-// "+cmd|..."), so such a text gets a leading apostrophe and reads as plain text.
 QString CsvField(const QString& text)
 {
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
@@ -21,8 +17,6 @@ QString CsvField(const QString& text)
     field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + field + u'"';
 }
-
-} // namespace
 
 QByteArray DataTableCsv(const TDataTable& table)
 {
@@ -39,7 +33,7 @@ QByteArray DataTableCsv(const TDataTable& table)
     return csv.toUtf8();
 }
 
-bool ExportToCsv(const TDataTable& table)
+bool WriteCsvExport(const QByteArray& bytes)
 {
     const QString target = CsvPath();
     const QString operation = QStringLiteral("ExportToCsv");
@@ -48,7 +42,6 @@ bool ExportToCsv(const TDataTable& table)
         return false;
     }
     QSaveFile file(target);
-    const QByteArray bytes = DataTableCsv(table);
     // For its owner alone, as the workbook: it lists when the household was at home. A
     // small file waits in the write buffer, and commit() does not report a failure to
     // write it out: flush() does.
@@ -58,6 +51,11 @@ bool ExportToCsv(const TDataTable& table)
         return false;
     }
     return true;
+}
+
+bool ExportToCsv(const TDataTable& table)
+{
+    return WriteCsvExport(DataTableCsv(table));
 }
 
 } // namespace korvex

@@ -1,12 +1,16 @@
 #include "core/store/Pricing.h"
 #include "core/common/Calendar.h"
 #include "core/common/Environment.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
+#include "core/store/DynamicPriceTable.h"
 #include "core/store/MeterLimits.h"
 #include "core/store/StoreDatabase.h"
 #include "core/tariff/TariffRules.h"
+#include <QHash>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -49,16 +53,17 @@ std::optional<Reading> StoredReadingBefore(const QString& gatewayId, const QStri
     return best;
 }
 
-// The earliest reading of the meter's minute, hour and day rows of the month, stored.
-std::optional<Reading> StoredFirstReadingOf(const QString& gatewayId, const QString& meter, const QString& monthStart)
+// The earliest reading of the meter's rows of the tables given within [start, end), stored.
+std::optional<Reading> StoredFirstReadingOf(const QString& gatewayId, const QString& meter, const QString& start,
+                                            const QString& end, const QList<TStoreTable>& tables)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     std::optional<Reading> best;
-    for (TStoreTable table : {TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData}) {
+    for (TStoreTable table : tables) {
         StoreQuery q = store->query("SELECT CollectTime, SumEnergy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
                                     " AND CollectTime >= ?3 AND CollectTime < ?4 ORDER BY CollectTime LIMIT 1",
                                     table);
-        BindMeterRange(*q, gatewayId, meter, monthStart, _incMonth(monthStart, 1));
+        BindMeterRange(*q, gatewayId, meter, start, end);
         if (q->executeStep())
             Consider(best, {ShiftPeriods(table, TextOf(q->getColumn(0)), 1), Round3(q->getColumn(1).getDouble())},
                      false);
@@ -72,35 +77,37 @@ struct HeldRows {
     const QList<TCollectData>* rows;
 };
 
-// The reading the month's tiers are measured from: the latest reading at or before the
-// month began, stored or among the rows at hand (a first run holds the day and month
-// readings that end there while it prices its minutes); failing that, the month's
-// first reading.
-double MonthReference(const QList<HeldRows>& held, const QString& gatewayId, const QString& meter,
-                      const QString& monthStart)
+// The reading a tier period's use is measured from: the latest reading at or before the
+// period began, stored or among the rows at hand (a first run holds the day and month
+// readings that end there while it prices its minutes); failing that, the period's first
+// reading among the rows finer than the period (tables).
+double PeriodReference(const QList<HeldRows>& held, const QString& gatewayId, const QString& meter,
+                       const QString& start, const QString& end, const QList<TStoreTable>& tables)
 {
-    std::optional<Reading> before = StoredReadingBefore(gatewayId, meter, monthStart);
+    std::optional<Reading> before = StoredReadingBefore(gatewayId, meter, start);
     for (const HeldRows& h : held) {
         for (const TCollectData& row : *h.rows) {
             const QString at = ShiftPeriods(h.table, row.CollectTime, 1);
-            if (at <= monthStart)
+            if (at <= start)
                 Consider(before, {at, row.SumEnergy}, true);
         }
     }
     if (before)
         return before->SumEnergy;
-    const QString nextMonth = _incMonth(monthStart, 1);
-    std::optional<Reading> first = StoredFirstReadingOf(gatewayId, meter, monthStart);
+    std::optional<Reading> first = StoredFirstReadingOf(gatewayId, meter, start, end, tables);
     for (const HeldRows& h : held) {
-        if (h.table == TStoreTable::MonthData || h.table == TStoreTable::YearData)
+        if (!tables.contains(h.table))
             continue;
         for (const TCollectData& row : *h.rows) {
-            if (row.CollectTime >= monthStart && row.CollectTime < nextMonth)
+            if (row.CollectTime >= start && row.CollectTime < end)
                 Consider(first, {ShiftPeriods(h.table, row.CollectTime, 1), row.SumEnergy}, false);
         }
     }
     return first ? first->SumEnergy : 0.0;
 }
+
+const QList<TStoreTable> MonthFinerTables{TStoreTable::MinuteData, TStoreTable::HourData, TStoreTable::DayData};
+const QList<TStoreTable> DayFinerTables{TStoreTable::MinuteData, TStoreTable::HourData};
 
 // The latest reading of the meter at or before the instant, stored or among the rows at
 // hand.
@@ -173,13 +180,14 @@ QList<Measured> MeasuredRows(const QList<HeldRows>& held, TStoreTable table, con
     return list;
 }
 
-// The month's use of the meter before the instant `before`: the known energy of its day
-// rows up to the day of `before`, of its hour rows on to its hour and of its minute rows
-// on to it (`finest`: the table of the row being priced), and, for a span none of them
-// measured, what the reading grew by across it. It goes on across a new count (a reset
-// or replaced meter), which the reading less the month's first reading would not.
-double MonthUseBefore(const QList<HeldRows>& held, const QString& gatewayId, const QString& meter,
-                      const QString& monthStart, const QString& before, const Reading& atBefore, TStoreTable finest)
+// The tier period's use of the meter before the instant `before`: the known energy of its
+// day rows up to the day of `before`, of its hour rows on to its hour and of its minute
+// rows on to it (`finest`: the table of the row being priced), and, for a span none of
+// them measured, what the reading grew by across it. It goes on across a new count (a
+// reset or replaced meter), which the reading less the period's first reading would not.
+double PeriodUseBefore(const QList<HeldRows>& held, const QString& gatewayId, const QString& meter,
+                       const QString& periodStart, const QString& periodEnd, const QList<TStoreTable>& finerTables,
+                       const QString& before, const Reading& atBefore, TStoreTable finest)
 {
     const QString hourStart = before.left(14) + QStringLiteral("00:00");
     const QString dayStart = before.left(11) + QStringLiteral("00:00:00");
@@ -193,8 +201,9 @@ double MonthUseBefore(const QList<HeldRows>& held, const QString& gatewayId, con
     if (finest == TStoreTable::MinuteData)
         levels << Level{TStoreTable::MinuteData, before};
     double use = 0.0;
-    QString cursor = monthStart;
-    std::optional<Reading> cursorReading = Reading{monthStart, MonthReference(held, gatewayId, meter, monthStart)};
+    QString cursor = periodStart;
+    std::optional<Reading> cursorReading =
+        Reading{periodStart, PeriodReference(held, gatewayId, meter, periodStart, periodEnd, finerTables)};
     for (const Level& level : levels) {
         for (const Measured& row : MeasuredRows(held, level.table, gatewayId, meter, cursor, level.to)) {
             if (row.Start > cursor)
@@ -216,11 +225,6 @@ double MonthUseBefore(const QList<HeldRows>& held, const QString& gatewayId, con
     if (cursorReading && cursorReading->At < before)
         use += GrowthBetween(cursorReading, atBefore);
     return use;
-}
-
-double TimeOfUseRate(const QString& collectTime)
-{
-    return Environment.Rates[TariffRateIndexAt(TextToDateTime(collectTime)) - 1].Cost;
 }
 
 struct FinerRows {
@@ -255,115 +259,240 @@ FinerRows SumBetween(TStoreTable table, const QString& gatewayId, const QString&
     return sums;
 }
 
-// Under time of use a day, month or year costs what its finer rows cost, and the energy
-// they do not cover (the gateway keeps hours for fewer days than days, and so on) at
-// the base rate.
-double TimeOfUseCost(const TCollectData& row, TStoreTable finer, const QDateTime& from, const QDateTime& to)
+// The days of the year the meter's month rows of a known energy cover.
+int DaysOfStoredMonths(const QString& gatewayId, const QString& meter, const QDateTime& from, const QDateTime& to)
 {
-    const FinerRows sums = SumBetween(finer, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
-    const double uncovered = std::max(0.0, *row.Energy - sums.Energy);
-    return RoundHalfEven(sums.Cost + uncovered * Environment.Rates[0].Cost, 4);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    StoreQuery q = store->query("SELECT CollectTime FROM MonthData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                " AND CollectTime >= ?3 AND CollectTime <= ?4 AND Energy IS NOT NULL");
+    BindMeterRange(*q, gatewayId, meter, DateTimeToText(from), DateTimeToText(to));
+    int days = 0;
+    while (q->executeStep())
+        days += DaysInMonth(TextToDateTime(TextOf(q->getColumn(0))));
+    return days;
 }
 
-// Tiers run by the calendar month, so under a tiered tariff a year costs its months'
-// costs, and the energy they do not cover (the gateway keeps months for fewer years than
-// years) is shared evenly among the months without a row, each priced as a month of its
-// own.
-double TieredYearCost(const TCollectData& row, const QDateTime& from, const QDateTime& to)
+// The price of a kWh no finer row places: the version's base rate.
+double BaseRate(const TTariffPrices& p)
 {
-    const FinerRows months = SumBetween(TStoreTable::MonthData, row.ZQ52G_ID, row.ZQ52T_ID, from, to);
-    const double uncovered = std::max(0.0, *row.Energy - months.Energy);
-    const int missing = std::max(1, 12 - months.Count);
-    const double share = uncovered / missing;
-    return RoundHalfEven(months.Cost + missing * TieredCost(share, share), 4);
+    switch (p.Mode) {
+    case Simple:
+        return p.SimpleRate;
+    case Tiered:
+        return p.TieredRates[0];
+    case Dynamic:
+        return p.DynamicBaseRate;
+    default:
+        return p.Rates[0].Cost;
+    }
 }
+
+// The energy uncovered shared evenly among periods tier periods without a row, each
+// priced from 0 as a period of its own.
+double TieredShares(const TTariffPrices& p, double uncovered, int periods)
+{
+    const int n = std::max(1, periods);
+    const double share = uncovered / n;
+    return n * TieredCost(p, share, share);
+}
+
+// What one pricing call shares among its rows: the meter, its kind, the rows at hand,
+// the tier period's reading and the imported prices, each found once.
+class RowPricer {
+public:
+    RowPricer(const TTariff& tariff, TStoreTable resolution, const QList<TCollectData>& rows, const TMetData* sameRun)
+        : m_tariff(tariff), m_resolution(resolution), m_rows(rows), m_gatewayId(rows.first().ZQ52G_ID),
+          m_meter(rows.first().ZQ52T_ID), m_kind(settings::MetLoadOrGenerationType(m_gatewayId, m_meter.toInt()).read())
+    {
+        m_held << HeldRows{resolution, &rows};
+        if (sameRun) {
+            m_held << HeldRows{TStoreTable::MinuteData, &sameRun->MinuteRows}
+                   << HeldRows{TStoreTable::HourData, &sameRun->HourRows}
+                   << HeldRows{TStoreTable::DayData, &sameRun->DayRows}
+                   << HeldRows{TStoreTable::MonthData, &sameRun->MonthRows}
+                   << HeldRows{TStoreTable::YearData, &sameRun->YearRows};
+        }
+    }
+
+    std::optional<double> cost(const TCollectData& row)
+    {
+        // What nobody measured costs nothing anybody knows.
+        if (!row.Energy)
+            return std::nullopt;
+        const double energy = *row.Energy;
+        const QDateTime at = TextToDateTime(row.CollectTime);
+        const int version = m_tariff.versionIndexOn(at.date());
+        const TTariffPrices& p = m_tariff.Versions[version].Prices;
+        if (row.Type != 1) { // what the feed-in earned
+            if (!m_fees.contains(version))
+                m_fees.insert(version, FeedInFeeOf(p, m_kind));
+            return energy * m_fees.value(version);
+        }
+        if (p.Mode == Simple && !versionBeginsWithin(at))
+            return energy * p.SimpleRate;
+        switch (m_resolution) {
+        case TStoreTable::MinuteData:
+        case TStoreTable::HourData:
+            return fineCost(row, p, at);
+        case TStoreTable::DayData:
+        case TStoreTable::MonthData:
+        case TStoreTable::YearData:
+            return coarseCost(row, p, at);
+        case TStoreTable::SecondData:
+        case TStoreTable::WeekData:
+            break;
+        }
+        return 0.0; // never priced
+    }
+
+private:
+    QDateTime periodEnd(const QDateTime& at) const
+    {
+        switch (m_resolution) {
+        case TStoreTable::DayData:
+            return at.addSecs(24 * 3600 - 1);
+        case TStoreTable::MonthData:
+            return at.addMonths(1).addSecs(-1);
+        default:
+            return TextToDateTime(DateTimeToText(at).left(4) + QStringLiteral("-12-31 23:59:59"));
+        }
+    }
+    bool versionBeginsWithin(const QDateTime& at) const
+    {
+        const bool coarse = m_resolution == TStoreTable::DayData || m_resolution == TStoreTable::MonthData
+                            || m_resolution == TStoreTable::YearData;
+        return coarse && m_tariff.changesAfter(at.date(), periodEnd(at).date());
+    }
+    TStoreTable finer() const
+    {
+        switch (m_resolution) {
+        case TStoreTable::DayData:
+            return TStoreTable::HourData;
+        case TStoreTable::MonthData:
+            return TStoreTable::DayData;
+        default:
+            return TStoreTable::MonthData;
+        }
+    }
+
+    // The use of the row's tier period up to the end of the row. Rows one after the other
+    // count on from the row priced before, when it ended where this one starts.
+    double runningTotal(const TCollectData& row, const TTariffPrices& p)
+    {
+        const bool daily = p.TierPeriod == TiersPerDay;
+        const QString start = daily ? row.CollectTime.left(10) + QStringLiteral(" 00:00:00")
+                                    : row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
+        const double energy = *row.Energy;
+        const double before =
+            m_useAtEnd && m_useAtEnd->first == row.CollectTime && row.CollectTime != start
+                ? m_useAtEnd->second
+                : PeriodUseBefore(m_held, m_gatewayId, m_meter, start, daily ? _incDay(start, 1) : _incMonth(start, 1),
+                                  daily ? DayFinerTables : MonthFinerTables, row.CollectTime,
+                                  Reading{row.CollectTime, row.SumEnergy - energy}, m_resolution);
+        m_useAtEnd.emplace(ShiftPeriods(m_resolution, row.CollectTime, 1), before + energy);
+        return before + energy;
+    }
+
+    const TDynamicPrices& dynamicPrices()
+    {
+        if (!m_dynamic) {
+            QString first = m_rows.first().CollectTime, last = first;
+            for (const TCollectData& r : m_rows) {
+                first = std::min(first, r.CollectTime);
+                last = std::max(last, r.CollectTime);
+            }
+            m_dynamic = ReadDynamicPrices(m_gatewayId, TextToDateTime(first), TextToDateTime(last).addSecs(3600));
+        }
+        return *m_dynamic;
+    }
+
+    double fineCost(const TCollectData& row, const TTariffPrices& p, const QDateTime& at)
+    {
+        const double energy = *row.Energy;
+        switch (p.Mode) {
+        case Tiered:
+            return TieredCost(p, runningTotal(row, p), energy);
+        case Dynamic: {
+            // An hour's energy spread evenly over its minutes, each at its own price.
+            const int minutes = m_resolution == TStoreTable::HourData ? 60 : 1;
+            double price = 0.0;
+            for (int m = 0; m < minutes; ++m)
+                price += dynamicPrices().at(at.addSecs(60 * m)).value_or(p.DynamicBaseRate);
+            return energy * price / minutes;
+        }
+        default:
+            return energy * p.Rates[size_t(TariffRateIndexAt(p, m_tariff.Calendar, at) - 1)].Cost;
+        }
+    }
+
+    double coarseCost(const TCollectData& row, const TTariffPrices& p, const QDateTime& at)
+    {
+        const double energy = *row.Energy;
+        const QDateTime end = periodEnd(at);
+        const FinerRows finerRows = SumBetween(finer(), m_gatewayId, m_meter, at, end);
+        const double uncovered = std::max(0.0, energy - finerRows.Energy);
+        if (versionBeginsWithin(at)) {
+            const double rest = p.Mode == Tiered ? TieredCost(p, energy, uncovered) : uncovered * BaseRate(p);
+            return RoundHalfEven(finerRows.Cost + rest, 4);
+        }
+        if (p.Mode != Tiered)
+            return RoundHalfEven(finerRows.Cost + uncovered * BaseRate(p), 4);
+        // Tiers: a row of the tier period costs its energy from 0; a coarser one its
+        // finer rows, and the energy they leave, shared among the periods without a row.
+        const bool daily = p.TierPeriod == TiersPerDay;
+        switch (m_resolution) {
+        case TStoreTable::DayData:
+            return daily ? TieredCost(p, energy, energy) : TieredCost(p, runningTotal(row, p), energy);
+        case TStoreTable::MonthData:
+            if (!daily)
+                return TieredCost(p, energy, energy);
+            return RoundHalfEven(finerRows.Cost + TieredShares(p, uncovered, DaysInMonth(at) - finerRows.Count), 4);
+        default: {
+            const int missing = daily ? at.date().daysInYear() - DaysOfStoredMonths(m_gatewayId, m_meter, at, end)
+                                      : 12 - finerRows.Count;
+            return RoundHalfEven(finerRows.Cost + TieredShares(p, uncovered, missing), 4);
+        }
+        }
+    }
+
+    const TTariff& m_tariff;
+    const TStoreTable m_resolution;
+    const QList<TCollectData>& m_rows;
+    const QString m_gatewayId;
+    const QString m_meter;
+    const QString m_kind;
+    QList<HeldRows> m_held;
+    QHash<int, double> m_fees;                            // by version
+    std::optional<std::pair<QString, double>> m_useAtEnd; // a row's end, the tier period's use then
+    std::optional<TDynamicPrices> m_dynamic;
+};
 
 } // namespace
 
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun)
+void PriceRows(const TTariff& tariff, TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun)
 {
     if (rows.isEmpty())
         return;
-    const QString gatewayId = rows.first().ZQ52G_ID;
-    const QString meter = rows.first().ZQ52T_ID;
-    const double feedIn = MeterFeedInFee(gatewayId, meter.toInt());
-    QList<HeldRows> held{{resolution, &rows}};
-    if (sameRun) {
-        held += {{TStoreTable::MinuteData, &sameRun->MinuteRows},
-                 {TStoreTable::HourData, &sameRun->HourRows},
-                 {TStoreTable::DayData, &sameRun->DayRows},
-                 {TStoreTable::MonthData, &sameRun->MonthRows},
-                 {TStoreTable::YearData, &sameRun->YearRows}};
-    }
-
-    // Under a tiered tariff, the month's use at the end of the row priced before, when
-    // the next one starts there: rows one after the other count on from it.
-    std::optional<std::pair<QString, double>> useAtEnd; // the end, the use then
+    RowPricer pricer(tariff, resolution, rows, sameRun);
+    // In time order, so that tiered rows count on from the one before.
     QList<qsizetype> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&rows](qsizetype a, qsizetype b) { return rows[a].CollectTime < rows[b].CollectTime; });
-    for (const qsizetype i : order) {
-        TCollectData& row = rows[i];
-        // What nobody measured costs nothing anybody knows.
-        if (!row.Energy) {
-            row.Cost.reset();
-            continue;
-        }
-        const double energy = *row.Energy;
-        if (row.Type != 1) { // what the feed-in earned
-            row.Cost = energy * feedIn;
-            continue;
-        }
-        const quint8 mode = Environment.TariffMode;
-        if (mode == Simple) {
-            row.Cost = energy * Environment.SimpleRate;
-            continue;
-        }
-        const QDateTime at = TextToDateTime(row.CollectTime);
-        switch (resolution) {
-        case TStoreTable::MinuteData:
-        case TStoreTable::HourData:
-        case TStoreTable::DayData:
-            if (mode == Tiered) {
-                const QString monthStart = row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
-                const double before =
-                    useAtEnd && useAtEnd->first == row.CollectTime && row.CollectTime != monthStart
-                        ? useAtEnd->second
-                        : MonthUseBefore(held, gatewayId, meter, monthStart, row.CollectTime,
-                                         Reading{row.CollectTime, row.SumEnergy - energy}, resolution);
-                row.Cost = TieredCost(before + energy, energy);
-                useAtEnd.emplace(ShiftPeriods(resolution, row.CollectTime, 1), before + energy);
-            } else if (resolution == TStoreTable::DayData) {
-                row.Cost = TimeOfUseCost(row, TStoreTable::HourData, at,
-                                         TextToDateTime(row.CollectTime.left(11) + QStringLiteral("23:59:59")));
-            } else {
-                row.Cost = energy * TimeOfUseRate(row.CollectTime);
-            }
-            break;
-        case TStoreTable::MonthData:
-            row.Cost = mode == Tiered ? TieredCost(energy, energy)
-                                      : TimeOfUseCost(row, TStoreTable::DayData, at,
-                                                      at.addMonths(1).addDays(-1).addSecs(23 * 3600));
-            break;
-        case TStoreTable::YearData: {
-            const QDateTime end = TextToDateTime(row.CollectTime.left(4) + QStringLiteral("-12-31 23:59:59"));
-            row.Cost =
-                mode == Tiered ? TieredYearCost(row, at, end) : TimeOfUseCost(row, TStoreTable::MonthData, at, end);
-            break;
-        }
-        case TStoreTable::SecondData:
-        case TStoreTable::WeekData:
-            row.Cost = 0.0; // never priced
-            break;
-        }
-    }
+    for (const qsizetype i : order)
+        rows[i].Cost = pricer.cost(rows[i]);
+}
+
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun)
+{
+    PriceRows(CurrentTariff(), resolution, rows, sameRun);
 }
 
 double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy)
 {
     const QString monthStart = time.left(7) + QStringLiteral("-01 00:00:00");
-    return MonthUseBefore({}, gatewayId, meter, monthStart, time, Reading{time, sumEnergy}, TStoreTable::MinuteData);
+    return PeriodUseBefore({}, gatewayId, meter, monthStart, _incMonth(monthStart, 1), MonthFinerTables, time,
+                           Reading{time, sumEnergy}, TStoreTable::MinuteData);
 }
 
 double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,

@@ -1,4 +1,5 @@
 #include "core/tariff/TariffRules.h"
+#include "core/common/SettingKeys.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,14 +24,57 @@ bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& en
     return MinuteOfDay(start) <= m && m < SliceEndMinute(start, end);
 }
 
-int RatesInUse()
+namespace {
+
+// The newest version's prices as Environment holds them, without its fees.
+TTariffPrices EnvironmentPrices()
 {
-    return std::clamp(Environment.RateCount, 1, static_cast<int>(Environment.Rates.size()));
+    const TEnvironment& e = Environment;
+    TTariffPrices p;
+    p.Mode = e.TariffMode;
+    p.SimpleRate = e.SimpleRate;
+    p.TierCount = e.TierCount;
+    p.TieredRates = e.TieredRates;
+    p.TieredThresholds = e.TieredThresholds;
+    p.TierPeriod = e.TierPeriod;
+    p.RateCount = e.RateCount;
+    p.Rates = e.Rates;
+    p.DynamicBaseRate = e.DynamicBaseRate;
+    p.Charges = e.Charges;
+    return p;
 }
 
-int TiersInUse()
+} // namespace
+
+TTariffPrices NewestTariffPrices()
 {
-    return std::clamp(Environment.TierCount, 2, static_cast<int>(Environment.TieredRates.size()));
+    TTariffPrices p = EnvironmentPrices();
+    // Read as each batch is priced, so that a fee saved on the basic settings counts at once.
+    const auto fee = [](const Setting<double>& setting) {
+        return setting.storedText() ? std::optional<double>(setting.read()) : std::nullopt;
+    };
+    p.SolarFee = fee(settings::SolarFeedbackFee());
+    p.WindFee = fee(settings::WindFeedbackFee());
+    return p;
+}
+
+TTariff CurrentTariff()
+{
+    TTariff tariff;
+    tariff.Versions = Environment.OlderTariffVersions;
+    tariff.Versions << TTariffVersion{Environment.TariffValidFrom, NewestTariffPrices()};
+    tariff.Calendar = Environment.TariffCalendar;
+    return tariff;
+}
+
+int RatesInUse(const TTariffPrices& prices)
+{
+    return std::clamp(prices.RateCount, 1, static_cast<int>(prices.Rates.size()));
+}
+
+int TiersInUse(const TTariffPrices& prices)
+{
+    return std::clamp(prices.TierCount, 2, static_cast<int>(prices.TieredRates.size()));
 }
 
 namespace {
@@ -55,60 +99,105 @@ bool RateAppliesOn(const TTariffRateRecord& rate, int dayOfWeek)
     }
 }
 
+// The bands as the tiers draw them: band k runs from the bound before it to its own
+// threshold, the last one without end; a threshold below the one before it (a
+// hand-edited file) leaves its band empty.
+template <typename Visit>
+void ForEachBand(const TTariffPrices& prices, Visit&& visit)
+{
+    const int bands = TiersInUse(prices);
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    double low = -unbounded;
+    for (int k = 0; k < bands; ++k) {
+        const double high = k == bands - 1 ? unbounded : std::max(low, prices.TieredThresholds[size_t(k)]);
+        visit(k, low, high);
+        low = high;
+    }
+}
+
 } // namespace
 
-int TariffRateIndexAt(const QDateTime& t)
+int TariffRateIndexAt(const TTariffPrices& prices, const TTariffCalendar& calendar, const QDateTime& t)
 {
-    const int count = RatesInUse();
-    const int day = t.date().dayOfWeek();
+    const int count = RatesInUse(prices);
+    const int day = calendar.isHoliday(t.date()) ? calendar.HolidayDayType : t.date().dayOfWeek();
     for (int k = 2; k <= count; ++k) {
-        const TTariffRateRecord& rate = Environment.Rates[k - 1];
+        const TTariffRateRecord& rate = prices.Rates[size_t(k - 1)];
         if (RateAppliesOn(rate, day) && TimeInSlice(t, rate.StartTime, rate.EndTime))
             return k;
     }
     return 1;
 }
 
-double TieredCost(double runningTotal, double amount)
+QList<TTierPart> TierParts(const TTariffPrices& prices, double runningTotal, double amount)
+{
+    // The amount runs from runningTotal − amount to runningTotal, and every band it
+    // crosses holds its own part. A part below 0 is band 1's.
+    QList<TTierPart> parts;
+    const double from = runningTotal - amount;
+    ForEachBand(prices, [&](int k, double low, double high) {
+        const double part = std::min(runningTotal, high) - std::max(from, low);
+        if (part > 0.0)
+            parts << TTierPart{k, part};
+    });
+    return parts;
+}
+
+double TieredCost(const TTariffPrices& prices, double runningTotal, double amount)
 {
     if (!std::isfinite(runningTotal) || !std::isfinite(amount))
         return std::numeric_limits<double>::quiet_NaN(); // no figure to price, no price
     if (amount < 0.0) // a total that went back: the price of the part taken back, negative
-        return -TieredCost(runningTotal - amount, -amount);
-    const auto& price = Environment.TieredRates;
-    const auto& threshold = Environment.TieredThresholds;
-    const int bands = TiersInUse();
-    // The amount runs from runningTotal − amount to runningTotal, and every band it
-    // crosses prices its own part. A part below 0 is band 1's; a threshold below the
-    // one before it (a hand-edited file) leaves its band empty.
-    const double from = runningTotal - amount;
-    constexpr double unbounded = std::numeric_limits<double>::infinity();
-    double low = -unbounded;
+        return -TieredCost(prices, runningTotal - amount, -amount);
     double cost = 0.0;
-    for (int k = 0; k < bands; ++k) {
-        const double high = k == bands - 1 ? unbounded : std::max(low, threshold[size_t(k)]);
-        const double part = std::min(runningTotal, high) - std::max(from, low);
-        if (part > 0.0)
-            cost += part * price[size_t(k)];
-        low = high;
-    }
+    for (const TTierPart& part : TierParts(prices, runningTotal, amount))
+        cost += part.Energy * prices.TieredRates[size_t(part.Band)];
     return cost;
+}
+
+double TieredRateAt(const TTariffPrices& prices, double runningTotal)
+{
+    double rate = prices.TieredRates[0];
+    ForEachBand(prices, [&](int k, double low, double) {
+        if (k == 0 || runningTotal >= low)
+            rate = prices.TieredRates[size_t(k)];
+    });
+    return rate;
+}
+
+double FeedInFeeOf(const TTariffPrices& prices, const QString& kind)
+{
+    const QString name = kind.trimmed();
+    if (name.compare(u"Solar", Qt::CaseInsensitive) == 0 && prices.SolarFee)
+        return *prices.SolarFee;
+    if (name.compare(u"Wind", Qt::CaseInsensitive) == 0 && prices.WindFee)
+        return *prices.WindFee;
+    return settings::TypeCode(kind).read();
+}
+
+int TariffRateIndexAt(const QDateTime& t)
+{
+    return TariffRateIndexAt(EnvironmentPrices(), Environment.TariffCalendar, t);
+}
+
+double TieredCost(double runningTotal, double amount)
+{
+    return TieredCost(EnvironmentPrices(), runningTotal, amount);
 }
 
 double TieredRateAt(double runningTotal)
 {
-    const auto& price = Environment.TieredRates;
-    const auto& threshold = Environment.TieredThresholds;
-    const int bands = TiersInUse();
-    // The bands as TieredCost draws them.
-    double low = -std::numeric_limits<double>::infinity();
-    for (int k = 0; k < bands - 1; ++k) {
-        const double high = std::max(low, threshold[size_t(k)]);
-        if (runningTotal < high)
-            return price[size_t(k)];
-        low = high;
-    }
-    return price[size_t(bands - 1)];
+    return TieredRateAt(EnvironmentPrices(), runningTotal);
+}
+
+int RatesInUse()
+{
+    return RatesInUse(EnvironmentPrices());
+}
+
+int TiersInUse()
+{
+    return TiersInUse(EnvironmentPrices());
 }
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)

@@ -12,21 +12,48 @@ int MinuteOfDay(const QDateTime& t);
 int SliceEndMinute(const QDateTime& start, const QDateTime& end);
 // start ≤ t < end on the minute of the day; a slice whose end is not after its start covers nothing.
 bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& end);
-// The time-of-use rate (1 … RateCount of Environment) in force at t; 1 when no other rate matches.
+
+// The tariff the store prices with now: the newest version from Environment's tariff
+// fields (its feed-in fees from the basic settings), the older versions and the calendar
+// Environment holds.
+TTariff CurrentTariff();
+// The newest version alone, as Environment holds it.
+TTariffPrices NewestTariffPrices();
+
+// The time-of-use rate (1 … RateCount) in force at t: the first of rates 2 … RateCount
+// whose weekday and slice hold t, else 1. On a holiday of the calendar the slices of its
+// holiday day type apply, whatever the weekday.
+int TariffRateIndexAt(const TTariffPrices& prices, const TTariffCalendar& calendar, const QDateTime& t);
+// The price of amount kWh when the running total of the tier period (a month's or a
+// day's use), the amount included, is runningTotal: each band the amount crosses prices
+// its own part, so the parts of a period cost what the whole period costs.
+double TieredCost(const TTariffPrices& prices, double runningTotal, double amount);
+// The price per kWh of the next kWh at that running total: the band above a threshold
+// once the total has reached it.
+double TieredRateAt(const TTariffPrices& prices, double runningTotal);
+// The band (0 … TierCount − 1) each part of an amount falls in, and that part; parts of 0
+// are left out.
+struct TTierPart {
+    int Band = 0;
+    double Energy = 0.0;
+};
+QList<TTierPart> TierParts(const TTariffPrices& prices, double runningTotal, double amount);
+// RateCount and TierCount brought into the range the arrays hold (a hand-edited file may hold anything).
+int RatesInUse(const TTariffPrices& prices);
+int TiersInUse(const TTariffPrices& prices);
+// What a kWh of a generation kind (its generation type's name) earns under the version:
+// its Solar or Wind fee when it has one, else the kind's code ([const] of Network.ini).
+double FeedInFeeOf(const TTariffPrices& prices, const QString& kind);
+
+// The same over the newest version and the calendar of Environment.
 int TariffRateIndexAt(const QDateTime& t);
-// The price of amount kWh when the month's running total, the amount included, is
-// runningTotal: each band the amount crosses prices its own part, so the parts of a
-// month cost what the whole month costs.
 double TieredCost(double runningTotal, double amount);
-// The price per kWh of the next kWh when the month's running total is runningTotal: the
-// band above a threshold once the total has reached it.
 double TieredRateAt(double runningTotal);
+int RatesInUse();
+int TiersInUse();
+
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2);
 // True when the slices of rates 2 … rateCount are pairwise free of overlap.
 bool ValidateTimeSlices(int rateCount, const std::array<QDateTime, 6>& starts, const std::array<QDateTime, 6>& ends);
-
-// RateCount and TierCount brought into the range the arrays hold (a hand-edited file may hold anything).
-int RatesInUse();
-int TiersInUse();
 
 } // namespace korvex

@@ -6,6 +6,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
 #include "core/tariff/TariffRules.h"
+#include <algorithm>
 
 namespace korvex {
 
@@ -42,7 +43,7 @@ void CheckInRange(const QString& what, int value, int low, int high)
 
 bool SaveTariffSettings(const TTariffInputs& inputs)
 {
-    CheckInRange(QStringLiteral("tariff mode"), inputs.TariffMode, Simple, TimeOfUse);
+    CheckInRange(QStringLiteral("tariff mode"), inputs.TariffMode, Simple, Dynamic);
     CheckInRange(QStringLiteral("band count"), inputs.TierCount, MinTierCount, int(inputs.TieredRates.size()));
     CheckInRange(QStringLiteral("rate count"), inputs.RateCount, MinRateCount, int(inputs.Rates.size()));
     std::array<QDateTime, 6> starts, ends;
@@ -61,6 +62,8 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     TEnvironment next = Environment;
     next.TariffMode = inputs.TariffMode;
     next.SimpleRate = ParseDouble(inputs.SimpleRate);
+    // A screen without the dynamic page keeps the base rate saved.
+    next.DynamicBaseRate = inputs.DynamicBaseRate.isNull() ? next.DynamicBaseRate : ParseDouble(inputs.DynamicBaseRate);
     for (size_t k = 0; k < next.TieredRates.size(); ++k) {
         next.TieredRates[k] = ParseDouble(inputs.TieredRates[k]);
         next.TieredThresholds[k] = ParseDouble(inputs.TieredThresholds[k]);
@@ -80,6 +83,7 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     write.set(settings::TariffMode(), next.TariffMode);
     keep(settings::TierCount(), next.TierCount);
     keep(settings::SimpleRate(), next.SimpleRate);
+    keep(settings::DynamicBaseRate(), next.DynamicBaseRate);
     for (int k = 1; k <= 4; ++k)
         keep(settings::TieredRate(k), next.TieredRates[k - 1]);
     for (int k = 1; k <= 4; ++k)
@@ -99,12 +103,53 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
 
     Environment.TariffMode = next.TariffMode;
     Environment.SimpleRate = next.SimpleRate;
+    Environment.DynamicBaseRate = next.DynamicBaseRate;
     Environment.TierCount = next.TierCount;
     Environment.TieredRates = next.TieredRates;
     Environment.TieredThresholds = next.TieredThresholds;
     Environment.RateCount = next.RateCount;
     Environment.Rates = next.Rates;
     return true;
+}
+
+void SaveTariffCharges(const TTariffChargeInputs& inputs)
+{
+    const auto notBelowZero = [](const QString& what, const QString& typed) {
+        const QString text = typed.trimmed();
+        const double value = ParseDouble(text);
+        if (value < 0.0)
+            throw ConversionError(QStringLiteral("%1: %2 is below 0").arg(what, text));
+        return value;
+    };
+    TTariffCharges charges;
+    charges.StandingCharge = notBelowZero(QStringLiteral("standing charge"), inputs.StandingCharge);
+    charges.LevyPerKWh = notBelowZero(QStringLiteral("levy"), inputs.LevyPerKWh);
+    charges.TaxPercent = notBelowZero(QStringLiteral("tax"), inputs.TaxPercent);
+    if (charges.TaxPercent > 100.0)
+        throw ConversionError(QStringLiteral("tax: %1 is above 100").arg(inputs.TaxPercent.trimmed()));
+    CheckInRange(QStringLiteral("tier period"), inputs.TierPeriod, TiersPerMonth, TiersPerDay);
+    CheckInRange(QStringLiteral("cycle start day"), inputs.CycleStartDay, 1, MaxCycleStartDay);
+    SettingsWrite()
+        .set(settings::StandingCharge(), charges.StandingCharge)
+        .set(settings::LevyPerKWh(), charges.LevyPerKWh)
+        .set(settings::TaxPercent(), charges.TaxPercent)
+        .set(settings::TierPeriod(), inputs.TierPeriod)
+        .set(settings::CycleStartDay(), inputs.CycleStartDay)
+        .save();
+    Environment.Charges = charges;
+    Environment.TierPeriod = inputs.TierPeriod;
+    Environment.TariffCalendar.CycleStartDay = inputs.CycleStartDay;
+}
+
+void SaveHolidays(const QList<QDate>& days, int dayType)
+{
+    CheckInRange(QStringLiteral("holiday day type"), dayType, Qt::Monday, Qt::Sunday);
+    QList<QDate> sorted = days;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    SettingsWrite().set(settings::Holidays(), sorted).set(settings::HolidayDayType(), dayType).save();
+    Environment.TariffCalendar.Holidays = sorted;
+    Environment.TariffCalendar.HolidayDayType = dayType;
 }
 
 } // namespace korvex

@@ -3,6 +3,7 @@
 #include "ui/kit/Chrome.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -62,6 +63,14 @@ QComboBox* AddList(QWidget* parent, const QString& name, const QRect& at, bool e
     if (editable)
         list->setInsertPolicy(QComboBox::NoInsert); // a typed value is a value, not a new choice
     return list;
+}
+
+QDateEdit* AddDatePicker(QWidget* parent, const QString& name, const QRect& at)
+{
+    auto* picker = Placed(new QDateEdit(parent), name, at);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    return picker;
 }
 
 QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& text, const QRect& at)

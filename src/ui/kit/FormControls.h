@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ QLineEdit* AddEdit(QWidget* parent, const QString& name, const QRect& at);
 // A drop-down list; editable ones take free text too.
 QComboBox* AddList(QWidget* parent, const QString& name, const QRect& at, bool editable);
 QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& text, const QRect& at);
+// A day, "yyyy-MM-dd", with a calendar to pick it from.
+QDateEdit* AddDatePicker(QWidget* parent, const QString& name, const QRect& at);
 QPushButton* AddButton(QWidget* parent, const QString& name, const QString& text, const QRect& at);
 
 // Style sheet of text on the dark surface.

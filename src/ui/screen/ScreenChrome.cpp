@@ -60,12 +60,14 @@ constexpr ScreenChrome kScreens[] = {
     {Website, u"frmWebsite", u"lblWebsite", u"Website", u"Website", u"Website", ButtonBar::Device, u"NetWork"},
     {GooglePowerMeter, u"frmGooglePowerMeter", u"lblGooglePowermeter", u"GooglePowermeter", u"GooglePowermeter",
      u"Google PowerMeter", ButtonBar::Device, u"NetWork"},
+    {Bill, u"frmBill", u"lblBill", u"BillForm", u"Bill", u"Bill", ButtonBar::Views, u"DayCostForm"},
 };
 
 constexpr BarButton kViewsBar[] = {
     {u"btnPower", u"BarPower.png", u"power", u"power now", PowerNow},
     {u"btnTemp", u"BarTemp.png", u"temperature", u"temperature", Temperature},
     {u"btnCost", u"BarCost.png", u"cost", u"cost", DayCost},
+    {u"btnBill", u"BarBill.png", u"bill", u"bill", Bill},
     {u"btnCarbon", u"BarCarbon.png", u"carbon", u"carbon", DayCarbon},
     {u"btnGuide", u"BarGuide.png", u"guide", u"guide", SavingGuide},
 };

@@ -31,8 +31,9 @@ enum class ScreenId {
     Hourfactor,
     Website,
     GooglePowerMeter,
+    Bill,
 };
-inline constexpr int kScreenCount = int(ScreenId::GooglePowerMeter) + 1;
+inline constexpr int kScreenCount = int(ScreenId::Bill) + 1;
 
 // The three pop-up menus belong to the main screen and every screen opens them.
 enum class SharedMenu { Collect, System, Help };

@@ -10,6 +10,7 @@
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormNote.h"
 #include "ui/settings/TariffDial.h"
+#include "ui/settings/TariffPageControls.h"
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,16 +28,6 @@ namespace korvex {
 namespace {
 
 const QString kSection = QStringLiteral("SystemTariff");
-
-QString TariffText(const QString& key, const QString& defaultValue)
-{
-    return ReadResourceText(kSection, key, defaultValue);
-}
-
-QString TariffText(const char16_t* key, const char16_t* defaultValue)
-{
-    return TariffText(QString::fromUtf16(key), QString::fromUtf16(defaultValue));
-}
 
 constexpr int kBandRowTop = 38;
 constexpr int kBandRowStep = 51;
@@ -126,12 +117,13 @@ void TfrmTariff::buildModes()
         {u"rdoSimpleRate", u"SimpleRate", u"SIMPLE RATE"},
         {u"rdoTieredRate", u"TieredRate", u"TIERED RATE"},
         {u"rdoTariffRate", u"TariffRate", u"TARIFF RATE"},
+        {u"rdoDynamicRate", u"DynamicRate", u"DYNAMIC RATE"},
     };
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < int(std::size(modes)); ++i) {
         auto* radio = new QRadioButton(TariffText(modes[i].key, modes[i].text), group);
         radio->setObjectName(QString::fromUtf16(modes[i].radio));
         UseSurfaceText(radio);
-        radio->move(20 + 230 * i, 24);
+        radio->move(20 + 170 * i, 24);
         radio->adjustSize(); // the whole control is what takes the click
         m_rdo[size_t(i)] = radio;
     }
@@ -142,7 +134,7 @@ void TfrmTariff::buildModes()
     m_pageRate->setDocumentMode(true);
     m_pageRate->setStyleSheet(QStringLiteral(
         "QTabWidget::pane { background: #f2f5f6; border-radius: 6px; }"
-        "QTabBar::tab { background: #1e8e82; color: #eef3f5; border-radius: 4px; padding: 5px 18px; margin: 2px; }"
+        "QTabBar::tab { background: #1e8e82; color: #eef3f5; border-radius: 4px; padding: 5px 12px; margin: 2px; }"
         "QTabBar::tab:selected { background: #35c2b0; }"));
     struct Page {
         const char16_t* name;
@@ -154,6 +146,11 @@ void TfrmTariff::buildModes()
         {u"tabSimple", u"Simple", u"Simple", &TfrmTariff::buildSimplePage},
         {u"tabTiered", u"Tiered", u"Tiered", &TfrmTariff::buildTieredPage},
         {u"tabTariff", u"Tariff", u"Tariff", &TfrmTariff::buildTariffPage},
+        // The mode pages first: a page's index is its mode's.
+        {u"tabDynamic", u"Dynamic", u"Dynamic", &TfrmTariff::buildDynamicPage},
+        {u"tabCharges", u"Charges", u"Charges", &TfrmTariff::buildChargesPage},
+        {u"tabVersions", u"Versions", u"Versions", &TfrmTariff::buildVersionsPage},
+        {u"tabHolidays", u"Holidays", u"Holidays", &TfrmTariff::buildHolidaysPage},
     };
     for (const Page& p : pages) {
         auto* page = new QWidget;
@@ -168,25 +165,6 @@ void TfrmTariff::buildModes()
 
 namespace {
 
-QLabel* PageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(at);
-    label->setFont(ArialBold(13));
-    return label;
-}
-
-QLabel* MoneyPicture(QWidget* parent, const QString& name, const QRect& at)
-{
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(name);
-    picture->setGeometry(at);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setFont(ArialBold(15));
-    return picture;
-}
-
 // A page's count of rows, 2 to maximum, with its question beside it.
 QSpinBox* CountSpin(QWidget* page, const Caption& question, const QString& name, int maximum)
 {
@@ -196,11 +174,6 @@ QSpinBox* CountSpin(QWidget* page, const Caption& question, const QString& name,
     spin->setGeometry(270, 12, 60, 26);
     spin->setRange(2, maximum);
     return spin;
-}
-
-QPushButton* SaveButton(QWidget* parent, const QString& name, const QRect& at)
-{
-    return AddButton(parent, name, TariffText(u"Save", u"Save"), at);
 }
 
 } // namespace
@@ -378,11 +351,12 @@ void TfrmTariff::LoadTariffScreen()
         for (size_t d = 0; d < 7; ++d)
             setDayCell(row.days[d], rate.*kRecordDays[d]);
     }
+    loadExtraPages();
 }
 
 void TfrmTariff::wire()
 {
-    for (int mode = 0; mode < 3; ++mode)
+    for (int mode = 0; mode < int(m_rdo.size()); ++mode)
         on(m_rdo[size_t(mode)], &QRadioButton::clicked, QStringLiteral("rdoClick"), [this, mode] { rdoClick(mode); });
     on(m_pageRate, &QTabWidget::currentChanged, QStringLiteral("pageRateChange"),
        [this](int page) { pageRateChange(page); });
@@ -390,7 +364,7 @@ void TfrmTariff::wire()
        [this] { spinThresoldNumsChange(); });
     on(m_spinTariffNums, &QSpinBox::valueChanged, QStringLiteral("spinTariffNumsChange"),
        [this] { spinTariffNumsChange(); });
-    for (const char16_t* name : {u"btnSimpleSave", u"btnTieredSave", u"btnTariffSave"})
+    for (const char16_t* name : {u"btnSimpleSave", u"btnTieredSave", u"btnTariffSave", u"btnDynamicSave"})
         on(findChild<QPushButton*>(QString::fromUtf16(name)), &QPushButton::clicked, QStringLiteral("btnSaveClick"),
            [this] { btnSaveClick(); });
     for (int n = 0; n < int(m_rates.size()); ++n) {
@@ -406,6 +380,7 @@ void TfrmTariff::wire()
     }
     on(m_imgTurntable, &PressableLabel::pressed, QStringLiteral("imgTurntableMouseDown"),
        [this](QPoint at) { imgTurntableMouseDown(at); });
+    wireExtraPages();
 }
 
 void TfrmTariff::FormShow()
@@ -414,6 +389,7 @@ void TfrmTariff::FormShow()
     DrawDial();
     showCurrencyPictures();
     showFeedInFees();
+    showPricesHeld(); // of the gateway chosen now
 }
 
 void TfrmTariff::rdoClick(int mode)
@@ -500,6 +476,7 @@ TTariffInputs TfrmTariff::inputs() const
     const auto checked = std::ranges::find_if(m_rdo, [](const QRadioButton* r) { return r->isChecked(); });
     in.TariffMode = quint8(checked != m_rdo.end() ? checked - m_rdo.begin() : m_pageRate->currentIndex());
     in.SimpleRate = m_edtSimpleRate->text();
+    in.DynamicBaseRate = m_edtDynamicBaseRate->text();
     in.TierCount = m_spinThresoldNums->value();
     for (size_t k = 0; k < 4; ++k) {
         in.TieredRates[k] = m_edtTieredRate[k]->text();
@@ -525,6 +502,7 @@ void TfrmTariff::btnSaveClick()
     if (!checkPrices() || !checkThresholds() || !SaveTariffSettings(inputs()))
         return;
     DrawDial();
+    showVersions();
     // Beside the Save button of the page shown.
     for (QPushButton* button : m_pageRate->currentWidget()->findChildren<QPushButton*>())
         if (button->objectName().endsWith(u"Save"))
@@ -563,7 +541,9 @@ bool TfrmTariff::checkPrices()
     FieldChecks checks(context().messages);
     checks.reveal([this](QWidget* field) { revealField(field); });
     const auto numbered = [](const QString& heading, size_t i) { return heading + u' ' + QString::number(i + 1); };
-    checks.namedDecimal(m_edtSimpleRate, TariffText(u"SimpleRate", u"SIMPLE RATE"), m_edtSimpleRate->text(), value);
+    checks.namedDecimal(m_edtSimpleRate, TariffText(u"SimpleRate", u"SIMPLE RATE"), m_edtSimpleRate->text(), value)
+        .namedDecimal(m_edtDynamicBaseRate, TariffText(u"DynamicBaseRate", u"Base rate"), m_edtDynamicBaseRate->text(),
+                      value);
     const QString rate = TariffText(u"Rate", u"Rate"), threshold = TariffText(u"Threshold", u"THRESHOLD");
     for (size_t k = 0; k < m_edtTieredRate.size(); ++k)
         checks.namedDecimal(m_edtTieredRate[k], numbered(rate, k), m_edtTieredRate[k]->text(), value)

@@ -16,6 +16,7 @@
 #include "ui/shell/TfrmAbout.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/store/TfrmSystemData.h"
+#include "ui/views/TfrmBill.h"
 #include "ui/views/TfrmDayCarbon.h"
 #include "ui/views/TfrmDayCost.h"
 #include "ui/views/TfrmEnergy.h"
@@ -87,6 +88,7 @@ constexpr struct {
     {Hourfactor, AddDeviceScreen<TfrmHourfactor>},
     {Website, AddDeviceScreen<TfrmWebsite>},
     {GooglePowerMeter, AddDeviceScreen<TfrmGooglePowerMeter>},
+    {Bill, AddScreen<TfrmBill>},
 };
 
 } // namespace

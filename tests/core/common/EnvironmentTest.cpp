@@ -108,9 +108,9 @@ TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRangeIntervalsKept
         int expected;
     };
     const Case cases[] = {
-        {u"tariffRateNums", u"1", 2},        {u"tariffRateNums", u"9", 6},       {u"tariffRateNums", u"-3", 2},
-        {u"tieredThresoldNum", u"0", 2},     {u"tieredThresoldNum", u"5", 4},    {u"TariffMode", u"7", TimeOfUse},
-        {u"TariffMode", u"-1", Simple},      {u"TariffMode", u"256", TimeOfUse}, {u"CollectDataInterval", u"0", 0},
+        {u"tariffRateNums", u"1", 2},        {u"tariffRateNums", u"9", 6},     {u"tariffRateNums", u"-3", 2},
+        {u"tieredThresoldNum", u"0", 2},     {u"tieredThresoldNum", u"5", 4},  {u"TariffMode", u"7", Dynamic},
+        {u"TariffMode", u"-1", Simple},      {u"TariffMode", u"256", Dynamic}, {u"CollectDataInterval", u"0", 0},
         {u"CollectDataInterval", u"-5", -5},
     };
     for (const Case& c : cases) {
