@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmMain.h"
+#include "core/alerts/AlertMonitor.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/CollectionSettings.h"
 #include "core/collect/InstanceLock.h"
@@ -13,6 +14,7 @@
 #include "core/views/FigureMeanings.h"
 #include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FormNote.h"
+#include "ui/shell/AlertBanner.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/Navigation.h"
 #include "ui/shell/PowerButton.h"
@@ -174,6 +176,11 @@ void TfrmMain::buildControls()
     // A connection that was made is said here; one that fails has its box.
     m_lblLinkStatus = new FormNote(this, QStringLiteral("lblLinkStatus"), QRect(116, 571, 270, 28));
 
+    m_alerts = new AlertBanner(this);
+    m_alerts->setGeometry(40, 100, 900, 44);
+    on(m_alerts->seenButton(), &QPushButton::clicked, QStringLiteral("btnAlertSeenClick"),
+       [this] { m_alerts->markSeen(); });
+
     m_lblBackground = new QLabel(this);
     m_lblBackground->setObjectName(QStringLiteral("lblCollectedInBackground"));
     m_lblBackground->setFont(ArialBold(13));
@@ -249,6 +256,16 @@ void TfrmMain::ShowMainTexts()
     // The power buttons are drawn by FormShow, which follows every ShowMainTexts.
 }
 
+void TfrmMain::showAlerts()
+{
+    m_alerts->refresh(Environment.GatewayId);
+}
+
+void TfrmMain::followAlerts(AlertMonitor* monitor)
+{
+    on(monitor, &AlertMonitor::raised, QStringLiteral("AlertRaised"), [this] { showAlerts(); });
+}
+
 void TfrmMain::FormShow()
 {
     const int n = MeterCount(Environment.GatewayId);
@@ -276,6 +293,7 @@ void TfrmMain::FormShow()
         figures << latestPower(meter);
     for (qsizetype i = 0; i < figures.size(); ++i)
         DrawPowerButton(buttons[i], figures[i]);
+    showAlerts();
 }
 
 void TfrmMain::layOutPowerButtons(int meters)
@@ -443,6 +461,9 @@ void TfrmMain::followBackgroundCollection()
 
 void TfrmMain::Timer1Timer()
 {
+    // korvex-collect records its alerts in the file, the no-data one without a new run.
+    if (++m_ticks % 60 == 0)
+        showAlerts();
     if (m_viewer)
         followBackgroundCollection();
     m_lblShowUpdateTime->setText(u' ' + Environment.LastUpdateTime);

@@ -1,6 +1,7 @@
 #include "ui/views/TfrmPowerNow.h"
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
+#include "core/insights/AlwaysOnLine.h"
 #include <utility>
 
 namespace korvex {
@@ -62,7 +63,8 @@ void TfrmPowerNow::showFigures(const TPowerNowPanel& panel)
 
 void TfrmPowerNow::showChart()
 {
-    const TPowerNowChart model = BuildPowerNowChart(Environment.GatewayId, m_state, m_texts);
+    TPowerNowChart model = BuildPowerNowChart(Environment.GatewayId, m_state, m_texts);
+    AddAlwaysOnLine(model.Chart, ChannelAlwaysOn(Environment.GatewayId, m_state.Meter));
     const TPowerNowFooter& f = model.Footer;
     showScreenChart(
         model, {f.FirstDay, f.FirstDayLoad, f.FirstDayGeneration, f.SecondDay, f.SecondDayLoad, f.SecondDayGeneration});
