@@ -4,7 +4,7 @@
 #include "PythonTools.h"
 #include "UiTestSupport.h"
 #include "core/store/Ingestion.h"
-#include "ui/shell/DesktopOpen.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/views/TfrmBill.h"
 #include <QComboBox>
 #include <QDateEdit>

@@ -555,7 +555,7 @@ TEST_F(DataScreenInTheWindow, TheMailCarriesTheGridOnScreenNamedByItsGatewayReso
     }
     start();
     WriteMailSettings(server.port());
-    SwitchScreen(ScreenId::SystemData);
+    ShowScreen(ScreenId::SystemData);
     auto* data = Screen(ScreenId::SystemData);
     // Gateway 1's years, exported.
     data->findChild<QToolButton*>(u"btnDataType1"_s)->click();
@@ -615,7 +615,7 @@ TEST_F(DataScreenInTheWindow, AnotherGatewayReloadsTheGrid)
         InsertRow(TStoreTable::DayData, row);
     }
     start();
-    SwitchScreen(ScreenId::SystemData);
+    ShowScreen(ScreenId::SystemData);
     auto* grid = Find<QTableView>(u"dataGrid"_s, ScreenId::SystemData);
     ASSERT_EQ(GridTexts(grid).size(), 2);
     EXPECT_EQ(GridTexts(grid)[1][2], u"11");

@@ -69,13 +69,13 @@ void CollectionEngine::tick()
 // The run's frames reach its gateway, which is still the selected one.
 bool CollectionEngine::onTheGatewaysLink() const
 {
-    return Environment.GatewayId == m_buffers.GatewayId && m_sender.TargetsGateway(m_buffers.GatewayId);
+    return Environment.GatewayId == m_buffers.GatewayId && m_sender.targetsGateway(m_buffers.GatewayId);
 }
 
 bool CollectionEngine::CollectNow(const QString& gatewayId)
 {
     if (isCollecting() || gatewayId.isEmpty() || gatewayId != Environment.GatewayId
-        || !m_sender.TargetsGateway(gatewayId))
+        || !m_sender.targetsGateway(gatewayId))
         return false;
     // Checked before anything is asked: a run on them would store wrong figures or nothing.
     if (const QStringList problems = CollectionSettingsProblems(gatewayId); !problems.isEmpty()) {
@@ -151,7 +151,7 @@ void CollectionEngine::askClock()
     const quint64 stage = newStage();
     // Only this wait takes the replies: the screens' exchanges and an earlier run's
     // answers that come late are not this run's clock.
-    const bool sent = m_sender.SendRequest(BuildFrame(items), this, [this, stage](const Message& reply) {
+    const bool sent = m_sender.sendRequest(BuildFrame(items), this, [this, stage](const Message& reply) {
         if (!movedOn(stage))
             handleClockReply(reply);
     });
@@ -415,7 +415,7 @@ void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, cons
     newStage();
     if (closeSocket)
         m_sender.CloseSocket();
-    m_sender.ClearReceiveBuffer();
+    m_sender.clearReceiveBuffer();
     finish(result, false);
 }
 

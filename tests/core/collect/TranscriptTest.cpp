@@ -71,8 +71,8 @@ class TranscriptGateway : public FrameSender {
 public:
     explicit TranscriptGateway(const QStringList& transcript) : m_frames(Frames(transcript)) {}
 
-    bool SendFrame(const QString& frame) override { return SendRequest(frame, nullptr, {}); }
-    bool SendRequest(const QString& frame, QObject*, std::function<void(const Message&)> replies) override
+    bool SendFrame(const QString& frame) override { return sendRequest(frame, nullptr, {}); }
+    bool sendRequest(const QString& frame, QObject*, std::function<void(const Message&)> replies) override
     {
         QStringList answers;
         if (simulator) {
@@ -100,9 +100,9 @@ public:
         return true;
     }
     bool IsConnected() const override { return true; }
-    bool TargetsGateway(const QString&) const override { return true; }
+    bool targetsGateway(const QString&) const override { return true; }
     void CloseSocket() override {}
-    void ClearReceiveBuffer() override {}
+    void clearReceiveBuffer() override {}
 
     bool replayedAll() const { return m_next == m_frames.size(); }
 

@@ -122,9 +122,15 @@ TEST_F(StoreTest, UnsafeGatewayIdsAreRefusedBeforeAnyFile)
                               QString(65, u'a')};
     for (const QString& id : unsafe) {
         EXPECT_FALSE(IsSafeGatewayId(id)) << id.toStdString();
-        EXPECT_THROW(DatabaseFileName(id), StoreError) << id.toStdString();
         TCollectData rec;
-        EXPECT_THROW(LatestRow(TStoreTable::MinuteData, id, QString(), rec), StoreError) << id.toStdString();
+        try {
+            LatestRow(TStoreTable::MinuteData, id, QString(), rec);
+            ADD_FAILURE() << "read " << id.toStdString();
+        } catch (const StoreError& e) {
+            // Nothing was shown: the caller reports it.
+            EXPECT_FALSE(e.alreadyReported()) << id.toStdString();
+        }
+        EXPECT_THROW(DatabaseFileName(id), StoreError) << id.toStdString();
     }
     for (const QString& id : {QStringLiteral("00-1E-C0-0C-5A-01"), QStringLiteral("GW_1.b"), QString(64, u'a')})
         EXPECT_TRUE(IsSafeGatewayId(id)) << id.toStdString();
@@ -157,11 +163,16 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
             ADD_FAILURE() << "read";
         } catch (const StoreError& e) {
             EXPECT_EQ(e.message(), dbPath() + u' ' + QString::fromLatin1(c.reason));
+            EXPECT_TRUE(e.alreadyReported());
         }
-        EXPECT_THROW(
+        // Refused again without a word, which the caller must not add either.
+        try {
             InsertRow(TStoreTable::MinuteData,
-                      Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3})),
-            StoreError);
+                      Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
+            ADD_FAILURE() << "written";
+        } catch (const StoreError& e) {
+            EXPECT_TRUE(e.alreadyReported());
+        }
         // One message for the file, not one per operation; the file is named once.
         EXPECT_EQ(messages.take(),
                   QStringList{QStringLiteral("The file [KoData_GW1.db] ") + QString::fromLatin1(c.reason)});
@@ -230,6 +241,7 @@ TEST_F(StoreTest, AFileOrFolderThatCannotBeWrittenIsReadAndEveryWriteFailsClearl
             EXPECT_EQ(e.message(), dbPath()
                                        + QStringLiteral(" is open for reading only: the file or its folder"
                                                         " cannot be written"));
+            EXPECT_FALSE(e.alreadyReported());
         }
         EXPECT_THROW(StoreRunScope run(Gw), StoreError);
         // Writable again, it takes the write.

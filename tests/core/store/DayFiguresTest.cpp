@@ -61,9 +61,9 @@ TEST_F(StoreTest, GridFlowsNetTheMetersMinuteByMinute)
     EXPECT_DOUBLE_EQ(flows->Exported, 0.020);
     EXPECT_DOUBLE_EQ(flows->HouseLoad, 0.090);
     EXPECT_DOUBLE_EQ(flows->Generated, 0.075);
-    EXPECT_DOUBLE_EQ(flows->SelfConsumed(), 0.055);
-    EXPECT_NEAR(*flows->SelfConsumptionPercent(), 73.333, 0.001);
-    EXPECT_NEAR(*flows->SelfSufficiencyPercent(), 61.111, 0.001);
+    EXPECT_DOUBLE_EQ(flows->selfConsumed(), 0.055);
+    EXPECT_NEAR(*flows->selfConsumptionPercent(), 73.333, 0.001);
+    EXPECT_NEAR(*flows->selfSufficiencyPercent(), 61.111, 0.001);
     EXPECT_EQ(flows->Minutes, 3);
     EXPECT_EQ(flows->SkippedMinutes, 0);
 
@@ -88,8 +88,8 @@ TEST_F(StoreTest, GridFlowsLeaveOutTheMinutesAReportingMeterDoesNotKnow)
     EXPECT_EQ(flows->Minutes, 1);
     EXPECT_EQ(flows->SkippedMinutes, 2);
     // No generation or no load: no share of it.
-    EXPECT_FALSE((GridFlows{0.5, 0, 0.5, 0, 1, 0}).SelfConsumptionPercent());
-    EXPECT_FALSE((GridFlows{0, 0.5, 0, 0.5, 1, 0}).SelfSufficiencyPercent());
+    EXPECT_FALSE((GridFlows{0.5, 0, 0.5, 0, 1, 0}).selfConsumptionPercent());
+    EXPECT_FALSE((GridFlows{0, 0.5, 0, 0.5, 1, 0}).selfSufficiencyPercent());
 }
 
 // A day of meter 1: 100 W all night but for five minutes at 50 W (the fridge resting),

@@ -77,7 +77,7 @@ bool TcpCommunication::ConnectGateway()
     return !ip.isEmpty() && OpenSocket(ip, kGatewayPort);
 }
 
-bool TcpCommunication::TargetsGateway(const QString& gatewayId) const
+bool TcpCommunication::targetsGateway(const QString& gatewayId) const
 {
     const QString ip = ConfiguredAddress(gatewayId);
     if (ip.isEmpty())
@@ -116,7 +116,7 @@ bool TcpCommunication::SendFrame(const QString& frame)
     return send({frame, {}});
 }
 
-bool TcpCommunication::SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
+bool TcpCommunication::sendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
 {
     return send({frame, [context = QPointer<QObject>(context), replies = std::move(replies)](const Message& reply) {
                      if (context)
@@ -187,7 +187,7 @@ void TcpCommunication::DispatchFrame(QByteArray wire)
     }
 }
 
-void TcpCommunication::ClearReceiveBuffer()
+void TcpCommunication::clearReceiveBuffer()
 {
     m_assembler.clear();
     m_toDispatch.clear();
