@@ -5,6 +5,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include <optional>
+#include <type_traits>
 
 namespace korvex {
 
@@ -36,9 +37,11 @@ public:
         }
     }
     // The same, and nothing (and the problem) when it is out of its range.
-    std::optional<int> inRange(const Setting<int>& setting, int min, std::optional<int> max = std::nullopt)
+    template <typename T>
+    std::optional<T> inRange(const Setting<T>& setting, std::type_identity_t<T> min,
+                             std::optional<std::type_identity_t<T>> max = std::nullopt)
     {
-        const std::optional<int> v = value(setting);
+        const std::optional<T> v = value(setting);
         if (!v)
             return std::nullopt;
         if (*v >= min && (!max || *v <= *max))
@@ -75,6 +78,11 @@ void CheckTariffVersion(Checks& c, const QString& section)
             c.value(settings::RateDay(n, day, section));
     }
     c.value(settings::TariffValidFrom(section));
+    // The bill's lines beside the energy: a negative charge or a tax past the whole
+    // would print a bill nobody was sent.
+    c.inRange(settings::StandingCharge(section), 0.0);
+    c.inRange(settings::LevyPerKWh(section), 0.0);
+    c.inRange(settings::TaxPercent(section), 0.0, 100.0);
 }
 
 // How often the run asks and what it bounds, and the tariff it prices with: every
@@ -89,6 +97,7 @@ void CheckSystemBasic(Checks& c)
         CheckTariffVersion(c, settings::TariffVersionSection(k));
     c.value(settings::Holidays());
     c.value(settings::HolidayDayType());
+    c.inRange(settings::CycleStartDay(), 1, MaxCycleStartDay);
 }
 
 // How many meters the run asks for, how many records, and the type codes of the meters.
