@@ -104,6 +104,10 @@ QList<TDynamicPrice> ParseDynamicPriceFile(const QByteArray& bytes, const QTimeZ
         }
         if (!std::isfinite(price))
             throw ConversionError(LineError(number, QStringLiteral("'%1' is not a price").arg(fields[1].trimmed())));
+        if (std::abs(price) > MaxDynamicPrice)
+            throw ConversionError(LineError(number, QStringLiteral("'%1' is no price per kWh (beyond %2 either way)")
+                                                        .arg(fields[1].trimmed())
+                                                        .arg(MaxDynamicPrice, 0, 'f', 0)));
         byStart[*start] = {price, number};
     }
     if (byStart.empty())

@@ -167,6 +167,10 @@ TEST(DynamicPriceFile, RefusesWhatIsNoFileOfPricesNamingTheLine)
         {"2025-03-01 00:00,0.2\n2025-03-01 00:30,0.1\n2025-03-01 01:45,0.1\n",
          "line 3: 2025-03-01 01:45 does not start a step of 30 minutes"},
         {"2025-03-01 00:00,0.2\n2025-03-01 00:30,nan\n", "line 2: 'nan' is not a price"},
+        {"2025-03-01 00:00,0.2\n2025-03-01 00:30,1e308\n",
+         "line 2: '1e308' is no price per kWh (beyond 1000000 either way)"},
+        {"2025-03-01 00:00,-2000000\n2025-03-01 00:30,0.1\n",
+         "line 1: '-2000000' is no price per kWh (beyond 1000000 either way)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
