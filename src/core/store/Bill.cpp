@@ -1,5 +1,6 @@
 #include "core/store/Bill.h"
 #include "core/common/Calendar.h"
+#include "core/common/Errors.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DynamicPriceTable.h"
@@ -150,9 +151,18 @@ public:
         for (const auto& [version, lines] : m_lines)
             for (const auto& [kind, sum] : lines.FeedIn)
                 bill.Lines << named(sum, version, apart).line();
-        for (const TBillLine& line : bill.Lines)
+        for (const TBillLine& line : bill.Lines) {
+            // inf or nan would print as a bill's amount.
+            if (!std::isfinite(line.Amount))
+                throw ConversionError(QStringLiteral("the bill's line %1 (%2 %3 at %4) comes to no amount: a price or "
+                                                     "an energy is past any figure")
+                                          .arg(line.Line, QString::number(line.Quantity, 'f', 3), line.Unit)
+                                          .arg(line.UnitPrice));
             bill.Total += line.Amount;
+        }
         bill.Total = Cents(bill.Total);
+        if (!std::isfinite(bill.Total))
+            throw ConversionError(QStringLiteral("the bill's total comes to no amount: its lines are past any figure"));
         bill.BaseRateHours = m_baseMinutes / 60.0;
         bill.DaysWithoutUse = int(m_from.daysTo(m_to)) + 1 - int(daysWithUse.size());
         return bill;

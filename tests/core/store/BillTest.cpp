@@ -3,6 +3,7 @@
 #include "core/store/Bill.h"
 #include "StoreFixture.h"
 #include "core/common/Clock.h"
+#include "core/common/Errors.h"
 #include "core/store/DynamicPriceTable.h"
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
@@ -386,6 +387,20 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
         const TBill bill = ComputeBill(tariff, Gw, c.from, c.to);
         expectBill(bill, c.lines, c.total);
         EXPECT_EQ(bill.DaysWithoutUse, c.daysWithoutUse);
+    }
+}
+
+TEST_F(BillTest, ALineBeyondAnyAmountIsRefusedNotBilled)
+{
+    // A rate typed as 1e308: 2 kWh cost more than a double holds.
+    Meter("1").hours(D(2025, 3, 1), {8, 9}, 1).store();
+    try {
+        ComputeBill(One(Flat(1e308)), Gw, D(2025, 3, 1), D(2025, 3, 1));
+        ADD_FAILURE() << "billed";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "the bill's line Energy (2.000 kWh at 1e+308) comes to no amount: a price or an energy is past any "
+                  "figure");
     }
 }
 
