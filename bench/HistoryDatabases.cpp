@@ -4,7 +4,9 @@
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
+#include "core/common/SettingKeys.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/DayFigures.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
 #include <QDir>
@@ -28,6 +30,7 @@ namespace korvex::bench {
 
 const QDateTime DataStart = MakeDateTime(2008, 1, 1);
 const QString FirstLayoutGateway = QStringLiteral("00000100");
+const QString WideGateway = QStringLiteral("00000805");
 
 QString DataPath(const QString& gatewayId)
 {
@@ -79,9 +82,15 @@ double SolarPower(int minuteOfDay)
     return std::max(0.0, 2.0 * std::sin((minuteOfDay - 360) * M_PI / 720.0));
 }
 
-int MeterType(int meter)
+// What a history holds: its meters, of which the last generates, and whether it has seconds.
+struct Shape {
+    int meters = QueryMeters;
+    bool seconds = true;
+};
+
+int MeterType(const Shape& shape, int meter)
 {
-    return meter == QueryMeters ? -1 : 1;
+    return meter == shape.meters ? -1 : 1;
 }
 
 QString TemplatePath()
@@ -107,7 +116,7 @@ void CreateFirstLayout(SQLite::Database& db)
 // Samples from DataStart on as a collection run every minute writes them: for each
 // meter its two 30-second rows and its minute row, then the next meter. The coarser
 // tables are derived from them with INSERT … SELECT.
-void WriteHistory(SQLite::Database& db, const QString& gatewayId, const QDateTime& end)
+void WriteHistory(SQLite::Database& db, const QString& gatewayId, const QDateTime& end, const Shape& shape = {})
 {
     db.exec("PRAGMA journal_mode=OFF");
     db.exec("PRAGMA synchronous=OFF");
@@ -116,19 +125,21 @@ void WriteHistory(SQLite::Database& db, const QString& gatewayId, const QDateTim
     SQLite::Statement second(db, "INSERT OR REPLACE INTO SecondData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)");
     SQLite::Statement minute(db, "INSERT OR REPLACE INTO MinuteData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     const std::string gw = Utf8(gatewayId);
-    double sum[QueryMeters + 1] = {};
+    std::vector<double> sum(static_cast<std::size_t>(shape.meters) + 1);
     for (QDateTime t = DataStart; t < end; t = t.addSecs(60)) {
         const std::string minuteText = Text(t);
         std::string halfText = minuteText;
         halfText[17] = '3';
         const int mod = t.time().hour() * 60 + t.time().minute();
         const double temperature = 15 + 8 * std::sin((mod - 480) * M_PI / 720.0);
-        for (int m = 1; m <= QueryMeters; ++m) {
-            const double power = m == QueryMeters ? SolarPower(mod) : LoadPower(m, mod);
+        for (int m = 1; m <= shape.meters; ++m) {
+            const double power = m == shape.meters ? SolarPower(mod) : LoadPower(m, mod);
             const double half = power * 30 / 3600;
             const std::string meter = std::to_string(m);
             for (const std::string* text : std::array<const std::string*, 2>{&minuteText, &halfText}) {
                 sum[m] += half;
+                if (!shape.seconds)
+                    continue;
                 second.bind(1, gw);
                 second.bind(2, meter);
                 second.bind(3, *text);
@@ -136,7 +147,7 @@ void WriteHistory(SQLite::Database& db, const QString& gatewayId, const QDateTim
                 second.bind(5, sum[m]);
                 second.bind(6, half);
                 second.bind(7, temperature);
-                second.bind(8, MeterType(m));
+                second.bind(8, MeterType(shape, m));
                 second.exec();
                 second.reset();
             }
@@ -148,7 +159,7 @@ void WriteHistory(SQLite::Database& db, const QString& gatewayId, const QDateTim
             minute.bind(6, 2 * half);
             minute.bind(7, temperature);
             minute.bind(8, 2 * half * 0.2);
-            minute.bind(9, MeterType(m));
+            minute.bind(9, MeterType(shape, m));
             minute.exec();
             minute.reset();
         }
@@ -283,6 +294,66 @@ void UseHistory(int years)
     GenerateHistory(years);
     SetClock([years] { return Latest(years).addSecs(30); });
     Environment.GatewayId = HistoryGateway(years);
+}
+
+namespace {
+
+// The wide history as UseWideHistory leaves it: the template's layout, the type spans of
+// every table but the seconds, and the figures of every day.
+bool HoldsWideHistory(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    try {
+        if (LayoutOf(Utf8(path)) != TemplateLayout())
+            return false;
+        SQLite::Database db(Utf8(path), SQLite::OPEN_READONLY);
+        SQLite::Statement spans(db, "SELECT count(*) FROM TypeSpans WHERE ZQ52G_ID = ?1");
+        spans.bind(1, Utf8(WideGateway));
+        spans.executeStep();
+        SQLite::Statement days(db, "SELECT count(*) FROM GridDays WHERE ZQ52G_ID = ?1");
+        days.bind(1, Utf8(WideGateway));
+        days.executeStep();
+        return spans.getColumn(0).getInt() == 2 * (int(std::size(AllStoreTables)) - 1)
+               && days.getColumn(0).getInt() == DataStart.daysTo(DataStart.addYears(WideYears));
+    } catch (const SQLite::Exception&) {
+        return false;
+    }
+}
+
+void ConfigureWideMeters()
+{
+    settings::MetNums(WideGateway).write(WideMeters);
+    settings::MetElectricType(WideGateway, WideMeters).write(QStringLiteral("Generation"));
+}
+
+} // namespace
+
+void UseWideHistory()
+{
+    static bool ready = false;
+    ConfigureWideMeters();
+    if (!ready) {
+        QLockFile lock(GenerationLockPath());
+        LockGeneration(lock);
+        const QString path = DataPath(WideGateway);
+        if (!HoldsWideHistory(path)) {
+            RemoveDatabase(WideGateway);
+            std::fprintf(stderr, "generating %d years of minutes for %d meters ...\n", WideYears, WideMeters);
+            BuildFile(path, true, [&](SQLite::Database& db) {
+                WriteHistory(db, WideGateway, DataStart.addYears(WideYears), {WideMeters, false});
+                for (const TStoreTable table : AllStoreTables)
+                    FillTypeSpans(db, table);
+            });
+            std::fprintf(stderr, "rolling up the day figures ...\n");
+            while (RollUpMissingDayFigures(WideGateway, WideMeters, 366) > 0) {
+            }
+            ReleaseDatabaseConnections();
+        }
+        ready = true;
+    }
+    SetClock([] { return DataStart.addYears(WideYears).addSecs(-30); });
+    Environment.GatewayId = WideGateway;
 }
 
 // Its name has stood for this one content since it was first made: being there is enough.

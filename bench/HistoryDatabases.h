@@ -39,6 +39,16 @@ void UseHistory(int years);
 // The moment the views ask about: the newest minute of the history.
 QDateTime Latest(int years);
 
+// The history of the insights' benchmark: 8 meters (meter 8 generation) over 5 years of
+// the same curves, with minute, hour, day, week, month and year rows but no seconds (no
+// insight reads them), and every day's figures rolled up by the store.
+constexpr int WideMeters = 8;
+constexpr int WideYears = 5;
+extern const QString WideGateway;
+// Generates it when needed, configures its meters in Network.ini, sets the clock just
+// after its last minute and makes its gateway the selected one.
+void UseWideHistory();
+
 // The gateway of the first-layout month, and the file of it (not under the gateway's
 // name: a migration replaces that one), made when it is not there yet.
 extern const QString FirstLayoutGateway;

@@ -159,6 +159,51 @@ CREATE TABLE SetAside (
   PRIMARY KEY (TableName, ZQ52G_ID, ZQ52T_ID, CollectTime)
 ) WITHOUT ROWID;
 
+-- The figures of each day that the insights read over months and years, rolled up from
+-- the day's minute rows as they are stored: the gateway's flows through its grid
+-- connection, netted minute by minute over the minutes every reporting meter knows
+-- (GridDays), and each meter's always-on load, the 1st percentile of its minute power
+-- over the day and over its night, 00:00 to 06:00 (BaseLoadDays). Day is the day's
+-- start as in DayData. A file made before these tables gets them when first needed, and
+-- its days are rolled up by the runs that follow.
+CREATE TABLE GridDays (
+  ZQ52G_ID       TEXT    NOT NULL,
+  Day            TEXT    NOT NULL,
+  Imported       REAL,
+  Exported       REAL,
+  HouseLoad      REAL,
+  Generated      REAL,
+  Minutes        INTEGER NOT NULL,
+  SkippedMinutes INTEGER NOT NULL,
+  PRIMARY KEY (ZQ52G_ID, Day)
+) WITHOUT ROWID;
+
+CREATE TABLE BaseLoadDays (
+  ZQ52G_ID     TEXT    NOT NULL,
+  ZQ52T_ID     TEXT    NOT NULL,
+  Day          TEXT    NOT NULL,
+  DayBase      REAL,
+  DayMinutes   INTEGER NOT NULL,
+  NightBase    REAL,
+  NightMinutes INTEGER NOT NULL,
+  PRIMARY KEY (ZQ52G_ID, ZQ52T_ID, Day)
+) WITHOUT ROWID;
+
+-- The alerts raised for the gateway, each once for its rule, meter (empty for the
+-- gateway) and key (the day it is about, or the newest minute before a break), shown on
+-- the main screen until seen. A file made before this table gets it when first needed.
+CREATE TABLE Alerts (
+  Id       INTEGER PRIMARY KEY,
+  ZQ52G_ID TEXT    NOT NULL,
+  RaisedAt TEXT    NOT NULL,
+  Rule     TEXT    NOT NULL,
+  ZQ52T_ID TEXT    NOT NULL,
+  Key      TEXT    NOT NULL,
+  Text     TEXT    NOT NULL,
+  Seen     INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (ZQ52G_ID, Rule, ZQ52T_ID, Key)
+);
+
 -- Prices per kWh imported from a supplier's file of dynamic prices: each in force for
 -- Minutes from StartTime (the wall-clock form of the sample tables). A file imported
 -- again replaces the prices of its span. A file made before this table gets it when

@@ -118,6 +118,13 @@ protected:
         expected[Prefix + T("gateway/grid_import_today")] = {grid.getColumn(0).getDouble(), 1.5e-3};
         expected[Prefix + T("gateway/grid_export_today")] = {grid.getColumn(1).getDouble(), 1.5e-3};
         expected[Prefix + T("gateway/house_energy_today")] = {grid.getColumn(2).getDouble(), 1.5e-3};
+        // What of the solar the house used: its load less what it drew, of the load and of the generation.
+        const double used = grid.getColumn(2).getDouble(), drawn = grid.getColumn(0).getDouble();
+        const double made = used - (grid.getColumn(0).getDouble() - grid.getColumn(1).getDouble());
+        expected[Prefix + T("gateway/self_consumed_today")] = {used - drawn, 1.5e-3};
+        expected[Prefix + T("gateway/self_sufficiency_today")] = {(used - drawn) / used * 100, 0.06};
+        if (made > 0)
+            expected[Prefix + T("gateway/self_consumption_today")] = {(used - drawn) / made * 100, 0.06};
         return expected;
     }
     // The newest CollectTime of meter 1 in a table.
@@ -175,7 +182,10 @@ const SensorConfig GatewaySensors[] = {{"load_power", "power", "measurement", "W
                                        {"price", "", "measurement", "GBP/kWh"},
                                        {"grid_import_today", "energy", "total_increasing", "kWh"},
                                        {"grid_export_today", "energy", "total_increasing", "kWh"},
-                                       {"house_energy_today", "energy", "total_increasing", "kWh"}};
+                                       {"house_energy_today", "energy", "total_increasing", "kWh"},
+                                       {"self_consumed_today", "energy", "total_increasing", "kWh"},
+                                       {"self_consumption_today", "", "measurement", "%"},
+                                       {"self_sufficiency_today", "", "measurement", "%"}};
 
 using PublishedRun = PublishTest<30>;
 TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAValidDiscoveryConfig)
@@ -207,7 +217,7 @@ TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAVal
         const QStringList errors = SchemaErrors(it.key(), it.value());
         EXPECT_TRUE(errors.isEmpty()) << it.key().toStdString() << ": " << errors.join(T("; ")).toStdString();
     }
-    EXPECT_EQ(configs, Meters * 5 + 8);
+    EXPECT_EQ(configs, Meters * 5 + 11);
 
     QSet<QString> uniqueIds;
     const auto config = [&](const QString& object) {

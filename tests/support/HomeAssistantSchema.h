@@ -1,14 +1,15 @@
 #pragma once
-// What Home Assistant documents for an MQTT sensor's discovery config, kept as data:
-// the keys a sensor, its device and its origin may hold, the ones they need, and the
-// combinations it allows (the state classes and units of each device class, as its
-// sensor component checks them). SchemaErrors says what a config breaks.
+// What Home Assistant documents for an MQTT sensor's and event's discovery config, kept
+// as data: the keys a sensor or event, its device and its origin may hold, the ones they
+// need, and the combinations it allows (the state classes and units of each device
+// class, as its sensor component checks them). SchemaErrors says what a config breaks.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 namespace korvex::test {
 
@@ -49,6 +50,34 @@ struct HomeAssistantSchema {
                              u"unit_of_measurement"_s,
                              u"value_template"_s};
     QStringList sensorRequired{u"state_topic"_s};
+    // The MQTT event's configuration variables: an event has no state, unit or class of one.
+    QSet<QString> eventKeys{u"availability"_s,
+                            u"availability_mode"_s,
+                            u"availability_template"_s,
+                            u"availability_topic"_s,
+                            u"default_entity_id"_s,
+                            u"device"_s,
+                            u"device_class"_s,
+                            u"enabled_by_default"_s,
+                            u"encoding"_s,
+                            u"entity_category"_s,
+                            u"entity_picture"_s,
+                            u"event_types"_s,
+                            u"icon"_s,
+                            u"json_attributes_template"_s,
+                            u"json_attributes_topic"_s,
+                            u"name"_s,
+                            u"object_id"_s,
+                            u"origin"_s,
+                            u"payload_available"_s,
+                            u"payload_not_available"_s,
+                            u"platform"_s,
+                            u"qos"_s,
+                            u"state_topic"_s,
+                            u"unique_id"_s,
+                            u"value_template"_s};
+    QStringList eventRequired{u"state_topic"_s, u"event_types"_s};
+    QSet<QString> eventDeviceClasses{u"button"_s, u"doorbell"_s, u"motion"_s};
     QSet<QString> deviceKeys{u"configuration_url"_s, u"connections"_s,    u"hw_version"_s, u"identifiers"_s,
                              u"manufacturer"_s,      u"model"_s,          u"model_id"_s,   u"name"_s,
                              u"serial_number"_s,     u"suggested_area"_s, u"sw_version"_s, u"via_device"_s};
@@ -72,11 +101,16 @@ struct HomeAssistantSchema {
     };
 };
 
-// <discovery prefix>/sensor/[<node id>/]<object id>/config, ids of [a-zA-Z0-9_-].
+// <discovery prefix>/<sensor or event>/[<node id>/]<object id>/config, ids of [a-zA-Z0-9_-].
 inline bool IsDiscoveryTopic(const QString& topic)
 {
-    static const QRegularExpression form(u"^[^/#+]+/sensor/([a-zA-Z0-9_-]+/)?[a-zA-Z0-9_-]+/config$"_s);
+    static const QRegularExpression form(u"^[^/#+]+/(sensor|event)/([a-zA-Z0-9_-]+/)?[a-zA-Z0-9_-]+/config$"_s);
     return form.match(topic).hasMatch();
+}
+
+inline bool IsEventTopic(const QString& topic)
+{
+    return topic.section(u'/', 1, 1) == u"event"_s;
 }
 
 // What the config on the topic breaks, one line each; empty when it is valid.
@@ -97,14 +131,22 @@ inline QStringList SchemaErrors(const QString& topic, const QByteArray& payload)
         }
     };
     if (!IsDiscoveryTopic(topic))
-        errors << u"not a sensor's discovery topic"_s;
+        errors << u"not a sensor's or an event's discovery topic"_s;
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(payload, &parse);
     if (parse.error != QJsonParseError::NoError || !document.isObject())
         return errors << u"not a JSON object: "_s + QString::fromUtf8(payload);
     const QJsonObject c = document.object();
-    unknownKeys(c, schema.sensorKeys, u"sensor"_s);
-    missingKeys(c, schema.sensorRequired, u"sensor"_s);
+    const bool event = IsEventTopic(topic);
+    unknownKeys(c, event ? schema.eventKeys : schema.sensorKeys, event ? u"event"_s : u"sensor"_s);
+    missingKeys(c, event ? schema.eventRequired : schema.sensorRequired, event ? u"event"_s : u"sensor"_s);
+    if (event
+        && (c[u"event_types"_s].toArray().isEmpty()
+            || !std::all_of(c[u"event_types"_s].toArray().begin(), c[u"event_types"_s].toArray().end(),
+                            [](const QJsonValue& v) { return v.isString(); })))
+        errors << u"event_types is not a list of names"_s;
+    if (event && c.contains(u"device_class"_s) && !schema.eventDeviceClasses.contains(c[u"device_class"_s].toString()))
+        errors << u"event device_class "_s + c[u"device_class"_s].toString();
 
     if (c.contains(u"availability"_s) && c.contains(u"availability_topic"_s))
         errors << u"availability and availability_topic together"_s;
@@ -133,7 +175,7 @@ inline QStringList SchemaErrors(const QString& topic, const QByteArray& payload)
             || c[u"expire_after"_s].toDouble() != c[u"expire_after"_s].toInt()))
         errors << u"expire_after is not a positive integer"_s;
 
-    if (c.contains(u"device_class"_s)) {
+    if (!event && c.contains(u"device_class"_s)) {
         const QString deviceClass = c[u"device_class"_s].toString();
         const QString unit = c[u"unit_of_measurement"_s].toString();
         const auto rule = schema.deviceClasses.constFind(deviceClass);

@@ -242,6 +242,31 @@ TEST_F(ChartViewTest, AClickReportsSeriesSlotAndValueAndShowsTheCallout)
     EXPECT_EQ(pressed.size(), 3);
 }
 
+// Two series of bars stand side by side in each slot, the first on the left: each is
+// drawn, found by a click and has its callout where it stands.
+TEST_F(ChartViewTest, TwoSeriesOfBarsStandSideBySide)
+{
+    TChartSeries other = Series(TSeriesKind::Bars, {3, 3, 3}, {0x00C0C0C0});
+    TChartSeries own = Series(TSeriesKind::Bars, {2, 2, 2}, {0x00FF0000});
+    for (TChartPoint& p : own.Points)
+        p.Callout = QStringLiteral("own");
+    TChartModel model = Model(3, {other, own}, {0, 4, 1});
+    model.BarWidthPercent = 80;
+    show(model);
+    const QPoint left = chart.slotPosition(0, 1), right = chart.slotPosition(1, 1);
+    const double slot = chart.slotPosition(0, 2).x() - left.x();
+    EXPECT_NEAR(right.x() - left.x(), slot / 2, 2.0); // their middles half a slot apart
+    EXPECT_EQ(image.pixelColor(left + QPoint(0, 10)), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(image.pixelColor(right + QPoint(0, 10)), QColor(0x00, 0x00, 0xFF));
+    QSignalSpy clicked(&chart, &ChartView::seriesClicked);
+    click(right + QPoint(0, 10));
+    click(left + QPoint(0, 10));
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked[0][0].toInt(), 1);
+    EXPECT_EQ(clicked[1][0].toInt(), 0);
+    EXPECT_EQ(chart.callout(), QStringLiteral("Value: 3"));
+}
+
 // A bars slot nothing is known of has no bar and tells no value, but a press on its base
 // line still reports the slot (a screen opens it), with NaN for the value.
 TEST_F(ChartViewTest, APressOnASlotWithoutABarReportsTheSlotWithoutACallout)

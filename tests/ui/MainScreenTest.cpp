@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 #include "core/common/MessageTips.h"
+#include "core/store/AlertRecords.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
 #include "core/views/PanelText.h"
@@ -159,6 +160,38 @@ TEST_F(MainScreen, EachPowerButtonSaysWhosePowerItIsAndShowsTheDashForNoneMeasur
     click(u"btnPowerNow"_s);
     EXPECT_EQ(Find<QLabel>(u"lblPowerValue"_s, ScreenId::PowerNow)->text(), u"1.5"_s);
     EXPECT_EQ(Find<QLabel>(u"lblPowerUnitKW"_s, ScreenId::PowerNow)->text(), u"kW used"_s);
+}
+
+TEST_F(MainScreen, AnAlertStaysUntilSeenAndANewOneShowsAgain)
+{
+    const QString id = u"00000001"_s;
+    ConfigureGateway(id, TestAddress(1), 2);
+    start();
+    EXPECT_FALSE(Find(u"lblAlert"_s)->isVisible()); // none raised
+
+    const auto raise = [&](const char* key, const char* text) {
+        ASSERT_TRUE(RecordAlert(id, {0, u"2026-03-14 06:05:00"_s, u"always-on"_s, u"1"_s, QString::fromLatin1(key),
+                                     QString::fromLatin1(text), false}));
+    };
+    raise("2026-03-13", "Meter 1 (House): last night's always-on load was 310 W");
+    raise("2026-03-14", "Meter 1 (House): last night's always-on load was 330 W");
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+    EXPECT_TRUE(Find(u"lblAlert"_s)->isVisible());
+    // The newest first, and how many more wait behind it.
+    EXPECT_EQ(Find<QLabel>(u"lblAlert"_s)->text(),
+              u"2026-03-14 06:05  Meter 1 (House): last night's always-on load was 330 W (and 1 more)"_s);
+    SwitchScreen(ScreenId::Temperature);
+    SwitchScreen(ScreenId::Main);
+    EXPECT_TRUE(Find(u"lblAlert"_s)->isVisible()); // a look at another screen is no "seen"
+
+    click(u"btnAlertSeen"_s);
+    EXPECT_FALSE(Find(u"lblAlert"_s)->isVisible());
+    EXPECT_TRUE(UnseenAlerts(id).isEmpty()); // also for korvex-collect and the next start
+
+    raise("2026-03-15", "Meter 1 (House): last night's always-on load was 350 W");
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+    EXPECT_EQ(Find<QLabel>(u"lblAlert"_s)->text(),
+              u"2026-03-14 06:05  Meter 1 (House): last night's always-on load was 350 W"_s);
 }
 
 TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)

@@ -2,6 +2,7 @@
 // a load meter (1) and a generation meter (2) on gateway GW1; now is Wednesday
 // 2011-03-16 10:30, the latest stored hour 10:00 of that day.
 #include "ViewTestSupport.h"
+#include "core/insights/ComparedChart.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
 #include "core/views/PanelText.h"
@@ -381,6 +382,56 @@ TEST_F(PeriodScreens, AtMidnightTheDayScreensMoveToTheNewDay)
     EXPECT_FALSE(Model(week).Series[0].Points[11].Gap);
 }
 
+TEST_F(PeriodScreens, AComparisonLaysTheOtherPeriodBesideAndGivesTheDifferenceSoFar)
+{
+    Fill();
+    // February: 2.0 $ on each of the days 1 to 15, 0.05 $ in each hour of the 16th up to
+    // 09:00, 0.01 $ in its minute 10:00; March's newest minute 10:00 of the 16th at 0.01 $.
+    QList<TCollectData> february;
+    for (int d = 1; d <= 15; ++d)
+        february << Row(Gw, 1, MakeDateTime(2011, 2, d), 0, 10, 10, 1, 2.0);
+    InsertRows(TStoreTable::DayData, february);
+    QList<TCollectData> hours;
+    for (int h = 0; h < 10; ++h)
+        hours << Row(Gw, 1, MakeDateTime(2011, 2, 16, h), 0.2, 0.2, 10, 1, 0.05);
+    InsertRows(TStoreTable::HourData, hours);
+    InsertRows(TStoreTable::MinuteData, {Row(Gw, 1, MakeDateTime(2011, 2, 16, 10), 0.2, 0.01, 10, 1, 0.01),
+                                         Row(Gw, 1, Today.addSecs(10 * 3600), 0.2, 0.01, 10, 1, 0.01)});
+    PeriodViewForm* month = open(ScreenId::MonthCost);
+    EXPECT_EQ(Model(month).Series.size(), 1);
+    EXPECT_TRUE(Text(month, u"lblComparison"_s).isEmpty());
+    EXPECT_FALSE(Control<QPushButton>(month, u"btnCompareEveryYear"_s)->isVisible()); // a year's only
+
+    Click(month, u"btnComparePrevious"_s);
+    ASSERT_EQ(Model(month).Series.size(), 2);
+    const TChartSeries& pale = Model(month).Series[0];
+    const TChartSeries& own = Model(month).Series[1];
+    EXPECT_EQ(pale.Points[0].Color, Pale(own.Points[0].Color)); // first, so on the left
+    ASSERT_EQ(pale.Points.size(), 31);
+    EXPECT_DOUBLE_EQ(pale.Points[0].Value, 2.0);
+    EXPECT_DOUBLE_EQ(own.Points[0].Value, 2.4);
+    EXPECT_TRUE(pale.Points[15].Gap); // no day row of 16 February
+    EXPECT_TRUE(pale.Points[30].Gap); // February has no 31st
+    // March so far: 15 × 2.4 + 10 × 0.1 + 0.01 = 37.01 $; February to the same minute:
+    // 15 × 2.0 + 10 × 0.05 + 0.01 = 30.51 $; 6.50 / 30.51 = 21.30 %.
+    EXPECT_EQ(Text(month, u"lblComparison"_s),
+              u"So far against the same part of the month before: +6.50 $ (+21.3 %)"_s);
+
+    Click(month, u"btnCompareYearBefore"_s); // nothing of March 2010 is stored
+    EXPECT_EQ(
+        Text(month, u"lblComparison"_s),
+        u"So far against the same part of the month a year before: too little known (100 % of this, 0 % of that)"_s);
+    Click(month, u"btnCompareYearBefore"_s); // a second click ends it
+    EXPECT_EQ(Model(month).Series.size(), 1);
+    EXPECT_TRUE(Text(month, u"lblComparison"_s).isEmpty());
+
+    PeriodViewForm* year = open(ScreenId::YearCarbon);
+    EXPECT_FALSE(Control<QPushButton>(year, u"btnComparePrevious"_s)->isVisible());
+    Click(year, u"btnCompareEveryYear"_s);
+    EXPECT_EQ(Text(year, u"lblComparison"_s), u"Every stored year, 2011 to 2011, oldest on the left"_s);
+    EXPECT_EQ(Model(year).Series.size(), 1); // the one stored year is the shown one
+}
+
 TEST_F(PeriodScreens, AnUnreadableFileOrFactorShowsTheNoDataStateAndTheProgramGoesOn)
 {
     // A garbage data file: every screen reports it once through the store.
@@ -481,6 +532,50 @@ TEST_F(SavingGuide, FiguresOfTheRangeReadOnShowAndOnEachDateChange)
     // The range is kept between shows.
     window.switchTo(ScreenId::SavingGuide);
     EXPECT_EQ(picker("dtpStart")->date(), QDate(2011, 3, 2));
+}
+
+TEST_F(SavingGuide, ItsSecondPageGivesTheAlwaysOnLoadAndTheSolarOfTheRange)
+{
+    // 48 hours of minutes up to 10:00 of the 16th. Meter 1 at 0.6 kW, but for 40 minutes
+    // of the 14th at 0.06 kW; meter 2 generates 1.2 kW from 10:00 to 13:59 on the 15th.
+    WriteNetwork(GatewayKeySection(Gw), u"MET2_ElectricType"_s, u"Generation"_s);
+    WriteNetwork(GatewayKeySection(Gw), u"Met1_Description"_s, u"House"_s);
+    QList<TCollectData> minutes;
+    const QDateTime first = MakeDateTime(2011, 3, 14, 10, 1);
+    for (int m = 0; m < 2880; ++m) {
+        const QDateTime t = first.addSecs(60 * m);
+        const bool low = m >= 100 && m < 140;
+        minutes << Row(Gw, 1, t, low ? 0.06 : 0.6, low ? 0.001 : 0.01, 10, 1);
+        const bool sun = t.date() == QDate(2011, 3, 15) && t.time().hour() >= 10 && t.time().hour() < 14;
+        minutes << Row(Gw, 2, t, sun ? 1.2 : 0.0, sun ? 0.02 : 0.0, 10, -1);
+    }
+    InsertRows(TStoreTable::MinuteData, minutes);
+    guide = show(new TfrmSavingGuid(context));
+    EXPECT_TRUE(Control<QLineEdit>(guide, u"edtHighestEverDay"_s)->isVisible());
+    EXPECT_FALSE(Control<QWidget>(guide, u"pnlInsights"_s)->isVisible());
+    picker("dtpStart")->setDate(QDate(2011, 3, 15));
+    picker("dtpEnd")->setDate(QDate(2011, 3, 15));
+
+    Click(guide, u"btnGuideInsights"_s);
+    EXPECT_FALSE(Control<QLineEdit>(guide, u"edtHighestEverDay"_s)->isVisible());
+    EXPECT_TRUE(Control<QWidget>(guide, u"pnlInsights"_s)->isVisible());
+    // The 29th lowest of 2880 minutes (the 1st percentile) is one of the 40 at 0.06 kW:
+    // 60 W, 0.06 × 8760 = 525.6 kWh a year, at 0.2 $ a kWh 105.12 $.
+    const QString cells[] = {u"Met1 House"_s, u"60 W"_s, u"526 kWh"_s, u"105.12 $"_s};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(Text(guide, u"lblInsight2_%1"_s.arg(c)), cells[c]) << c;
+    EXPECT_TRUE(guide->findChild<QLabel*>(u"lblInsight3_0"_s)->text().startsWith(u"Solar from 2011-03-15"_s));
+    // The 15th: the house used 1440 × 0.01 = 14.4 kWh, the panels made 240 × 0.02 = 4.8,
+    // half of it went out (240 × 0.01 = 2.4); 1200 × 0.01 = 12.0 came from the grid,
+    // (14.4 − 12.0) / 14.4 = 16.7 % of the house's own.
+    EXPECT_EQ(Text(guide, u"lblInsight4_1"_s), u"2.4 kWh (50 % of 4.8 kWh generated)"_s);
+    EXPECT_EQ(Text(guide, u"lblInsight5_1"_s), u"17 % of the house's 14.4 kWh"_s);
+    EXPECT_EQ(Text(guide, u"lblInsight6_1"_s), u"12.0 kWh"_s);
+    EXPECT_EQ(Text(guide, u"lblInsight7_1"_s), u"2.4 kWh"_s);
+    EXPECT_EQ(guide->findChild<QLabel*>(u"lblInsight8_0"_s), nullptr); // all of the day is known
+
+    Click(guide, u"btnGuideUsage"_s);
+    EXPECT_TRUE(Control<QLineEdit>(guide, u"edtHighestEverDay"_s)->isVisible());
 }
 
 TEST_F(SavingGuide, AnUnreadableFileShowsNoFiguresAndIsReportedOnce)

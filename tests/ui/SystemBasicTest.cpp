@@ -1,6 +1,7 @@
 #include "SettingsScreenSupport.h"
 #include "core/common/Errors.h"
 #include "ui/settings/TfrmSystemBasic.h"
+#include <QCheckBox>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -106,8 +107,12 @@ TEST_F(BasicSettings, ASaveWritesTheFiveGatewayKeysAndTheSignAndFactorApplyAtOnc
     setText(u"edtWindFeedBackFee"_s, u" 0.25"_s);
     press(u"btnSave"_s);
     EXPECT_EQ(savedNote(), u"Saved"_s);
+    // The alerts as shown: off, at their defaults.
     EXPECT_EQ(ChangedKeys(before, systemBasicKeys()),
-              (QStringList{u"gateway/co2conversion=0.52"_s, u"gateway/currencyunit=POUND"_s,
+              (QStringList{u"alerts/alwaysonabovepercent=50"_s, u"alerts/alwaysonalert=false"_s,
+                           u"alerts/dayenergyabovepercent=50"_s, u"alerts/dayenergyalert=false"_s,
+                           u"alerts/dayenergyhour=18"_s, u"alerts/nodataalert=false"_s, u"alerts/nodataminutes=60"_s,
+                           u"gateway/co2conversion=0.52"_s, u"gateway/currencyunit=POUND"_s,
                            u"gateway/solarfeedbackfee=0.3"_s, u"gateway/temperatureunit=F"_s,
                            u"gateway/windfeedbackfee=0.25"_s}));
     EXPECT_EQ(Environment.CurrencySign, u"\uFFE1"_s);
@@ -138,6 +143,49 @@ TEST_F(BasicSettings, AFileThatCannotBeWrittenChangesNothingInMemory)
     EXPECT_EQ(systemBasic(), file);
     EXPECT_EQ(Environment.CurrencySign, u"$"_s);
     EXPECT_EQ(Environment.Co2Factor, 0.495);
+}
+
+// The alerts are off until ticked; each threshold is saved with its alert, and one that
+// cannot be used is named by its alert's words, takes the focus and saves nothing.
+TEST_F(BasicSettings, TheAlertsAreOffUntilTickedAndTheirThresholdsAreChecked)
+{
+    open();
+    EXPECT_FALSE(control<QCheckBox>(u"chkAlwaysOnAlert"_s)->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(u"chkDayEnergyAlert"_s)->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(u"chkNoDataAlert"_s)->isChecked());
+    EXPECT_EQ(edit(u"edtDayEnergyHour"_s)->text(), u"18"_s);
+
+    const QByteArray file = systemBasic();
+    const struct {
+        const char* field;
+        const char* text;
+        QString message;
+    } refused[] = {
+        {"edtAlwaysOnAbovePercent", "-5", u"Last night's always-on load above its usual by: -5 is below 0 %"_s},
+        {"edtDayEnergyHour", "24", u"Today's energy above the same weekday's by … % at: 24 is more than 23 o'clock"_s},
+        {"edtNoDataMinutes", "2", u"No data from the gateway for: '2' is less than 5"_s},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.field);
+        window.switchTo(ScreenId::SystemBasic);
+        setText(QString::fromLatin1(c.field), QString::fromLatin1(c.text));
+        press(u"btnSave"_s);
+        EXPECT_EQ(messages.take(), QStringList{c.message});
+        EXPECT_TRUE(focused(QString::fromLatin1(c.field)));
+        EXPECT_EQ(systemBasic(), file);
+    }
+
+    window.switchTo(ScreenId::SystemBasic);
+    control<QCheckBox>(u"chkDayEnergyAlert"_s)->setChecked(true);
+    setText(u"edtDayEnergyAbovePercent"_s, u" 35 "_s);
+    setText(u"edtDayEnergyHour"_s, u"20"_s);
+    control<QCheckBox>(u"chkNoDataAlert"_s)->setChecked(true);
+    press(u"btnSave"_s);
+    EXPECT_TRUE(settings::DayEnergyAlert().read());
+    EXPECT_EQ(settings::DayEnergyAbovePercent().read(), 35);
+    EXPECT_EQ(settings::DayEnergyHour().read(), 20);
+    EXPECT_TRUE(settings::NoDataAlert().read());
+    EXPECT_FALSE(settings::AlwaysOnAlert().read());
 }
 
 } // namespace

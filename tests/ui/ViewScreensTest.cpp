@@ -369,6 +369,35 @@ TEST_F(ViewScreens, AMalformedStoredTimeHidesNoView)
     EXPECT_EQ(Text(screens[0], u"lblPowerValue"_s), u"0.6"_s);
 }
 
+TEST_F(ViewScreens, TheEnergyScreenComparesItsMonthAndYearViewsOnly)
+{
+    fill();
+    TfrmEnergy* screen = energy();
+    EXPECT_FALSE(Control<QPushButton>(screen, u"btnComparePrevious"_s)->isVisible()); // two days are no period
+    Click(screen, u"btnZoomOut"_s);
+    ASSERT_EQ(screen->viewState().Zoom, MonthView);
+    Click(screen, u"btnComparePrevious"_s);
+    ASSERT_EQ(Model(screen).Series.size(), 2);
+    EXPECT_TRUE(Model(screen).Series[0].Points[0].Gap); // nothing stored of February
+    EXPECT_DOUBLE_EQ(Model(screen).Series[1].Points[0].Value, 10.0);
+    // March up to 10:29 of the 16th is known to the minute, February not at all.
+    EXPECT_EQ(Text(screen, u"lblComparison"_s),
+              u"So far against the same part of the month before: too little known (100 % of this, 0 % of that)"_s);
+    // February's 280 kWh against January's 300, each a month row of meter 1: the difference
+    // is what the bars add up, the net through the grid.
+    InsertRows(TStoreTable::MonthData, {Row(Gw, 1, MakeDateTime(2011, 1, 1), 0, 300, 10, 1),
+                                        Row(Gw, 1, MakeDateTime(2011, 2, 1), 0, 280, 10, 1)});
+    Click(screen, u"btnPrePage"_s);
+    EXPECT_EQ(Text(screen, u"lblComparison"_s),
+              u"Against the month before: \u221220.000 kWh from the grid (\u22126.7 %)"_s);
+    Click(screen, u"btnNextPage"_s);
+    Click(screen, u"btnZoomIn"_s); // the month's day 16 is no period to compare: the comparison ends
+    EXPECT_EQ(Model(screen).Series.size(), 1);
+    Click(screen, u"btnZoomOut"_s);
+    EXPECT_EQ(Model(screen).Series.size(), 1);
+    EXPECT_FALSE(Control<QPushButton>(screen, u"btnComparePrevious"_s)->isChecked());
+}
+
 // Paging ends where a time text ends: at year 1 and year 9999 the button does nothing.
 TEST_F(ViewScreens, PagingStopsAtTheCalendarsEnds)
 {
@@ -458,6 +487,76 @@ TEST_F(ViewScreens, NoFigureCaptionOrListItemIsCutOff)
     Pick(channels, 1);
     EXPECT_EQ(total->text(), u"HOUSE"_s);
     EXPECT_TRUE(total->toolTip().isEmpty());
+}
+
+// A generation meter's energy stands below the axis in every year laid beside.
+TEST_F(ViewScreens, EveryYearOfAGenerationMeterStandsBelowTheAxisAsItsOwnBars)
+{
+    fill();
+    InsertRows(TStoreTable::MonthData, {Row(Gw, 2, MakeDateTime(2010, 3, 1), 0, 5, 10, -1),
+                                        Row(Gw, 2, MakeDateTime(2011, 3, 1), 0, 6, 10, -1)});
+    TfrmEnergy* screen = energy();
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 2);
+    Click(screen, u"btnZoomOut"_s);
+    Click(screen, u"btnZoomOut"_s);
+    ASSERT_EQ(screen->viewState().Zoom, YearView);
+    Click(screen, u"btnCompareEveryYear"_s);
+    ASSERT_EQ(Model(screen).Series.size(), 2);
+    EXPECT_DOUBLE_EQ(Model(screen).Series[0].Points[2].Value, -5.0); // March 2010, on the left
+    EXPECT_DOUBLE_EQ(Model(screen).Series[1].Points[2].Value, -6.0);
+}
+
+TEST_F(ViewScreens, TheEnergyPanelSaysWhatTheHouseMadeOfItsSolarInTheWindow)
+{
+    fill();
+    TfrmEnergy* screen = energy();
+    // Two days up to the newest minute 10:29: only the 30 minutes from 10:00 are known
+    // (30 of 2070, 1 %). In each the house used 0.01 kWh and the panels made 0.005: all of
+    // it used at home, 30 × 0.005 = 0.15 kWh from the grid, half the house's 0.30 its own.
+    EXPECT_TRUE(Label(screen, u"lblSolarCaption"_s)->isVisible());
+    EXPECT_EQ(Text(screen, u"lblSolar1"_s), u"At home 0.15 kWh, 100 % of 0.15 kWh"_s);
+    EXPECT_EQ(Text(screen, u"lblSolar2"_s), u"Self-sufficiency 50 %"_s);
+    EXPECT_EQ(Text(screen, u"lblSolar3"_s), u"Grid 0.15 kWh in, 0.00 kWh out"_s);
+    EXPECT_EQ(Text(screen, u"lblSolar4"_s), u"only 1 % of the minutes known"_s);
+    Click(screen, u"btnZoomIn"_s);
+    Click(screen, u"btnZoomIn"_s);
+    ASSERT_EQ(screen->viewState().Zoom, HourView);
+    // The hour of 10:00, known up to its newest minute: what is to come is not unknown.
+    EXPECT_EQ(Text(screen, u"lblSolar1"_s), u"At home 0.15 kWh, 100 % of 0.15 kWh"_s);
+    EXPECT_FALSE(Label(screen, u"lblSolar4"_s)->isVisible());
+
+    WriteNetwork(GatewayKeySection(Gw), u"MET2_ElectricType"_s, u"Load"_s);
+    SendMessage(screen, Message{WM_GATEWAY_CHANGED, 0, {}});
+    EXPECT_FALSE(Label(screen, u"lblSolarCaption"_s)->isVisible()); // no meter generates
+}
+
+TEST_F(ViewScreens, PowerNowDrawsTheAlwaysOnLoadOfTheLoadMetersAsALine)
+{
+    // 48 hours up to 10:29 of day 2: meter 1 at 0.2 kW, meter 3 at 0.05 kW but for one
+    // minute of each hour at 0.02 kW (48 minutes, more than the 1st percentile's 29).
+    QList<TCollectData> minutes;
+    const QDateTime first = Day2.addSecs(10 * 3600 + 29 * 60).addSecs(-60 * 2879);
+    for (int m = 0; m < 2880; ++m) {
+        const QDateTime t = first.addSecs(60 * m);
+        minutes << Row(Gw, 1, t, 0.2, 0.2 / 60, 20, 1) << Row(Gw, 3, t, m % 60 == 5 ? 0.02 : 0.05, 0.001, 20, 1);
+    }
+    InsertRows(TStoreTable::MinuteData, minutes);
+    const auto alwaysOn = [](ViewForm* screen) -> std::optional<double> {
+        for (const TChartSeries& series : Model(screen).Series)
+            if (series.Name == u"Always-on"_s)
+                return series.Points.value(0).Value;
+        return std::nullopt;
+    };
+    TfrmPowerNow* screen = powerNow();
+    // The total: 0.2 + 0.02 kW, what each load meter draws all the time.
+    EXPECT_DOUBLE_EQ(alwaysOn(screen).value_or(-1), 0.22);
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 2); // the solar meter has none
+    EXPECT_FALSE(alwaysOn(screen).has_value());
+    Click(screen, u"btnTotal"_s);
+    Pick(List(screen, u"lstChannel"_s), 3);
+    EXPECT_DOUBLE_EQ(alwaysOn(screen).value_or(-1), 0.02);
 }
 
 // Descriptions and resource texts show as they stand: "<" is no markup.

@@ -11,6 +11,7 @@
 #include "core/common/Environment.h"
 #include "core/common/MessageService.h"
 #include "core/common/SettingKeys.h"
+#include "core/store/AlertRecords.h"
 #include "core/store/Appliances.h"
 #include "ui/chart/ChartView.h"
 #include "ui/kit/DeviceForm.h"
@@ -306,8 +307,41 @@ int main(int argc, char** argv)
         {"cost-month", [&] { press(ScreenId::WeekCost, {"btnMonth"}); }},
         {"cost-year", [&] { press(ScreenId::MonthCost, {"btnYear"}); }},
         {"cost-year-january-callout", [] { ClickBar(ScreenId::YearCost, 0); }},
+        // The comparisons: the other period's bars pale beside, the difference under the summary.
+        {"compare-cost-year-before", [&] { press(ScreenId::YearCost, {"btnCompareYearBefore"}); }},
+        {"compare-cost-year-every-year", [&] { press(ScreenId::YearCost, {"btnCompareEveryYear"}); }},
+        {"compare-cost-month-before",
+         [&] {
+             press(ScreenId::YearCost, {"btnCompareEveryYear", "btnMonth"});
+             press(ScreenId::MonthCost, {"btnComparePrevious"});
+         }},
+        {"compare-cost-month-year-before", [&] { press(ScreenId::MonthCost, {"btnCompareYearBefore"}); }},
+        {"compare-cost-day-before",
+         [&] {
+             press(ScreenId::MonthCost, {"btnCompareYearBefore", "btnToday"});
+             press(ScreenId::DayCost, {"btnComparePrevious"});
+         }},
+        {"compare-cost-two-weeks-before",
+         [&] {
+             press(ScreenId::DayCost, {"btnComparePrevious", "btnWeek"});
+             press(ScreenId::WeekCost, {"btnComparePrevious"});
+         }},
+        {"compare-energy-month-before",
+         [&] {
+             press(ScreenId::WeekCost, {"btnComparePrevious"});
+             SwitchScreen(ScreenId::Energy);
+             press(ScreenId::Energy, {"btnZoomOut", "btnComparePrevious"});
+         }},
+        {"compare-energy-year-every-year",
+         [&] {
+             press(ScreenId::Energy, {"btnComparePrevious", "btnZoomOut", "btnCompareEveryYear"});
+         }},
         {"bill", [] { SwitchScreen(ScreenId::Bill); }},
-        {"carbon-day", [] { SwitchScreen(ScreenId::DayCarbon); }},
+        {"carbon-day",
+         [&] {
+             press(ScreenId::Energy, {"btnCompareEveryYear"});
+             SwitchScreen(ScreenId::DayCarbon);
+         }},
         {"carbon-week", [&] { press(ScreenId::DayCarbon, {"btnWeek"}); }},
         {"carbon-month-before",
          [&] {
@@ -315,7 +349,29 @@ int main(int argc, char** argv)
              press(ScreenId::MonthCarbon, {"btnPrePage"});
          }},
         {"carbon-year", [&] { press(ScreenId::MonthCarbon, {"btnYear"}); }},
-        {"saving-guide", [] { SwitchScreen(ScreenId::SavingGuide); }},
+        {"carbon-month-year-before",
+         [&] {
+             press(ScreenId::YearCarbon, {"btnMonth"});
+             press(ScreenId::MonthCarbon, {"btnCompareYearBefore"});
+         }},
+        {"saving-guide",
+         [&] {
+             press(ScreenId::MonthCarbon, {"btnCompareYearBefore"});
+             SwitchScreen(ScreenId::SavingGuide);
+         }},
+        {"saving-guide-always-on-and-solar", [&] { press(ScreenId::SavingGuide, {"btnGuideInsights"}); }},
+        {"main-alert",
+         [&] {
+             press(ScreenId::SavingGuide, {"btnGuideUsage"});
+             RecordAlert(Environment.GatewayId,
+                         {0, QDateTime::currentDateTime().addSecs(-600).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                          QStringLiteral("always-on"), QStringLiteral("1"), QStringLiteral("tour"),
+                          QStringLiteral("Meter 1 (House): last night's always-on load was 412 W, 64 % above its "
+                                         "usual 251 W (the median of the 28 nights before)."),
+                          false});
+             SwitchScreen(ScreenId::Main);
+             main.ShowAlerts();
+         }},
         {"settings-basic", [] { SwitchScreen(ScreenId::SystemBasic); }},
         {"settings-account", [] { SwitchScreen(ScreenId::Account); }},
         {"settings-electricity",

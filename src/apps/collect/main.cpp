@@ -1,4 +1,5 @@
 // korvex-collect: the collection without a window, the gateway search, backups, and bills.
+#include "core/alerts/AlertMonitor.h"
 #include "core/collect/CollectionSettings.h"
 #include "core/collect/CollectorWait.h"
 #include "core/collect/HeadlessCollector.h"
@@ -451,6 +452,8 @@ private:
     bool begin()
     {
         SealHandWrittenSecrets();
+        m_alerts = AttachAlerts(m_collector.engine(), nullptr);
+        EchoLines(m_alerts, m_log);
         attachPublishing();
         m_forwarder = AttachForwarding(m_collector.engine());
         if (m_forwarder)
@@ -477,6 +480,7 @@ private:
         m_publisher = AttachPublishing(m_collector.engine());
         if (m_publisher)
             EchoLines(m_publisher, m_log);
+        m_alerts->setPublisher(m_publisher); // the alerts' events go to the session of the day
     }
 
     // SIGHUP: the settings files again, without a restart.
@@ -506,6 +510,7 @@ private:
     ServiceWatchdog m_watchdog;
     MqttPublisher* m_publisher = nullptr;
     Forwarder* m_forwarder = nullptr;
+    AlertMonitor* m_alerts = nullptr;
     bool m_started = false;
 };
 

@@ -9,6 +9,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/DayFigures.h"
 #include "core/store/Ingestion.h"
 #include "core/store/LateTemperatures.h"
 #include "core/store/PeriodQueries.h"
@@ -88,7 +89,7 @@ struct Waiting {
 
 // Stores in one transaction what came for one meter: each kind on its own, nothing
 // made up for a kind that did not come. False when it has nothing to store.
-bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& waiting)
+bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& waiting, QSet<QString>& minuteDays)
 {
     const QString& gatewayId = b.GatewayId;
     const QString meter = QString::number(n);
@@ -133,6 +134,8 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
     RollUpWeeks(gatewayId, meter, b.LatestAllowed);
     meterRows.commit();
 
+    for (const TCollectData& row : std::as_const(met.MinuteRows))
+        minuteDays.insert(row.CollectTime.left(11) + QStringLiteral("00:00:00"));
     rows[size_t(TStoreTable::SecondData)] += int(met.SecondRows.size());
     rows[size_t(TStoreTable::MinuteData)] += int(met.MinuteRows.size());
     rows[size_t(TStoreTable::HourData)] += int(met.HourRows.size());
@@ -162,6 +165,24 @@ void SetAsideRowsAhead(const CollectBuffers& b)
                           .arg(moved.Rows)
                           .arg(moved.Rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), dated, bound,
                                moved.Rows == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+}
+
+// The day figures of the days whose minutes came, and of a month of days that have none
+// yet (a file from before them, or days whose minutes were set aside or deleted). They
+// are figures of figures: a failure is logged and leaves the rows stored.
+void RollUpTheDays(const CollectBuffers& b, const QSet<QString>& minuteDays)
+{
+    constexpr int MissingDaysPerRun = 31;
+    try {
+        QStringList days(minuteDays.cbegin(), minuteDays.cend());
+        days.sort();
+        const int meters = int(b.MetData.size());
+        RollUpDayFigures(b.GatewayId, meters, days);
+        RollUpMissingDayFigures(b.GatewayId, meters, MissingDaysPerRun);
+    } catch (const std::exception& e) {
+        WriteExceptionLog(QStringLiteral("StoreCollected: the day figures were not rolled up:'%1'")
+                              .arg(StoreFailureText(e, b.GatewayId)));
+    }
 }
 
 // Temperatures that came for rows stored without one (a run whose temperature step went
@@ -241,10 +262,11 @@ StoreOutcome StoreCollected(CollectBuffers& b)
         StoreRunScope run(b.GatewayId);
         try {
             SetAsideRowsAhead(b);
+            QSet<QString> minuteDays;
             FillLateTemperatures(b);
             for (int n = 1; n <= b.MetData.size(); ++n) {
                 Waiting waiting;
-                if (StoreMeter(b, n, rows, waiting)) {
+                if (StoreMeter(b, n, rows, waiting, minuteDays)) {
                     written.insert(n, waiting);
                 } else {
                     b.MetData[n - 1] = waiting.met;
@@ -255,6 +277,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
                         ++(b.RefusedMeters.contains(n) ? out.metersRefused : out.metersSkipped);
                 }
             }
+            RollUpTheDays(b, minuteDays);
         } catch (...) {
             run.commit();
             committed();

@@ -135,6 +135,38 @@ inline Setting<bool> WindowMaximized()
     return detail::Basic<bool>(u"Window", u"Maximized", false, BoolForm);
 }
 
+// [Alerts]: each alert is off until switched on; its threshold beside it (basic settings)
+inline Setting<bool> AlwaysOnAlert()
+{
+    return detail::Basic<bool>(u"Alerts", u"AlwaysOnAlert", false, BoolForm);
+}
+// Per cent above the median of the 28 nights before.
+inline Setting<double> AlwaysOnAbovePercent()
+{
+    return detail::Basic<double>(u"Alerts", u"AlwaysOnAbovePercent", 50, DecimalForm);
+}
+inline Setting<bool> DayEnergyAlert()
+{
+    return detail::Basic<bool>(u"Alerts", u"DayEnergyAlert", false, BoolForm);
+}
+// Per cent above the same weekdays' average, at the hour.
+inline Setting<double> DayEnergyAbovePercent()
+{
+    return detail::Basic<double>(u"Alerts", u"DayEnergyAbovePercent", 50, DecimalForm);
+}
+inline Setting<int> DayEnergyHour()
+{
+    return detail::Basic<int>(u"Alerts", u"DayEnergyHour", 18, IntegerForm);
+}
+inline Setting<bool> NoDataAlert()
+{
+    return detail::Basic<bool>(u"Alerts", u"NoDataAlert", false, BoolForm);
+}
+inline Setting<int> NoDataMinutes()
+{
+    return detail::Basic<int>(u"Alerts", u"NoDataMinutes", 60, IntegerForm);
+}
+
 // [Account]
 inline Setting<QString> UserName()
 {

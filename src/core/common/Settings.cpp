@@ -100,6 +100,16 @@ int MeterElectricType(const QString& gatewayId, int n)
     return settings::TypeCode(settings::MetElectricType(gatewayId, n).read()).read();
 }
 
+bool HasGenerationMeter(const QString& gatewayId)
+{
+    const int meters = MeterCount(gatewayId);
+    for (int n = 1; n <= meters; ++n) {
+        if (MeterElectricType(gatewayId, n) != 1)
+            return true;
+    }
+    return false;
+}
+
 double FeedInFee(const QString& kind)
 {
     const QString name = kind.trimmed();

@@ -30,6 +30,9 @@ QString MeterId(const QString& gatewayId, int n);
 QStringList ListMeterDescriptions(const QString& gatewayId);
 QString FindMeterByDescription(const QString& gatewayId, const QString& description);
 int MeterElectricType(const QString& gatewayId, int n);
+// Whether one of the configured meters generates (every type but 1, as the store
+// prices them).
+bool HasGenerationMeter(const QString& gatewayId);
 // What a kWh of a generation meter of a kind (its generation type's name) earns: the
 // basic settings' feed-in fee of the kind (SolarFeedbackFee for "Solar", WindFeedbackFee
 // for "Wind") when the file holds that key, else the kind's code, as for every other kind.

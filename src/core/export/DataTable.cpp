@@ -1,8 +1,10 @@
 #include "core/export/DataTable.h"
+#include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Logging.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
+#include "core/insights/SelfConsumption.h"
 #include "core/store/PeriodQueries.h"
 #include <cmath>
 #include <exception>
@@ -63,6 +65,49 @@ QString PeriodText(const TDataTable& table, const QDate& date)
     return first == last ? first : first + u'-' + last;
 }
 
+// The end of the period a row of the resolution starts.
+QDateTime PeriodEndOf(TDataResolution resolution, const QDateTime& start)
+{
+    switch (resolution) {
+    case TDataResolution::Minute:
+        return start.addSecs(60);
+    case TDataResolution::Hour:
+        return start.addSecs(3600);
+    case TDataResolution::Day:
+        return start.addDays(1);
+    case TDataResolution::Week:
+        return start.addDays(7);
+    case TDataResolution::Month:
+        return start.addMonths(1);
+    case TDataResolution::Year:
+        break;
+    }
+    return start.addYears(1);
+}
+
+// The grid flows of each row: minutes and hours from the minutes at once, the longer
+// periods from the day figures.
+QList<std::optional<GridFlows>> FlowsOf(TDataResolution resolution, const TDataRange& range, const QString& gatewayId,
+                                        const QList<TCollectData>& rows)
+{
+    QList<std::optional<GridFlows>> flows;
+    if (resolution == TDataResolution::Minute || resolution == TDataResolution::Hour) {
+        const QMap<QString, GridFlows> per =
+            GridFlowsPer(gatewayId, MeterCount(gatewayId), DateTimeToText(range.from),
+                         DateTimeToText(PeriodEndOf(resolution, range.to).addSecs(-60)), range.table);
+        for (const TCollectData& row : rows) {
+            const auto found = per.constFind(row.CollectTime);
+            flows << (found == per.constEnd() ? std::nullopt : std::optional(*found));
+        }
+        return flows;
+    }
+    for (const TCollectData& row : rows) {
+        const QDateTime start = TextToDateTime(row.CollectTime);
+        flows << SelfConsumptionBetween(gatewayId, start, PeriodEndOf(resolution, start)).Flows;
+    }
+    return flows;
+}
+
 QString ErrorText(const std::exception& e)
 {
     return QStringLiteral(" raise:'") + QString::fromUtf8(e.what()) + u'\'';
@@ -109,6 +154,11 @@ TDataCaptions LoadDataCaptions()
     read(QStringLiteral("PowerUnit"), captions.PowerUnit);
     read(QStringLiteral("EnergyUnit"), captions.EnergyUnit);
     read(QStringLiteral("Cost"), captions.Cost);
+    read(QStringLiteral("GridImport"), captions.GridImport);
+    read(QStringLiteral("GridExport"), captions.GridExport);
+    read(QStringLiteral("SelfConsumed"), captions.SelfConsumed);
+    read(QStringLiteral("SelfConsumption"), captions.SelfConsumption);
+    read(QStringLiteral("SelfSufficiency"), captions.SelfSufficiency);
     return captions;
 }
 
@@ -149,7 +199,8 @@ QString DataValueText(const std::optional<double>& value)
     return value ? SlotFigure(*value, 3) : QString();
 }
 
-TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows)
+TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows,
+                          const std::optional<QList<std::optional<GridFlows>>>& flows)
 {
     const bool minutes = resolution == TDataResolution::Minute;
     const TLayout layout = LayoutOf(resolution);
@@ -162,12 +213,25 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
                       << TDataColumn{captions.Cost, 122};
     else
         table.columns << TDataColumn{captions.EnergyUnit, 140} << TDataColumn{captions.Cost, 141};
+    if (flows)
+        table.columns << TDataColumn{captions.GridImport, 110} << TDataColumn{captions.GridExport, 100}
+                      << TDataColumn{captions.SelfConsumed, 115} << TDataColumn{captions.SelfConsumption, 110}
+                      << TDataColumn{captions.SelfSufficiency, 130};
     table.rows.reserve(rows.size());
-    for (const TCollectData& r : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TCollectData& r = rows[i];
         TDataRow row{DataTimeText(resolution, r.CollectTime), {}};
         if (minutes)
             row.values << r.Power;
         row.values << r.Energy << r.Cost;
+        if (flows) {
+            const std::optional<GridFlows> f = i < flows->size() ? (*flows)[i] : std::nullopt;
+            if (f)
+                row.values << f->Imported << f->Exported << f->SelfConsumed() << f->SelfConsumptionPercent()
+                           << f->SelfSufficiencyPercent();
+            else
+                row.values << std::nullopt << std::nullopt << std::nullopt << std::nullopt << std::nullopt;
+        }
         table.rows << row;
     }
     return table;
@@ -180,7 +244,11 @@ TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QS
     if (!gatewayId.isEmpty()) {
         const TDataRange range = DataRange(resolution, date);
         try {
-            table = BuildDataTable(resolution, captions, NetTotals(range.table, gatewayId, range.from, range.to));
+            const QList<TCollectData> rows = NetTotals(range.table, gatewayId, range.from, range.to);
+            std::optional<QList<std::optional<GridFlows>>> flows;
+            if (HasGenerationMeter(gatewayId))
+                flows = FlowsOf(resolution, range, gatewayId, rows);
+            table = BuildDataTable(resolution, captions, rows, flows);
         } catch (const std::exception& e) {
             WriteExceptionLog(QStringLiteral("ShowData(") + QString::fromUtf8(TableName(range.table)) + u',' + gatewayId
                               + u')' + ErrorText(e));

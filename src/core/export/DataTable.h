@@ -1,5 +1,6 @@
 #pragma once
 #include "core/store/CollectData.h"
+#include "core/store/GridFlows.h"
 #include "core/store/StoreTables.h"
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +39,12 @@ struct TDataCaptions {
     QString PowerUnit = QStringLiteral("kW");
     QString EnergyUnit = QStringLiteral("kWh");
     QString Cost = QStringLiteral("Cost");
+    // Where a meter generates: the flows through the grid and what of the solar the house used.
+    QString GridImport = QStringLiteral("From grid kWh");
+    QString GridExport = QStringLiteral("To grid kWh");
+    QString SelfConsumed = QStringLiteral("Solar used kWh");
+    QString SelfConsumption = QStringLiteral("Solar used %");
+    QString SelfSufficiency = QStringLiteral("Self-sufficiency %");
 };
 TDataCaptions LoadDataCaptions();
 
@@ -66,7 +73,9 @@ struct TDataRow {
 
 // The table of the data screen's grid, which the exports write as well. Column 0 is
 // the row number, column 1 the time, then the values (power, energy and cost for
-// minutes; energy and cost otherwise).
+// minutes; energy and cost otherwise), and where a meter generates the row's grid
+// import and export, the solar the house used in kWh and in per cent of the
+// generation, and the share of the load it met.
 struct TDataTable {
     TDataResolution resolution = TDataResolution::Day;
     QString gatewayId; // whose rows (ReadDataTable)
@@ -82,11 +91,14 @@ struct TDataTable {
     QString text(int row, int column) const;
 };
 
-// The table of one resolution from the all-meter totals read for it.
-TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows);
+// The table of one resolution from the all-meter totals read for it; with flows (one
+// per row, nothing for a row whose minutes nobody knows) the five columns of the grid.
+TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& captions, const QList<TCollectData>& rows,
+                          const std::optional<QList<std::optional<GridFlows>>>& flows = std::nullopt);
 
-// The all-meter totals of the gateway for the resolution around the date. A store
-// error gives the header only and one exception-log line; no gateway gives the header only.
+// The all-meter totals of the gateway for the resolution around the date, with the
+// grid's columns where a meter generates. A store error gives the header only and one
+// exception-log line; no gateway gives the header only.
 TDataTable ReadDataTable(TDataResolution resolution, const QDate& date, const QString& gatewayId);
 
 } // namespace korvex

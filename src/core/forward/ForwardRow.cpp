@@ -1,5 +1,5 @@
 #include "core/forward/ForwardRow.h"
-#include "core/forward/LocalTimes.h"
+#include "core/common/LocalTimes.h"
 #include <algorithm>
 
 namespace korvex {

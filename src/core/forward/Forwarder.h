@@ -1,7 +1,7 @@
 #pragma once
+#include "core/common/LocalTimes.h"
 #include "core/forward/ForwardSender.h"
 #include "core/forward/ForwardSettings.h"
-#include "core/forward/LocalTimes.h"
 #include "core/forward/Outbox.h"
 #include "core/store/CommitListener.h"
 #include <QObject>

@@ -40,8 +40,8 @@ QString ObjectId(const Sensor& sensor)
 
 QString ConfigTopic(const MqttSettings& settings, const QString& gatewayId, const Sensor& sensor)
 {
-    return settings.DiscoveryPrefix + QStringLiteral("/sensor/") + NodeId(gatewayId) + u'/' + ObjectId(sensor)
-           + QStringLiteral("/config");
+    return settings.DiscoveryPrefix + u'/' + QString::fromLatin1(ComponentOf(sensor.quantity)) + u'/'
+           + NodeId(gatewayId) + u'/' + ObjectId(sensor) + QStringLiteral("/config");
 }
 
 // The gateway tells nothing of its firmware, so its device has no software version; a
@@ -85,6 +85,10 @@ QString UnitText(Unit unit, const QString& currency)
         return currency + QStringLiteral("/kWh");
     case Unit::Celsius:
         return QStringLiteral("°C");
+    case Unit::Percent:
+        return QStringLiteral("%");
+    case Unit::None:
+        break;
     }
     return QString();
 }
@@ -97,13 +101,17 @@ QByteArray Config(const MqttSettings& settings, const QString& gatewayId, const 
         {QStringLiteral("name"), QString::fromUtf8(name)},
         {QStringLiteral("unique_id"), NodeId(gatewayId) + u'_' + ObjectId(sensor)},
         {QStringLiteral("state_topic"), StateTopic(settings.TopicPrefix, gatewayId, sensor.meter, sensor.quantity)},
-        {QStringLiteral("unit_of_measurement"), UnitText(info.unit, currency)},
         {QStringLiteral("availability_topic"), AvailabilityTopic(settings.TopicPrefix, gatewayId)},
         {QStringLiteral("payload_available"), QStringLiteral("online")},
         {QStringLiteral("payload_not_available"), QStringLiteral("offline")},
         {QStringLiteral("device"), sensor.meter > 0 ? MeterDevice(gatewayId, sensor) : GatewayDevice(gatewayId)},
         {QStringLiteral("origin"), Origin()},
     };
+    if (info.unit != Unit::None)
+        config.insert(QStringLiteral("unit_of_measurement"), UnitText(info.unit, currency));
+    // An alert comes as {"event_type": …, "meter": …, "message": …}.
+    if (sensor.quantity == Quantity::Alert)
+        config.insert(QStringLiteral("event_types"), QJsonArray::fromStringList(AlertEventTypes()));
     if (info.deviceClass)
         config.insert(QStringLiteral("device_class"), QString::fromLatin1(info.deviceClass));
     if (info.stateClass)

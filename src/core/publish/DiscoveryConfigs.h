@@ -5,7 +5,8 @@
 namespace korvex {
 
 // One Home Assistant discovery config per sensor of the gateway, under
-// <discovery prefix>/sensor/korvex_<gateway>/<object>/config (the gateway id with
+// <discovery prefix>/sensor/korvex_<gateway>/<object>/config (the alerts' event under
+// <discovery prefix>/event/…) (the gateway id with
 // '_' and '.' escaped, so that no two gateways meet). Each meter is a device
 // of its own (named by its description, model ZQ52G) reached through the gateway's
 // device, which holds the gateway's own sensors. Each config names Korvex as its origin.

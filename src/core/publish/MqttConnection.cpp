@@ -268,7 +268,7 @@ bool MqttConnection::send(const MqttMessages& messages)
     for (const MqttMessage& m : messages) {
         const QByteArray topic = m.topic.toUtf8();
         const int rc = mosquitto_publish(m_mosq, nullptr, topic.constData(), int(m.payload.size()),
-                                         m.payload.constData(), 0, true);
+                                         m.payload.constData(), 0, m.retained);
         if (rc != MOSQ_ERR_SUCCESS) {
             lost(errorText(rc));
             return false;

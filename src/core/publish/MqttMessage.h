@@ -5,10 +5,12 @@
 
 namespace korvex {
 
-// One message to the broker; everything Korvex publishes is retained.
+// One message to the broker: a state or config, retained; an event (an alert) is not,
+// so that no subscriber takes it for new when it subscribes.
 struct MqttMessage {
     QString topic;
     QByteArray payload;
+    bool retained = true;
     bool operator==(const MqttMessage&) const = default;
 };
 using MqttMessages = QList<MqttMessage>;

@@ -7,6 +7,8 @@
 #include "core/publish/StateMessages.h"
 #include "core/store/DatabaseFiles.h"
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 namespace korvex {
@@ -188,6 +190,16 @@ void MqttPublisher::linkLost()
     const MqttMessages batch = answeredChanged(false);
     if (!batch.isEmpty())
         sendState(batch);
+}
+
+void MqttPublisher::publishAlert(const QString& gatewayId, const QString& eventType, int meter, const QString& text)
+{
+    if (gatewayId != m_gatewayId || !m_connection)
+        return;
+    const QJsonObject event{
+        {QStringLiteral("event_type"), eventType}, {QStringLiteral("meter"), meter}, {QStringLiteral("message"), text}};
+    sendState({{StateTopic(m_settings.TopicPrefix, gatewayId, 0, Quantity::Alert),
+                QJsonDocument(event).toJson(QJsonDocument::Compact), false}});
 }
 
 void MqttPublisher::sendState(const MqttMessages& messages)

@@ -47,6 +47,10 @@ public:
     void runEnded(const CollectionResult& result);
     // The link to the gateway is lost: its devices are unavailable until a run is answered.
     void linkLost();
+    // An alert of the gateway of the session, as its event (not retained):
+    // {"event_type": "no_data", "meter": 0, "message": "No data from …"}. Dropped, as
+    // a run's state is, while the broker is away.
+    void publishAlert(const QString& gatewayId, const QString& eventType, int meter, const QString& text);
     // Gives the broker a limited time to take the state committed so far (the session
     // may still be coming up: a session waiting to try again tries at once), then says
     // finished(); what it did not take is logged as dropped. At once when no session

@@ -1,5 +1,6 @@
 #include "core/publish/Sensors.h"
 #include "core/common/Environment.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include <iterator>
 
@@ -34,6 +35,13 @@ constexpr QuantityInfo Quantities[] = {
      "Grid export today", nullptr},
     {Quantity::HouseEnergyToday, "house_energy_today", "energy", "total_increasing", Unit::KilowattHour, false, false,
      "House energy today", nullptr},
+    {Quantity::SelfConsumedToday, "self_consumed_today", "energy", "total_increasing", Unit::KilowattHour, false, false,
+     "Solar used at home today", nullptr},
+    {Quantity::SelfConsumptionToday, "self_consumption_today", nullptr, "measurement", Unit::Percent, false, false,
+     "Self-consumption today", nullptr},
+    {Quantity::SelfSufficiencyToday, "self_sufficiency_today", nullptr, "measurement", Unit::Percent, false, false,
+     "Self-sufficiency today", nullptr},
+    {Quantity::Alert, "alert", nullptr, nullptr, Unit::None, false, false, "Alert", nullptr},
 };
 
 constexpr bool InEnumOrder()
@@ -50,12 +58,18 @@ constexpr Quantity MeterQuantities[] = {Quantity::Power, Quantity::Energy, Quant
                                         Quantity::CostToday};
 constexpr Quantity GatewayQuantities[] = {Quantity::LoadPower, Quantity::GenerationPower, Quantity::NetPower,
                                           Quantity::Temperature};
-constexpr Quantity GridQuantities[] = {Quantity::GridImportToday, Quantity::GridExportToday,
-                                       Quantity::HouseEnergyToday};
+constexpr Quantity GridQuantities[] = {Quantity::GridImportToday,      Quantity::GridExportToday,
+                                       Quantity::HouseEnergyToday,     Quantity::SelfConsumedToday,
+                                       Quantity::SelfConsumptionToday, Quantity::SelfSufficiencyToday};
 
 bool Generates(const QString& gatewayId, int n)
 {
     return MeterElectricType(gatewayId, n) != 1;
+}
+
+bool AlertsSwitchedOn()
+{
+    return settings::AlwaysOnAlert().read() || settings::DayEnergyAlert().read() || settings::NoDataAlert().read();
 }
 
 bool SameSensor(const Sensor& a, const Sensor& b)
@@ -70,14 +84,14 @@ const QuantityInfo& InfoOf(Quantity quantity)
     return Quantities[size_t(quantity)];
 }
 
-bool HasGenerationMeter(const QString& gatewayId)
+const char* ComponentOf(Quantity quantity)
 {
-    const int meters = MeterCount(gatewayId);
-    for (int n = 1; n <= meters; ++n) {
-        if (Generates(gatewayId, n))
-            return true;
-    }
-    return false;
+    return quantity == Quantity::Alert ? "event" : "sensor";
+}
+
+QStringList AlertEventTypes()
+{
+    return {QStringLiteral("always_on_high"), QStringLiteral("day_energy_high"), QStringLiteral("no_data")};
 }
 
 bool HasOnePrice(const QString& gatewayId)
@@ -108,6 +122,8 @@ QList<Sensor> GatewaySensors(const QString& gatewayId)
         for (Quantity q : GridQuantities)
             sensors.append({q, 0, false, QString()});
     }
+    if (AlertsSwitchedOn())
+        sensors.append({Quantity::Alert, 0, false, QString()});
     return sensors;
 }
 

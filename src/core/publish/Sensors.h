@@ -21,9 +21,13 @@ enum class Quantity {
     GridImportToday,
     GridExportToday,
     HouseEnergyToday,
+    SelfConsumedToday,
+    SelfConsumptionToday,
+    SelfSufficiencyToday,
+    Alert, // an event entity, not a sensor
 };
 
-enum class Unit { Watt, KilowattHour, Currency, CurrencyPerKilowattHour, Celsius };
+enum class Unit { Watt, KilowattHour, Currency, CurrencyPerKilowattHour, Celsius, Percent, None };
 
 struct QuantityInfo {
     Quantity quantity;
@@ -48,16 +52,20 @@ struct Sensor {
 // Every sensor of the gateway's configured meters, then the gateway's own: its power
 // totals and temperature; the price of a kWh when the tariff has one price for all the
 // load meters (not tiered with several of them, each priced on its own month); and,
-// when a generation meter is configured, today's grid import, export and house energy.
+// when a generation meter is configured, today's grid import, export and house energy
+// and what of the generation the house used itself (kWh, % of the generation, % of the
+// load); and the alerts' event when an alert is switched on.
 QList<Sensor> GatewaySensors(const QString& gatewayId);
 // What a gateway may once have published and does not now: the sensors of meters above
 // MetNums (up to the most a gateway holds), the gateway's sensors it lacks now, and a
 // temperature on each meter, which earlier versions published.
 QList<Sensor> GoneSensors(const QString& gatewayId);
 
-// Whether one of the configured meters generates (every type but 1, as the store
-// prices them).
-bool HasGenerationMeter(const QString& gatewayId);
+// The Home Assistant component of the quantity: "event" for the alerts, "sensor" for the rest.
+const char* ComponentOf(Quantity quantity);
+// The types of the alerts' event.
+QStringList AlertEventTypes();
+
 // Whether a kWh has one price now for all the load meters.
 bool HasOnePrice(const QString& gatewayId);
 

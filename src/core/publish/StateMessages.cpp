@@ -5,6 +5,7 @@
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/publish/Sensors.h"
+#include "core/store/GridFlows.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/Pricing.h"
 #include "core/store/RunningTotals.h"
@@ -140,12 +141,18 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
     if (complete) {
         const auto addDay = [&](const QString& day, const QString& bound) {
             const std::optional<GridFlows> flows =
-                DayGridFlows(gatewayId, meters, day + QStringLiteral(" 00:00:00"), bound);
+                GridFlowsBetween(gatewayId, meters, day + QStringLiteral(" 00:00:00"), bound);
             if (!flows)
                 return;
-            add(0, Quantity::GridImportToday, flows->Imported);
-            add(0, Quantity::GridExportToday, flows->Exported);
-            add(0, Quantity::HouseEnergyToday, flows->HouseLoad);
+            add(0, Quantity::GridImportToday, RoundHalfEven(flows->Imported, 3));
+            add(0, Quantity::GridExportToday, RoundHalfEven(flows->Exported, 3));
+            add(0, Quantity::HouseEnergyToday, RoundHalfEven(flows->HouseLoad, 3));
+            add(0, Quantity::SelfConsumedToday, RoundHalfEven(flows->SelfConsumed(), 3));
+            const auto percent = [](const std::optional<double>& p) {
+                return p ? std::optional<double>(RoundHalfEven(*p, 1)) : std::nullopt;
+            };
+            add(0, Quantity::SelfConsumptionToday, percent(flows->SelfConsumptionPercent()));
+            add(0, Quantity::SelfSufficiencyToday, percent(flows->SelfSufficiencyPercent()));
         };
         const QString day = complete->left(10);
         // The minutes of the day before that came since: its figures, whole, then the new day's.

@@ -22,7 +22,8 @@ struct PublishedFigures {
 // today in DayData: today's energy (kWh) and cost. For the gateway: the load,
 // generation and net power of those rows (W, when a meter's power is published), the
 // temperature of the newest of them (°C), today's grid import, export and house energy
-// (kWh) when a generation meter is configured, and the price of a kWh now (CurrentPrice).
+// and the solar used at home (kWh, and in per cent of the generation and of the load)
+// when a generation meter is configured, and the price of a kWh now (CurrentPrice).
 // Nothing is said of what the database does not hold, nor of a figure it holds as
 // unknown (a power that could not be read, the energy of a first reading, a temperature
 // without a sample); the gateway's power adds up the meters that know theirs.

@@ -1,6 +1,7 @@
 #include "core/store/RangeDeletes.h"
 #include "core/common/Calendar.h"
 #include "core/common/Environment.h"
+#include "core/store/DayFigures.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
 #include <stdexcept>
@@ -78,8 +79,11 @@ void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QD
             Bind(*q, 4, *meter);
         q->exec();
     }
-    // The types' spans narrow to the rows left.
+    // The types' spans narrow to the rows left; the days whose minutes went are rolled up again.
     RebuildTypeSpans(*store, range.table);
+    if (range.table == TStoreTable::MinuteData)
+        ForgetDayFigures(*store, gatewayId, range.low.left(11) + QStringLiteral("00:00:00"),
+                         range.high.left(11) + QStringLiteral("00:00:00"));
     deletion.release();
 }
 

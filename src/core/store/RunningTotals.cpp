@@ -58,24 +58,4 @@ std::optional<double> MeterEnergyToDate(const QString& gatewayId, const QString&
     return RoundHalfEven(RoundHalfEven(*count, 6), 3);
 }
 
-std::optional<GridFlows> DayGridFlows(const QString& gatewayId, int meters, const QString& dayStart,
-                                      const QString& bound)
-{
-    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    StoreQuery q =
-        store->query("SELECT sum(max(Net, 0)), sum(max(-Net, 0)), sum(Load) FROM"
-                     " (SELECT sum(CASE WHEN Type = 1 THEN Energy ELSE -Energy END) AS Net,"
-                     " sum(CASE WHEN Type = 1 THEN Energy ELSE 0 END) AS Load"
-                     " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
-                     " AND CAST(ZQ52T_ID AS INTEGER) BETWEEN 1 AND ?4 GROUP BY CollectTime)");
-    Bind(*q, 1, gatewayId);
-    Bind(*q, 2, dayStart);
-    Bind(*q, 3, bound);
-    q->bind(4, meters);
-    if (!q->executeStep() || q->getColumn(0).isNull())
-        return std::nullopt;
-    return GridFlows{Round3(q->getColumn(0).getDouble()), Round3(q->getColumn(1).getDouble()),
-                     Round3(q->getColumn(2).getDouble())};
-}
-
 } // namespace korvex

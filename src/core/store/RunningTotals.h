@@ -18,17 +18,4 @@ std::optional<double> MeterCostToDate(const QString& gatewayId, const QString& m
 // it is its reading; it never jumps with one. Nothing while the meter has no day row.
 std::optional<double> MeterEnergyToDate(const QString& gatewayId, const QString& meter);
 
-// A day's energy through the house's grid connection, in kWh, from the minute rows of
-// meters 1 … meters with dayStart ≤ CollectTime ≤ bound, netted minute by minute: a
-// minute's load meters less its generation meters (every type but 1 generates) is drawn
-// from the grid when positive and fed into it when negative.
-struct GridFlows {
-    double Imported = 0.0;
-    double Exported = 0.0;
-    double HouseLoad = 0.0; // what the load meters used
-};
-// Nothing when no such minute row holds an energy.
-std::optional<GridFlows> DayGridFlows(const QString& gatewayId, int meters, const QString& dayStart,
-                                      const QString& bound);
-
 } // namespace korvex

@@ -2,6 +2,7 @@
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/DayFigures.h"
 #include "core/store/RolledUpRows.h"
 #include "core/store/StoreDatabase.h"
 
@@ -53,6 +54,8 @@ TSetAside MoveAsideRowsAfter(const QString& gatewayId, const QString& bound)
         remove->exec();
     }
     UnmarkRolledUpAfter(*store, gatewayId, bound);
+    // The day of the bound lost its later minutes, the days after it all of theirs.
+    ForgetDayFigures(*store, gatewayId, bound.left(11) + QStringLiteral("00:00:00"));
     move.release();
     return moved;
 }

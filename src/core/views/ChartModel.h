@@ -42,7 +42,9 @@ struct TChartMargins {
 };
 
 // Everything a chart draws: a fixed grid of slots on the bottom axis, one label per slot
-// (empty and repeated labels allowed), series drawn in order (the last on top).
+// (empty and repeated labels allowed), series drawn in order (the last on top). Several
+// series of bars stand side by side in each slot, in their order, each with its share
+// of the bar width.
 struct TChartModel {
     int SlotCount = 0;
     double XMin = 0.0; // the bottom axis range; slot i sits at x = i

@@ -23,7 +23,7 @@ constexpr TQuantity Carbon = TQuantity::Carbon;
 
 // The house's power, energy, cost and footprint are its load meters'; the energy chart's
 // total and the saving guide are the gateway's net, as their bars are.
-constexpr std::array<TFigureRow, 17> Table{{
+constexpr std::array<TFigureRow, 18> Table{{
     {TFigure::MainPower, {Load, Power}, true},
     {TFigure::PowerNowPower, {Load, Power}, true},
     {TFigure::DayEnergy, {Load, Energy}, false},
@@ -41,6 +41,7 @@ constexpr std::array<TFigureRow, 17> Table{{
     {TFigure::CarbonPanelEnergy, {Load, Energy}, false},
     {TFigure::CarbonPanelAverage, {Load, Carbon}, false},
     {TFigure::GuideEnergy, {Net, Energy}, false},
+    {TFigure::EnergyComparison, {Net, Energy}, true},
 }};
 
 } // namespace

@@ -38,7 +38,8 @@ enum class TFigure {
     CarbonPanelFootprint,
     CarbonPanelEnergy,
     CarbonPanelAverage,
-    GuideEnergy, // every figure of the saving guide
+    GuideEnergy,      // every figure of the saving guide
+    EnergyComparison, // the difference of a compared energy chart, as its bars add up
 };
 
 // What a screen shows: the gateway's total, or one meter of either kind.

@@ -38,6 +38,12 @@ std::optional<QDateTime> NewestStoredHour(const QString& gatewayId)
     }
 }
 
+std::optional<QDateTime> NewestStoredMinute(const QString& gatewayId)
+{
+    const QString newest = LatestRow(TStoreTable::MinuteData, gatewayId, QString()).CollectTime;
+    return newest.isEmpty() ? std::nullopt : StoredTime(newest);
+}
+
 QDateTime LatestHourOrNow(const QString& gatewayId)
 {
     return NewestStoredHour(gatewayId).value_or(Now());

@@ -16,6 +16,8 @@ std::optional<QDateTime> StoredTime(const QString& collectTime);
 // The gateway's newest stored hour over all meters, or nothing when it has none or its
 // time is not one (logged as StoredTime does).
 std::optional<QDateTime> NewestStoredHour(const QString& gatewayId);
+// The same of its minutes.
+std::optional<QDateTime> NewestStoredMinute(const QString& gatewayId);
 
 // Where a view starts: the gateway's latest stored hour over all meters (the store's
 // LatestHour), or the present time when there is none or the newest stored hour is not

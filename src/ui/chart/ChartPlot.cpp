@@ -241,11 +241,30 @@ QPointF ChartPlot::chartPoint(double x, double value) const
             area.bottom() - (value - m_y->min()) / ySpan * area.height()};
 }
 
+std::pair<double, double> ChartPlot::barPlace(int series) const
+{
+    // Qt Charts sets the bar series of a chart side by side, each 1/n of the slot.
+    int index = 0, count = 0;
+    for (int s = 0; s < m_model.Series.size(); ++s) {
+        if (m_model.Series[s].Kind != TSeriesKind::Bars)
+            continue;
+        if (s == series)
+            index = count;
+        ++count;
+    }
+    if (count <= 1)
+        return {0.0, 1.0};
+    const double share = 1.0 / count;
+    return {share * index + share / 2 - 0.5, share};
+}
+
 QRectF ChartPlot::barRect(int series, int slot) const
 {
-    const double half = m_barSeries[series]->barWidth() * slotWidth() / 2;
-    const QPointF top = chartPoint(slot, m_model.Series[series].Points[slot].Value);
-    const QPointF base = chartPoint(slot, 0.0);
+    const auto [offset, share] = barPlace(series);
+    const double half = m_barSeries[series]->barWidth() * share * slotWidth() / 2;
+    const double x = slot + offset;
+    const QPointF top = chartPoint(x, m_model.Series[series].Points[slot].Value);
+    const QPointF base = chartPoint(x, 0.0);
     return QRectF(QPointF(top.x() - half, std::min(top.y(), base.y())),
                   QPointF(top.x() + half, std::max(top.y(), base.y())));
 }
@@ -294,7 +313,8 @@ QPoint ChartPlot::slotPosition(int series, int slot) const
     // A bars slot without a bar has its base line; a line has nothing where it is missing.
     if (!HasPoint(s, slot) && s.Kind != TSeriesKind::Bars)
         return {};
-    const QPointF at = chartPoint(slot, HasPoint(s, slot) ? s.Points[slot].Value : 0.0);
+    const double offset = s.Kind == TSeriesKind::Bars ? barPlace(series).first : 0.0;
+    const QPointF at = chartPoint(slot + offset, HasPoint(s, slot) ? s.Points[slot].Value : 0.0);
     return mapFromScene(chart()->mapToScene(at));
 }
 

@@ -53,6 +53,8 @@ private:
     // Chart coordinates of a value at x (slots sit at x = slot index).
     QPointF chartPoint(double x, double value) const;
     QRectF barRect(int series, int slot) const;
+    // Where a series' bars stand off their slot's middle and their share of the bar width.
+    std::pair<double, double> barPlace(int series) const;
     double slotWidth() const;
     void drawAxisTitle(QPainter& painter) const;
     void drawValueLabels(QPainter& painter) const;

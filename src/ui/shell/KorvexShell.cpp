@@ -1,4 +1,5 @@
 #include "ui/shell/KorvexShell.h"
+#include "core/alerts/AlertMonitor.h"
 #include "core/forward/Forwarding.h"
 #include "core/publish/Publishing.h"
 #include "ui/device/TfrmGateway.h"
@@ -99,7 +100,7 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
-    AttachPublishing(m_engine);
+    MqttPublisher* publisher = AttachPublishing(m_engine);
     for (const auto& screen : kScreens)
         m_window->addMaker(screen.id, [this, screen] { screen.add(*m_window, m_context, screen.id); });
     m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));
@@ -107,10 +108,12 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);
     m_window->setCloseQuery([this] { return m_main->FormCloseQuery(); });
     // Only the program that collects into the folder sends its outbox.
-    if (!m_collectionLock.tryLock())
+    if (!m_collectionLock.tryLock()) {
         m_main->ViewBackgroundCollection();
-    else
+    } else {
         AttachForwarding(m_engine);
+        m_main->FollowAlerts(AttachAlerts(m_engine, publisher));
+    }
 }
 
 KorvexShell::~KorvexShell()

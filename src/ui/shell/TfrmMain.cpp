@@ -1,4 +1,5 @@
 #include "ui/shell/TfrmMain.h"
+#include "core/alerts/AlertMonitor.h"
 #include "core/collect/CollectionEngine.h"
 #include "core/collect/CollectionSettings.h"
 #include "core/collect/InstanceLock.h"
@@ -12,6 +13,7 @@
 #include "core/store/SingleValues.h"
 #include "core/views/FigureMeanings.h"
 #include "ui/kit/FormNote.h"
+#include "ui/shell/AlertBanner.h"
 #include "ui/shell/DesktopOpen.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/PowerButton.h"
@@ -173,6 +175,11 @@ void TfrmMain::buildControls()
     // A connection that was made is said here; one that fails has its box.
     m_lblLinkStatus = new FormNote(this, QStringLiteral("lblLinkStatus"), QRect(116, 571, 270, 28));
 
+    m_alerts = new AlertBanner(this);
+    m_alerts->setGeometry(40, 100, 900, 44);
+    on(m_alerts->seenButton(), &QPushButton::clicked, QStringLiteral("btnAlertSeenClick"),
+       [this] { m_alerts->markSeen(); });
+
     m_lblBackground = new QLabel(this);
     m_lblBackground->setObjectName(QStringLiteral("lblCollectedInBackground"));
     m_lblBackground->setFont(ArialBold(13));
@@ -248,6 +255,16 @@ void TfrmMain::ShowMainTexts()
     // The power buttons are drawn by FormShow, which follows every ShowMainTexts.
 }
 
+void TfrmMain::ShowAlerts()
+{
+    m_alerts->refresh(Environment.GatewayId);
+}
+
+void TfrmMain::FollowAlerts(AlertMonitor* monitor)
+{
+    on(monitor, &AlertMonitor::raised, QStringLiteral("AlertRaised"), [this] { ShowAlerts(); });
+}
+
 void TfrmMain::FormShow()
 {
     const int n = MeterCount(Environment.GatewayId);
@@ -275,6 +292,7 @@ void TfrmMain::FormShow()
         figures << latestPower(meter);
     for (qsizetype i = 0; i < figures.size(); ++i)
         DrawPowerButton(buttons[i], figures[i]);
+    ShowAlerts();
 }
 
 void TfrmMain::layOutPowerButtons(int meters)
@@ -442,6 +460,9 @@ void TfrmMain::followBackgroundCollection()
 
 void TfrmMain::Timer1Timer()
 {
+    // korvex-collect records its alerts in the file, the no-data one without a new run.
+    if (++m_ticks % 60 == 0)
+        ShowAlerts();
     if (m_viewer)
         followBackgroundCollection();
     m_lblShowUpdateTime->setText(u' ' + Environment.LastUpdateTime);

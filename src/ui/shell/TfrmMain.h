@@ -10,11 +10,13 @@ class QPushButton;
 
 namespace korvex {
 
+class AlertBanner;
+class AlertMonitor;
 class CollectionEngine;
 class FormNote;
 class TcpCommunication;
 
-// The main screen: the last update time, the power buttons (total and up to three
+// The main screen: the last update time, the alerts not yet seen, the power buttons (total and up to three
 // meters) that open the power-now screen, connect and disconnect, the collection
 // timer with its progress bar, and the three pop-up menus every screen opens.
 // Beside korvex-collect it only views: see ViewBackgroundCollection.
@@ -40,6 +42,11 @@ public:
     // stands where the progress bar runs, and each new LastUpdateTime of the gateway
     // (the collector writes it after each commit) refreshes the shown screen.
     void ViewBackgroundCollection();
+    // Reads the gateway's unseen alerts again (after each run, each minute, and when an
+    // alert is raised).
+    void ShowAlerts();
+    // Shows each alert the window's own monitor raises at once.
+    void FollowAlerts(AlertMonitor* monitor);
 
     // The SYSTEM menu, whose gateway items the LAN screen rebuilds.
     QMenu* popMenuSystem() const { return m_popMenuSystem; }
@@ -79,12 +86,14 @@ private:
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_lblBackground = nullptr;
     FormNote* m_lblLinkStatus = nullptr;
+    AlertBanner* m_alerts = nullptr;
     QTimer m_timer1;
     QMenu* m_popMenuCollect = nullptr;
     QMenu* m_popMenuSystem = nullptr;
     QMenu* m_popMenuHelp = nullptr;
     QAction* m_menuConnect = nullptr;
     QAction* m_menuDisconnect = nullptr;
+    int m_ticks = 0;
     bool m_secondGlyph = false;
     bool m_connectRequested = false;
     bool m_linkUp = false;

@@ -1,8 +1,10 @@
 #include "ui/views/PeriodViewForm.h"
 #include "core/common/Environment.h"
 #include "core/views/PanelText.h"
+#include "core/views/SlotText.h"
 #include "core/views/ViewTimes.h"
 #include "ui/chart/ChartView.h"
+#include "ui/views/CompareBar.h"
 #include "ui/views/PeriodPanels.h"
 #include "ui/views/ViewControls.h"
 #include <QPushButton>
@@ -16,6 +18,7 @@ constexpr int kRowTop = 96;
 constexpr int kRowHeight = 28;
 constexpr QRect kChart(300, 130, 660, 370);
 constexpr QRect kTotals(310, 506, 640, 24);
+constexpr QPoint kCompare(28, 482);
 
 constexpr TPeriod kPeriods[] = {TPeriod::Day, TPeriod::Week, TPeriod::Month, TPeriod::Year};
 
@@ -68,6 +71,11 @@ PeriodViewForm::PeriodViewForm(ScreenId id, TPeriod period, TMeasure measure, co
     addPageButtons();
     addChart(kChart);
     m_summary = MakePeriodSummary(this, period, measure, m_texts, kTotals);
+    m_compare = std::make_unique<CompareBar>(this, kCompare);
+    m_compare->offer(period);
+    for (QPushButton* button : m_compare->buttons())
+        onPage(button, &QPushButton::clicked, button->objectName() + QStringLiteral("Click"),
+               [this, mode = m_compare->modeOf(button)] { return m_compare->click(mode); });
     PeriodViewForm::showPanelNoData();
     PeriodViewForm::showChartNoData();
 }
@@ -119,7 +127,16 @@ void PeriodViewForm::showPanel()
 
 void PeriodViewForm::showChart()
 {
-    const TPeriodChart model = BuildPeriodChart(Environment.GatewayId, m_period, m_measure, m_anchor, m_texts);
+    TPeriodChart model = BuildPeriodChart(Environment.GatewayId, m_period, m_measure, m_anchor, m_texts);
+    const bool cost = m_measure == TMeasure::Cost;
+    const TComparedSource source{Environment.GatewayId, cost ? TComparedMeasure::Cost : TComparedMeasure::Carbon,
+                                 QString()};
+    m_compare->showLine(CompareChart(
+        model.Chart, m_compare->mode(), source, m_period, m_anchor,
+        [this](const QDateTime& other) {
+            return BuildPeriodChart(Environment.GatewayId, m_period, m_measure, other, m_texts).Chart;
+        },
+        cost ? CostUnit(Environment.CurrencySign) : CarbonUnit()));
     chart()->setModel(model.Chart);
     m_lblShowDay->setText(model.ShowDay);
     if (model.FooterVisible)
@@ -134,6 +151,7 @@ void PeriodViewForm::showPanelNoData()
 void PeriodViewForm::showChartNoData()
 {
     ViewForm::showChartNoData();
+    m_compare->showLine(QString());
     m_lblShowDay->setText(ShowDayText(m_anchor));
     m_summary->showTotals(std::nullopt);
 }

@@ -9,6 +9,7 @@ class QToolButton;
 
 namespace korvex {
 
+class CompareBar;
 class PeriodSummary;
 
 // The eight cost and carbon screens: one period (day, week, month, year) of one
@@ -17,7 +18,8 @@ class PeriodSummary;
 // open the measure's other screens (this screen's own is disabled). On the left the
 // summary of the anchor's period, named (and on the cost screens the tariff panel), on
 // the right its bars (and on the cost screens the three totals). The day picked in the
-// calendar of lblShowDay shows the period that holds it.
+// calendar of lblShowDay shows the period that holds it. Under the summary, the chart
+// can be compared with the period before or a year before (CompareBar).
 class PeriodViewForm : public ViewForm {
     Q_OBJECT
 public:
@@ -55,6 +57,7 @@ private:
     QDateTime m_anchor;
     QLabel* m_lblShowDay;
     std::unique_ptr<PeriodSummary> m_summary;
+    std::unique_ptr<CompareBar> m_compare;
 };
 
 } // namespace korvex

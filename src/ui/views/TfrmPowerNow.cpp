@@ -1,6 +1,7 @@
 #include "ui/views/TfrmPowerNow.h"
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
+#include "core/insights/AlwaysOnLine.h"
 #include "ui/chart/ChartView.h"
 #include <utility>
 
@@ -65,7 +66,8 @@ void TfrmPowerNow::showFigures(const TPowerNowPanel& panel)
 
 void TfrmPowerNow::showChart()
 {
-    const TPowerNowChart model = BuildPowerNowChart(Environment.GatewayId, m_state, m_texts);
+    TPowerNowChart model = BuildPowerNowChart(Environment.GatewayId, m_state, m_texts);
+    AddAlwaysOnLine(model.Chart, ChannelAlwaysOn(Environment.GatewayId, m_state.Meter));
     chart()->setModel(model.Chart);
     showDay(model.ShowDay);
     const TPowerNowFooter& f = model.Footer;

@@ -5,6 +5,7 @@
 #include "core/views/UsageStatistics.h"
 #include "ui/views/ViewControls.h"
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -36,6 +37,25 @@ QDateEdit* DatePicker(QWidget* parent, const QString& name, const QDate& date, i
     picker->setFont(ArialBold(14));
     picker->setGeometry(left, 140, 150, 28);
     return picker;
+}
+
+QPushButton* PageButton(QWidget* parent, const QString& name, const QString& caption, int left)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFont(ArialBold(13));
+    button->setStyleSheet(kViewButtonStyle);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setGeometry(left, 100, 190, 28);
+    return button;
+}
+
+void AddCell(QGridLayout* grid, int row, int column, const QString& text, int pixels = 13,
+             const QColor& color = kViewText, int span = 1)
+{
+    QLabel* label = ViewLabel(grid->parentWidget(), QStringLiteral("lblInsight%1_%2").arg(row).arg(column), text,
+                              QRect(), pixels, color);
+    grid->addWidget(label, row, column, 1, span);
 }
 
 } // namespace
@@ -80,6 +100,26 @@ TfrmSavingGuid::TfrmSavingGuid(const ScreenContext& context, QWidget* parent)
     tips->setGeometry(kFigureLeft + 220, 140, 200, 30);
     on(tips, &QPushButton::clicked, QStringLiteral("btnEnergySavingTipsClick"), [this] { btnEnergySavingTipsClick(); });
 
+    // Everything below the dates but the tips' button belongs to the usage page.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->y() >= kFirstRow && child != tips)
+            m_usagePage << child;
+    m_insightsPage = new QWidget(this);
+    m_insightsPage->setObjectName(QStringLiteral("pnlInsights"));
+    m_insightsPage->setGeometry(kCaptionLeft, kFirstRow - 10, 760, 360);
+    auto* grid = new QGridLayout(m_insightsPage);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(6);
+    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_btnUsage =
+        PageButton(this, QStringLiteral("btnGuideUsage"), Text("UsageAnalysis", "Usage Analysis"), kFigureLeft + 20);
+    m_btnInsights =
+        PageButton(this, QStringLiteral("btnGuideInsights"), QStringLiteral("Always-on and solar"), kFigureLeft + 220);
+    on(m_btnUsage, &QPushButton::clicked, QStringLiteral("btnGuideUsageClick"), [this] { showPage(false); });
+    on(m_btnInsights, &QPushButton::clicked, QStringLiteral("btnGuideInsightsClick"), [this] { showPage(true); });
+    showPage(false);
+
     onView(m_start, &QDateEdit::dateChanged, QStringLiteral("dtpStartChange"), TViewPart::Panel,
            [this] { showPanel(); });
     onView(m_end, &QDateEdit::dateChanged, QStringLiteral("dtpEndChange"), TViewPart::Panel, [this] { showPanel(); });
@@ -107,11 +147,60 @@ void TfrmSavingGuid::addFigure(const QString& name, const QString& key, const QS
 void TfrmSavingGuid::showPanel()
 {
     showGuide(BuildSavingGuide(Environment.GatewayId, m_start->date(), m_end->date()));
+    showInsights(GuideAlwaysOn(Environment.GatewayId),
+                 GuideSolar(Environment.GatewayId, m_start->date(), m_end->date()));
 }
 
 void TfrmSavingGuid::showPanelNoData()
 {
     showGuide(SavingGuide(TUsageFigures()));
+    showInsights({}, std::nullopt);
+}
+
+void TfrmSavingGuid::showPage(bool insights)
+{
+    for (QWidget* widget : std::as_const(m_usagePage))
+        widget->setVisible(!insights);
+    m_insightsPage->setVisible(insights);
+    m_btnUsage->setEnabled(insights);
+    m_btnInsights->setEnabled(!insights);
+}
+
+void TfrmSavingGuid::showInsights(const QList<TGuideAlwaysOn>& alwaysOn, const std::optional<TGuideSolar>& solar)
+{
+    auto* grid = static_cast<QGridLayout*>(m_insightsPage->layout());
+    for (QLabel* label : m_insightsPage->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        delete label;
+    int row = 0;
+    AddCell(grid, row++, 0, QStringLiteral("Always-on load: the lowest 1 % of each meter's last 48 hours"), 15,
+            kViewText, 5);
+    const QString heads[] = {QStringLiteral("Meter"), QStringLiteral("Now"), QStringLiteral("A year"),
+                             QStringLiteral("Costs a year"), QStringLiteral("By month")};
+    for (int c = 0; c < 5; ++c)
+        AddCell(grid, row, c, heads[c], 12, kViewCaption);
+    ++row;
+    for (const TGuideAlwaysOn& line : alwaysOn) {
+        const QString cells[] = {line.Meter, line.Power, line.YearEnergy, line.YearCost, line.Trend};
+        for (int c = 0; c < 5; ++c)
+            AddCell(grid, row, c, cells[c]);
+        ++row;
+    }
+    if (!solar)
+        return;
+    AddCell(grid, row++, 0,
+            QStringLiteral("Solar from %1 to %2")
+                .arg(m_start->date().toString(Qt::ISODate), m_end->date().toString(Qt::ISODate)),
+            15, kViewText, 5);
+    const std::pair<QString, QString> rows[] = {{QStringLiteral("Used at home"), solar->SelfConsumed},
+                                                {QStringLiteral("Self-sufficiency"), solar->SelfSufficiency},
+                                                {QStringLiteral("From the grid"), solar->Imported},
+                                                {QStringLiteral("To the grid"), solar->Exported}};
+    for (const auto& [caption, value] : rows) {
+        AddCell(grid, row, 0, caption, 13, kViewCaption);
+        AddCell(grid, row++, 1, value, 13, kViewText, 4);
+    }
+    if (!solar->Known.isEmpty())
+        AddCell(grid, row, 0, solar->Known, 12, QColor(0xFF, 0x40, 0x40), 5);
 }
 
 void TfrmSavingGuid::showGuide(const TSavingGuide& guide)

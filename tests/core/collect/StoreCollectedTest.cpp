@@ -2,6 +2,7 @@
 #include "CollectFixture.h"
 #include "core/collect/ReplyHandlers.h"
 #include "core/link/Messages.h"
+#include "core/store/DayFigures.h"
 #include "core/store/StoreDatabase.h"
 
 namespace korvex::test {
@@ -192,6 +193,26 @@ TEST_F(StoreCollectedTest, RowsLaterThanTheRunsBoundCountForNothingAndAreMovedAs
                 << log.toStdString();
         }
     }
+}
+
+// The day of the run's minutes gets its figures in the same commit: meter 2's minute
+// power, 1.3 kW, is its always-on load so far; the minute is each meter's first
+// reading, whose energy nobody measured, so the day's grid figures know nothing yet.
+TEST_F(StoreCollectedTest, TheDaysOfTheRunsMinutesGetTheirFigures)
+{
+    collectMeter(1, 100.0);
+    collectMeter(2, 200.0);
+    const StoreOutcome out = StoreCollected(buffers);
+    ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+
+    const QList<TBaseLoadDay> base = StoredBaseLoadDays(Gw, T("2"), T("2026-12-20 00:00:00"), T("2026-12-20 00:00:00"));
+    ASSERT_EQ(base.size(), 1);
+    EXPECT_DOUBLE_EQ(Value(base[0].DayBase), 1.3);
+    EXPECT_EQ(base[0].DayMinutes, 1);
+    EXPECT_FALSE(base[0].NightBase);
+    const QList<TGridDay> grid = StoredGridDays(Gw, T("2026-12-20 00:00:00"), T("2026-12-20 00:00:00"));
+    ASSERT_EQ(grid.size(), 1);
+    EXPECT_FALSE(grid[0].Flows);
 }
 
 TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)

@@ -1,5 +1,6 @@
 #include "core/export/DataTable.h"
 #include "../store/StoreFixture.h"
+#include "core/store/DayFigures.h"
 #include "core/store/Ingestion.h"
 #include "core/store/StoreMigration.h"
 
@@ -167,6 +168,52 @@ TEST_F(StoreTest, AMinutesSmallFiguresKeepTheirDigits)
     EXPECT_EQ(minutes.text(2, 2), u"1.268"); // from 1 up: three decimals, half to even
     EXPECT_EQ(minutes.text(2, 3), u"0.0000812");
     EXPECT_EQ(minutes.text(2, 4), u"0.0000114");
+}
+
+// Where a meter generates, each row also says what went through the grid and what of
+// the solar the house used. Meter 1 draws, meter 2 (solar) makes, in two minutes of 16
+// March 10:00 – 10:01 and, rolled up, one minute of the 15th:
+//   10:00  load 0.030, solar 0.050: 0.020 fed in, 0.030 used at home
+//   10:01  load 0.040, solar 0.010: 0.030 drawn,  0.010 used at home
+//   15th   load 0.010, solar 0.002: 0.008 drawn,  0.002 used at home
+// The 16th: 0.03 drawn, 0.02 fed in, 0.04 of 0.06 made used (66.667 %), 0.04 of the 0.07
+// used met by it (57.143 %). A minute nobody knows has empty cells, not zeros.
+TEST_F(StoreTest, WhereAMeterGeneratesEachRowSaysWhatWentThroughTheGrid)
+{
+    WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
+    WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Generation"));
+    InsertRows(TStoreTable::MinuteData,
+               {Row("1", "2011-03-15 12:00:00", 1, 0, 0.010), Row("2", "2011-03-15 12:00:00", 1, 0, 0.002, 20, 0, -1),
+                Row("1", "2011-03-16 10:00:00", 1, 0, 0.030), Row("2", "2011-03-16 10:00:00", 1, 0, 0.050, 20, 0, -1),
+                Row("1", "2011-03-16 10:01:00", 1, 0, 0.040), Row("2", "2011-03-16 10:01:00", 1, 0, 0.010, 20, 0, -1),
+                Row("1", "2011-03-16 10:02:00", 1, 0, 0.040)});
+    InsertRows(TStoreTable::DayData,
+               {Row("1", "2011-03-15 00:00:00", 1, 0, 0.010), Row("2", "2011-03-15 00:00:00", 1, 0, 0.002, 20, 0, -1),
+                Row("1", "2011-03-16 00:00:00", 1, 0, 0.110), Row("2", "2011-03-16 00:00:00", 1, 0, 0.060, 20, 0, -1)});
+    RollUpDayFigures(Gw, 2, {T("2011-03-15 00:00:00")});
+
+    const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2011, 3, 16), Gw);
+    ASSERT_EQ(minutes.columns.size(), 10);
+    EXPECT_EQ(minutes.text(0, 5), u"From grid kWh"_s);
+    EXPECT_EQ(minutes.text(0, 9), u"Self-sufficiency %"_s);
+    const auto cells = [](const TDataTable& table, int row) {
+        QStringList texts;
+        for (int c = table.columns.size() - 5; c < table.columns.size(); ++c)
+            texts << table.text(row, c);
+        return texts;
+    };
+    EXPECT_EQ(cells(minutes, 1), (QStringList{u"0"_s, u"0.02"_s, u"0.03"_s, u"60"_s, u"100"_s}));
+    EXPECT_EQ(cells(minutes, 2), (QStringList{u"0.03"_s, u"0"_s, u"0.01"_s, u"100"_s, u"25"_s}));
+    EXPECT_EQ(cells(minutes, 3), (QStringList{QString(), QString(), QString(), QString(), QString()}));
+
+    const TDataTable days = ReadDataTable(TDataResolution::Day, QDate(2011, 3, 16), Gw);
+    ASSERT_EQ(days.rows.size(), 2);
+    EXPECT_EQ(cells(days, 1), (QStringList{u"0.008"_s, u"0"_s, u"0.002"_s, u"100"_s, u"20"_s}));
+    EXPECT_EQ(cells(days, 2), (QStringList{u"0.03"_s, u"0.02"_s, u"0.04"_s, u"66.667"_s, u"57.143"_s}));
+
+    // Without a generation meter the table is as it always was.
+    WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Load"));
+    EXPECT_EQ(ReadDataTable(TDataResolution::Day, QDate(2011, 3, 16), Gw).columns.size(), 4);
 }
 
 TEST_F(StoreTest, AStoreErrorGivesTheHeaderOnlyAndOneLogLine)

@@ -2,6 +2,7 @@
 #include "HomeAssistantSchema.h"
 #include "TestHome.h"
 #include "core/common/Environment.h"
+#include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,9 +96,9 @@ void Configure(const GatewaySetup& setup)
 // Every config of every kind of gateway is one Home Assistant takes: the keys its
 // documentation knows, and the state classes and units each device class allows. Each
 // meter gives the energy dashboard one energy sensor, its reading; the gateway adds
-// the day's grid import, export and house energy where a meter generates, and a price
-// where the tariff has one for all its load meters. A power expires after two missed
-// runs and five minutes.
+// the day's grid import, export, house energy and solar used at home where a meter
+// generates, a price where the tariff has one for all its load meters, and the alerts'
+// event where an alert is on. A power expires after two missed runs and five minutes.
 TEST(DiscoveryConfigs, EveryConfigFollowsHomeAssistantsSchemaAndEachMeterGivesOneEnergySensor)
 {
     TempHome home;
@@ -112,12 +113,14 @@ TEST(DiscoveryConfigs, EveryConfigFollowsHomeAssistantsSchemaAndEachMeterGivesOn
         int expiry;
     } expected[] = {
         {{T("load_power"), T("generation_power"), T("net_power"), T("temperature"), T("price"), T("grid_import_today"),
-          T("grid_export_today"), T("house_energy_today")},
+          T("grid_export_today"), T("house_energy_today"), T("self_consumed_today"), T("self_consumption_today"),
+          T("self_sufficiency_today")},
          420},
-        {{T("load_power"), T("generation_power"), T("net_power"), T("temperature"), T("price")}, 2100},
+        {{T("load_power"), T("generation_power"), T("net_power"), T("temperature"), T("price"), T("alert")}, 2100},
         {{T("load_power"), T("generation_power"), T("net_power"), T("temperature")}, 420},
         {{T("load_power"), T("generation_power"), T("net_power"), T("temperature"), T("price"), T("grid_import_today"),
-          T("grid_export_today"), T("house_energy_today")},
+          T("grid_export_today"), T("house_energy_today"), T("self_consumed_today"), T("self_consumption_today"),
+          T("self_sufficiency_today")},
          420},
     };
     const QStringList meterSensors{T("power"), T("energy"), T("cost"), T("energy_today"), T("cost_today")};
@@ -125,6 +128,8 @@ TEST(DiscoveryConfigs, EveryConfigFollowsHomeAssistantsSchemaAndEachMeterGivesOn
         const GatewaySetup& setup = setups[i];
         SCOPED_TRACE(setup.name);
         Configure(setup);
+        // The alerts' event where an alert is on.
+        settings::NoDataAlert().write(i == 1);
         QStringList objects;
         QHash<QString, int> energySensors; // per device
         for (const MqttMessage& config : DiscoveryConfigs(Prefixes(), T("00000001"))) {
@@ -152,20 +157,21 @@ TEST(DiscoveryConfigs, EveryConfigFollowsHomeAssistantsSchemaAndEachMeterGivesOn
         EXPECT_EQ(objects, wanted);
         for (int n = 1; n <= setup.meters; ++n)
             EXPECT_EQ(energySensors.value(T("korvex_00000001_meter%1").arg(n)), 1) << n;
-        EXPECT_EQ(energySensors.value(T("korvex_00000001")), setup.generating.isEmpty() ? 0 : 3);
+        EXPECT_EQ(energySensors.value(T("korvex_00000001")), setup.generating.isEmpty() ? 0 : 4);
     }
 }
 
 // What a gateway with MetNums 3, meter 2 generating and one price no longer has: every
-// sensor of meters 4 to 8 (5 meters × 5 sensors) and the temperature earlier versions
-// put on each of the 8 meters: 33 sensors, each an empty config and an empty state.
-// Under a tiered tariff with meters 1 and 3 both loads, the price goes too.
+// sensor of meters 4 to 8 (5 meters × 5 sensors), the temperature earlier versions
+// put on each of the 8 meters, and with every alert off the alerts' event: 34, each an
+// empty config and an empty state. Under a tiered tariff with meters 1 and 3 both loads,
+// the price goes too.
 TEST(DiscoveryConfigs, RemovalsEmptyTheConfigAndStateOfEverySensorTheGatewayNoLongerHas)
 {
     TempHome home;
     Configure({"", 3, {2}, TimeOfUse, 1});
     const MqttMessages removals = RemovalMessages(Prefixes(), T("00000001"));
-    EXPECT_EQ(removals.size(), 2 * 33);
+    EXPECT_EQ(removals.size(), 2 * 34);
     EXPECT_TRUE(
         std::all_of(removals.cbegin(), removals.cend(), [](const MqttMessage& m) { return m.payload.isEmpty(); }));
     QSet<QString> kept;
@@ -183,13 +189,14 @@ TEST(DiscoveryConfigs, RemovalsEmptyTheConfigAndStateOfEverySensorTheGatewayNoLo
     EXPECT_TRUE(removes(removals, "korvex/00000001/8/cost_today"));
     EXPECT_TRUE(removes(removals, "homeassistant/sensor/korvex_00000001/meter1_temperature/config"));
     EXPECT_TRUE(removes(removals, "korvex/00000001/1/temperature"));
+    EXPECT_TRUE(removes(removals, "homeassistant/event/korvex_00000001/gateway_alert/config"));
 
     // Without discovery only the states.
-    EXPECT_EQ(RemovalMessages(Prefixes(false), T("00000001")).size(), 33);
+    EXPECT_EQ(RemovalMessages(Prefixes(false), T("00000001")).size(), 34);
 
     Environment.TariffMode = Tiered;
     const MqttMessages tiered = RemovalMessages(Prefixes(), T("00000001"));
-    EXPECT_EQ(tiered.size(), 2 * 34);
+    EXPECT_EQ(tiered.size(), 2 * 35);
     EXPECT_TRUE(removes(tiered, "homeassistant/sensor/korvex_00000001/gateway_price/config"));
     EXPECT_TRUE(removes(tiered, "korvex/00000001/gateway/price"));
 }

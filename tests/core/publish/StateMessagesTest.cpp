@@ -36,9 +36,10 @@ protected:
 };
 
 // Meter 2 generates; meter 3 has only minute rows. Its minutes, load less generation:
-// 10:28 0.02 + 0.01 - 0.05 = -0.02 fed in, 10:29 0.03 + 0 - 0.01 = 0.02 drawn. The costs
-// to date: 1.25 + 0.87 for meter 1, meter 3 has no day, nor so its count to date. Meter
-// 1's count: the 1 197 its first day ended on and the 3.5 of the 16th.
+// 10:28 0.02 + 0.01 - 0.05 = -0.02 fed in, 10:29 0.03 + 0 - 0.01 = 0.02 drawn; of the
+// 0.06 kWh made, 0.04 stayed in the house, two thirds of it and of the 0.06 used. The
+// costs to date: 1.25 + 0.87 for meter 1, meter 3 has no day, nor so its count to date.
+// Meter 1's count: the 1 197 its first day ended on and the 3.5 of the 16th.
 TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
 {
     InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:29:30", 0.316, 1200.5, 0.001, 21.5),
@@ -71,12 +72,15 @@ TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
                                     {T("gateway/grid_import_today"), "0.02"},
                                     {T("gateway/grid_export_today"), "0.02"},
                                     {T("gateway/house_energy_today"), "0.06"},
+                                    {T("gateway/self_consumed_today"), "0.04"},
+                                    {T("gateway/self_consumption_today"), "66.7"},
+                                    {T("gateway/self_sufficiency_today"), "66.7"},
                                     {T("gateway/price"), "0.2"}}));
 
     // Nothing new: no power is said again, so that a power's expiry can show it.
     Figures again = Of(state());
     EXPECT_TRUE(std::none_of(again.cbegin(), again.cend(), [](const auto& f) { return f.first.endsWith(T("power")); }));
-    EXPECT_EQ(again.size(), 19 - 6);
+    EXPECT_EQ(again.size(), 22 - 6);
 
     // A new sample of meter 1: its power, and the gateway's.
     InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:30:00", 0.4, 1200.51, 0.01, 21.5)});
@@ -173,9 +177,11 @@ TEST_F(StateMessagesTest, AFigureThatIsNoNumberIsNotPublished)
 
 // The grid's figures count the minutes every meter has; when the day changes, the day
 // before is finished (with the minutes that came since) before the new one starts.
-//   03-15 23:58  0.1 + 0 - 0      =  0.1  drawn
-//   03-15 23:59  0.1 + 0.05 - 0.3 = -0.15 fed in   (meters 2 and 3 come a run later)
+//   03-15 23:58  0.1 + 0 - 0      =  0.1  drawn, nothing made
+//   03-15 23:59  0.1 + 0.05 - 0.3 = -0.15 fed in, 0.15 of the 0.3 made used at home
+//                                          (meters 2 and 3 come a run later)
 //   03-16 00:00  0.2 + 0 - 0      =  0.2  drawn
+// A day without generation has no self-consumption in per cent, and a self-sufficiency of 0.
 TEST_F(StateMessagesTest, TheGridsDayIsFinishedBeforeTheNextOneStarts)
 {
     const auto grid = [this] {
@@ -191,7 +197,9 @@ TEST_F(StateMessagesTest, TheGridsDayIsFinishedBeforeTheNextOneStarts)
                 Row("3", "2011-03-15 23:58:00", 0, 1, 0.0), Row("1", "2011-03-15 23:59:00", 0, 1, 0.1)});
     EXPECT_EQ(grid(), (Figures{{T("gateway/grid_import_today"), "0.1"},
                                {T("gateway/grid_export_today"), "0"},
-                               {T("gateway/house_energy_today"), "0.1"}}));
+                               {T("gateway/house_energy_today"), "0.1"},
+                               {T("gateway/self_consumed_today"), "0"},
+                               {T("gateway/self_sufficiency_today"), "0"}}));
 
     InsertRows(TStoreTable::MinuteData,
                {Row("2", "2011-03-15 23:59:00", 0, 1, 0.3, 20, 0, -1), Row("3", "2011-03-15 23:59:00", 0, 1, 0.05),
@@ -200,9 +208,14 @@ TEST_F(StateMessagesTest, TheGridsDayIsFinishedBeforeTheNextOneStarts)
     EXPECT_EQ(grid(), (Figures{{T("gateway/grid_import_today"), "0.1"},
                                {T("gateway/grid_export_today"), "0.15"},
                                {T("gateway/house_energy_today"), "0.25"},
+                               {T("gateway/self_consumed_today"), "0.15"},
+                               {T("gateway/self_consumption_today"), "50"},
+                               {T("gateway/self_sufficiency_today"), "60"},
                                {T("gateway/grid_import_today"), "0.2"},
                                {T("gateway/grid_export_today"), "0"},
-                               {T("gateway/house_energy_today"), "0.2"}}));
+                               {T("gateway/house_energy_today"), "0.2"},
+                               {T("gateway/self_consumed_today"), "0"},
+                               {T("gateway/self_sufficiency_today"), "0"}}));
 
     // Without a generation meter there are no grid figures.
     WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Load"));

@@ -130,7 +130,7 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
         EXPECT_EQ(after.size(), before[table].size() + (table == TStoreTable::WeekData ? 2 : 0)) << TableName(table);
         EXPECT_EQ(Unmended(after, table), Unmended(before[table], table)) << TableName(table);
     }
-    EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 11);
+    EXPECT_EQ(Count(path(), "SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), 13);
     SQLite::Database check(path().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(check.execAndGet("PRAGMA integrity_check").getString(), "ok");
 

@@ -11,32 +11,6 @@ using test::Row;
 using test::StoreTest;
 using test::T;
 
-// Meter 2 generates (Type -1). Per minute, load less generation:
-//   10:00  0.020 + 0.010 - 0.050 = -0.020  fed in 0.020
-//   10:01  0.040 + 0.000 - 0.010 =  0.030  drawn 0.030
-//   10:02  0.015 + 0.005 - 0.015 =  0.005  drawn 0.005
-// so 0.035 kWh drawn, 0.020 fed in and 0.090 used by the house. Minutes after the
-// bound, of the day before and of a meter that is not configured count for nothing.
-TEST_F(StoreTest, DayGridFlowsNetTheMetersMinuteByMinute)
-{
-    InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-16 10:00:00", 0, 0, 0.020), Row("2", "2011-03-16 10:00:00", 0, 0, 0.050, 20, 0, -1),
-                Row("3", "2011-03-16 10:00:00", 0, 0, 0.010), Row("1", "2011-03-16 10:01:00", 0, 0, 0.040),
-                Row("2", "2011-03-16 10:01:00", 0, 0, 0.010, 20, 0, -1), Row("3", "2011-03-16 10:01:00", 0, 0, 0.0),
-                Row("1", "2011-03-16 10:02:00", 0, 0, 0.015), Row("2", "2011-03-16 10:02:00", 0, 0, 0.015, 20, 0, -1),
-                Row("3", "2011-03-16 10:02:00", 0, 0, 0.005), Row("1", "2011-03-16 10:03:00", 0, 0, 0.030),
-                Row("1", "2011-03-15 23:59:00", 0, 0, 0.500), Row("4", "2011-03-16 10:01:00", 0, 0, 1.0)});
-
-    const std::optional<GridFlows> flows = DayGridFlows(Gw, 3, T("2011-03-16 00:00:00"), T("2011-03-16 10:02:00"));
-    ASSERT_TRUE(flows);
-    EXPECT_DOUBLE_EQ(flows->Imported, 0.035);
-    EXPECT_DOUBLE_EQ(flows->Exported, 0.020);
-    EXPECT_DOUBLE_EQ(flows->HouseLoad, 0.090);
-
-    // A day without minute rows has no figures (not zeros).
-    EXPECT_FALSE(DayGridFlows(Gw, 3, T("2011-03-17 00:00:00"), T("2011-03-17 23:59:00")));
-}
-
 // The meter's count as it would stand had it never started a new one: the reading at the
 // end of its first stored day, then each day's known energy. A reset on the 17th (the
 // day measured 2.000 kWh in its finer rows, its reading 3) and a replacement by a meter

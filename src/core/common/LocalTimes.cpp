@@ -1,4 +1,4 @@
-#include "core/forward/LocalTimes.h"
+#include "core/common/LocalTimes.h"
 #include <ctime>
 
 namespace korvex {

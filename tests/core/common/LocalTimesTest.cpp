@@ -1,33 +1,11 @@
-#include "core/forward/LocalTimes.h"
-#include <cstdlib>
-#include <ctime>
+#include "core/common/LocalTimes.h"
+#include "ZoneScope.h"
 #include <gtest/gtest.h>
 
 namespace korvex {
 namespace {
 
-// The process's time zone for one test.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+using test::ZoneScope;
 
 TEST(LocalTimesTest, WallClockTimesBecomeUtcAcrossBothChangesOfSummerTime)
 {
