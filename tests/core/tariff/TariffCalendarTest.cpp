@@ -167,6 +167,11 @@ TEST(DynamicPriceFile, RefusesWhatIsNoFileOfPricesNamingTheLine)
         {"2025-03-01 00:00,0.2\n2025-03-01 00:30,0.1\n2025-03-01 01:45,0.1\n",
          "line 3: 2025-03-01 01:45 does not start a step of 30 minutes"},
         {"2025-03-01 00:00,0.2\n2025-03-01 00:30,nan\n", "line 2: 'nan' is not a price"},
+        // One start off the file's step would make every price hold a quarter hour alone.
+        {"2025-03-01 00:00,0.2\n2025-03-01 00:30,0.1\n2025-03-01 00:45,0.3\n2025-03-01 01:00,0.2\n"
+         "2025-03-01 01:30,0.1\n2025-03-01 02:00,0.1\n",
+         "line 3: 2025-03-01 00:45 starts within the 30 minutes of the price before it, the step of the file's "
+         "other prices"},
         {"2025-03-01 00:00,0.2\n2025-03-01 00:30,1e308\n",
          "line 2: '1e308' is no price per kWh (beyond 1000000 either way)"},
         {"2025-03-01 00:00,-2000000\n2025-03-01 00:30,0.1\n",
