@@ -579,12 +579,12 @@ void FreshRunDatabase()
 
 void TimeOfUseTariff()
 {
-    Environment.TariffMode = TimeOfUse;
-    Environment.RateCount = 2;
-    Environment.Rates[0].Cost = 0.1;
-    Environment.Rates[1].Cost = 0.3;
-    Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7);
-    Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9);
+    Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+    Environment.Tariff.newest().Prices.RateCount = 2;
+    Environment.Tariff.newest().Prices.Rates[0].Cost = 0.1;
+    Environment.Tariff.newest().Prices.Rates[1].Cost = 0.3;
+    Environment.Tariff.newest().Prices.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7);
+    Environment.Tariff.newest().Prices.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9);
 }
 
 enum class Ingest { BatchTransactions, OneRunScope, OneRunScopeWithOutbox };

@@ -31,12 +31,12 @@ struct History {
 // Three rates, so that every day bar looks its rate up.
 void UseTimeOfUse()
 {
-    Environment.TariffMode = TimeOfUse;
-    Environment.RateCount = 3;
-    Environment.Rates[1].StartTime = MakeDateTime(1899, 12, 30, 7);
-    Environment.Rates[1].EndTime = MakeDateTime(1899, 12, 30, 9);
-    Environment.Rates[2].StartTime = MakeDateTime(1899, 12, 30, 17);
-    Environment.Rates[2].EndTime = MakeDateTime(1899, 12, 30, 19);
+    Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+    Environment.Tariff.newest().Prices.RateCount = 3;
+    Environment.Tariff.newest().Prices.Rates[1].StartTime = MakeDateTime(1899, 12, 30, 7);
+    Environment.Tariff.newest().Prices.Rates[1].EndTime = MakeDateTime(1899, 12, 30, 9);
+    Environment.Tariff.newest().Prices.Rates[2].StartTime = MakeDateTime(1899, 12, 30, 17);
+    Environment.Tariff.newest().Prices.Rates[2].EndTime = MakeDateTime(1899, 12, 30, 19);
 }
 
 // What a show of a screen builds: the chart and the summary panel (and the tariff panel).

@@ -22,7 +22,9 @@ double WeekAveragePrice()
     double sum = 0.0;
     constexpr int Minutes = 7 * 24 * 60;
     for (int m = 0; m < Minutes; ++m)
-        sum += Environment.Rates[static_cast<std::size_t>(TariffRateIndexAt(sunday.addSecs(60LL * m)) - 1)].Cost;
+        sum += Environment.Tariff.newest()
+                   .Prices.Rates[static_cast<std::size_t>(TariffRateIndexAt(sunday.addSecs(60LL * m)) - 1)]
+                   .Cost;
     return sum / Minutes;
 }
 
@@ -51,7 +53,7 @@ double DynamicYearAveragePrice(const QString& gatewayId)
 {
     const TPriceImport stored = StoredDynamicPrices(gatewayId);
     if (stored.Prices == 0)
-        return Environment.DynamicBaseRate;
+        return Environment.Tariff.newest().Prices.DynamicBaseRate;
     const QDateTime end = stored.Last.addSecs(60LL * stored.Minutes);
     const QDateTime start = end.addDays(-365);
     constexpr double Minutes = 365.0 * 24 * 60;
@@ -64,7 +66,7 @@ double DynamicYearAveragePrice(const QString& gatewayId)
         priced += price.Price * minutes;
         covered += minutes;
     }
-    return (priced + Environment.DynamicBaseRate * std::max(0.0, Minutes - covered)) / Minutes;
+    return (priced + Environment.Tariff.newest().Prices.DynamicBaseRate * std::max(0.0, Minutes - covered)) / Minutes;
 }
 
 } // namespace
@@ -118,13 +120,13 @@ double AlwaysOnYearlyCost(double power, const QString& gatewayId, const QString&
 {
     const double yearly = power * HoursOfYear;
     double energy = 0.0;
-    switch (Environment.TariffMode) {
+    switch (Environment.Tariff.newest().Prices.Mode) {
     case Simple:
-        energy = yearly * Environment.SimpleRate;
+        energy = yearly * Environment.Tariff.newest().Prices.SimpleRate;
         break;
     case Tiered: {
         // Tiers of the day count a day's share of the meter's average month.
-        const double periods = Environment.TierPeriod == TiersPerDay ? 365.0 : 12.0;
+        const double periods = Environment.Tariff.newest().Prices.TierPeriod == TiersPerDay ? 365.0 : 12.0;
         const double share = yearly / periods;
         const std::optional<double> month = AverageMonth(gatewayId, meter);
         const double typical = std::max(month ? *month * 12.0 / periods : share, share);
@@ -139,7 +141,7 @@ double AlwaysOnYearlyCost(double power, const QString& gatewayId, const QString&
         break;
     }
     // The bill adds the levy to each kWh drawn and the tax to both.
-    const TTariffCharges& charges = Environment.Charges;
+    const TTariffCharges& charges = Environment.Tariff.newest().Prices.Charges;
     return (energy + yearly * charges.LevyPerKWh) * (1.0 + charges.TaxPercent / 100.0);
 }
 

@@ -96,7 +96,7 @@ QStringList AlertEventTypes()
 
 bool HasOnePrice(const QString& gatewayId)
 {
-    if (Environment.TariffMode != Tiered)
+    if (Environment.Tariff.newest().Prices.Mode != Tiered)
         return true;
     int loadMeters = 0;
     const int meters = MeterCount(gatewayId);

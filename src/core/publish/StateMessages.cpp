@@ -56,9 +56,9 @@ std::optional<double> CurrentPrice(const QString& gatewayId)
 {
     if (!HasOnePrice(gatewayId))
         return std::nullopt;
-    switch (Environment.TariffMode) {
+    switch (Environment.Tariff.newest().Prices.Mode) {
     case Simple:
-        return Environment.SimpleRate;
+        return Environment.Tariff.newest().Prices.SimpleRate;
     case Tiered: {
         const int meters = MeterCount(gatewayId);
         for (int n = 1; n <= meters; ++n) {
@@ -76,7 +76,7 @@ std::optional<double> CurrentPrice(const QString& gatewayId)
         return std::nullopt;
     }
     default: // as the store prices a mode it does not know
-        return Environment.Rates[TariffRateIndexAt(Now()) - 1].Cost;
+        return Environment.Tariff.newest().Prices.Rates[TariffRateIndexAt(Now()) - 1].Cost;
     }
 }
 

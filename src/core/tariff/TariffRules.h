@@ -13,12 +13,9 @@ int SliceEndMinute(const QDateTime& start, const QDateTime& end);
 // start ≤ t < end on the minute of the day; a slice whose end is not after its start covers nothing.
 bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& end);
 
-// The tariff the store prices with now: the newest version from Environment's tariff
-// fields (its feed-in fees from the basic settings), the older versions and the calendar
-// Environment holds.
+// The tariff the store prices with now: Environment's, the newest version's feed-in fees
+// as the basic settings hold them.
 TTariff CurrentTariff();
-// The newest version alone, as Environment holds it.
-TTariffPrices NewestTariffPrices();
 
 // The time-of-use rate (1 … RateCount) in force at t: the first of rates 2 … RateCount
 // whose weekday and slice hold t, else 1. On a holiday of the calendar the slices of its

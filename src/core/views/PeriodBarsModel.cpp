@@ -34,7 +34,9 @@ QStringList LabelsOf(TPeriod period, TMeasure measure, const QStringList& times)
 // The colour of the time-of-use rate in force at the slot's hour, in every tariff mode.
 TBgrColor RateColorAt(const QString& slotTime)
 {
-    return Environment.Rates[static_cast<std::size_t>(TariffRateIndexAt(TextToDateTime(slotTime)) - 1)].Color;
+    return Environment.Tariff.newest()
+        .Prices.Rates[static_cast<std::size_t>(TariffRateIndexAt(TextToDateTime(slotTime)) - 1)]
+        .Color;
 }
 
 std::function<TBgrColor(int)> ColorsOf(TPeriod period, TMeasure measure, const QStringList& times)

@@ -132,7 +132,7 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
 // same, with its energy over the minute as its power, and its hour's cost counts it.
 TEST_F(StoreCollectedTest, AMinuteReadingWhosePowerCannotBeReadIsStoredWithItsEnergyOverTheMinute)
 {
-    Environment.SimpleRate = 0.5;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.5;
     InsertRow(TStoreTable::MinuteData,
               Row({.meter = "1", .time = "2026-12-20 09:59:00", .sumEnergy = 100.0, .energy = 0.01, .power = 0.5}));
     reply(WM_REPLY_MINREADING, "MINREADING1",

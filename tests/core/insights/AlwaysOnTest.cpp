@@ -105,8 +105,8 @@ TEST_F(StoreTest, AlwaysOnByMonthIsTheMedianOfItsKnownDays)
 // 100 W all year is 876 kWh.
 TEST_F(StoreTest, AlwaysOnYearlyCostAtEachTariff)
 {
-    Environment.TariffMode = Simple;
-    Environment.SimpleRate = 0.2;
+    Environment.Tariff.newest().Prices.Mode = Simple;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.2;
     EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 175.2, 1e-9); // 876 × 0.2
 
     // 0.1 for 22 hours of each day and 0.5 from 07:00 to 09:00: (22 × 0.1 + 2 × 0.5) / 24.
@@ -116,10 +116,10 @@ TEST_F(StoreTest, AlwaysOnYearlyCostAtEachTariff)
     // Tiers of 0.1 up to 100 kWh a month and 0.3 above. The always-on's 73 kWh a month
     // alone lie in the first band: 7.3 a month. On top of the meter's average month of
     // 150 kWh, the last 73 of it, 50 of them cost 0.3 and 23 cost 0.1: 17.3 a month.
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 2;
-    Environment.TieredRates = {0.1, 0.3, 0, 0};
-    Environment.TieredThresholds = {100, 0, 0, 0};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 2;
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.3, 0, 0};
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
     EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 87.6, 1e-9);
     InsertRows(TStoreTable::MonthData, {Row({.meter = "1", .time = "2010-12-01 00:00:00", .energy = 140}),
                                         Row({.meter = "1", .time = "2011-01-01 00:00:00", .energy = 160}),
@@ -133,14 +133,14 @@ TEST_F(StoreTest, AlwaysOnYearlyCostAtEachTariff)
 // year up to the end of the last imported price, a minute without one at the base rate.
 TEST_F(StoreTest, AlwaysOnYearlyCostTakesTheLevyAndTaxAndTheYearOfDynamicPrices)
 {
-    Environment.TariffMode = Simple;
-    Environment.SimpleRate = 0.2;
-    Environment.Charges = {0.5, 0.05, 10.0};
+    Environment.Tariff.newest().Prices.Mode = Simple;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.2;
+    Environment.Tariff.newest().Prices.Charges = {0.5, 0.05, 10.0};
     EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 240.9, 1e-9); // 876 × (0.2 + 0.05) × 1.1
 
-    Environment.Charges = {};
-    Environment.TariffMode = Dynamic;
-    Environment.DynamicBaseRate = 0.1;
+    Environment.Tariff.newest().Prices.Charges = {};
+    Environment.Tariff.newest().Prices.Mode = Dynamic;
+    Environment.Tariff.newest().Prices.DynamicBaseRate = 0.1;
     EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 87.6, 1e-9); // no price imported: the base rate
     QList<TDynamicPrice> day;
     for (int h = 0; h < 24; ++h)

@@ -83,7 +83,7 @@ struct GatewaySetup {
 void Configure(const GatewaySetup& setup)
 {
     Environment = TEnvironment();
-    Environment.TariffMode = setup.tariffMode;
+    Environment.Tariff.newest().Prices.Mode = setup.tariffMode;
     Environment.CollectInterval = setup.collectInterval;
     const QString section = GatewayKeySection(T("00000001"));
     WriteNetwork(section, T("MetNums"), QString::number(setup.meters));
@@ -194,7 +194,7 @@ TEST(DiscoveryConfigs, RemovalsEmptyTheConfigAndStateOfEverySensorTheGatewayNoLo
     // Without discovery only the states.
     EXPECT_EQ(RemovalMessages(Prefixes(false), T("00000001")).size(), 34);
 
-    Environment.TariffMode = Tiered;
+    Environment.Tariff.newest().Prices.Mode = Tiered;
     const MqttMessages tiered = RemovalMessages(Prefixes(), T("00000001"));
     EXPECT_EQ(tiered.size(), 2 * 35);
     EXPECT_TRUE(removes(tiered, "homeassistant/sensor/korvex_00000001/gateway_price/config"));

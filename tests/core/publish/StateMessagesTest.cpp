@@ -27,8 +27,8 @@ protected:
         StoreTest::SetUp();
         WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("3"));
         WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Generation"));
-        Environment.TariffMode = Simple;
-        Environment.SimpleRate = 0.2;
+        Environment.Tariff.newest().Prices.Mode = Simple;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.2;
     }
     MqttMessages state() { return StateMessages(T("korvex"), Gw, published); }
 
@@ -311,10 +311,10 @@ TEST_F(StateMessagesTest, ThePriceIsTheRateInForceNowOrTheOneLoadMetersBand)
     clock.set(MakeDateTime(2011, 3, 16, 8, 30));
     EXPECT_EQ(CurrentPrice(Gw), 0.5);
 
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 2;
-    Environment.TieredThresholds = {100, 0, 0, 0};
-    Environment.TieredRates = {0.1, 0.2, 0, 0};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 2;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0, 0};
     InsertRows(TStoreTable::SecondData,
                {Row({.meter = "1", .time = "2011-03-16 08:29:30", .sumEnergy = 1100, .energy = 0.01})});
     EXPECT_EQ(CurrentPrice(Gw), 0.1); // 60 kWh this month

@@ -114,11 +114,11 @@ TEST_F(HistoryFiguresTest, TheOldestRowsOfEveryTableCarryNoEnergyUnderEveryTarif
         ReleaseDatabaseConnections();
         QFile::remove(dbPath());
         timeOfUse();
-        Environment.TariffMode = mode;
-        Environment.SimpleRate = 0.25;
-        Environment.TierCount = 2;
-        Environment.TieredThresholds = {100, 0, 0, 0};
-        Environment.TieredRates = {0.1, 0.2, 0, 0};
+        Environment.Tariff.newest().Prices.Mode = mode;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.25;
+        Environment.Tariff.newest().Prices.TierCount = 2;
+        Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+        Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0, 0};
         firstRunWithHistory();
         for (const auto& t : tables) {
             const auto rows = stored(t.resolution.table);

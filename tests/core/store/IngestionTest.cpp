@@ -17,10 +17,10 @@ class IngestionTest : public StoreTest {
 protected:
     void tiered()
     {
-        Environment.TariffMode = Tiered;
-        Environment.TierCount = 2;
-        Environment.TieredThresholds = {100, 0, 0, 0};
-        Environment.TieredRates = {0.1, 1.0, 0, 0};
+        Environment.Tariff.newest().Prices.Mode = Tiered;
+        Environment.Tariff.newest().Prices.TierCount = 2;
+        Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+        Environment.Tariff.newest().Prices.TieredRates = {0.1, 1.0, 0, 0};
     }
 };
 
@@ -83,7 +83,7 @@ TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
 
 TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
 {
-    Environment.SimpleRate = 0.5;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.5;
     StoreSecondRows({Row({.meter = "1", .time = "2011-03-16 09:59:30", .power = 1, .sumEnergy = 8}),
                      Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 10, .energy = 2})});
     TAMinuteData minutes = {
@@ -97,7 +97,7 @@ TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
 
 TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
 {
-    Environment.SimpleRate = 0.5;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.5;
     TAMinuteData minutes = {
         Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 27371, .energy = 27371}),
         Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 1, .sumEnergy = 27372, .energy = 1})};
@@ -264,7 +264,7 @@ TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
 // the day: more than its hours and the 13:00 hour at 10 000 kW can hold).
 TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasured)
 {
-    Environment.SimpleRate = 0.25;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.25;
     const struct {
         const char* what;
         double reading; // the day's, the day before read 27 000
@@ -466,8 +466,8 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
     };
     for (const auto& c : cases) {
         timeOfUse();
-        Environment.SimpleRate = 3;
-        Environment.TariffMode = c.mode;
+        Environment.Tariff.newest().Prices.SimpleRate = 3;
+        Environment.Tariff.newest().Prices.Mode = c.mode;
         QList<TCollectData> zero = {
             Row({.meter = "2", .time = c.time, .power = 1, .sumEnergy = 500, .energy = 4, .cost = 9, .type = -1})};
         QList<TCollectData> two = {
@@ -499,7 +499,7 @@ TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
         PriceRows(table, rows);
         return Value(rows[0].Cost);
     };
-    Environment.SimpleRate = 0.3; // never applies to generation
+    Environment.Tariff.newest().Prices.SimpleRate = 0.3; // never applies to generation
 
     // A settings file that holds no fee (one of the Windows program's): the codes.
     home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Gateway]\r\nCurrencyUnit=USD\r\n");
@@ -509,7 +509,7 @@ TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
     WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("SolarFeedbackFee"), QStringLiteral("0.15"));
     WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("WindFeedbackFee"), QStringLiteral("0.1"));
     for (const quint8 mode : {Simple, Tiered, TimeOfUse}) {
-        Environment.TariffMode = mode;
+        Environment.Tariff.newest().Prices.Mode = mode;
         for (const TStoreTable table : {TStoreTable::MinuteData, TStoreTable::DayData, TStoreTable::YearData}) {
             SCOPED_TRACE(std::string(TableName(table)) + " mode " + std::to_string(mode));
             EXPECT_NEAR(earned("2", table, "2011-01-01 00:00:00"), 0.906, 1e-12); // 6.04 × 0.15
@@ -539,8 +539,8 @@ TEST_F(IngestionTest, PricesByModeAndResolution)
     for (const auto& c : cases) {
         timeOfUse();
         tiered();
-        Environment.TariffMode = c.mode;
-        Environment.SimpleRate = 0.25;
+        Environment.Tariff.newest().Prices.Mode = c.mode;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.25;
         QList<TCollectData> rows = {
             Row({.meter = "1", .time = c.time, .power = 1, .sumEnergy = 1000, .energy = c.energy})};
         PriceRows(c.table, rows);
@@ -574,7 +574,7 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
     EXPECT_DOUBLE_EQ(Value(months.first().Cost), 2.7173);
 
     TAYearData years = {Row({.meter = "1", .time = "2011-01-01 00:00:00", .power = 1})};
-    Environment.TariffMode = Tiered;
+    Environment.Tariff.newest().Prices.Mode = Tiered;
     store(TStoreTable::YearData, years);
     EXPECT_DOUBLE_EQ(Value(years.first().Cost), 2.7173);
 }
@@ -582,10 +582,10 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
 TEST_F(IngestionTest, ASliceEndingAtMidnightPricesTheDaysLastMinuteAndHour)
 {
     timeOfUse();
-    Environment.RateCount = 3;
-    Environment.Rates[2].Cost = 0.9;
-    Environment.Rates[2].StartTime = MakeDateTime(2011, 4, 23, 22, 0);
-    Environment.Rates[2].EndTime = MakeDateTime(2011, 4, 23, 0, 0); // 24:00
+    Environment.Tariff.newest().Prices.RateCount = 3;
+    Environment.Tariff.newest().Prices.Rates[2].Cost = 0.9;
+    Environment.Tariff.newest().Prices.Rates[2].StartTime = MakeDateTime(2011, 4, 23, 22, 0);
+    Environment.Tariff.newest().Prices.Rates[2].EndTime = MakeDateTime(2011, 4, 23, 0, 0); // 24:00
     QList<TCollectData> minutes = {Row({.meter = "1", .time = "2011-03-16 21:59:00", .power = 1, .energy = 2}),
                                    Row({.meter = "1", .time = "2011-03-16 23:59:00", .power = 1, .energy = 2}),
                                    Row({.meter = "1", .time = "2011-03-17 00:00:00", .power = 1, .energy = 2})};
@@ -674,10 +674,10 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
 // reset in the first band. 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4.
 TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
 {
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 4;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 200, 300, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     InsertRow(TStoreTable::DayData,
               Row({.meter = "1", .time = "2011-02-28 00:00:00", .power = 1, .sumEnergy = 1000, .energy = 10}));
     InsertRows(TStoreTable::HourData,
@@ -721,10 +721,10 @@ TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
 // year what its months cost.
 TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
 {
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 4;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 200, 300, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     // The readings before: the meter read 10000 kWh as February began.
     InsertRow(TStoreTable::DayData,
               Row({.meter = "1", .time = "2011-01-31 00:00:00", .power = 1, .sumEnergy = 10000, .energy = 12}));

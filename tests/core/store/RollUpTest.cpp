@@ -216,7 +216,7 @@ TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
                                      {"2011-02-28 00:00:00", 4.0},
                                      {"2011-03-01 00:00:00", 200.0}})
         InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = time, .power = 1, .cost = cost}));
-    Environment.SimpleRate = 1;
+    Environment.Tariff.newest().Prices.SimpleRate = 1;
     // A later day is stored, so the 28th stays as the gateway gave it; its month is rebuilt.
     TAMinuteData minutes = {
         Row({.meter = "1", .time = "2011-02-28 23:59:00", .power = 1, .sumEnergy = 10, .energy = 4})};

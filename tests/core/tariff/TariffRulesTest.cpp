@@ -19,7 +19,7 @@ protected:
 
     static void SetRate(int n, QTime start, QTime end, bool weekdays, bool saturday, bool sunday)
     {
-        TTariffRateRecord& r = Environment.Rates[n - 1];
+        TTariffRateRecord& r = Environment.Tariff.newest().Prices.Rates[n - 1];
         r.StartTime = At(start.hour(), start.minute());
         r.EndTime = At(end.hour(), end.minute());
         r.Mon = r.Tue = r.Wed = r.Thu = r.Fri = weekdays;
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(TariffRulesTest, RateIndexFollowsSlicesAndWeekdays)
 {
-    Environment.RateCount = 3;
+    Environment.Tariff.newest().Prices.RateCount = 3;
     SetRate(2, QTime(7, 0), QTime(9, 0), true, false, false);
     SetRate(3, QTime(9, 0), QTime(11, 0), true, true, false);
     // 2011-03-14 is a Monday, 03-19 a Saturday, 03-20 a Sunday.
@@ -54,23 +54,23 @@ TEST_F(TariffRulesTest, RateIndexEdgeCases)
     EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 12, 0)), 1);
 
     // Two matching rates: the lower number wins.
-    Environment.RateCount = 3;
+    Environment.Tariff.newest().Prices.RateCount = 3;
     SetRate(2, QTime(7, 0), QTime(9, 0), true, true, true);
     SetRate(3, QTime(8, 0), QTime(10, 0), true, true, true);
     EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 8, 30)), 2);
 
     // Rates above RateCount take no part; a count out of range is brought into 1..6.
-    Environment.RateCount = 2;
+    Environment.Tariff.newest().Prices.RateCount = 2;
     EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 9, 30)), 1);
-    Environment.RateCount = 1;
+    Environment.Tariff.newest().Prices.RateCount = 1;
     EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 8, 30)), 1);
-    Environment.RateCount = 40;
+    Environment.Tariff.newest().Prices.RateCount = 40;
     EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 9, 30)), 3);
 }
 
 TEST_F(TariffRulesTest, ASliceEndingAtMidnightHoldsTheDaysLastMinute)
 {
-    Environment.RateCount = 3;
+    Environment.Tariff.newest().Prices.RateCount = 3;
     SetRate(2, QTime(22, 0), QTime(0, 0), true, true, true); // 22:00 – 24:00
     const struct {
         QDateTime t;
@@ -89,18 +89,18 @@ TEST_F(TariffRulesTest, ASliceEndingAtMidnightHoldsTheDaysLastMinute)
 
 TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
 {
-    Environment.TierCount = 2;
-    Environment.TieredThresholds = {100, 0, 0, 0};
-    Environment.TieredRates = {0.5, 0.8, 0, 0};
+    Environment.Tariff.newest().Prices.TierCount = 2;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.5, 0.8, 0, 0};
     EXPECT_DOUBLE_EQ(TieredCost(90, 10), 5.0);
     EXPECT_DOUBLE_EQ(TieredCost(105, 10), 6.5);
     EXPECT_DOUBLE_EQ(TieredCost(300, 10), 8.0);
     EXPECT_DOUBLE_EQ(TieredCost(100, 10), 5.0); // on the boundary: still band 1
 
     // The amount runs from total − amount to total and pays each band for its own part.
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.TierCount = 4;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 200, 300, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     const struct {
         double total, amount, cost;
     } cases[] = {
@@ -120,13 +120,13 @@ TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
     EXPECT_TRUE(std::isnan(TieredCost(std::nan(""), 10)));
     EXPECT_TRUE(std::isnan(TieredCost(150, std::nan(""))));
 
-    Environment.TierCount = 3; // the third band has no upper bound
+    Environment.Tariff.newest().Prices.TierCount = 3; // the third band has no upper bound
     EXPECT_DOUBLE_EQ(TieredCost(1000, 10), 3.0);
     EXPECT_NEAR(TieredCost(450, 300), 50 * 0.2 + 250 * 0.3, 1e-9);
 
     // Thresholds a hand-edited file left descending: a band below the one before it is empty.
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 50, 300, 0};
+    Environment.Tariff.newest().Prices.TierCount = 4;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 50, 300, 0};
     EXPECT_NEAR(TieredCost(400, 400), 10 + 0 + 60 + 40, 1e-9);
 }
 
@@ -134,8 +134,8 @@ TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
 // once the total has reached it.
 TEST_F(TariffRulesTest, TieredRateAtIsThePriceOfTheNextKilowattHour)
 {
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 200, 300, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     const struct {
         int tiers;
         double total, rate;
@@ -144,7 +144,7 @@ TEST_F(TariffRulesTest, TieredRateAtIsThePriceOfTheNextKilowattHour)
         {4, 5000, 0.4}, {2, 5000, 0.2}, {3, 250, 0.3}, {3, 5000, 0.3},
     };
     for (const auto& c : cases) {
-        Environment.TierCount = c.tiers;
+        Environment.Tariff.newest().Prices.TierCount = c.tiers;
         EXPECT_DOUBLE_EQ(TieredRateAt(c.total), c.rate) << c.tiers << " tiers, " << c.total << " kWh";
     }
 }

@@ -46,9 +46,9 @@ protected:
     // 19:00 every day; rate 1 "Base" otherwise.
     static void useTimeOfUse()
     {
-        Environment.TariffMode = TimeOfUse;
-        Environment.RateCount = 3;
-        auto& rates = Environment.Rates;
+        Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+        Environment.Tariff.newest().Prices.RateCount = 3;
+        auto& rates = Environment.Tariff.newest().Prices.Rates;
         rates[0].Name = T("Base");
         rates[0].Color = BaseRed;
         rates[1].Name = T("Peak");
@@ -156,7 +156,7 @@ TEST_F(PeriodModelsTest, DayCostBarsTakeTheColourOfTheRateOfTheirHour)
         }
     }
     // The colours follow the rates whatever the tariff mode.
-    Environment.TariffMode = Simple;
+    Environment.Tariff.newest().Prices.Mode = Simple;
     EXPECT_EQ(chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14)).Chart.Series[0].Points[7].Color, PeakGrey);
 
     const TPeriodChart monday = chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 22));
