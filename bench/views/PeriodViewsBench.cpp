@@ -46,12 +46,15 @@ void BM_PeriodView(benchmark::State& state, TPeriod period, TMeasure measure)
     UseTimeOfUse();
     const TPeriodTexts texts = LoadPeriodTexts(period, measure);
     for (auto _ : state) {
-        const TPeriodChart chart = BuildPeriodChart(h.gatewayId, period, measure, h.hour, texts);
+        const TPeriodChart chart =
+            BuildPeriodChart(h.gatewayId, {Environment.Tariff, Environment.Co2Factor, Environment.CurrencySign}, period,
+                             measure, h.hour, texts);
         if (measure == TMeasure::Cost) {
             benchmark::DoNotOptimize(BuildCostPanel(h.gatewayId, period, h.hour, texts).Cost.size());
-            benchmark::DoNotOptimize(BuildTariffPanel().Items.size());
+            benchmark::DoNotOptimize(BuildTariffPanel(Environment.Tariff).Items.size());
         } else {
-            benchmark::DoNotOptimize(BuildCarbonPanel(h.gatewayId, period, h.hour, texts).Footprint.size());
+            benchmark::DoNotOptimize(
+                BuildCarbonPanel(h.gatewayId, Environment.Co2Factor, period, h.hour, texts).Footprint.size());
         }
         benchmark::DoNotOptimize(chart.Chart.SlotCount);
     }

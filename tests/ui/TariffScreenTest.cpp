@@ -188,7 +188,9 @@ TEST_F(TariffScreen, ASliceSavedToMidnightIsStoredAsMidnightAndPricesTheLastMinu
     EXPECT_TRUE(messages.take().isEmpty());
     EXPECT_EQ(stored(u"RateStartTime3"_s), u"22:00:00"_s);
     EXPECT_EQ(stored(u"RateEndTime3"_s), u"00:00:00"_s);
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 23, 59)), 3);
+    EXPECT_EQ(TariffRateIndexAt(Environment.Tariff.newest().Prices, Environment.Tariff.Calendar,
+                                MakeDateTime(2011, 3, 14, 23, 59)),
+              3);
     // Shown again as it was saved.
     reopen();
     EXPECT_EQ(picker(u"RateEndTime3"_s)->text(), u"24:00"_s);

@@ -1,4 +1,5 @@
 #include "core/tariff/TariffRules.h"
+#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include <algorithm>
 #include <cmath>
@@ -143,31 +144,6 @@ double FeedInFeeOf(const TTariffPrices& prices, const QString& kind)
     if (name.compare(u"Wind", Qt::CaseInsensitive) == 0 && prices.WindFee)
         return *prices.WindFee;
     return settings::TypeCode(kind).read();
-}
-
-int TariffRateIndexAt(const QDateTime& t)
-{
-    return TariffRateIndexAt(Environment.Tariff.newest().Prices, Environment.Tariff.Calendar, t);
-}
-
-double TieredCost(double runningTotal, double amount)
-{
-    return TieredCost(Environment.Tariff.newest().Prices, runningTotal, amount);
-}
-
-double TieredRateAt(double runningTotal)
-{
-    return TieredRateAt(Environment.Tariff.newest().Prices, runningTotal);
-}
-
-int RatesInUse()
-{
-    return RatesInUse(Environment.Tariff.newest().Prices);
-}
-
-int TiersInUse()
-{
-    return TiersInUse(Environment.Tariff.newest().Prices);
 }
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)

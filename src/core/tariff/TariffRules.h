@@ -1,5 +1,5 @@
 #pragma once
-#include "core/common/Environment.h"
+#include "core/common/TariffTypes.h"
 #include <QDateTime>
 #include <array>
 
@@ -41,13 +41,6 @@ int TiersInUse(const TTariffPrices& prices);
 // What a kWh of a generation kind (its generation type's name) earns under the version:
 // its Solar or Wind fee when it has one, else the kind's code ([const] of Network.ini).
 double FeedInFeeOf(const TTariffPrices& prices, const QString& kind);
-
-// The same over the newest version and the calendar of Environment.
-int TariffRateIndexAt(const QDateTime& t);
-double TieredCost(double runningTotal, double amount);
-double TieredRateAt(double runningTotal);
-int RatesInUse();
-int TiersInUse();
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2);
 // True when the slices of rates 2 … rateCount are pairwise free of overlap.

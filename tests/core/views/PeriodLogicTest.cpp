@@ -302,7 +302,7 @@ TEST_F(TariffPanelTest, ShowsOneItemTheTiersInUseOrTheRatesInUse)
         Environment.Tariff.newest().Prices.Mode = c.mode;
         Environment.Tariff.newest().Prices.TierCount = c.tiers;
         Environment.Tariff.newest().Prices.RateCount = c.rates;
-        const TTariffPanel panel = BuildTariffPanel();
+        const TTariffPanel panel = BuildTariffPanel(Environment.Tariff);
         QStringList names, prices;
         for (qsizetype k = 0; k < panel.Items.size(); ++k) {
             const TTariffItem& item = panel.Items[k];
