@@ -194,6 +194,36 @@ TEST_F(MainScreen, AnAlertStaysUntilSeenAndANewOneShowsAgain)
               u"2026-03-14 06:05  Meter 1 (House): last night's always-on load was 350 W"_s);
 }
 
+// A text planted in the file, ten thousand characters of markup and lines, stays inside
+// the banner as it stands, cut short, and the count of the others still shows.
+TEST_F(MainScreen, AnAlertsLongTextIsCutShortAndKeepsTheCount)
+{
+    const QString id = u"00000001"_s;
+    ConfigureGateway(id, TestAddress(1), 2);
+    start();
+    QString planted = u"<b>bold</b> <img src=x>\nsecond line "_s;
+    while (planted.size() < 10000)
+        planted += u"word "_s;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(RecordAlert(id, {0, u"2026-03-14 06:05:00"_s, u"always-on"_s, u"1"_s, QString::number(i),
+                                     i == 2 ? planted : u"earlier"_s, false}));
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+
+    auto* label = Find<QLabel>(u"lblAlert"_s);
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label->text().startsWith(u"2026-03-14 06:05  <b>bold</b> <img src=x> second line word"_s))
+        << label->text().left(80).toStdString();
+    EXPECT_TRUE(label->text().endsWith(u"\u2026 (and 2 more)"_s)) << label->text().right(80).toStdString();
+    const QRect room = label->contentsRect();
+    EXPECT_LE(label->fontMetrics().boundingRect(room, Qt::TextWordWrap, label->text()).height(), room.height());
+    EXPECT_TRUE(label->toolTip().contains(u"&lt;b&gt;bold&lt;/b&gt;"_s));
+
+    click(u"btnAlertSeen"_s);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(UnseenAlerts(id).isEmpty());
+}
+
 TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)
 {
     ConfigureGateway(u"00000007"_s, TestAddress(1), 1);
