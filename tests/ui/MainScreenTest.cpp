@@ -1,5 +1,8 @@
 #include "ViewTestSupport.h"
+#include "core/alerts/AlertMonitor.h"
+#include "core/common/Clock.h"
 #include "core/common/MessageTips.h"
+#include "core/common/SettingKeys.h"
 #include "core/store/AlertRecords.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
@@ -9,6 +12,7 @@
 #include "ui/views/TfrmPowerNow.h"
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -222,6 +226,38 @@ TEST_F(MainScreen, AnAlertsLongTextIsCutShortAndKeepsTheCount)
     click(u"btnAlertSeen"_s);
     EXPECT_FALSE(label->isVisible());
     EXPECT_TRUE(UnseenAlerts(id).isEmpty());
+}
+
+// The window watches for a silent gateway while it collects from it: a gateway the user
+// disconnected from, or switched away from, sends nothing because it was told to.
+TEST_F(MainScreen, NoDataIsNoAlertAfterADisconnectOrAGatewaySwitch)
+{
+    const QString first = u"00000007"_s, second = u"00000009"_s;
+    ConfigureGateway(first, TestAddress(1), 1);
+    ConfigureGateway(second, TestAddress(2), 1);
+    start();
+    settings::NoDataAlert().write(true);
+    for (const QString& id : {first, second})
+        InsertRows(TStoreTable::MinuteData, {Row(id, 1, Now().addSecs(-2 * 3600), 0.5, 0.01, 20, 1)});
+    auto* monitor = shell->engine().findChild<AlertMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    QSignalSpy raised(monitor, &AlertMonitor::raised);
+
+    emit shell->engine().collectionStarted(first);
+    main().btnDisconnectClick();
+    monitor->checkNoData();
+    EXPECT_EQ(raised.size(), 0);
+
+    emit shell->engine().collectionStarted(first);
+    SelectGatewayByCaption(u"Gateway_"_s + second, main().popMenuSystem());
+    monitor->checkNoData();
+    EXPECT_EQ(raised.size(), 0);
+
+    // The new gateway's run watches it.
+    emit shell->engine().collectionStarted(second);
+    monitor->checkNoData();
+    ASSERT_EQ(raised.size(), 1);
+    EXPECT_EQ(raised[0][0].toString(), second);
 }
 
 TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)

@@ -262,6 +262,7 @@ void TfrmMain::ShowAlerts()
 
 void TfrmMain::FollowAlerts(AlertMonitor* monitor)
 {
+    m_alertMonitor = monitor;
     on(monitor, &AlertMonitor::raised, QStringLiteral("AlertRaised"), [this] { ShowAlerts(); });
 }
 
@@ -372,6 +373,9 @@ void TfrmMain::btnDisconnectClick()
         // Closes the connection and ends the run without storing.
         m_engine.AbortCollection();
     }
+    // Told to leave the gateway, the window waits for no data from it.
+    if (m_alertMonitor)
+        m_alertMonitor->setWatching(false);
     showDisconnected();
 }
 
