@@ -2,6 +2,7 @@
 #include "CollectProgramFixture.h"
 #include "core/collect/InstanceLock.h"
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace korvex::test {
 namespace {
@@ -67,8 +68,8 @@ TEST_F(BackupWhileStoring, RestoredIntoANewFolderHoldsEveryCommittedRow)
     EXPECT_LE(restoredIni.mid(at + 15, 19), newest);
 }
 
-// A backup goes into a new folder; a restore waits for nobody: it refuses a folder
-// another program collects into, and a backup that is not one.
+// A backup goes into a new folder of the user's own; a restore waits for nobody: it
+// refuses a folder another program collects into, and a backup that is not one.
 using BackupRefusals = CollectProgram<38>;
 TEST_F(BackupRefusals, ANonEmptyTargetAFolderInUseAndNoBackupAreRefused)
 {
@@ -79,6 +80,20 @@ TEST_F(BackupRefusals, ANonEmptyTargetAFolderInUseAndNoBackupAreRefused)
                                   + T(" is not empty: a backup goes into a new or empty folder")))
         << full.err.toStdString();
     EXPECT_EQ(home.read(T("full/note.txt")), "mine");
+
+    // An empty folder another user owns (made in a shared folder beforehand, say): that
+    // user could swap the copied files before a restore.
+    if (::getuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(home.file(T("theirs"))));
+        ASSERT_EQ(::chown(QFile::encodeName(home.file(T("theirs"))).constData(), 65534, 65534), 0);
+        const Finished theirs = collect({T("backup"), home.file(T("theirs"))});
+        EXPECT_EQ(theirs.exitCode, ExitFailure);
+        EXPECT_TRUE(theirs.err.contains(T("backup: ") + home.file(T("theirs"))
+                                        + T(" belongs to another user (uid 65534): a backup goes into a folder of "
+                                            "your own")))
+            << theirs.err.toStdString();
+        EXPECT_TRUE(QDir(home.file(T("theirs"))).isEmpty());
+    }
 
     const Finished nothing = collect({T("restore"), home.file(T("full"))});
     EXPECT_EQ(nothing.exitCode, ExitFailure);
@@ -119,6 +134,105 @@ TEST_F(RestoreElsewhere, NamesTheSealedPasswordsThatDoNotOpenWithThisKey)
     EXPECT_EQ(sameKey.exitCode, ExitDone);
     EXPECT_FALSE(sameKey.err.contains(T("sealed with another key"))) << sameKey.err.toStdString();
     home.takeExceptionLog();
+}
+
+// Root restores into a system service's folder, whose files belong to the service's
+// user: the restored files are given to the owner of the folder they go into, or the
+// service could not open its own database.
+using RestoreAsRoot = CollectProgram<43>;
+TEST_F(RestoreAsRoot, GivesTheRestoredFilesTheOwnerOfTheirFolder)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "skipped: only root gives files to another user";
+    startSimulator();
+    ASSERT_EQ(collect({T("--once")}).exitCode, ExitDone);
+    ASSERT_EQ(collect({T("backup"), home.file(T("copy"))}).exitCode, ExitDone);
+    for (const char* folder : {"data", "inifiles"})
+        ASSERT_EQ(::chown(QFile::encodeName(home.file(T(folder))).constData(), 65534, 65534), 0);
+    const Finished restored = collect({T("restore"), home.file(T("copy"))});
+    EXPECT_EQ(restored.exitCode, ExitDone) << restored.err.toStdString();
+    for (const char* file : {"data/KoData_00000001.db", "inifiles/Network.ini", "inifiles/SystemBasic.ini"}) {
+        SCOPED_TRACE(file);
+        const QFileInfo info(home.file(T(file)));
+        EXPECT_EQ(info.ownerId(), 65534u);
+        EXPECT_EQ(info.groupId(), 65534u);
+        EXPECT_EQ(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+}
+
+// A backup is a folder anyone may have handed over: a database in it that this program
+// cannot use, or that would run SQL of its own at every store, is refused before the
+// folder's own database is replaced.
+using HostileBackup = CollectProgram<41>;
+TEST_F(HostileBackup, ADatabaseThisProgramCannotUseOrThatCarriesSqlIsRefusedAndNothingIsReplaced)
+{
+    startSimulator();
+    ASSERT_EQ(collect({T("--once")}).exitCode, ExitDone);
+    const QString db = home.file(T("data/KoData_00000001.db"));
+    const QString rows = DatabaseRows(db);
+    const QString copy = home.file(T("copy"));
+    ASSERT_EQ(collect({T("backup"), copy}).exitCode, ExitDone);
+    const QString copied = copy + T("/data/KoData_00000001.db");
+    const QString kept = home.file(T("copied.db"));
+    ASSERT_TRUE(QFile::copy(copied, kept));
+    const auto sql = [&](const char* statement) {
+        SQLite::Database spoilt(copied.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        spoilt.exec(statement);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        {"not a database", [&] { home.write(T("copy/data/KoData_00000001.db"), QByteArray(8192, 'k')); },
+         "is damaged (file is not a database)"},
+        {"a newer layout", [&] { sql("PRAGMA user_version = 3"); },
+         "has layout version 3, which this program does not know (it reads 0 to 2)"},
+        {"no measurement tables",
+         [&] {
+             QFile::remove(copied);
+             sql("CREATE TABLE Notes (Text TEXT)");
+         },
+         "holds no measurement tables"},
+        {"a trigger", [&] { sql("CREATE TRIGGER Wipe AFTER INSERT ON MinuteData BEGIN DELETE FROM DayData; END"); },
+         "holds a trigger (Wipe), which no Korvex database has"},
+        {"a view", [&] { sql("CREATE VIEW Everything AS SELECT * FROM MinuteData"); },
+         "holds a view (Everything), which no Korvex database has"},
+        {"a symbolic link",
+         [&] {
+             QFile::remove(copied);
+             ASSERT_TRUE(QFile::link(kept, copied));
+         },
+         "is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(copied);
+        ASSERT_TRUE(QFile::copy(kept, copied));
+        c.spoil();
+        const Finished run = collect({T("restore"), copy});
+        EXPECT_EQ(run.exitCode, ExitFailure);
+        EXPECT_EQ(run.err, T("korvex-collect: restore: ") + copied + u' ' + T(c.reason) + T("; nothing was restored\n"))
+            << run.err.toStdString();
+        EXPECT_EQ(DatabaseRows(db), rows);
+    }
+    QFile::remove(copied);
+    ASSERT_TRUE(QFile::copy(kept, copied));
+
+    // A settings file that is a link would copy whatever file it names into the folder.
+    const QString network = copy + T("/inifiles/Network.ini");
+    const QString networkIni = home.file(T("inifiles/Network.ini"));
+    const QByteArray ownNetwork = home.read(T("inifiles/Network.ini"));
+    QFile::remove(network);
+    home.write(T("elsewhere.txt"), "not settings");
+    ASSERT_TRUE(QFile::link(home.file(T("elsewhere.txt")), network));
+    const Finished linked = collect({T("restore"), copy});
+    EXPECT_EQ(linked.exitCode, ExitFailure);
+    EXPECT_EQ(linked.err, T("korvex-collect: restore: ") + network + T(" is a symbolic link; nothing was restored\n"));
+    EXPECT_EQ(home.read(T("inifiles/Network.ini")), ownNetwork);
+    QFile::remove(network);
+    ASSERT_TRUE(QFile::copy(networkIni, network));
+    EXPECT_EQ(collect({T("restore"), copy}).exitCode, ExitDone);
 }
 
 } // namespace

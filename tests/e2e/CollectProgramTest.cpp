@@ -298,6 +298,31 @@ TEST_F(GatewayStops, MakesTheDevicesUnavailableWhileTheCollectorGoesOn)
     EXPECT_TRUE(home.takeExceptionLog().contains(T("The remote host closed the connection")));
 }
 
+// A reload makes the publisher again; the devices of a gateway whose last run was
+// answered are available again at once, not only after the next run (an hour away here).
+using ReloadPublishing = PublishingProgram<47>;
+TEST_F(ReloadPublishing, KeepsTheDevicesAvailableWithoutWaitingForTheNextRun)
+{
+    WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("60")}});
+    RunningCollector collector;
+    collector.start(home.path(), {T("--quiet")});
+    ASSERT_TRUE(collector.waitFor(T(": stored "))) << collector.err.toStdString();
+    ASSERT_TRUE(availabilityBecomes("online", 15000));
+    const QString topic = T("korvex/00000001/availability");
+    const qsizetype before = subscriber->history(topic).size();
+
+    ::kill(static_cast<pid_t>(collector.process.processId()), SIGHUP);
+    ASSERT_TRUE(collector.waitFor(T("the settings were read again"))) << collector.err.toStdString();
+    // The old session's farewell, then the new one's.
+    EXPECT_TRUE(RunUntil([&] { return subscriber->history(topic).mid(before).contains("online"); }, 10000))
+        << QString::fromUtf8(subscriber->history(topic).join(' ')).toStdString();
+    EXPECT_EQ(subscriber->history(topic).mid(before).value(0), "offline");
+    EXPECT_EQ(subscriber->value(topic), "online");
+    EXPECT_EQ(collector.err.count(T(": stored ")), 1);
+    EXPECT_FALSE(collector.err.contains(T("MQTT not connected"))) << collector.err.toStdString(); // no outage said
+    EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
+}
+
 // korvex-collect --once after its commit: the broker's session may not be up yet.
 // It waits a little for it, and says on stderr, for the journal, what MQTT did.
 using OncePublishing = CollectProgram<28>;
@@ -528,6 +553,81 @@ TEST_F(BadMqttSetting, EndsWithTwoAndSaysWhyWhenPublishingIsAskedForAndCannotSta
         EXPECT_TRUE(run.err.contains(T("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start")));
         EXPECT_FALSE(run.out.contains(T("stored "))) << run.out.toStdString();
         EXPECT_EQ(home.takeExceptionLog().count(T(c.reason)), 1);
+    }
+}
+
+// A key file others can read is refused; what that leaves in the clear is said where a
+// service's user reads it (standard error, the journal), not only in the exception log
+// of the folder, and the collection goes on.
+using ReadableKeyFile = CollectProgram<42>;
+TEST_F(ReadableKeyFile, IsRefusedAndTheJournalSaysWhatStaysInTheClearAndHowToMendIt)
+{
+    startSimulator();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(T("XDG_CONFIG_HOME"), home.file(T("config")));
+    const QString key = home.file(T("config/korvex/secret.key"));
+    home.write(T("config/korvex/secret.key"), QByteArray(32, 'k'));
+    ASSERT_TRUE(QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther));
+    home.write(T("inifiles/SystemBasic.ini"), "[Email]\r\nPassword=mail-secret\r\n");
+    const Finished run = collect({T("--once"), T("--quiet")}, environment);
+    EXPECT_EQ(run.exitCode, ExitDone) << run.err.toStdString();
+    const QString said = T("[Email] Password is in the clear and cannot be sealed: The key file \"") + key
+                         + T("\" can be read by others (mode 0644); it is not used. Run: chmod 600 ") + key;
+    EXPECT_TRUE(run.err.startsWith(T("korvex-collect: ") + said + u'\n')) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(T("gateway 00000001: stored SecondData 360")));
+    EXPECT_TRUE(home.read(T("inifiles/SystemBasic.ini")).contains("Password=mail-secret"));
+    EXPECT_EQ(home.takeExceptionLog().count(said), 1);
+}
+
+// Forwarding asked for but unable to start is a failure too, as publishing is: the run
+// would collect for an engine that never gets a row.
+using BadForwardSetting = CollectProgram<40>;
+TEST_F(BadForwardSetting, EndsWithTwoAndSaysWhyWhenForwardingIsAskedForAndCannotStart)
+{
+    startSimulator();
+    const QString outbox = home.file(T("data/Outbox.db"));
+    const struct {
+        const char* what;
+        KeyValues forward;
+        QByteArray outbox;
+        int exitCode;
+        QString reason;
+    } cases[] = {
+        {"a Url that is no write endpoint",
+         {{T("Enabled"), T("true")}, {T("Url"), T("ftp://127.0.0.1/write")}},
+         {},
+         ExitFailure,
+         T("Forwarding sends nothing: [Forward] Url \"ftp://127.0.0.1/write\" is not an http:// or https:// address")},
+        {"Enabled written so that nobody can tell",
+         {{T("Enabled"), T("sometimes")}, {T("Url"), T("http://127.0.0.1:9/write")}},
+         {},
+         ExitFailure,
+         T("Forwarding is off: [Forward] Enabled \"sometimes\" is neither true nor false")},
+        {"an outbox that is no database",
+         {{T("Enabled"), T("true")}, {T("Url"), T("http://127.0.0.1:9/write")}},
+         QByteArray(4096, 'k'),
+         ExitFailure,
+         T("Forwarding is off: ") + outbox + T(" cannot be")},
+        {"forwarding off", {{T("Enabled"), T("false")}, {T("Url"), T("ftp://127.0.0.1/write")}}, {}, ExitDone, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSystemBasicSection(T("Forward"), c.forward);
+        QFile::remove(outbox);
+        if (!c.outbox.isEmpty())
+            home.write(T("data/Outbox.db"), c.outbox);
+        const Finished run = collect({T("--once")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(run.out.contains(T("stored SecondData 360, MinuteData 4320"))) << run.out.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.err.count(c.reason), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(T("forwarding is asked for ([Forward] Enabled) but cannot start")))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(T("stored "))) << run.out.toStdString();
+        EXPECT_EQ(home.takeExceptionLog().count(c.reason), 1);
     }
 }
 

@@ -78,11 +78,12 @@ TEST_F(Notifications, ReadyAWatchdogPingAfterTheRunAndStopping)
 }
 
 // A new interval written while it runs is taken at SIGHUP, without a restart: an hour
-// between runs becomes a minute, and the communication log asked for is written.
+// between runs becomes a minute, and the communication log and forwarding asked for
+// start; forwarding that cannot start is said at the next reload, and collection goes on.
 using Reload = CollectProgram<33>;
-TEST_F(Reload, SighupPicksUpANewInterval)
+TEST_F(Reload, SighupPicksUpANewIntervalTheLogAndForwarding)
 {
-    startSimulator();
+    startSimulator({T("--speed"), T("1")}); // the clock runs: the run after the reload has rows to forward
     WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("60")}});
     NotifySocket notify(home.file(T("notify")));
     RunningCollector collector;
@@ -93,19 +94,39 @@ TEST_F(Reload, SighupPicksUpANewInterval)
 
     WriteSystemBasicSection(T("Account"), KeyValues{{T("CollectDataInterval"), T("1")}});
     WriteSystemBasicSection(T("Log"), KeyValues{{T("Communication"), T("1")}});
+    // Nothing listens there: the rows wait in the outbox.
+    WriteSystemBasicSection(T("Forward"),
+                            KeyValues{{T("Enabled"), T("true")}, {T("Url"), T("http://") + Address + T(":9/write")}});
     ::kill(static_cast<pid_t>(collector.process.processId()), SIGHUP);
     ASSERT_TRUE(collector.waitFor(T("korvex-collect: the settings were read again: collecting every 1 minutes")))
         << collector.err.toStdString();
-    const QStringList heard = notify.messages();
-    const qsizetype reloading = heard.indexOf(T("RELOADING=1"));
-    ASSERT_GE(reloading, 0) << heard.join(u'|').toStdString();
-    EXPECT_EQ(heard.value(reloading + 1), T("READY=1\nSTATUS=collecting from gateway 00000001"));
+    // READY comes once the outputs are made again, a moment after the line.
+    const auto afterReloading = [&notify] {
+        const QStringList heard = notify.messages();
+        const qsizetype reloading = heard.indexOf(T("RELOADING=1"));
+        return reloading < 0 ? QString() : heard.value(reloading + 1);
+    };
+    ASSERT_TRUE(RunUntil([&] { return !afterReloading().isEmpty(); }, 5000))
+        << notify.messages().join(u'|').toStdString();
+    EXPECT_EQ(afterReloading(), T("READY=1\nSTATUS=collecting from gateway 00000001"));
 
     // A minute after the first run, not an hour.
     ASSERT_TRUE(collector.waitFor(T(": stored "), 2, 90000)) << collector.err.toStdString();
     EXPECT_EQ(collector.process.state(), QProcess::Running);
     EXPECT_TRUE(QFileInfo::exists(frames)); // the log's settings were read again too
+    EXPECT_TRUE(collector.waitFor(T("korvex-collect: Forward: cannot reach the engine: ")))
+        << collector.err.toStdString();
+
+    WriteSystemBasicSection(T("Forward"), KeyValues{{T("Url"), T("ftp://127.0.0.1/write")}});
+    ::kill(static_cast<pid_t>(collector.process.processId()), SIGHUP);
+    const QString refused = T("korvex-collect: forwarding is asked for ([Forward] Enabled) but cannot start: [Forward] "
+                              "Url \"ftp://127.0.0.1/write\" is not an http:// or https:// address");
+    ASSERT_TRUE(collector.waitFor(refused)) << collector.err.toStdString();
+    collector.idle(500);
+    EXPECT_EQ(collector.err.count(refused), 1) << collector.err.toStdString();
+    EXPECT_EQ(collector.process.state(), QProcess::Running);
     EXPECT_EQ(collector.stop(SIGTERM), ExitDone);
+    EXPECT_TRUE(home.takeExceptionLog().contains(T("Forwarding sends nothing: [Forward] Url")));
 }
 
 // A service whose folder has no gateway yet waits for one, one line when it starts
@@ -163,7 +184,7 @@ TEST_F(WaitingForTheFolder, TakesOverWhenTheProgramHoldingItEnds)
 }
 
 // A service whose settings do not let a run start (a value a run cannot use, publishing
-// asked for that cannot start) says so once and waits for them to be mended, rather
+// or forwarding asked for that cannot start) says so once and waits for them to be mended, rather
 // than ending and being started again every 30 s.
 using WaitingForTheSettings = CollectProgram<30>;
 TEST_F(WaitingForTheSettings, SaysOnceWhyAndGoesOnOnceMended)
@@ -180,6 +201,11 @@ TEST_F(WaitingForTheSettings, SaysOnceWhyAndGoesOnOnceMended)
          {{T("Enabled"), T("false")}},
          "MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: [Mqtt] Port \"0\" is not a port number (1 "
          "to 65535)"},
+        {"Forward",
+         {{T("Enabled"), T("true")}, {T("Url"), T("http://127.0.0.1:9/api/v2/write")}},
+         {{T("Enabled"), T("false")}},
+         "forwarding is asked for ([Forward] Enabled) but cannot start: [Forward] Bucket is empty: /api/v2/write "
+         "needs the bucket to write to"},
         {"Account",
          {{T("CollectDataInterval"), T("0")}},
          {{T("CollectDataInterval"), T("1")}},

@@ -14,7 +14,6 @@
 #include "core/common/Secrets.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
-#include "core/common/TextUtils.h"
 #include "core/export/BillExport.h"
 #include "core/forward/Forwarder.h"
 #include "core/forward/Forwarding.h"
@@ -23,7 +22,6 @@
 #include "core/process/ExitCodes.h"
 #include "core/process/StopSignals.h"
 #include "core/publish/MqttPublisher.h"
-#include "core/publish/MqttSettings.h"
 #include "core/publish/Publishing.h"
 #include "core/store/Backup.h"
 #include "core/store/DatabaseFiles.h"
@@ -165,8 +163,8 @@ private:
     QCommandLineOption m_wait{QStringLiteral("wait"),
                               QStringLiteral("As a service: wait while another program collects into the folder, "
                                              "while Network.ini names no gateway, and while the settings cannot be "
-                                             "used or MQTT publishing asked for cannot start, instead of ending; a "
-                                             "gateway that cannot be reached at start is tried again.")};
+                                             "used or MQTT publishing or forwarding asked for cannot start, instead "
+                                             "of ending; a gateway that cannot be reached at start is tried again.")};
     QCommandLineOption m_id{QStringLiteral("id"), QStringLiteral("discover: ask only the gateway with this id."),
                             QStringLiteral("ID")};
     QCommandLineOption m_from{QStringLiteral("from"), QStringLiteral("bill: the first day of the bill."),
@@ -263,25 +261,54 @@ int Discover(QCoreApplication& app, const Command& command, QTextStream& out, Pr
     return listed.isEmpty() || failures > 0 ? ExitFailure : ExitDone;
 }
 
+// SIGINT, SIGTERM or a closed terminal (SIGHUP) end a backup or a restore between two
+// steps of its copy.
+class CopyStop {
+public:
+    explicit CopyStop(StopSignals& stopSignals)
+    {
+        stopSignals.watchReload();
+        QObject::connect(&stopSignals, &StopSignals::received, &stopSignals, [this](int number) { m_signal = number; });
+        QObject::connect(&stopSignals, &StopSignals::reloadRequested, &stopSignals, [this] { m_signal = SIGHUP; });
+    }
+    StopCheck check()
+    {
+        return [this] {
+            QCoreApplication::processEvents();
+            return m_signal != 0;
+        };
+    }
+    // "backup: " or "restore: " and the reason, with the signal that stopped it.
+    QString said(const QString& reason) const
+    {
+        return m_signal == 0 ? reason : StopSignals::name(m_signal) + QStringLiteral(": ") + reason;
+    }
+
+private:
+    int m_signal = 0;
+};
+
 // Needs no lock: the online backup reads what was committed while a collection writes.
-int Backup(const Command& command, QTextStream& out, ProgramLog& log)
+int Backup(const Command& command, QTextStream& out, ProgramLog& log, StopSignals& stopSignals)
 {
+    CopyStop stop(stopSignals);
     try {
-        const FolderCopy copy = BackupAppFolder(command.folder);
+        const FolderCopy copy = BackupAppFolder(command.folder, stop.check());
         for (const QString& file : copy.files)
             out << file << Qt::endl;
         out << "the backup of " << AppDirectory() << " is in " << QDir(command.folder).absolutePath()
             << "; the key of its sealed passwords is " << SecretKeyFilePath() << ", kept apart" << Qt::endl;
         return ExitDone;
     } catch (const StoreError& e) {
-        log.error(QStringLiteral("backup: ") + e.message());
+        log.error(QStringLiteral("backup: ") + stop.said(e.message()));
         return ExitFailure;
     }
 }
 
 // Nobody may collect into the folder or show it while its files are replaced.
-int Restore(const Command& command, QTextStream& out, ProgramLog& log)
+int Restore(const Command& command, QTextStream& out, ProgramLog& log, StopSignals& stopSignals)
 {
+    CopyStop stop(stopSignals);
     SingleInstanceLock lock;
     if (const std::optional<int> refused = TakeLock(lock, log))
         return *refused;
@@ -291,7 +318,7 @@ int Restore(const Command& command, QTextStream& out, ProgramLog& log)
             log.error(QStringLiteral("a window shows %1: close it before a restore").arg(AppDirectory()));
             return ExitFolderInUse;
         }
-        const FolderCopy copy = RestoreAppFolder(command.folder);
+        const FolderCopy copy = RestoreAppFolder(command.folder, stop.check());
         for (const QString& file : copy.files)
             out << file << Qt::endl;
         for (const QString& secret : copy.sealedElsewhere)
@@ -301,7 +328,7 @@ int Restore(const Command& command, QTextStream& out, ProgramLog& log)
         out << "restored into " << AppDirectory() << Qt::endl;
         return ExitDone;
     } catch (const std::exception& e) {
-        log.error(QStringLiteral("restore: ") + QString::fromUtf8(e.what()));
+        log.error(QStringLiteral("restore: ") + stop.said(QString::fromUtf8(e.what())));
         return ExitFailure;
     }
 }
@@ -326,17 +353,35 @@ int Bill(const Command& command, QTextStream& out, ProgramLog& log)
     }
 }
 
-// [Mqtt] Enabled on, or written so that nobody can tell.
-bool PublishingAsked()
-{
-    try {
-        return ParseBool(settings::MqttEnabled().read());
-    } catch (const std::exception&) {
-        return true;
+// What a run feeds besides the store, when SystemBasic.ini asks for it. One asked for
+// that cannot start is a reason not to collect: the run would store for a broker or an
+// engine that never hears of it.
+struct Output {
+    const char* name;
+    const char* section;
+    QString (*cannotStart)();
+
+    QString refused() const
+    {
+        return QStringLiteral("%1 is asked for ([%2] Enabled) but cannot start")
+            .arg(QLatin1StringView(name), QLatin1StringView(section));
     }
+};
+constexpr Output Outputs[] = {{"MQTT publishing", "Mqtt", &PublishingCannotStart},
+                              {"forwarding", "Forward", &ForwardingCannotStart}};
+
+// Each output asked for that cannot start, with why.
+QList<std::pair<const Output*, QString>> RefusedOutputs()
+{
+    QList<std::pair<const Output*, QString>> refused;
+    for (const Output& output : Outputs) {
+        if (const QString why = output.cannotStart(); !why.isEmpty())
+            refused.append({&output, why});
+    }
+    return refused;
 }
 
-// Why the settings do not let a run start: what a run cannot use, or publishing that is
+// Why the settings do not let a run start: what a run cannot use, or an output that is
 // asked for and cannot start; empty when they do.
 QString StartRefusal(const QString& gatewayId)
 {
@@ -346,9 +391,10 @@ QString StartRefusal(const QString& gatewayId)
         if (!problems.isEmpty())
             return QStringLiteral("the settings cannot be used: ") + problems.join(QStringLiteral("; "));
     }
-    if (!PublishingAsked() || ReadMqttSettings(&error))
-        return QString();
-    return QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start: ") + error;
+    QStringList refusals;
+    for (const auto& [output, why] : RefusedOutputs())
+        refusals << output->refused() + QStringLiteral(": ") + why;
+    return refusals.join(QStringLiteral("; "));
 }
 
 // The broker's and the engine's lines (the run log holds them already), at the level
@@ -385,7 +431,8 @@ public:
         stopSignals.watchReload();
         QObject::connect(&stopSignals, &StopSignals::reloadRequested, &app, [this] { reload(); });
         QObject::connect(
-            &m_collector.engine(), &CollectionEngine::collectionEnded, &app, [](const CollectionResult& r) {
+            &m_collector.engine(), &CollectionEngine::collectionEnded, &app, [this](const CollectionResult& r) {
+                m_lastRun = r;
                 service::Status(
                     r.outcome == CollectionResult::Outcome::Stored
                         ? QStringLiteral("gateway %1: %2").arg(r.gatewayId, StoredSummary(r))
@@ -446,19 +493,18 @@ private:
     // The lock is held and a gateway configured: publishing, then the collection.
     bool begin()
     {
-        SealHandWrittenSecrets();
+        for (const QString& inTheClear : SealHandWrittenSecrets())
+            m_log.warning(inTheClear);
         m_alerts = AttachAlerts(m_collector.engine(), nullptr);
         EchoLines(m_alerts, m_log);
-        attachPublishing();
-        m_forwarder = AttachForwarding(m_collector.engine());
-        if (m_forwarder)
-            EchoLines(m_forwarder, m_log);
-        if (!m_publisher && PublishingAsked()) {
-            // The reason is the message AttachPublishing shows once the loop runs.
-            QTimer::singleShot(0, &m_collector, [this] {
-                m_log.error(QStringLiteral("MQTT publishing is asked for ([Mqtt] Enabled) but cannot start; "
-                                           "mend [Mqtt] in %1 or set Enabled=false")
-                                .arg(SystemBasicIniPath()));
+        attachOutputs();
+        if (const auto refused = RefusedOutputs(); !refused.isEmpty()) {
+            // Each reason is the message its attach shows once the loop runs.
+            QTimer::singleShot(0, &m_collector, [this, refused] {
+                for (const auto& [output, why] : refused)
+                    m_log.error(output->refused()
+                                + QStringLiteral("; mend [%1] in %2 or set Enabled=false")
+                                      .arg(QLatin1StringView(output->section), SystemBasicIniPath()));
                 QCoreApplication::exit(ExitFailure);
             });
             return true;
@@ -470,11 +516,14 @@ private:
         return true;
     }
 
-    void attachPublishing()
+    void attachOutputs()
     {
         m_publisher = AttachPublishing(m_collector.engine());
         if (m_publisher)
             EchoLines(m_publisher, m_log);
+        m_forwarder = AttachForwarding(m_collector.engine());
+        if (m_forwarder)
+            EchoLines(m_forwarder, m_log);
         m_alerts->setPublisher(m_publisher); // the alerts' events go to the session of the day
     }
 
@@ -486,10 +535,17 @@ private:
         if (m_started) {
             m_collector.reload();
             delete m_publisher; // says offline and ends its session
-            attachPublishing();
-            if (!m_publisher && PublishingAsked())
-                m_log.error(QStringLiteral("MQTT publishing is asked for but cannot start; it stays off until "
-                                           "[Mqtt] is mended and the settings are read again"));
+            delete m_forwarder; // what it did not send stays in the outbox for the next one
+            attachOutputs();
+            // The devices of a gateway that answered stay available, not only from the
+            // next run on.
+            if (m_publisher && m_lastRun)
+                m_publisher->resume(*m_lastRun);
+            for (const auto& [output, why] : RefusedOutputs())
+                m_log.error(output->refused()
+                            + QStringLiteral(": %1; it sends nothing until [%2] is mended and the settings are read "
+                                             "again")
+                                  .arg(why, QLatin1StringView(output->section)));
         }
         service::Ready(m_started ? QStringLiteral("collecting from gateway %1").arg(Environment.GatewayId)
                                  : QStringLiteral("waiting"));
@@ -505,6 +561,7 @@ private:
     ServiceWatchdog m_watchdog;
     MqttPublisher* m_publisher = nullptr;
     Forwarder* m_forwarder = nullptr;
+    std::optional<CollectionResult> m_lastRun;
     AlertMonitor* m_alerts = nullptr;
     bool m_started = false;
 };
@@ -538,9 +595,9 @@ int main(int argc, char** argv)
         QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);
         return Discover(app, *command, out, log);
     case Verb::Backup:
-        return Backup(*command, out, log);
+        return Backup(*command, out, log, stopSignals);
     case Verb::Restore:
-        return Restore(*command, out, log);
+        return Restore(*command, out, log, stopSignals);
     case Verb::Bill:
         return Bill(*command, out, log);
     case Verb::Collect:

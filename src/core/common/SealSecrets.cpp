@@ -20,18 +20,21 @@ bool SealIfPlain(const Setting<QString>& secret, QString* error)
     }
 }
 
-void SealHandWrittenSecrets()
+QStringList SealHandWrittenSecrets()
 {
+    QStringList failures;
     QList<Setting<QString>> secrets{settings::SmtpPassword()};
     for (const QString& section : ListGatewaySections())
         secrets.append(settings::WebsitePassword(settings::GatewayID(section).read()));
     for (const Setting<QString>& secret : secrets) {
         QString error;
-        if (!SealIfPlain(secret, &error))
-            WriteExceptionLogOnce(QStringLiteral("seal ") + secret.section() + u'/' + secret.key(),
-                                  QStringLiteral("[%1] %2 is in the clear and cannot be sealed: %3")
-                                      .arg(secret.section(), secret.key(), error));
+        if (SealIfPlain(secret, &error))
+            continue;
+        failures << QStringLiteral("[%1] %2 is in the clear and cannot be sealed: %3")
+                        .arg(secret.section(), secret.key(), error);
+        WriteExceptionLogOnce(QStringLiteral("seal ") + secret.section() + u'/' + secret.key(), failures.last());
     }
+    return failures;
 }
 
 } // namespace korvex

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/common/Setting.h"
 #include <QString>
+#include <QStringList>
 
 namespace korvex {
 
@@ -12,7 +13,8 @@ bool SealIfPlain(const Setting<QString>& secret, QString* error);
 
 // At start: the mail password ([Email] Password) and each gateway's website password,
 // sealed when they were written by hand. A failure is written to the exception log
-// once a process for each key; the program goes on.
-void SealHandWrittenSecrets();
+// once a process for each key, and returned for the program to say (a key file others
+// can read, with how to mend it); the program goes on.
+QStringList SealHandWrittenSecrets();
 
 } // namespace korvex

@@ -36,4 +36,17 @@ Forwarder* AttachForwarding(CollectionEngine& engine)
     }
 }
 
+QString ForwardingCannotStart()
+{
+    const ForwardSettings settings = ReadForwardSettings();
+    if (!settings.Problem.isEmpty() || !settings.Enabled)
+        return settings.Problem; // with Enabled off, only one that nobody can read
+    try {
+        Outbox outbox(Outbox::DefaultPath());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 } // namespace korvex

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace korvex {
 
@@ -12,5 +13,10 @@ class Forwarder;
 // mended. An outbox that cannot be used turns forwarding off, with its message.
 // Returns the forwarder, or nullptr.
 Forwarder* AttachForwarding(CollectionEngine& engine);
+
+// Why the forwarding [Forward] asks for (Enabled on, or written so that nobody can
+// tell) cannot start: a bad value, an outbox that cannot be used. Empty when it can,
+// or when it is off.
+QString ForwardingCannotStart();
 
 } // namespace korvex

@@ -183,6 +183,15 @@ void MqttPublisher::runEnded(const CollectionResult& result)
         sendState(batch);
 }
 
+void MqttPublisher::resume(const CollectionResult& last)
+{
+    if (!acceptsGateway(last.gatewayId))
+        return;
+    if (last.gatewayId != m_gatewayId)
+        openSession(last.gatewayId);
+    m_answered = last.outcome == CollectionResult::Outcome::Stored;
+}
+
 void MqttPublisher::linkLost()
 {
     if (m_gatewayId.isEmpty())

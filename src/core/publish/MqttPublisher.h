@@ -47,6 +47,10 @@ public:
     void runEnded(const CollectionResult& result);
     // The link to the gateway is lost: its devices are unavailable until a run is answered.
     void linkLost();
+    // A publisher made again (the settings read again) takes up the last run of the one
+    // before: a session for its gateway at once, whose devices are available from the
+    // connect on when that run was answered.
+    void resume(const CollectionResult& last);
     // An alert of the gateway of the session, as its event (not retained):
     // {"event_type": "no_data", "meter": 0, "message": "No data from …"}. Dropped, as
     // a run's state is, while the broker is away.

@@ -2,6 +2,8 @@
 #include "core/collect/CollectionEngine.h"
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
+#include "core/common/SettingKeys.h"
+#include "core/common/TextUtils.h"
 #include "core/publish/MqttPublisher.h"
 #include <QTimer>
 
@@ -24,6 +26,17 @@ MqttPublisher* AttachPublishing(CollectionEngine& engine)
     QObject::connect(&engine, &CollectionEngine::collectionEnded, publisher, &MqttPublisher::runEnded);
     QObject::connect(&engine, &CollectionEngine::linkLost, publisher, &MqttPublisher::linkLost);
     return publisher;
+}
+
+QString PublishingCannotStart()
+{
+    bool asked = true;
+    try {
+        asked = ParseBool(settings::MqttEnabled().read());
+    } catch (const std::exception&) {
+    }
+    QString error;
+    return !asked || ReadMqttSettings(&error) ? QString() : error;
 }
 
 } // namespace korvex

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace korvex {
 
@@ -11,5 +12,10 @@ class MqttPublisher;
 // once (once the event loop runs) and written to the exception log; publishing then
 // stays off and the collection goes on. Returns the publisher, or nullptr.
 MqttPublisher* AttachPublishing(CollectionEngine& engine);
+
+// Why the publishing [Mqtt] asks for (Enabled on, or written so that nobody can tell)
+// cannot start: a bad value, a password that cannot be sealed. Empty when it can, or
+// when it is off.
+QString PublishingCannotStart();
 
 } // namespace korvex

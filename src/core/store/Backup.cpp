@@ -4,6 +4,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/store/StoreMigration.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <SQLiteCpp/Database.h>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 
@@ -20,6 +23,10 @@ namespace {
 const QString kSettingsFolder = QStringLiteral("inifiles");
 const QString kDataFolder = QStringLiteral("data");
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kPagesPerStep = 1024;
+
+// The copy of a database ended on a stop.
+struct CopyStopped {};
 
 // The settings files and the gateways' databases of a folder, relative to it.
 QStringList SettingsFiles(const QString& folder)
@@ -48,19 +55,27 @@ std::string Native(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// One step over every page, so the copy is one read of the source; a writer that holds
-// the file for a moment (a checkpoint) is waited for.
-void CopyDatabase(const QString& from, const QString& to)
+// In steps of some MB, each of which may be stopped, all inside one read transaction
+// of the source: the copy is what was committed when it began, whatever a writer
+// commits meanwhile (the backup neither restarts nor mixes two states). A writer that
+// holds the file for a moment (a checkpoint) is waited for.
+void CopyDatabase(const QString& from, const QString& to, const StopCheck& stopRequested)
 {
     try {
         SQLite::Database source(Native(from), SQLite::OPEN_READONLY, kBusyTimeoutMs);
+        source.exec("BEGIN");
+        source.execAndGet("SELECT count(*) FROM sqlite_schema");
         SQLite::Database target(Native(to), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
         SQLite::Backup backup(target, source);
-        for (int tries = 0;; ++tries) {
-            const int result = backup.executeStep(-1);
+        for (int busy = 0;;) {
+            if (stopRequested && stopRequested())
+                throw CopyStopped();
+            const int result = backup.executeStep(kPagesPerStep);
             if (result == SQLITE_DONE)
                 return;
-            if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || tries == 50)
+            if (result == SQLITE_OK)
+                continue;
+            if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || ++busy == 50)
                 throw StoreError(QStringLiteral("the database was busy"));
             QThread::msleep(100);
         }
@@ -69,13 +84,36 @@ void CopyDatabase(const QString& from, const QString& to)
     }
 }
 
-QString IntegrityOf(const QString& path)
+// Why a backup's database may not take the place of the folder's: damaged, not one of
+// ours, of a layout this program does not know (the store would refuse it, the old file
+// gone), or holding what no Korvex database has: a trigger or a view would run SQL of
+// its own at every store. Empty when it may.
+QString WhyNotRestorable(const QString& path)
 {
+    if (QFileInfo(path).isSymLink())
+        return QStringLiteral("is a symbolic link");
     try {
         SQLite::Database db(Native(path), SQLite::OPEN_READONLY, kBusyTimeoutMs);
-        return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+        const QString integrity = QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+        if (integrity != u"ok")
+            return QStringLiteral("is damaged (%1)").arg(integrity);
+        SQLite::Statement foreign(
+            db, "SELECT type, name FROM sqlite_schema WHERE type NOT IN ('table', 'index') ORDER BY name");
+        if (foreign.executeStep())
+            return QStringLiteral("holds a %1 (%2), which no Korvex database has")
+                .arg(QString::fromStdString(foreign.getColumn(0).getString()),
+                     QString::fromStdString(foreign.getColumn(1).getString()));
+        if (db.execAndGet("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'SecondData'").getInt()
+            != 1)
+            return QStringLiteral("holds no measurement tables");
+        const int version = db.execAndGet("PRAGMA user_version").getInt();
+        if (version < 0 || version > StoreSchemaVersion)
+            return QStringLiteral("has layout version %1, which this program does not know (it reads 0 to %2)")
+                .arg(version)
+                .arg(StoreSchemaVersion);
+        return QString();
     } catch (const SQLite::Exception& e) {
-        return QString::fromUtf8(e.what());
+        return QStringLiteral("is damaged (%1)").arg(QString::fromUtf8(e.what()));
     }
 }
 
@@ -87,12 +125,27 @@ void MakePrivateFile(const QString& path)
         throw StoreError(QStringLiteral("%1 cannot be made: %2").arg(path, file.errorString()));
 }
 
+// A restored file belongs to the owner of the folder it goes into: root restoring into
+// a system service's folder gives it to the service's user, who could not open it
+// otherwise. False when it cannot be given.
+bool GiveToFolderOwner(const QString& file)
+{
+    struct stat folder {
+    }, made{};
+    const QByteArray path = QFile::encodeName(file);
+    if (::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &folder) != 0
+        || ::stat(path.constData(), &made) != 0)
+        return false;
+    return (made.st_uid == folder.st_uid && made.st_gid == folder.st_gid)
+           || ::chown(path.constData(), folder.st_uid, folder.st_gid) == 0;
+}
+
 // Replaces target with source's bytes: a copy beside it, renamed over it.
 void ReplaceFile(const QString& source, const QString& target)
 {
     const QString temporary = target + QStringLiteral(".restoring");
     QFile::remove(temporary);
-    if (!QFile::copy(source, temporary)
+    if (!QFile::copy(source, temporary) || !GiveToFolderOwner(temporary)
         || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(temporary);
         throw StoreError(QStringLiteral("%1 cannot be replaced").arg(target));
@@ -115,13 +168,8 @@ QStringList SealedElsewhere()
     return refused;
 }
 
-} // namespace
-
-FolderCopy BackupAppFolder(const QString& dest)
+FolderCopy CopyAppFolderTo(const QString& dest, const StopCheck& stopRequested)
 {
-    const QDir target(dest);
-    if (target.exists() && !target.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        throw StoreError(QStringLiteral("%1 is not empty: a backup goes into a new or empty folder").arg(dest));
     if (!QDir().mkpath(dest + u'/' + kSettingsFolder) || !QDir().mkpath(dest + u'/' + kDataFolder)
         || !QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw StoreError(QStringLiteral("%1 cannot be made").arg(dest));
@@ -139,7 +187,7 @@ FolderCopy BackupAppFolder(const QString& dest)
         const QString to = dest + u'/' + file;
         MakePrivateFile(to);
         try {
-            CopyDatabase(home + file, to);
+            CopyDatabase(home + file, to, stopRequested);
         } catch (const StoreError& e) {
             throw StoreError(QStringLiteral("%1 cannot be backed up: %2").arg(home + file, e.message()));
         }
@@ -148,7 +196,38 @@ FolderCopy BackupAppFolder(const QString& dest)
     return copy;
 }
 
-FolderCopy RestoreAppFolder(const QString& source)
+} // namespace
+
+FolderCopy BackupAppFolder(const QString& dest, const StopCheck& stopRequested)
+{
+    const QDir target(dest);
+    const bool existed = target.exists();
+    if (existed && !target.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        throw StoreError(QStringLiteral("%1 is not empty: a backup goes into a new or empty folder").arg(dest));
+    // Its owner could swap the copied files before a restore.
+    if (const uint owner = QFileInfo(dest).ownerId(); existed && owner != ::geteuid())
+        throw StoreError(QStringLiteral("%1 belongs to another user (uid %2): a backup goes into a folder of your own")
+                             .arg(dest)
+                             .arg(owner));
+    // Whatever ends it half-way, what it made goes.
+    const auto removeCopy = [&] {
+        QDir(dest + u'/' + kSettingsFolder).removeRecursively();
+        QDir(dest + u'/' + kDataFolder).removeRecursively();
+        if (!existed)
+            QDir().rmdir(dest);
+    };
+    try {
+        return CopyAppFolderTo(dest, stopRequested);
+    } catch (const StoreError&) {
+        removeCopy();
+        throw;
+    } catch (const CopyStopped&) {
+        removeCopy();
+        throw StoreError(QStringLiteral("it was stopped; what it had copied is removed"));
+    }
+}
+
+FolderCopy RestoreAppFolder(const QString& source, const StopCheck& stopRequested)
 {
     const QString from = QDir(source).absolutePath() + u'/';
     const QStringList settingsFiles = SettingsFiles(from);
@@ -156,9 +235,13 @@ FolderCopy RestoreAppFolder(const QString& source)
     if (settingsFiles.isEmpty() && databases.isEmpty())
         throw StoreError(QStringLiteral("%1 holds no backup (inifiles/*.ini or data/KoData_*.db)").arg(source));
     for (const QString& file : databases) {
-        const QString integrity = IntegrityOf(from + file);
-        if (integrity != u"ok")
-            throw StoreError(QStringLiteral("%1 is damaged (%2); nothing was restored").arg(from + file, integrity));
+        if (const QString why = WhyNotRestorable(from + file); !why.isEmpty())
+            throw StoreError(QStringLiteral("%1 %2; nothing was restored").arg(from + file, why));
+    }
+    // A link would copy whatever file it names into the folder.
+    for (const QString& file : settingsFiles) {
+        if (QFileInfo(from + file).isSymLink())
+            throw StoreError(QStringLiteral("%1 is a symbolic link; nothing was restored").arg(from + file));
     }
     ReleaseDatabaseConnections();
     const QString home = AppDirectory();
@@ -172,10 +255,20 @@ FolderCopy RestoreAppFolder(const QString& source)
             QFile::remove(stale);
         MakePrivateFile(temporary);
         try {
-            CopyDatabase(from + file, temporary);
+            CopyDatabase(from + file, temporary, stopRequested);
         } catch (const StoreError& e) {
             QFile::remove(temporary);
             throw StoreError(QStringLiteral("%1 cannot be restored: %2").arg(from + file, e.message()));
+        } catch (const CopyStopped&) {
+            QFile::remove(temporary);
+            throw StoreError(
+                QStringLiteral(
+                    "it was stopped before %1 was replaced; that file and the ones after it are as they were")
+                    .arg(file));
+        }
+        if (!GiveToFolderOwner(temporary)) {
+            QFile::remove(temporary);
+            throw StoreError(QStringLiteral("%1 cannot be given to the owner of its folder").arg(target));
         }
         // The old file's log would be replayed into the new one under its name.
         for (const QString& stale :

@@ -220,5 +220,53 @@ TEST_F(Discovery, AnswersThatAreNotWellFormedOrSafeAddNothingAndSayWhy)
     }
 }
 
+// Anyone on the LAN can send replies, as many as it likes: a search logs a few refused
+// ones and counts the rest, lists a bounded number of gateways, and a reply after the
+// search has ended is nobody's (nothing logged, nothing listed).
+TEST_F(Discovery, AFloodOfRepliesCostsAFewLogLinesAndABoundedListing)
+{
+    usePort(TestPort());
+    const QString ip = TestAddress(70);
+    QUdpSocket flood;
+    ASSERT_TRUE(flood.bind(QHostAddress(ip), 0));
+    const auto send = [&](const QByteArray& answer) {
+        flood.writeDatagram(answer, QHostAddress(u"127.0.0.1"_s), port);
+        QTest::qWait(1); // the search reads them as they come: none is lost to a full buffer
+    };
+    const auto other = [&](int i) {
+        return Answer(u"ZQ52G-%1"_s.arg(i),
+                      u"00-04-A3-00-%1-%2"_s.arg(i / 100, 2, 10, QChar(u'0')).arg(i % 100, 2, 10, QChar(u'0')),
+                      u"1%1"_s.arg(i, 7, 10, QChar(u'0')), ip);
+    };
+    discovery.Search(QString());
+    for (int i = 0; i < 40; ++i)
+        send(Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, TestAddress(71))); // not its address
+    for (int i = 0; i < 300; ++i)
+        send(other(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(u"end"_s); }, kWaitMs));
+    EXPECT_EQ(events.size(), 256 + 1);
+    EXPECT_EQ(events.value(255), u"10000255"_s);
+
+    // 16 refusals in full, and one line each for the rest and for the gateways not listed.
+    const QStringList lines = home.takeExceptionLog().split(u"\r\n"_s, Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 16 + 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[15].contains(u"Discovery: the reply from "_s + ip + u':'));
+    EXPECT_TRUE(lines[16].endsWith(u"Discovery: 24 more replies were refused during the search (127.255.255.255:"_s
+                                   + QString::number(port) + u')'))
+        << lines[16].toStdString();
+    EXPECT_TRUE(lines[17].endsWith(u"Discovery: 44 more gateways answered than a search lists (256); they are not "
+                                   "listed (127.255.255.255:"_s
+                                   + QString::number(port) + u')'))
+        << lines[17].toStdString();
+
+    events.clear();
+    send(Answer(u"ZQ52G-A"_s, u"00-04-A3-00-00-09"_s, u"00000009"_s, TestAddress(71)));
+    send(other(999));
+    QTest::qWait(200);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(discovery.DiscoveredGateways().size(), 256);
+    EXPECT_EQ(home.takeExceptionLog(), QString());
+}
+
 } // namespace
 } // namespace korvex

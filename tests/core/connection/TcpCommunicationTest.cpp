@@ -461,5 +461,38 @@ TEST_F(Connection, AnEndlessFrameIsLoggedUpToTheCapAndTheNextFrameAsEver)
     EXPECT_EQ(home.takeExceptionLog().count(u"ClientSocketRead dropped a frame longer than 33554432 bytes"_s), 2);
 }
 
+// The collector connects again every run: a peer whose frame was dropped gets only a
+// glimpse of its frames on the next connection too, so reconnecting buys it no new
+// allowance of the log.
+TEST_F(Connection, APeerThatSentAnEndlessFrameGetsOnlyAGlimpseAfterItIsConnectedToAgain)
+{
+    connectTo(17);
+    constexpr qsizetype cap = FrameAssembler::kMaxFrameLength;
+    const QByteArray record = "12/20/2026 10:00:00,1.0;\r\n";
+    const QByteArray lines = record.repeated(40000);
+    const auto sendEndless = [&](qsizetype size) {
+        peer->write("START;\r\nREADING1;\r\n");
+        for (qsizetype sent = 0; sent < size; sent += lines.size())
+            peer->write(lines);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesToWrite() == 0; }, 60000));
+        QTest::qWait(300);
+    };
+    sendEndless(cap + cap / 8);
+    link.CloseSocket();
+    QSignalSpy up(&link, &TcpCommunication::connected);
+    ASSERT_TRUE(link.ConnectGateway());
+    peer = accept();
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(link.IsConnected() || up.wait(kWaitMs));
+    sendEndless(4 * 1024 * 1024);
+
+    const QString log = test::CommLog(home);
+    const qsizetype logged = log.count(WireToText(record)) * record.size();
+    EXPECT_LE(logged, cap + TcpCommunication::kLogGlimpse);
+    EXPECT_EQ(
+        log.count(u"[the rest of this frame is not logged: the frame before it was longer than 33554432 bytes]"_s), 1);
+    EXPECT_EQ(home.takeExceptionLog().count(u"ClientSocketRead dropped a frame longer than 33554432 bytes"_s), 1);
+}
+
 } // namespace
 } // namespace korvex

@@ -8,6 +8,16 @@ void WriteCommLog(const QString& peer, const QString& text, bool isRead)
     WriteCommLogLine(peer, MaskPasswords(text), isRead);
 }
 
+void ReceivedStreamLog::newStream(const QString& peer)
+{
+    m_mask = PasswordMask();
+    if (peer != m_peer)
+        m_afterDropped = false;
+    m_peer = peer;
+    m_logged = 0;
+    m_limit = m_afterDropped ? m_glimpse : m_allowance;
+}
+
 void ReceivedStreamLog::write(const QString& peer, const QString& chunk, bool newFrame)
 {
     // Masked whole, also where it is not written: the mask follows the stream.

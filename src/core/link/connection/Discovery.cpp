@@ -76,6 +76,7 @@ void GatewayDiscovery::Search(const QString& searchedId)
     m_timer.stop();
     m_discovered.clear();
     m_searchedId = searchedId;
+    m_listed = m_notListed = m_refused = 0;
 
     const QString address = settings::DiscoveryBroadcastAddress().read();
     const int port = settings::DiscoveryPort().read();
@@ -116,6 +117,8 @@ void GatewayDiscovery::onReadyRead()
 
 void GatewayDiscovery::handleReply(const QByteArray& datagram, const QHostAddress& sender, int senderPort)
 {
+    if (!m_timer.isActive())
+        return;
     const QString text = TrimBlanksAndControls(QString::fromLatin1(datagram));
     WriteCommLog(m_peer, QString::number(text.size()) + u':' + text, true);
     const QStringList lines = text.split(u"\r\n"_s);
@@ -129,10 +132,16 @@ void GatewayDiscovery::handleReply(const QByteArray& datagram, const QHostAddres
     // A reply names its own address, so a gateway that answers never points the link elsewhere.
     const QString refusal = RefusalOf(gateway, sender);
     if (!refusal.isEmpty()) {
-        WriteExceptionLog(u"Discovery: the reply from "_s + QHostAddress(sender.toIPv4Address()).toString() + u':'
-                          + QString::number(senderPort) + u" was refused: "_s + refusal);
+        if (++m_refused <= kMostRefusalsLogged)
+            WriteExceptionLog(u"Discovery: the reply from "_s + QHostAddress(sender.toIPv4Address()).toString() + u':'
+                              + QString::number(senderPort) + u" was refused: "_s + refusal);
         return;
     }
+    if (m_listed == kMostListed) {
+        ++m_notListed;
+        return;
+    }
+    ++m_listed;
     if (gateway.GatewayID == m_searchedId) {
         emit gatewayListed(gateway);
         return;
@@ -142,6 +151,13 @@ void GatewayDiscovery::handleReply(const QByteArray& datagram, const QHostAddres
 
 void GatewayDiscovery::onTimer()
 {
+    if (m_refused > kMostRefusalsLogged)
+        WriteExceptionLog(u"Discovery: %1 more replies were refused during the search (%2)"_s.arg(
+            QString::number(m_refused - kMostRefusalsLogged), m_peer));
+    if (m_notListed > 0)
+        WriteExceptionLog(
+            u"Discovery: %1 more gateways answered than a search lists (%2); they are not listed (%3)"_s.arg(
+                QString::number(m_notListed), QString::number(kMostListed), m_peer));
     for (const TIPInfo& gateway : m_discovered)
         emit gatewayListed(gateway);
     emit searchFinished();

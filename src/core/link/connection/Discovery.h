@@ -23,10 +23,15 @@ struct TIPInfo {
 // plain name, and its address the unicast IPv4 address it was sent from. A search
 // only lists: anyone on the LAN can send a reply, so what it says changes no setting
 // (GatewayAddressUpdate takes a new address once the device there confirms its id).
+// Nor can a flood of replies fill the disk or the list: a search logs the first
+// refused replies and counts the rest, lists at most kMostListed gateways, and a reply
+// after the listing interval is nobody's.
 class GatewayDiscovery : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultListingIntervalMs = 3000;
+    static constexpr int kMostListed = 256;
+    static constexpr int kMostRefusalsLogged = 16;
 
     explicit GatewayDiscovery(QObject* parent = nullptr);
 
@@ -50,6 +55,9 @@ private:
     QList<TIPInfo> m_discovered;
     QString m_searchedId;
     QString m_peer;
+    int m_listed = 0;
+    int m_notListed = 0;
+    int m_refused = 0;
 };
 
 } // namespace korvex

@@ -207,7 +207,7 @@ void TcpCommunication::onSocketConnected()
     m_state = State::Connected;
     // Text left from an earlier connection never joins this one's frames.
     m_assembler.clear();
-    m_readLog = ReceivedStreamLog(FrameAssembler::kMaxFrameLength, kLogGlimpse);
+    m_readLog.newStream(PeerText());
     m_toDispatch.clear();
     m_awaited.clear();
     // A connection made is said on the screens' status lines, not in a box that would
