@@ -608,17 +608,21 @@ void BM_IngestDayOf8Meters(benchmark::State& state, Ingest mode)
         FreshRunDatabase();
         sending.remove({1, sending.lastId()});
         std::vector<MeterRun> runs = samples;
+        for (MeterRun& run : runs) { // lists of their own, as a collection run builds them
+            run.seconds.detach();
+            run.minutes.detach();
+        }
         state.ResumeTiming();
         std::optional<StoreRunScope> scope;
         if (mode != Ingest::BatchTransactions)
             scope.emplace(RunGateway);
         for (int m = 1; m <= RunMeters; ++m) {
             MeterRun& run = runs[m - 1];
-            StoreSecondRows(run.seconds);
+            rows += run.seconds.size() + run.minutes.size() + 5;
+            StoreSecondRows(std::move(run.seconds)); // as the collection hands them over
             StoreMinuteRows(run.minutes);
             RollUpPeriods(RunGateway, QString::number(m));
             RollUpWeeks(RunGateway, QString::number(m));
-            rows += run.seconds.size() + run.minutes.size() + 5;
         }
         if (scope)
             scope->commit();

@@ -1,7 +1,6 @@
 #include "E2EFixture.h"
 #include "core/common/Logging.h"
 #include "core/link/ReplyTable.h"
-#include "core/tariff/TariffRules.h"
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -336,44 +335,56 @@ TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNoth
     Environment.TieredRates = {0.1, 1.0, 0, 0};
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
 
-    // Meter 1 has drawn well over 100 kWh since 1 December by the 19th.
+    // Each row costs its energy priced from the month's use before it: 0.1 up to 100 kWh,
+    // 1.0 above. The month began at the readings 31 016.195 (December) and 30 603.200
+    // (November).
     const struct {
         TStoreTable table;
         const char* time;
-        const char* monthStart;
+        double energy;
+        double cost;
     } rows[] = {
-        {MinuteData, "2026-12-19 10:31:00", "2026-12-01 00:00:00"},
-        {MinuteData, "2026-12-20 10:29:00", "2026-12-01 00:00:00"},
-        {HourData, "2026-12-19 10:00:00", "2026-12-01 00:00:00"},
-        {DayData, "2026-12-10 00:00:00", "2026-12-01 00:00:00"},
-        {DayData, "2026-11-15 00:00:00", "2026-11-01 00:00:00"},
+        // 1 December: 0 to 15.465 kWh, all in the first band: 15.465 × 0.1.
+        {DayData, "2026-12-01 00:00:00", 15.465, 1.5465},
+        // 7 December: from 31 103.308 − 31 016.195 = 87.113 to 102.109 kWh:
+        // (100 − 87.113) × 0.1 + (102.109 − 100) × 1.0 = 1.2887 + 2.109.
+        {DayData, "2026-12-07 00:00:00", 14.996, 3.3977},
+        // Past 100 kWh in their month (130.1, 194.7, 261.6 and 274.7 kWh before them): × 1.0.
+        {DayData, "2026-12-10 00:00:00", 14.572, 14.572},
+        {DayData, "2026-11-15 00:00:00", 12.907, 12.907},
+        {HourData, "2026-12-19 10:00:00", 0.350, 0.350},
+        {MinuteData, "2026-12-19 10:31:00", 0.005, 0.005},
+        {MinuteData, "2026-12-20 10:29:00", 0.005, 0.005},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(TableName(r.table)) + " " + r.time);
-        const double sum = value(r.table, 1, T(r.time), "SumEnergy");
-        const double energy = value(r.table, 1, T(r.time), "Energy");
-        const double total = sum - sim.readingAt(1, SimTime(r.monthStart));
-        EXPECT_NEAR(value(r.table, 1, T(r.time), "Cost"), TieredCost(total, energy), 1e-3);
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Energy"), r.energy, 1e-9);
+        EXPECT_NEAR(value(r.table, 1, T(r.time), "Cost"), r.cost, 1e-9);
     }
-    EXPECT_GT(value(MinuteData, 1, T("2026-12-20 10:29:00"), "SumEnergy")
-                  - sim.readingAt(1, SimTime("2026-12-01 00:00:00")),
-              200);
 
     // The gateway keeps 24 months: 2022 and 2023 have no month rows, 2024 only December,
-    // the meter's first month reading, whose energy is unknown and so covers nothing.
-    for (const char* year : {"2022-01-01 00:00:00", "2023-01-01 00:00:00", "2024-01-01 00:00:00"}) {
-        SCOPED_TRACE(year);
-        const double energy = value(YearData, 1, T(year), "Energy");
-        ASSERT_GT(energy, 1000);
-        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement months(db, "SELECT count(Energy), total(Energy), total(Cost) FROM MonthData"
+    // the meter's first month reading, whose energy is unknown and so covers nothing. So
+    // each year is twelve months of E / 12 (about 420 kWh) priced on their own:
+    // 12 × (100 × 0.1 + (E / 12 − 100) × 1.0) = E − 1 080.
+    const struct {
+        const char* year;
+        double energy;
+        double cost;
+    } years[] = {
+        {"2022-01-01 00:00:00", 5046.290, 3966.290},
+        {"2023-01-01 00:00:00", 5045.562, 3965.562},
+        {"2024-01-01 00:00:00", 5079.852, 3999.852},
+    };
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    for (const auto& y : years) {
+        SCOPED_TRACE(y.year);
+        SQLite::Statement months(db, "SELECT count(Energy) FROM MonthData"
                                      " WHERE ZQ52T_ID = '1' AND substr(CollectTime, 1, 4) = ?");
-        months.bind(1, std::string(year, 4));
+        months.bind(1, std::string(y.year, 4));
         ASSERT_TRUE(months.executeStep());
-        const int missing = 12 - months.getColumn(0).getInt();
-        const double share = (energy - months.getColumn(1).getDouble()) / missing;
-        EXPECT_NEAR(value(YearData, 1, T(year), "Cost"),
-                    months.getColumn(2).getDouble() + missing * TieredCost(share, share), 1e-3);
+        ASSERT_EQ(months.getColumn(0).getInt(), 0);
+        EXPECT_NEAR(value(YearData, 1, T(y.year), "Energy"), y.energy, 1e-9);
+        EXPECT_NEAR(value(YearData, 1, T(y.year), "Cost"), y.cost, 1e-6);
     }
 }
 
@@ -393,7 +404,10 @@ TEST_F(TieredBands, AMonthCostsWhatItsDaysCostAndAYearWhatItsMonthsCostAcrossEve
     ASSERT_TRUE(days.executeStep());
     ASSERT_EQ(days.getColumn(0).getInt(), 30);
     const QString november = T("2026-11-01 00:00:00");
-    EXPECT_GT(value(MonthData, 1, november, "Energy"), 150); // into the fourth band
+    // November drew 31 016.195 − 30 603.200 = 412.995 kWh, into the fourth band:
+    // 50 × 0.1 + 50 × 0.2 + 50 × 0.3 + (412.995 − 150) × 0.4 = 30 + 105.198.
+    EXPECT_NEAR(value(MonthData, 1, november, "Energy"), 412.995, 1e-9);
+    EXPECT_NEAR(value(MonthData, 1, november, "Cost"), 135.198, 1e-9);
     EXPECT_NEAR(value(MonthData, 1, november, "Energy"), days.getColumn(1).getDouble(), 1e-6);
     EXPECT_NEAR(value(MonthData, 1, november, "Cost"), days.getColumn(2).getDouble(), 1e-6);
 

@@ -278,8 +278,8 @@ protected:
     }
 
     RecordingDialogs dialogs;
-    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs};
     KorvexWindow window;
+    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs, window};
     DeviceForm* screen = nullptr;
     QStringList served;
 };
@@ -435,8 +435,8 @@ protected:
     }
 
     RecordingDialogs dialogs;
-    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs};
     KorvexWindow window;
+    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs, window};
 };
 
 TEST_F(ScreenAgainstTheSimulator, TheWebsitePasswordTravelsToTheGatewayButNeverIntoALogOrTheFileInTheClear)

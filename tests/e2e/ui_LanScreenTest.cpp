@@ -97,11 +97,11 @@ protected:
 
     SimGateway second;
     RecordingDialogs dialogs;
-    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs};
     QMenu collectMenu;
     QMenu systemMenu;
     QMenu helpMenu;
     KorvexWindow window;
+    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs, window};
     TfrmLan* lan = nullptr;
 };
 
@@ -333,8 +333,8 @@ protected:
     }
 
     RecordingDialogs dialogs;
-    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs};
     KorvexWindow window;
+    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs, window};
 };
 
 TEST_F(LanSearches, AStartWithAGatewayBroadcastsOnlyOnceTheScreenIsOpenedAndOneWithoutAtOnce)

@@ -41,7 +41,8 @@ protected:
     }
 
     RecordingDialogs dialogs;
-    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs};
+    KorvexWindow window;
+    ScreenContext context{rig.connection, rig.engine, [] { return Now(); }, messages, dialogs, dialogs, window};
 };
 
 TEST_F(TariffPricing, RowsStoredAfterASaveFollowTheNewTariff)

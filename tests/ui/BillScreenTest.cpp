@@ -4,7 +4,7 @@
 #include "PythonTools.h"
 #include "UiTestSupport.h"
 #include "core/store/Ingestion.h"
-#include "ui/shell/DesktopOpen.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/views/TfrmBill.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,7 +37,7 @@ protected:
             for (int hour = 8; hour < 18; ++hour) {
                 reading += 1;
                 const QByteArray time = u"2026-02-%1 %2:00:00"_s.arg(day).arg(hour, 2, 10, QChar(u'0')).toLatin1();
-                hours << Row("1", time.constData(), 1, reading, 1);
+                hours << Row({.meter = "1", .time = time.constData(), .power = 1, .sumEnergy = reading, .energy = 1});
             }
         InsertRows(TStoreTable::HourData, hours);
         SetUrlOpener([this](const QUrl& url) {

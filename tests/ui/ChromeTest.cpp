@@ -1,4 +1,4 @@
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include "UiTestSupport.h"
 #include "core/common/Errors.h"
 #include "core/process/ProgramInfo.h"
@@ -71,7 +71,7 @@ TEST_F(Chrome, EveryScreenIsAPageOfTheOneFramelessRoundedWindow)
         for (const char16_t* name : {u"lblCollect", u"lblSystem", u"lblHelp", u"lblExit", u"imgMinimize", u"imgClose"})
             EXPECT_NE(page->findChild<QWidget*>(QString::fromUtf16(name)), nullptr) << page->objectName().toStdString();
         // Shown in the one window, under the product's title, and nothing else is.
-        SwitchScreen(sid);
+        ShowScreen(sid);
         EXPECT_TRUE(page->isVisible());
         EXPECT_EQ(shownWindows(), QList<QWidget*>{&w}) << page->objectName().toStdString();
         EXPECT_EQ(w.windowTitle(), u"Korvex V2.0.1"_s);
@@ -117,7 +117,7 @@ TEST_F(Chrome, StripHighlightsOnlyTheLabelUnderTheMouse)
 
 TEST_F(Chrome, StripOpensTheMainScreensMenuJustBelowTheLabel)
 {
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Energy);
     window().move(0, 0);
     click(u"lblCollect"_s, ScreenId::Energy);
     auto* menu = main().findChild<QMenu*>(u"popMenuCollect"_s);
@@ -180,7 +180,7 @@ TEST_F(Chrome, TheLogoIsNoHandleForDragging)
 
 TEST_F(Chrome, ADraggedScreenMovesTheWindowAndTheNextScreenIsThere)
 {
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Energy);
     QWidget* energy = screen(ScreenId::Energy);
     const QPoint from = window().pos();
     DragBy(energy, QPoint(500, 300), QPoint(40, 25));
@@ -194,19 +194,19 @@ TEST_F(Chrome, ADraggedScreenMovesTheWindowAndTheNextScreenIsThere)
 
 TEST_F(Chrome, MinimiseAndRestoreLeaveTheWindowNormalOnItsScreen)
 {
-    SwitchScreen(ScreenId::Tariff);
+    ShowScreen(ScreenId::Tariff);
     click(u"imgMinimize"_s, ScreenId::Tariff);
     EXPECT_TRUE(window().isMinimized());
     window().showNormal();
-    SwitchScreen(ScreenId::Main);
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Main);
+    ShowScreen(ScreenId::Energy);
     EXPECT_EQ(window().windowState(), Qt::WindowNoState);
     EXPECT_TRUE(screen(ScreenId::Energy)->isVisible());
 }
 
 TEST_F(Chrome, MenuCommandHidesTheScreenItWasOpenedFrom)
 {
-    SwitchScreen(ScreenId::Temperature);
+    ShowScreen(ScreenId::Temperature);
     MenuItem(u"menuTariff"_s)->trigger();
     EXPECT_FALSE(screen(ScreenId::Temperature)->isVisible());
     EXPECT_FALSE(main().isVisible());
@@ -272,7 +272,7 @@ TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)
         {ScreenId::Tariff, u"btnHome", ScreenId::Main, u"Home"},
     };
     for (const auto& c : cases) {
-        SwitchScreen(c.on);
+        ShowScreen(c.on);
         auto* button = Find<QToolButton>(QString::fromUtf16(c.button), c.on);
         ASSERT_NE(button, nullptr) << QString::fromUtf16(c.button).toStdString();
         EXPECT_EQ(button->toolTip(), QString::fromUtf16(c.hint));
@@ -286,7 +286,7 @@ TEST_F(Chrome, BarButtonsLeadToTheirScreensWithHints)
 
 TEST_F(Chrome, OwnBarButtonReloadsTheScreen)
 {
-    SwitchScreen(ScreenId::PowerNow);
+    ShowScreen(ScreenId::PowerNow);
     auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow);
     click(u"btnZoomIn"_s, ScreenId::PowerNow);
     EXPECT_EQ(powerNow->viewState().Zoom, SecondsView);
@@ -298,7 +298,7 @@ TEST_F(Chrome, OwnBarButtonReloadsTheScreen)
 
 TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
 {
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Energy);
     QWidget* energy = screen(ScreenId::Energy);
     DragBy(energy, QPoint(500, 300), QPoint(60, 40));
     MenuItem(u"menuAbout"_s)->trigger();
@@ -327,9 +327,9 @@ TEST_F(Chrome, AboutOpensOverTheWindowOnTopAndLeavesTheScreenShown)
 // keeps that place: a drag by its title band moves the window, and the page goes with it.
 TEST_F(Chrome, TipsPageKeepsItsPlaceOverTheWindow)
 {
-    SwitchScreen(ScreenId::SavingGuide);
+    ShowScreen(ScreenId::SavingGuide);
     window().move(30, 20);
-    OpenPopup(ScreenId::EnergySavingTips);
+    ShowPopup(ScreenId::EnergySavingTips);
     auto* tips = ScreenAs<TfrmEnergySavingTips>(ScreenId::EnergySavingTips);
     ASSERT_TRUE(tips->isVisible());
     EXPECT_TRUE(screen(ScreenId::SavingGuide)->isVisible());
@@ -380,8 +380,8 @@ TEST(HelpPage, AMissingPageIsReported)
     TcpFrameSender sender{link};
     CollectionEngine engine{sender};
     RecordingDialogs dialogs;
-    const ScreenContext context{link, engine, Now, messages, dialogs, dialogs};
     KorvexWindow window;
+    const ScreenContext context{link, engine, Now, messages, dialogs, dialogs, window};
     auto* main = new TfrmMain(context);
     window.addScreen(main);
     SetUrlOpener([](const QUrl&) {
@@ -400,8 +400,8 @@ TEST_F(Chrome, ExitCloseAndTheWindowManagersCloseEndTheProgram)
 {
     for (const WayToEnd& c : WaysToEnd(ScreenId::Gateway)) {
         start();
-        SwitchScreen(ScreenId::Gateway);
-        OpenPopup(ScreenId::About);
+        ShowScreen(ScreenId::Gateway);
+        ShowPopup(ScreenId::About);
         EXPECT_EQ(ExecUntilTheProgramEnds(c), 0) << c.how;
         EXPECT_TRUE(messages.asked.isEmpty()) << c.how; // no run, no question
         EXPECT_FALSE(window().isVisible()) << c.how;
@@ -411,7 +411,7 @@ TEST_F(Chrome, ExitCloseAndTheWindowManagersCloseEndTheProgram)
 
 TEST_F(Chrome, KeyboardOpensTheStripMenusAndEscapeGoesHome)
 {
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Energy);
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QMenu* collect = SharedMenuOf(SharedMenu::Collect);

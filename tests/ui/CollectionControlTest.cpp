@@ -94,7 +94,7 @@ TEST_F(SilentGateway, EndingTheProgramDuringARunAsksFirst)
 {
     const QList<WayToEnd> ways = WaysToEnd(ScreenId::Account);
     const QStringList question{u"The application is collecting data. Are you sure you want to disconnect now?"_s};
-    SwitchScreen(ScreenId::Account);
+    ShowScreen(ScreenId::Account);
     MenuItem(u"menuCollectData"_s)->trigger();
     ASSERT_TRUE(engine().isCollecting());
     for (const WayToEnd& c : ways) {

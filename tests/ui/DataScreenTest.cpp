@@ -164,7 +164,7 @@ TEST_F(DataScreen, BothListsHoldSixItemsStartAtTheDayAndDropOnlyWhenAsked)
 // keyboard moved to: the grid lists that resolution and a delete removes that kind.
 TEST_F(DataScreen, AListClosedWithoutAChoiceKeepsTheItemItsLabelShows)
 {
-    InsertRow(TStoreTable::MonthData, Row("1", "2011-03-01 00:00:00", 1, 0, 30));
+    InsertRow(TStoreTable::MonthData, Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1, .energy = 30}));
     now = MakeDateTime(2011, 3, 2, 12, 0, 0);
     open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window)); // for the focus
@@ -182,7 +182,7 @@ TEST_F(DataScreen, AListClosedWithoutAChoiceKeepsTheItemItsLabelShows)
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
-        InsertRow(TStoreTable::DayData, Row("1", "2011-03-02 00:00:00", 1, 0, 4));
+        InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = "2011-03-02 00:00:00", .power = 1, .energy = 4}));
         for (const QString& n : {u"1"_s, u"2"_s}) {
             click(u"lblDataType"_s + n);
             auto* list = control<QListWidget>(u"lstDataType"_s + n);
@@ -230,20 +230,24 @@ TEST_F(DataScreen, PickersStartAroundTodayAndTheDeleteRangeNeverRunsBackwards)
 TEST_F(DataScreen, TheGridListsEachResolutionAroundThePickedDate)
 {
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2026-03-13 23:59:00", 9, 0, 9), Row("1", "2026-03-14 00:00:00", 1.5, 0, 0.025, 20, 0.01),
-                Row("2", "2026-03-14 00:00:00", 0.5, 0, 0.005, 20, 0.02), Row("1", "2026-03-14 23:59:00", 2, 0, 0.03)});
+               {Row({.meter = "1", .time = "2026-03-13 23:59:00", .power = 9, .energy = 9}),
+                Row({.meter = "1", .time = "2026-03-14 00:00:00", .power = 1.5, .energy = 0.025, .cost = 0.01}),
+                Row({.meter = "2", .time = "2026-03-14 00:00:00", .power = 0.5, .energy = 0.005, .cost = 0.02}),
+                Row({.meter = "1", .time = "2026-03-14 23:59:00", .power = 2, .energy = 0.03})});
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2026-02-28 23:00:00", 1, 0, 9), Row("1", "2026-03-01 00:00:00", 1, 0, 2),
-                Row("1", "2026-03-31 23:00:00", 1, 0, 3, 20, 0.75)});
-    InsertRows(TStoreTable::DayData,
-               {Row("1", "2026-03-01 00:00:00", 1, 0, 20), Row("1", "2026-03-31 00:00:00", 1, 0, 21),
-                Row("1", "2026-04-01 00:00:00", 1, 0, 22)});
-    InsertRows(TStoreTable::WeekData,
-               {Row("1", "2025-12-28 00:00:00", 1, 0, 99), Row("1", "2026-03-08 00:00:00", 1, 0, 140)});
+               {Row({.meter = "1", .time = "2026-02-28 23:00:00", .power = 1, .energy = 9}),
+                Row({.meter = "1", .time = "2026-03-01 00:00:00", .power = 1, .energy = 2}),
+                Row({.meter = "1", .time = "2026-03-31 23:00:00", .power = 1, .energy = 3, .cost = 0.75})});
+    InsertRows(TStoreTable::DayData, {Row({.meter = "1", .time = "2026-03-01 00:00:00", .power = 1, .energy = 20}),
+                                      Row({.meter = "1", .time = "2026-03-31 00:00:00", .power = 1, .energy = 21}),
+                                      Row({.meter = "1", .time = "2026-04-01 00:00:00", .power = 1, .energy = 22})});
+    InsertRows(TStoreTable::WeekData, {Row({.meter = "1", .time = "2025-12-28 00:00:00", .power = 1, .energy = 99}),
+                                       Row({.meter = "1", .time = "2026-03-08 00:00:00", .power = 1, .energy = 140})});
     InsertRows(TStoreTable::MonthData,
-               {Row("1", "2026-01-01 00:00:00", 1, 0, 600), Row("1", "2026-03-01 00:00:00", 1, 0, 610, 20, 90.5)});
-    InsertRows(TStoreTable::YearData,
-               {Row("1", "2024-01-01 00:00:00", 1, 0, 7000), Row("1", "2026-01-01 00:00:00", 1, 0, 1500)});
+               {Row({.meter = "1", .time = "2026-01-01 00:00:00", .power = 1, .energy = 600}),
+                Row({.meter = "1", .time = "2026-03-01 00:00:00", .power = 1, .energy = 610, .cost = 90.5})});
+    InsertRows(TStoreTable::YearData, {Row({.meter = "1", .time = "2024-01-01 00:00:00", .power = 1, .energy = 7000}),
+                                       Row({.meter = "1", .time = "2026-01-01 00:00:00", .power = 1, .energy = 1500})});
     open();
     const struct {
         int item; // of lstDataType1
@@ -323,8 +327,8 @@ TEST_F(DataScreen, ADeleteAskedForRemovesTheRangeFromTheFileAndTheGridAndItsExpo
     for (const char* meter : {"1", "2"})
         for (const char* time :
              {"2011-03-01 00:00:00", "2011-03-01 23:59:00", "2011-03-02 00:00:00", "2011-03-02 00:01:00"})
-            InsertRow(TStoreTable::MinuteData, Row(meter, time, 1, 0, 1));
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-01 00:00:00", 1, 0, 4));
+            InsertRow(TStoreTable::MinuteData, Row({.meter = meter, .time = time, .power = 1, .energy = 1}));
+    InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1, .energy = 4}));
     settings::LastUpdateTime(Gw).write(u"2011-03-02 00:01:00"_s);
     now = MakeDateTime(2011, 3, 2, 12, 0, 0);
     open();
@@ -394,7 +398,8 @@ TEST_F(DataScreen, ADeleteThatCannotBeDoneSaysSo)
 
 TEST_F(DataScreen, ExportsWriteTheGridAndOpenTheFileWithTheDesktopsProgram)
 {
-    InsertRows(TStoreTable::DayData, {Row("1", "2026-03-01 00:00:00", 1, 0, 20.5, 20, 3.25)});
+    InsertRows(TStoreTable::DayData,
+               {Row({.meter = "1", .time = "2026-03-01 00:00:00", .power = 1, .energy = 20.5, .cost = 3.25})});
     const QByteArray csv = "Day,kWh,Cost\r\n2026-03-01,20.5,3.25\r\n";
     const struct {
         const char* name;
@@ -470,7 +475,7 @@ TEST_F(DataScreen, TheEmailButtonRestsWhileASendRunsAndTheScreenStaysLive)
     SmtpTestServer server;
     ASSERT_TRUE(server.start(SmtpTestServer::Mode::StartTls, 1.5)); // the server thinks over each mail
     WriteMailSettings(server.port());
-    InsertRows(TStoreTable::DayData, {Row("1", "2026-03-01 00:00:00", 1, 0, 20.5)});
+    InsertRows(TStoreTable::DayData, {Row({.meter = "1", .time = "2026-03-01 00:00:00", .power = 1, .energy = 20.5})});
     open();
     auto* send = control<QPushButton>(u"btnSendToEmail"_s);
 
@@ -539,18 +544,18 @@ TEST_F(DataScreenInTheWindow, TheMailCarriesTheGridOnScreenNamedByItsGatewayReso
     ConfigureGateway(first, TestAddress(1), 1);
     ConfigureGateway(second, TestAddress(2), 1);
     for (const auto& [id, energy] : {std::pair{first, 11.0}, std::pair{second, 22.0}}) {
-        TCollectData day = Row("1", "", 1, 0, energy, 20, energy / 10);
+        TCollectData day = Row({.meter = "1", .time = "", .power = 1, .energy = energy, .cost = energy / 10});
         day.ZQ52G_ID = id;
         day.CollectTime = DateTimeToText(MakeDateTime(today.year(), today.month(), 1));
         InsertRow(TStoreTable::DayData, day);
-        TCollectData year = Row("1", "", 1, 0, energy * 100);
+        TCollectData year = Row({.meter = "1", .time = "", .power = 1, .energy = energy * 100});
         year.ZQ52G_ID = id;
         year.CollectTime = DateTimeToText(MakeDateTime(today.year(), 1, 1));
         InsertRow(TStoreTable::YearData, year);
     }
     start();
     WriteMailSettings(server.port());
-    SwitchScreen(ScreenId::SystemData);
+    ShowScreen(ScreenId::SystemData);
     auto* data = Screen(ScreenId::SystemData);
     // Gateway 1's years, exported.
     data->findChild<QToolButton*>(u"btnDataType1"_s)->click();
@@ -604,13 +609,13 @@ TEST_F(DataScreenInTheWindow, AnotherGatewayReloadsTheGrid)
     ConfigureGateway(first, TestAddress(1), 1);
     ConfigureGateway(second, TestAddress(2), 1);
     for (const auto& [id, energy] : {std::pair{first, 11.0}, std::pair{second, 22.0}}) {
-        TCollectData row = Row("1", "", 1, 0, energy);
+        TCollectData row = Row({.meter = "1", .time = "", .power = 1, .energy = energy});
         row.ZQ52G_ID = id;
         row.CollectTime = DateTimeToText(MakeDateTime(today.year(), today.month(), 1));
         InsertRow(TStoreTable::DayData, row);
     }
     start();
-    SwitchScreen(ScreenId::SystemData);
+    ShowScreen(ScreenId::SystemData);
     auto* grid = Find<QTableView>(u"dataGrid"_s, ScreenId::SystemData);
     ASSERT_EQ(GridTexts(grid).size(), 2);
     EXPECT_EQ(GridTexts(grid)[1][2], u"11");

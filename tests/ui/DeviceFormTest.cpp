@@ -477,7 +477,7 @@ TEST_F(DeviceChain, NextFollowsTheChainAndTheButtonsTakeTheirCaptionsFromResourc
     WriteIniString(u"NetWork"_s, u"Next"_s, u"Weiter"_s, ResourceIniPath());
     WriteIniString(u"NetWork"_s, u"DownLoad"_s, u"Herunterladen"_s, ResourceIniPath());
     start();
-    SwitchScreen(ScreenId::Lan);
+    ShowScreen(ScreenId::Lan);
     const ScreenId chain[] = {ScreenId::Lan, ScreenId::Gateway, ScreenId::MET, ScreenId::Hourfactor, ScreenId::Website};
     for (size_t i = 0; i + 1 < std::size(chain); ++i) {
         ASSERT_EQ(ActiveForm()->id(), chain[i]);

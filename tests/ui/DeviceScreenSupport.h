@@ -4,7 +4,7 @@
 #include "SettingsScreenSupport.h"
 #include "core/link/ReplyTable.h"
 #include "core/link/connection/GatewayLink.h"
-#include "ui/kit/DeviceForm.h"
+#include "ui/screen/DeviceForm.h"
 #include <QLabel>
 #include <QPointer>
 #include <ostream>
@@ -45,7 +45,7 @@ public:
         ++connects;
         return reachable;
     }
-    bool TargetsGateway(const QString&) const override { return targets; }
+    bool targetsGateway(const QString&) const override { return targets; }
     bool IsConnected() const override { return connected; }
     QString PeerText() const override { return peer; }
     void whenDown(QObject* context, std::function<void()> down) override { m_down.append({context, down}); }

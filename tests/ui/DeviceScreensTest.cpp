@@ -5,8 +5,8 @@
 #include "ui/device/TfrmGateway.h"
 #include "ui/device/TfrmGooglePowerMeter.h"
 #include "ui/device/TfrmWebsite.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/link/TfrmCommunication.h"
-#include "ui/shell/DesktopOpen.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>

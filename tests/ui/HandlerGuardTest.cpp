@@ -82,7 +82,7 @@ TEST_F(HandlerGuard, AnErrorInAHandlerIsLoggedShownAndTheScreenGoesOn)
 TEST_F(HandlerGuard, ShowAndMessageHandlersAreGuardedToo)
 {
     probe->show = [] { throw ConversionError(u"'x' is not a valid time"_s); };
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Energy);
     EXPECT_EQ(probe->hooks, (QStringList{u"show"_s, u"hide"_s, u"show"_s}));
     EXPECT_EQ(messages.take(), QStringList{u"'x' is not a valid time"_s});
     EXPECT_TRUE(home.takeExceptionLog().contains(u"TfrmEnergy.FormShow raise:''x' is not a valid time'"_s));

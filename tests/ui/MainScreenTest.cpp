@@ -103,7 +103,7 @@ TEST_F(MainScreen, MeterButtonOpensPowerNowOnItsChannel)
     EXPECT_EQ(ActiveForm(), powerNow);
     // The preselection lasts one show: the bar's power button shows the total.
     click(u"btnHome"_s, ScreenId::PowerNow);
-    SwitchScreen(ScreenId::Temperature);
+    ShowScreen(ScreenId::Temperature);
     click(u"btnPower"_s, ScreenId::Temperature);
     EXPECT_TRUE(powerNow->isVisible());
     EXPECT_EQ(powerNow->channel(), 0);
@@ -184,8 +184,8 @@ TEST_F(MainScreen, AnAlertStaysUntilSeenAndANewOneShowsAgain)
     // The newest first, and how many more wait behind it.
     EXPECT_EQ(Find<QLabel>(u"lblAlert"_s)->text(),
               u"2026-03-14 06:05  Meter 1 (House): last night's always-on load was 330 W (and 1 more)"_s);
-    SwitchScreen(ScreenId::Temperature);
-    SwitchScreen(ScreenId::Main);
+    ShowScreen(ScreenId::Temperature);
+    ShowScreen(ScreenId::Main);
     EXPECT_TRUE(Find(u"lblAlert"_s)->isVisible()); // a look at another screen is no "seen"
 
     click(u"btnAlertSeen"_s);
@@ -335,11 +335,11 @@ TEST_F(MainScreen, GatewayChangeGoesToTheActiveScreen)
     ConfigureGateway(u"00000001"_s, TestAddress(1), 1);
     ConfigureGateway(u"00000002"_s, TestAddress(2), 3);
     start();
-    SwitchScreen(ScreenId::Temperature);
+    ShowScreen(ScreenId::Temperature);
     SelectGatewayByCaption(u"Gateway_00000002"_s, main().popMenuSystem());
     // The main screen was not told; it redraws when it is shown next.
     EXPECT_TRUE(Find(u"btnMet3"_s)->isHidden());
-    SwitchScreen(ScreenId::Main);
+    ShowScreen(ScreenId::Main);
     EXPECT_TRUE(Find(u"btnMet3"_s)->isVisible());
 }
 

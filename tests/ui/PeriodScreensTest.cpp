@@ -610,7 +610,7 @@ protected:
 
 TEST_F(PeriodShell, PeriodButtonsSwitchScreensAndEachShowLandsOnTheLatestPeriod)
 {
-    SwitchScreen(ScreenId::PowerNow);
+    ShowScreen(ScreenId::PowerNow);
     click(u"btnCost"_s, ScreenId::PowerNow);
     ASSERT_EQ(ActiveForm(), screen(ScreenId::DayCost));
     click(u"btnPrePage"_s, ScreenId::DayCost);
@@ -636,7 +636,7 @@ TEST_F(PeriodShell, PeriodButtonsSwitchScreensAndEachShowLandsOnTheLatestPeriod)
 
 TEST_F(PeriodShell, TheGuidesButtonOpensTheTenTipsOverIt)
 {
-    SwitchScreen(ScreenId::SavingGuide);
+    ShowScreen(ScreenId::SavingGuide);
     click(u"btnEnergySavingTips"_s, ScreenId::SavingGuide);
     QWidget* tips = screen(ScreenId::EnergySavingTips);
     ASSERT_TRUE(tips->isVisible());

@@ -4,7 +4,7 @@
 #include "UiTestSupport.h"
 #include "core/common/IniFile.h"
 #include "core/common/SettingKeys.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include "core/common/Environment.h"
 #include "core/common/IniFile.h"
 #include "core/common/Settings.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/Dialogs.h"
 #include "ui/shell/DesktopApplication.h"
-#include "ui/shell/DesktopOpen.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/KorvexWindow.h"
 #include "ui/shell/Navigation.h"
@@ -19,6 +19,16 @@
 #include <memory>
 
 namespace korvex::test {
+
+// What a bar button or a menu item asks of the program window, asked by the test.
+inline void ShowScreen(ScreenId id)
+{
+    ProgramWindow()->switchTo(id);
+}
+inline void ShowPopup(ScreenId id)
+{
+    ProgramWindow()->openPopup(id);
+}
 
 // The offscreen platform cannot shape or raise windows and says so each time.
 inline QtMessageHandler g_standardHandler = nullptr;
@@ -173,8 +183,8 @@ protected:
     TcpFrameSender sender{link};
     CollectionEngine engine{sender};
     RecordingDialogs dialogs;
-    ScreenContext context{link, engine, [this] { return now; }, messages, dialogs, dialogs};
     KorvexWindow window;
+    ScreenContext context{link, engine, [this] { return now; }, messages, dialogs, dialogs, window};
 };
 
 } // namespace korvex::test

@@ -7,7 +7,7 @@
 #include "core/store/Ingestion.h"
 #include "core/views/PanelText.h"
 #include "ui/chart/ChartView.h"
-#include "ui/shell/ScreenChrome.h"
+#include "ui/screen/ScreenChrome.h"
 #include "ui/views/TfrmDayCost.h"
 #include "ui/views/TfrmEnergy.h"
 #include "ui/views/TfrmPowerNow.h"
@@ -959,7 +959,7 @@ TEST_F(ViewScreens, APreselectedChannelHoldsForOneShow)
 {
     fill();
     auto* power = new TfrmPowerNow(context);
-    power->SetPreselectedChannel(2);
+    power->setPreselectedChannel(2);
     show(power);
     EXPECT_EQ(Text(power, u"lblTotal"_s), u"SOLAR"_s);
     EXPECT_EQ(power->viewState().Meter, u"2"_s);
@@ -970,7 +970,7 @@ TEST_F(ViewScreens, APreselectedChannelHoldsForOneShow)
     EXPECT_EQ(Text(power, u"lblTotal"_s), u"TOTAL"_s);
     EXPECT_TRUE(power->viewState().Meter.isEmpty());
     // A channel the gateway does not have is the total.
-    power->SetPreselectedChannel(3);
+    power->setPreselectedChannel(3);
     WriteNetwork(GatewayKeySection(Gw), u"MetNums"_s, u"2"_s);
     window.switchTo(ScreenId::PowerNow);
     EXPECT_EQ(power->channel(), 0);

@@ -50,7 +50,7 @@ TEST(WindowStartSize, TheKeptSizeWithinTheRoomAndNeverBelowTheScreens)
 // 981 x 611 everything is where it started.
 TEST_F(WindowSize, TheChartGrowsAndTheOtherControlsKeepTheirPlaces)
 {
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Energy);
     const QStringList names{u"Chart"_s,     u"btnZoomIn"_s, u"btnNextPage"_s,         u"lblShowDay"_s, u"pnlMenu"_s,
                             u"pnlSystem"_s, u"pnlSouth"_s,  u"lblEnergySoFarToday"_s, u"btnTotal"_s,   u"Image2"_s};
     QList<QRect> before;
@@ -71,13 +71,13 @@ TEST_F(WindowSize, TheChartGrowsAndTheOtherControlsKeepTheirPlaces)
     // The footer stays over the chart's bottom margin.
     EXPECT_EQ(at(u"Image2"_s, ScreenId::Energy).bottom(), at(u"Chart"_s, ScreenId::Energy).bottom());
     // Every screen shown is as large as the window.
-    SwitchScreen(ScreenId::YearCost);
+    ShowScreen(ScreenId::YearCost);
     EXPECT_EQ(screen(ScreenId::YearCost)->size(), QSize(1280, 800));
     EXPECT_EQ(at(u"lblGridNetCost"_s, ScreenId::YearCost).bottom(),
               at(u"Chart"_s, ScreenId::YearCost).bottom() + 6 + 24);
 
     window().resize(981, 611);
-    SwitchScreen(ScreenId::Energy);
+    ShowScreen(ScreenId::Energy);
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(at(names[i], ScreenId::Energy), before[i]) << names[i].toStdString();
     // The window's shape follows its size.
@@ -92,7 +92,7 @@ TEST_F(WindowSize, TheGridAndTheDialGrowTheMainScreensButtonsStayInTheMiddle)
     const QRect mail = at(u"btnSendToEmail"_s, ScreenId::SystemData);
     const QRect viewType = at(u"DateTimePicker1"_s, ScreenId::SystemData);
     window().resize(1280, 800);
-    SwitchScreen(ScreenId::SystemData); // a page takes the window's size when it is shown
+    ShowScreen(ScreenId::SystemData); // a page takes the window's size when it is shown
     // The data grid takes the room; the delete section stays at its right, the exports at the bottom.
     EXPECT_EQ(at(u"dataGrid"_s, ScreenId::SystemData), grid.adjusted(0, 0, 299, 189));
     EXPECT_EQ(at(u"btnApply"_s, ScreenId::SystemData), apply.translated(299, 0));
@@ -100,14 +100,14 @@ TEST_F(WindowSize, TheGridAndTheDialGrowTheMainScreensButtonsStayInTheMiddle)
     EXPECT_EQ(at(u"DateTimePicker1"_s, ScreenId::SystemData), viewType);
 
     // The dial stays round: it grows by the smaller growth, 189, and keeps its right margin.
-    SwitchScreen(ScreenId::Tariff);
+    ShowScreen(ScreenId::Tariff);
     const QRect dial = at(u"imgTurntable"_s, ScreenId::Tariff);
     EXPECT_EQ(dial, QRect(1280 - 33 - 389, 100, 389, 389));
     EXPECT_EQ(at(u"imgClockFace"_s, ScreenId::Tariff), dial);
     EXPECT_GT(at(u"lblHowToSetTariff"_s, ScreenId::Tariff).top(), dial.bottom());
 
     // Total and three meters, centred in the larger window.
-    SwitchScreen(ScreenId::Main);
+    ShowScreen(ScreenId::Main);
     const QRect total = at(u"btnPowerNow"_s, ScreenId::Main);
     const QRect met3 = at(u"btnMet3"_s, ScreenId::Main);
     EXPECT_NEAR((total.left() + met3.right() + 1) / 2.0, 640, 1);
@@ -121,7 +121,7 @@ TEST_F(WindowSize, TheGridAndTheDialGrowTheMainScreensButtonsStayInTheMiddle)
 
 TEST_F(WindowSize, TheMaximisePictureMaximisesAndRestores)
 {
-    SwitchScreen(ScreenId::PowerNow);
+    ShowScreen(ScreenId::PowerNow);
     auto* maximize = Find<QLabel>(u"imgMaximize"_s, ScreenId::PowerNow);
     ASSERT_NE(maximize, nullptr);
     EXPECT_EQ(maximize->property("pictureFile").toString(), u"Maximize.png"_s);
@@ -131,7 +131,7 @@ TEST_F(WindowSize, TheMaximisePictureMaximisesAndRestores)
     // Every screen's picture says so, and a maximised window has no rounded corners.
     EXPECT_EQ(Find<QLabel>(u"imgMaximize"_s, ScreenId::Main)->property("pictureFile").toString(), u"Restore.png"_s);
     // A screen first shown now, when the window is maximised, too.
-    SwitchScreen(ScreenId::Tariff);
+    ShowScreen(ScreenId::Tariff);
     EXPECT_EQ(Find<QLabel>(u"imgMaximize"_s, ScreenId::Tariff)->property("pictureFile").toString(), u"Restore.png"_s);
     EXPECT_TRUE(window().mask().isEmpty());
     QTest::mouseClick(maximize, Qt::LeftButton);
@@ -170,8 +170,8 @@ TEST_F(WindowSize, TheSizeIsKeptBetweenStarts)
 // The tips page keeps its place over a window that grows.
 TEST_F(WindowSize, TheTipsPageFollowsTheWindowsSize)
 {
-    SwitchScreen(ScreenId::SavingGuide);
-    OpenPopup(ScreenId::EnergySavingTips);
+    ShowScreen(ScreenId::SavingGuide);
+    ShowPopup(ScreenId::EnergySavingTips);
     window().resize(1280, 800);
     QWidget* tips = screen(ScreenId::EnergySavingTips);
     EXPECT_EQ(tips->geometry(), QRect(window().x(), window().y() + 41, 1280, 800 - 41 - 53));

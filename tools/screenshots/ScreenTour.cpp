@@ -14,12 +14,13 @@
 #include "core/store/AlertRecords.h"
 #include "core/store/Appliances.h"
 #include "ui/chart/ChartView.h"
-#include "ui/kit/DeviceForm.h"
+#include "ui/screen/DeviceForm.h"
 #include "ui/shell/DesktopApplication.h"
 #include "ui/shell/GatewayMenu.h"
 #include "ui/shell/KorvexShell.h"
 #include "ui/shell/KorvexWindow.h"
 #include "ui/shell/MessageBoxService.h"
+#include "ui/shell/Navigation.h"
 #include "ui/shell/TfrmMain.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +45,17 @@
 using namespace korvex;
 
 namespace {
+
+// What a bar button or a menu item asks of the program window.
+void ShowScreen(ScreenId id)
+{
+    ProgramWindow()->switchTo(id);
+}
+
+void ShowPopup(ScreenId id)
+{
+    ProgramWindow()->openPopup(id);
+}
 
 struct Stop {
     std::string name;
@@ -227,7 +239,7 @@ int main(int argc, char** argv)
     const auto uploaded = [](ScreenId screen, const char* name) {
         return Stop{name,
                     [screen] {
-                        SwitchScreen(screen);
+                        ShowScreen(screen);
                         Click(screen, "btnUpload");
                     },
                     [screen] { return !ScreenAs<DeviceForm>(screen)->isWaiting(); }};
@@ -242,7 +254,7 @@ int main(int argc, char** argv)
         {"views-power-now",
          [&] {
              hideMenus();
-             SwitchScreen(ScreenId::PowerNow);
+             ShowScreen(ScreenId::PowerNow);
              ActiveForm()->lblOnMouseEnter(strip(ScreenId::PowerNow, "lblHelp"));
          }},
         {"power-now-two-days",
@@ -258,7 +270,7 @@ int main(int argc, char** argv)
              press(ScreenId::PowerNow, {"btnZoomOut", "btnPrePage", "btnTotal"});
              pickItem(ScreenId::PowerNow, "lstChannel", 2);
          }},
-        {"energy-two-days", [] { SwitchScreen(ScreenId::Energy); }},
+        {"energy-two-days", [] { ShowScreen(ScreenId::Energy); }},
         {"energy-month", [&] { press(ScreenId::Energy, {"btnZoomOut"}); }},
         {"energy-year", [&] { press(ScreenId::Energy, {"btnZoomOut"}); }},
         {"energy-hour-before",
@@ -280,7 +292,7 @@ int main(int argc, char** argv)
         {"energy-month-kept-only-its-total", [] { ClickBar(ScreenId::Energy, 5); }},
         {"power-now-seconds-callout",
          [&] {
-             SwitchScreen(ScreenId::PowerNow);
+             ShowScreen(ScreenId::PowerNow);
              press(ScreenId::PowerNow, {"btnZoomIn"});
              ClickBar(ScreenId::PowerNow, 6);
          }},
@@ -294,13 +306,13 @@ int main(int argc, char** argv)
          [] {
              if (QWidget* calendar = Screen(ScreenId::PowerNow)->findChild<QWidget*>(QStringLiteral("calShowDay")))
                  calendar->hide();
-             SwitchScreen(ScreenId::Temperature);
+             ShowScreen(ScreenId::Temperature);
          }},
         {"temperature-hour-before",
          [&] {
              press(ScreenId::Temperature, {"btnZoomIn", "btnScrollLeft"});
          }},
-        {"cost-day", [] { SwitchScreen(ScreenId::DayCost); }},
+        {"cost-day", [] { ShowScreen(ScreenId::DayCost); }},
         {"cost-day-before", [&] { press(ScreenId::DayCost, {"btnPrePage"}); }},
         {"cost-two-days-before", [&] { press(ScreenId::DayCost, {"btnPrePage"}); }},
         {"cost-week", [&] { press(ScreenId::DayCost, {"btnWeek"}); }},
@@ -329,18 +341,18 @@ int main(int argc, char** argv)
         {"compare-energy-month-before",
          [&] {
              press(ScreenId::WeekCost, {"btnComparePrevious"});
-             SwitchScreen(ScreenId::Energy);
+             ShowScreen(ScreenId::Energy);
              press(ScreenId::Energy, {"btnZoomOut", "btnComparePrevious"});
          }},
         {"compare-energy-year-every-year",
          [&] {
              press(ScreenId::Energy, {"btnComparePrevious", "btnZoomOut", "btnCompareEveryYear"});
          }},
-        {"bill", [] { SwitchScreen(ScreenId::Bill); }},
+        {"bill", [] { ShowScreen(ScreenId::Bill); }},
         {"carbon-day",
          [&] {
              press(ScreenId::Energy, {"btnCompareEveryYear"});
-             SwitchScreen(ScreenId::DayCarbon);
+             ShowScreen(ScreenId::DayCarbon);
          }},
         {"carbon-week", [&] { press(ScreenId::DayCarbon, {"btnWeek"}); }},
         {"carbon-month-before",
@@ -357,7 +369,7 @@ int main(int argc, char** argv)
         {"saving-guide",
          [&] {
              press(ScreenId::MonthCarbon, {"btnCompareYearBefore"});
-             SwitchScreen(ScreenId::SavingGuide);
+             ShowScreen(ScreenId::SavingGuide);
          }},
         {"saving-guide-always-on-and-solar", [&] { press(ScreenId::SavingGuide, {"btnGuideInsights"}); }},
         {"main-alert",
@@ -369,19 +381,19 @@ int main(int argc, char** argv)
                           QStringLiteral("Meter 1 (House): last night's always-on load was 412 W, 64 % above its "
                                          "usual 251 W (the median of the 28 nights before)."),
                           false});
-             SwitchScreen(ScreenId::Main);
-             main.ShowAlerts();
+             ShowScreen(ScreenId::Main);
+             main.showAlerts();
          }},
-        {"settings-basic", [] { SwitchScreen(ScreenId::SystemBasic); }},
-        {"settings-account", [] { SwitchScreen(ScreenId::Account); }},
+        {"settings-basic", [] { ShowScreen(ScreenId::SystemBasic); }},
+        {"settings-account", [] { ShowScreen(ScreenId::Account); }},
         {"settings-electricity",
          [] {
              SeedAppliances();
-             SwitchScreen(ScreenId::Electricity);
+             ShowScreen(ScreenId::Electricity);
          }},
         {"settings-tariff-simple",
          [] {
-             SwitchScreen(ScreenId::Tariff);
+             ShowScreen(ScreenId::Tariff);
              Click(ScreenId::Tariff, "rdoSimpleRate");
          }},
         {"settings-tariff-tiered", [] { Click(ScreenId::Tariff, "rdoTieredRate"); }},
@@ -398,7 +410,7 @@ int main(int argc, char** argv)
         {"settings-tariff-charges", [] { ShowTariffPage("tabCharges"); }},
         {"settings-tariff-versions", [] { ShowTariffPage("tabVersions"); }},
         {"settings-tariff-holidays", [] { ShowTariffPage("tabHolidays"); }},
-        {"settings-data-days", [] { SwitchScreen(ScreenId::SystemData); }},
+        {"settings-data-days", [] { ShowScreen(ScreenId::SystemData); }},
         {"settings-data-minutes",
          [] {
              // Minutes chosen in the first list as a click would, the second list left open.
@@ -422,7 +434,7 @@ int main(int argc, char** argv)
          [] {
              if (QWidget* question = QApplication::activeModalWidget())
                  question->close(); // No: nothing is deleted
-             SwitchScreen(ScreenId::Account);
+             ShowScreen(ScreenId::Account);
              Click(ScreenId::Account, "btnMailPage");
          }},
         {"settings-account-test-mail", [] { Click(ScreenId::Account, "btnSendTestMail"); },
@@ -447,7 +459,7 @@ int main(int argc, char** argv)
         uploaded(ScreenId::Gateway, "device-gateway"),
         {"device-meters",
          [] {
-             SwitchScreen(ScreenId::MET);
+             ShowScreen(ScreenId::MET);
              Screen(ScreenId::MET)->findChild<QTabBar*>(QStringLiteral("tabMet"))->setCurrentIndex(1);
              Click(ScreenId::MET, "btnUpload");
          },
@@ -458,14 +470,14 @@ int main(int argc, char** argv)
         uploaded(ScreenId::Communication, "device-communication"),
         {"about-over-energy",
          [] {
-             SwitchScreen(ScreenId::Energy);
-             OpenPopup(ScreenId::About);
+             ShowScreen(ScreenId::Energy);
+             ShowPopup(ScreenId::About);
          }},
         {"tips-over-saving-guide",
          [] {
              Screen(ScreenId::About)->hide();
-             SwitchScreen(ScreenId::SavingGuide);
-             OpenPopup(ScreenId::EnergySavingTips);
+             ShowScreen(ScreenId::SavingGuide);
+             ShowPopup(ScreenId::EnergySavingTips);
          }},
     };
     // Every view screen again in the maximised window, then the window as it was.
@@ -474,7 +486,7 @@ int main(int argc, char** argv)
                         Screen(ScreenId::EnergySavingTips)->hide();
                         if (!ProgramWindow()->isMaximized())
                             ProgramWindow()->showMaximized();
-                        SwitchScreen(screen);
+                        ShowScreen(screen);
                         if (then)
                             then();
                     }};
@@ -502,7 +514,7 @@ int main(int argc, char** argv)
         maximised("maximised-carbon-year", ScreenId::YearCarbon),
         maximised("maximised-saving-guide", ScreenId::SavingGuide),
         maximised("maximised-tips-over-saving-guide", ScreenId::SavingGuide,
-                  [] { OpenPopup(ScreenId::EnergySavingTips); }),
+                  [] { ShowPopup(ScreenId::EnergySavingTips); }),
         maximised("maximised-settings-data", ScreenId::SystemData),
         maximised("maximised-settings-tariff", ScreenId::Tariff),
         maximised("maximised-settings-electricity", ScreenId::Electricity),
@@ -510,19 +522,19 @@ int main(int argc, char** argv)
          [] {
              Screen(ScreenId::EnergySavingTips)->hide();
              ProgramWindow()->showNormal();
-             SwitchScreen(ScreenId::Energy);
+             ShowScreen(ScreenId::Energy);
          }},
     };
     // Every view screen as shown, then each in the maximised window, then the window restored.
     const auto everyView = [&](const std::string& prefix) {
         QList<Stop> views;
         for (const ScreenId id : kViewScreens)
-            views << Stop{prefix + ScreenName(id), [id] { SwitchScreen(id); }};
+            views << Stop{prefix + ScreenName(id), [id] { ShowScreen(id); }};
         for (const ScreenId id : kViewScreens)
             views << maximised(prefix + "maximised-" + ScreenName(id), id);
         views << Stop{prefix + "restored", [] {
                           ProgramWindow()->showNormal();
-                          SwitchScreen(ScreenId::Main);
+                          ShowScreen(ScreenId::Main);
                       }};
         return views;
     };
@@ -538,13 +550,13 @@ int main(int argc, char** argv)
              const QDateTime midnight(now.date().addDays(1), QTime(0, 5), Qt::UTC);
              g_clockAhead += now.secsTo(midnight);
              SetClock(&AheadNow);
-             SwitchScreen(ScreenId::Gateway);
+             ShowScreen(ScreenId::Gateway);
              Click(ScreenId::Gateway, "btnDownload");
          },
          [] { return !ScreenAs<DeviceForm>(ScreenId::Gateway)->isWaiting(); }},
         {"after-midnight-run-power-now",
          [&] {
-             SwitchScreen(ScreenId::PowerNow);
+             ShowScreen(ScreenId::PowerNow);
              runEnded = false;
              main.menuCollectDataClick();
          },

@@ -74,7 +74,7 @@ INI
 # A mail server on loopback for the account screen's test mail: the tests' server
 # (aiosmtpd, STARTTLS with a certificate of a test authority made here), which ends
 # when its input closes.
-smtp_port=31925
+smtp_port=${KORVEX_TOUR_SMTP_PORT:-$((RANDOM % 20000 + 20000))} # its own, as two tours may run at once
 smtp_password=tour-secret
 python=python3
 /usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null && python=/usr/bin/python3

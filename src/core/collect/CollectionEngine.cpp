@@ -69,13 +69,13 @@ void CollectionEngine::tick()
 // The run's frames reach its gateway, which is still the selected one.
 bool CollectionEngine::onTheGatewaysLink() const
 {
-    return Environment.GatewayId == m_buffers.GatewayId && m_sender.TargetsGateway(m_buffers.GatewayId);
+    return Environment.GatewayId == m_buffers.GatewayId && m_sender.targetsGateway(m_buffers.GatewayId);
 }
 
 bool CollectionEngine::CollectNow(const QString& gatewayId)
 {
     if (isCollecting() || gatewayId.isEmpty() || gatewayId != Environment.GatewayId
-        || !m_sender.TargetsGateway(gatewayId))
+        || !m_sender.targetsGateway(gatewayId))
         return false;
     // Checked before anything is asked: a run on them would store wrong figures or nothing.
     if (const QStringList problems = CollectionSettingsProblems(gatewayId); !problems.isEmpty()) {
@@ -102,13 +102,13 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
         m_buffers.GatewayId = gatewayId;
     }
     m_buffers.MetData.resize(meters);
-    m_buffers.MinuteDemand.resize(meters);
     m_buffers.RefusedKinds.clear();
     m_buffers.RefusedRecords = 0;
     m_buffers.RefusedMeters.clear();
     m_buffers.AnsweredMeters.clear();
     m_buffers.TemperatureData.clear();
-    m_buffers.StoredTemperature = TCollectData();
+    m_buffers.StoredTemperatureAt.reset();
+    m_buffers.StoredTemperature.reset();
     m_meters = meters;
     m_timedOut.clear();
     m_replies = 0;
@@ -120,12 +120,24 @@ bool CollectionEngine::CollectNow(const QString& gatewayId)
     return true;
 }
 
+template <typename F>
+void CollectionEngine::queueInStage(F f)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, stage = m_stage, f] {
+            if (!movedOn(stage))
+                f();
+        },
+        Qt::QueuedConnection);
+}
+
 void CollectionEngine::askClock()
 {
     m_clockAhead.reset();
     m_clockDate.reset();
     m_clockTime.reset();
-    m_step = kClockStep;
+    m_phase = Phase::Clock;
     m_secondsWaited = 0;
     if (onAnotherDevice())
         return;
@@ -136,14 +148,14 @@ void CollectionEngine::askClock()
         m_deviceId.reset();
         items.append({QStringLiteral("GETDEVICEID"), {}});
     }
-    const quint64 generation = ++m_stepGeneration;
+    const quint64 stage = newStage();
     // Only this wait takes the replies: the screens' exchanges and an earlier run's
     // answers that come late are not this run's clock.
-    const bool sent = m_sender.SendRequest(BuildFrame(items), this, [this, generation](const Message& reply) {
-        if (generation == m_stepGeneration)
+    const bool sent = m_sender.sendRequest(BuildFrame(items), this, [this, stage](const Message& reply) {
+        if (!movedOn(stage))
             handleClockReply(reply);
     });
-    if (generation != m_stepGeneration)
+    if (movedOn(stage))
         return; // the send ended the run
     if (!sent) {
         endWithoutStoring(CollectionResult::Outcome::ConnectionLost,
@@ -155,7 +167,7 @@ void CollectionEngine::askClock()
 
 void CollectionEngine::handleClockReply(const Message& message)
 {
-    if (m_step != kClockStep)
+    if (m_phase != Phase::Clock)
         return;
     m_heard = true;
     if (message.id != WM_REPLY_DATE && message.id != WM_REPLY_TIME && message.id != WM_REPLY_DEVICEID)
@@ -169,14 +181,7 @@ void CollectionEngine::handleClockReply(const Message& message)
     if (m_clockDate && m_clockTime && (m_deviceId || !m_deviceIdThisRun)) {
         const std::optional<QDateTime> clock = GatewayDateTime(*m_clockDate, *m_clockTime);
         const std::optional<qint64> ahead = clock ? std::optional<qint64>(Now().secsTo(*clock)) : std::nullopt;
-        const quint64 generation = m_stepGeneration;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, ahead] {
-                if (generation == m_stepGeneration)
-                    clockDone(ahead);
-            },
-            Qt::QueuedConnection);
+        queueInStage([this, ahead] { clockDone(ahead); });
     }
 }
 
@@ -200,7 +205,6 @@ bool CollectionEngine::onAnotherDevice()
 {
     if (!m_deviceId || m_deviceId->isEmpty() || *m_deviceId == m_buffers.GatewayId)
         return false;
-    m_step = 1; // an end now is a run's end
     endWithoutStoring(CollectionResult::Outcome::OtherDevice,
                       QStringLiteral("the device at the address of gateway %1 says it is %2: nothing is stored")
                           .arg(m_buffers.GatewayId, *m_deviceId),
@@ -211,7 +215,8 @@ bool CollectionEngine::onAnotherDevice()
 // The counts and the bound of the run, on the gateway's clock when it told it.
 void CollectionEngine::startSteps()
 {
-    m_step = 1; // in its steps from here: an end now is a run's end
+    m_phase = Phase::Steps;
+    m_step = 1;
     const QDateTime now = Now().addSecs(m_clockAhead.value_or(0));
     const QString& gatewayId = m_buffers.GatewayId;
     m_buffers.LatestAllowed = DateTimeToText(now.addSecs(FutureRecordToleranceSeconds()));
@@ -267,16 +272,16 @@ void CollectionEngine::startStep()
     }
     m_buffers.ReplyMask = 0;
     m_secondsWaited = 0;
-    const quint64 generation = ++m_stepGeneration;
+    const quint64 stage = newStage();
     emit stepStarted(m_step, counts);
-    if (generation != m_stepGeneration)
+    if (movedOn(stage))
         return; // a receiver of the signal ended the run
     if (items.isEmpty()) {
         nextStep();
         return;
     }
     const bool sent = m_sender.SendFrame(BuildFrame(items));
-    if (generation != m_stepGeneration)
+    if (movedOn(stage))
         return; // the send ended the run (a connection that could not be made)
     if (!sent) {
         endWithoutStoring(CollectionResult::Outcome::ConnectionLost,
@@ -299,19 +304,19 @@ void CollectionEngine::nextStep()
 
 void CollectionEngine::onSecond()
 {
-    if (m_step == kClockStep) {
+    if (m_phase == Phase::Clock) {
         if (++m_secondsWaited >= kClockSeconds)
             clockDone(std::nullopt);
         return;
     }
-    if (m_step < 1 || m_step > 7)
+    if (m_phase != Phase::Steps)
         return;
     if (++m_secondsWaited < CollectSteps()[size_t(m_step - 1)].tries)
         return;
     m_timedOut.append(m_step);
-    const quint64 generation = m_stepGeneration;
+    const quint64 stage = m_stage;
     emit stepTimedOut(m_step);
-    if (generation != m_stepGeneration)
+    if (movedOn(stage))
         return; // a receiver of the signal ended the run
     // A peer that has answered nothing, its clock included, is not waited on for six
     // steps more.
@@ -336,7 +341,7 @@ bool CollectionEngine::handleMessage(const Message& message)
         WriteExceptionLog(QStringLiteral("Collect ") + item->Key + QStringLiteral(" raise:'")
                           + QString::fromUtf8(e.what()) + u'\'');
     }
-    if (m_step < 1 || m_step > 7)
+    if (m_phase != Phase::Steps)
         return true;
     ++m_replies;
     m_heard = true;
@@ -347,14 +352,7 @@ bool CollectionEngine::handleMessage(const Message& message)
     }
     if (m_expected.remove({message.id, meter}) && m_expected.isEmpty()) {
         // The rest of the frame being dispatched is handled first.
-        const quint64 generation = m_stepGeneration;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == m_stepGeneration)
-                    nextStep();
-            },
-            Qt::QueuedConnection);
+        queueInStage([this] { nextStep(); });
     }
     return true;
 }
@@ -370,8 +368,8 @@ void CollectionEngine::store()
                           QStringLiteral("the link was switched to another gateway"), false);
         return;
     }
-    m_step = kStoringStep;
-    ++m_stepGeneration;
+    m_phase = Phase::Storing;
+    newStage();
     emit storingStarted();
     CollectionResult result;
     result.gatewayId = m_buffers.GatewayId;
@@ -412,20 +410,20 @@ void CollectionEngine::endWithoutStoring(CollectionResult::Outcome outcome, cons
     result.refusedRecords = m_buffers.RefusedRecords;
     result.latestAllowed = m_buffers.LatestAllowed;
     // Idle first: closing the socket reports the disconnection back to us.
-    m_step = kIdle;
+    m_phase = Phase::Idle;
     m_second.stop();
-    ++m_stepGeneration;
+    newStage();
     if (closeSocket)
         m_sender.CloseSocket();
-    m_sender.ClearReceiveBuffer();
+    m_sender.clearReceiveBuffer();
     finish(result, false);
 }
 
 void CollectionEngine::finish(const CollectionResult& result, bool dataStored)
 {
-    m_step = kIdle;
+    m_phase = Phase::Idle;
     m_second.stop();
-    ++m_stepGeneration;
+    newStage();
     post(m_mainScreen, WM_COLLECT_END);
     if (dataStored)
         post(m_activeScreen, WM_DATA_STORED);
@@ -435,11 +433,6 @@ void CollectionEngine::finish(const CollectionResult& result, bool dataStored)
 void CollectionEngine::post(const Receiver& to, int messageId)
 {
     PostMessage(to.context.data(), to.receiver, Message{messageId, 0, {}});
-}
-
-std::optional<double> CollectionEngine::getTemperatureValue(const QString& time) const
-{
-    return korvex::getTemperatureValue(m_buffers, time);
 }
 
 } // namespace korvex

@@ -77,9 +77,8 @@ public:
     // device's id is asked again on the next connection.
     void connectionLost(const QString& reason);
 
-    bool isCollecting() const { return m_step != kIdle; }
+    bool isCollecting() const { return m_phase != Phase::Idle; }
     const CollectBuffers& buffers() const { return m_buffers; }
-    std::optional<double> getTemperatureValue(const QString& time) const;
 
     bool handleMessage(const Message& message) override;
 
@@ -96,9 +95,8 @@ signals:
     void linkLost();
 
 private:
-    static constexpr int kIdle = 0;
-    static constexpr int kStoringStep = 8;
-    static constexpr int kClockStep = 9;
+    // Where a run is: asking the clock, in its request steps (m_step, 1 … 7), storing.
+    enum class Phase { Idle, Clock, Steps, Storing };
 
     struct Receiver {
         MessageReceiver* receiver = nullptr;
@@ -106,7 +104,15 @@ private:
     };
     using ExpectedReply = std::pair<int, int>; // message id, meter (0 for the temperature)
 
-    bool waiting() const { return (m_step >= 1 && m_step <= 7) || m_step == kClockStep; }
+    bool waiting() const { return m_phase == Phase::Clock || m_phase == Phase::Steps; }
+    // A mark of where the run is now: a new stage (a step begun, the run ended) makes
+    // every mark taken before it stale, so a late reply or timer of an earlier stage
+    // does nothing.
+    quint64 newStage() { return ++m_stage; }
+    bool movedOn(quint64 mark) const { return mark != m_stage; }
+    // f, queued, and run only if the run is still at the stage it is now.
+    template <typename F>
+    void queueInStage(F f);
     bool onTheGatewaysLink() const;
     void askClock();
     void handleClockReply(const Message& message);
@@ -126,9 +132,10 @@ private:
     Receiver m_activeScreen;
     QTimer m_second;
     int m_ticks = 0;
-    int m_step = kIdle;
+    Phase m_phase = Phase::Idle;
+    int m_step = 0; // in Phase::Steps
     int m_secondsWaited = 0;
-    quint64 m_stepGeneration = 0;
+    quint64 m_stage = 0;
     int m_meters = 0;
     std::array<QList<int>, 7> m_counts; // per step and meter
     QSet<ExpectedReply> m_expected;

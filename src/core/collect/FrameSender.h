@@ -13,13 +13,13 @@ public:
     virtual bool SendFrame(const QString& frame) = 0;
     // As SendFrame; the replies to this frame's requests go to `replies` alone, while
     // `context` lives: another sender's never, and none to a screen.
-    virtual bool SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies) = 0;
+    virtual bool sendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies) = 0;
     virtual bool IsConnected() const = 0;
     // Whether frames sent now reach that gateway's configured address.
-    virtual bool TargetsGateway(const QString& gatewayId) const = 0;
+    virtual bool targetsGateway(const QString& gatewayId) const = 0;
     virtual void CloseSocket() = 0;
     // Forgets text received for a frame not yet complete.
-    virtual void ClearReceiveBuffer() = 0;
+    virtual void clearReceiveBuffer() = 0;
 };
 
 } // namespace korvex

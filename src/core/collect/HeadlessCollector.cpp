@@ -167,7 +167,7 @@ bool HeadlessCollector::reload()
     }
     m_log.notice(
         QStringLiteral("the settings were read again: collecting every %1 minutes").arg(Environment.CollectInterval));
-    if (!m_connection.TargetsGateway(m_gatewayId))
+    if (!m_connection.targetsGateway(m_gatewayId))
         moveToConfiguredAddress();
     return true;
 }

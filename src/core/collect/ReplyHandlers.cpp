@@ -18,17 +18,7 @@ namespace korvex {
 
 namespace {
 
-using Buffer = QList<TCollectData> TMetData::*;
-using Shift = QString (*)(const QString&, qint64);
-
-QString ShiftMonth(const QString& s, qint64 n)
-{
-    return _incMonth(s, int(n));
-}
-QString ShiftYear(const QString& s, qint64 n)
-{
-    return _incYear(s, int(n));
-}
+using CoarseBuffer = QList<TCollectData> TMetData::*;
 
 // DEMAND n, READING n and MINDEMAND n: one value per instant, joined when stored.
 struct SampleKind {
@@ -47,31 +37,28 @@ const SampleKind Reading{ReadingBit, TStoreTable::SecondData,     RecordLayout::
 const SampleKind MinuteDemand{MinDemandBit, TStoreTable::MinuteData,    RecordLayout::MinuteSample, true,
                               true,         u"Get minute power raise:'"};
 
-// A reading reply whose records stand for the period before their time.
+// A reading reply whose records stand for the period before their time. The minute
+// readings wait in MinuteRows; the coarse ones (hour … year) become rows of their buffer,
+// and the newest stored coarse reading is asked again, and may differ.
 struct ReadingKind {
     quint16 bit;
     TStoreTable table;
     RecordLayout layout;
-    Buffer buffer;
-    Shift shift;
-    bool coarse; // hour … year: the newest stored reading is asked again, and may differ
+    CoarseBuffer buffer; // nullptr for the minutes
     const char16_t* prefix;
+    bool coarse() const { return buffer != nullptr; }
 };
 
-const ReadingKind MinuteReading{
-    MinReadingBit, TStoreTable::MinuteData,     RecordLayout::MinuteSample, &TMetData::MinuteRows, &_incMinute,
-    false,         u"Get minute energy raise:'"};
-const ReadingKind HourReading{
-    HReadingBit, TStoreTable::HourData,     RecordLayout::Hour, &TMetData::HourRows, &_incHour,
-    true,        u"Get hour energy raise:'"};
-const ReadingKind DayReading{DReadingBit, TStoreTable::DayData,     RecordLayout::Day, &TMetData::DayRows, &_incDay,
-                             true,        u"Get day energy raise:'"};
-const ReadingKind MonthReading{
-    MReadingBit, TStoreTable::MonthData,     RecordLayout::Month, &TMetData::MonthRows, &ShiftMonth,
-    true,        u"Get month energy raise:'"};
-const ReadingKind YearReading{
-    YReadingBit, TStoreTable::YearData,     RecordLayout::Year, &TMetData::YearRows, &ShiftYear,
-    true,        u"Get year energy raise:'"};
+const ReadingKind MinuteReadings{MinReadingBit, TStoreTable::MinuteData, RecordLayout::MinuteSample, nullptr,
+                                 u"Get minute energy raise:'"};
+const ReadingKind HourReading{HReadingBit, TStoreTable::HourData, RecordLayout::Hour, &TMetData::HourRows,
+                              u"Get hour energy raise:'"};
+const ReadingKind DayReading{DReadingBit, TStoreTable::DayData, RecordLayout::Day, &TMetData::DayRows,
+                             u"Get day energy raise:'"};
+const ReadingKind MonthReading{MReadingBit, TStoreTable::MonthData, RecordLayout::Month, &TMetData::MonthRows,
+                               u"Get month energy raise:'"};
+const ReadingKind YearReading{YReadingBit, TStoreTable::YearData, RecordLayout::Year, &TMetData::YearRows,
+                              u"Get year energy raise:'"};
 
 void LogRecordError(const char16_t* prefix, const std::exception& e, const QString& text)
 {
@@ -106,11 +93,11 @@ std::optional<double> Number(const QString& text, const Range& range, const char
 
 // The record's time, cut to the start of the table's period; nothing (and the
 // exception-log line) for digits that are no date and time.
-std::optional<QString> PeriodTime(const DecodedRecord& record, TStoreTable table, const char16_t* prefix,
-                                  const QString& recordText)
+std::optional<qint64> PeriodTime(const DecodedRecord& record, TStoreTable table, const char16_t* prefix,
+                                 const QString& recordText)
 {
     try {
-        return PeriodStartText(table, TextToDateTime(record.time));
+        return StartOf(table, TextToSeconds(record.time));
     } catch (const std::exception& e) {
         LogRecordError(prefix, e, recordText);
         return std::nullopt;
@@ -154,47 +141,63 @@ QList<Record> InTimeOrder(const TProtocolData& item, RecordLayout layout)
     return records;
 }
 
-TCollectData NewRow(const QString& gatewayId, int meter, const QString& time, qint32 type)
+TCollectData NewRow(const QString& gatewayId, int meter, qint64 time, qint32 type)
 {
     TCollectData row;
     row.ZQ52G_ID = gatewayId;
     row.ZQ52T_ID = QString::number(meter);
-    row.CollectTime = time;
+    row.CollectTime = SecondsToText(time);
     row.Type = type;
     return row;
 }
 
-TASecondData& SampleBuffer(CollectBuffers& b, int n, int messageId)
+// The newest stored row's time of the meter's table; nothing for none (or a stored time
+// that is none).
+std::optional<qint64> NewestStoredAt(const CollectBuffers& b, TStoreTable table, int n)
 {
+    return SecondsOfText(NewestStored(b, table, QString::number(n)).CollectTime);
+}
+
+// 0001-01-01 00:00:00: a period before it is none.
+constexpr qint64 FirstTime = -62135596800;
+
+// Whether the period before a record's is one (the record's date is not the first there is).
+bool APeriod(qint64 time, const char16_t* prefix, const QString& recordText)
+{
+    if (time >= FirstTime)
+        return true;
+    LogRecordError(prefix, ConversionError(QStringLiteral("the result is out of range")), recordText);
+    return false;
+}
+
+QList<TimedValue>& SampleBuffer(CollectBuffers& b, int n, int messageId)
+{
+    TMetData& met = b.MetData[n - 1];
     if (messageId == WM_REPLY_MINDEMAND)
-        return b.MinuteDemand[n - 1];
-    return messageId == WM_REPLY_DEMAND ? b.MetData[n - 1].DemandSamples : b.MetData[n - 1].ReadingSamples;
+        return met.MinuteDemand;
+    return messageId == WM_REPLY_DEMAND ? met.DemandSamples : met.ReadingSamples;
 }
 
 void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData& item, const SampleKind& kind)
 {
-    TASecondData& buffer = SampleBuffer(b, n, messageId);
-    const qint32 type = MeterElectricType(b.GatewayId, n);
-    const TCollectData last = NewestStored(b, kind.table, QString::number(n));
-    QString newest = buffer.isEmpty() ? last.CollectTime : std::max(last.CollectTime, buffer.last().CollectTime);
+    QList<TimedValue>& buffer = SampleBuffer(b, n, messageId);
+    std::optional<qint64> newest = NewestStoredAt(b, kind.table, n);
+    if (!buffer.isEmpty())
+        newest = std::max(newest.value_or(buffer.last().At), buffer.last().At);
 
     for (const auto& [r, record] : InTimeOrder(item, kind.layout)) {
-        const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
+        const std::optional<qint64> end = PeriodTime(r, kind.table, kind.prefix, record);
         if (!end || Refused(b, item, messageId, n, r.time))
             continue;
-        const QString time = kind.minute ? _incMinute(*end, -1) : *end;
-        if (time <= newest)
+        const qint64 time = kind.minute ? NextOf(TStoreTable::MinuteData, *end, -1) : *end;
+        if (!APeriod(time, kind.prefix, record) || (newest && time <= *newest))
             continue;
         // A number that cannot be read is no measurement: the record is skipped.
         const std::optional<double> value = Number(r.number, kind.power ? PowerRange : ReadingRange, kind.prefix);
         if (!value)
             continue;
-        TCollectData row = NewRow(b.GatewayId, n, time, type);
-        if (kind.power)
-            row.Power = *value;
-        else
-            row.SumEnergy = *value; // the store measures the energy from the readings
-        buffer.append(row);
+        // A reading's energy the store measures from the readings.
+        buffer.append({time, *value});
         newest = time;
     }
     b.ReplyMask |= kind.bit;
@@ -203,18 +206,25 @@ void HandleSamples(CollectBuffers& b, int n, int messageId, const TProtocolData&
 // MINREADING n and the coarse readings: the row of the period that ends at the record's time.
 void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData& item, const ReadingKind& kind)
 {
-    QList<TCollectData>& buffer = b.MetData[n - 1].*kind.buffer;
+    TMetData& met = b.MetData[n - 1];
     const qint32 type = MeterElectricType(b.GatewayId, n);
     const TCollectData last = NewestStored(b, kind.table, QString::number(n));
+    const std::optional<qint64> lastAt = SecondsOfText(last.CollectTime);
 
     for (const auto& [r, record] : InTimeOrder(item, kind.layout)) {
-        const std::optional<QString> end = PeriodTime(r, kind.table, kind.prefix, record);
+        const std::optional<qint64> end = PeriodTime(r, kind.table, kind.prefix, record);
         if (!end || Refused(b, item, messageId, n, r.time))
             continue;
-        const QString time = kind.shift(*end, -1);
-        if (time.isEmpty() || (!buffer.isEmpty() && time <= buffer.last().CollectTime))
+        const qint64 time = NextOf(kind.table, *end, -1);
+        if (!APeriod(time, kind.prefix, record))
             continue;
-        if (!last.CollectTime.isEmpty() && (kind.coarse ? time < last.CollectTime : time <= last.CollectTime))
+        const std::optional<qint64> held =
+            kind.coarse()
+                ? SecondsOfText((met.*kind.buffer).isEmpty() ? QString() : (met.*kind.buffer).last().CollectTime)
+                : (met.MinuteRows.isEmpty() ? std::nullopt : std::optional(met.MinuteRows.last().At));
+        if (held && time <= *held)
+            continue;
+        if (lastAt && (kind.coarse() ? time < *lastAt : time <= *lastAt))
             continue;
         // Skipped when its number cannot be read: it never stands in for the stored row.
         const std::optional<double> value = Number(r.number, ReadingRange, kind.prefix);
@@ -223,12 +233,16 @@ void HandleReadings(CollectBuffers& b, int n, int messageId, const TProtocolData
         // The newest stored reading read again is nothing new, unless it differs: a file
         // written before roll-ups were told from readings holds roll-ups that look like
         // readings. Stored values are read back to 3 decimals.
-        if (time == last.CollectTime && std::abs(*value - last.SumEnergy) < 0.0005)
+        if (lastAt && time == *lastAt && std::abs(*value - last.SumEnergy) < 0.0005)
             continue;
+        if (!kind.coarse()) {
+            met.MinuteRows.append({time, *value, getTemperatureValue(b, *end)});
+            continue;
+        }
         TCollectData row = NewRow(b.GatewayId, n, time, type);
         row.SumEnergy = *value; // the store measures the energy from the readings
-        row.Temperature = kind.coarse ? AverageTemperature(b, time, *end) : getTemperatureValue(b, r.time);
-        buffer.append(row);
+        row.Temperature = AverageTemperature(b, time, *end);
+        (met.*kind.buffer).append(row);
     }
     b.ReplyMask |= kind.bit;
 }
@@ -239,44 +253,34 @@ void HandleTemperature(CollectBuffers& b, const TProtocolData& item)
     b.ReplyMask |= TemperatureBit;
     if (item.Values.isEmpty())
         return;
-    TASecondData samples;
+    const std::optional<qint64> from = SecondsOfText(b.TemperaturesFrom);
+    QList<TimedValue> samples;
     for (const auto& [r, record] : InTimeOrder(item, RecordLayout::Sample)) {
-        const std::optional<QString> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
-        if (!time || Refused(b, item, WM_REPLY_TEMPERATURE, 0, r.time)
-            || (!b.TemperaturesFrom.isEmpty() && *time < b.TemperaturesFrom)
-            || (!samples.isEmpty() && *time <= samples.last().CollectTime))
+        const std::optional<qint64> time = PeriodTime(r, TStoreTable::SecondData, prefix, record);
+        if (!time || Refused(b, item, WM_REPLY_TEMPERATURE, 0, r.time) || (from && *time < *from)
+            || (!samples.isEmpty() && *time <= samples.last().At))
             continue;
         const std::optional<double> value = Number(r.number, TemperatureRange, prefix);
         if (!value)
             continue;
-        TCollectData sample;
-        sample.ZQ52G_ID = b.GatewayId;
-        sample.ZQ52T_ID = QStringLiteral("temperature");
-        sample.CollectTime = *time;
-        sample.Temperature = *value;
-        samples.append(sample);
+        samples.append({*time, *value});
     }
     b.TemperatureData = samples;
 }
 
-qint64 SecondsApart(const QString& a, const QString& b)
-{
-    return std::abs(TextToDateTime(a).secsTo(TextToDateTime(b)));
-}
-
 // The sample nearest in time (the earlier of two as near); nullptr when there is none.
-const TCollectData* NearestSample(const TASecondData& samples, const QString& time)
+const TimedValue* NearestSample(const QList<TimedValue>& samples, qint64 time)
 {
     if (samples.isEmpty())
         return nullptr;
-    const auto after = std::upper_bound(samples.begin(), samples.end(), time,
-                                        [](const QString& t, const TCollectData& s) { return t < s.CollectTime; });
+    const auto after =
+        std::upper_bound(samples.begin(), samples.end(), time, [](qint64 t, const TimedValue& s) { return t < s.At; });
     if (after == samples.begin())
         return &*after;
     if (after == samples.end())
         return &samples.last();
     const auto before = std::prev(after);
-    return SecondsApart(before->CollectTime, time) <= SecondsApart(after->CollectTime, time) ? &*before : &*after;
+    return time - before->At <= after->At - time ? &*before : &*after;
 }
 
 } // namespace
@@ -284,14 +288,9 @@ const TCollectData* NearestSample(const TASecondData& samples, const QString& ti
 void ReadStoredTemperature(CollectBuffers& b)
 {
     const TCollectData latest = NewestStored(b, TStoreTable::MinuteData, QString());
-    b.StoredTemperature = TCollectData();
     // A minute stored without a temperature tells none.
-    if (!latest.Temperature)
-        return;
-    b.StoredTemperature.ZQ52G_ID = b.GatewayId;
-    b.StoredTemperature.ZQ52T_ID = QStringLiteral("temperature");
-    b.StoredTemperature.CollectTime = latest.CollectTime;
-    b.StoredTemperature.Temperature = latest.Temperature;
+    b.StoredTemperatureAt = latest.Temperature ? SecondsOfText(latest.CollectTime) : std::nullopt;
+    b.StoredTemperature = latest.Temperature;
 }
 
 bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolData& item)
@@ -309,7 +308,6 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     if (n < 1 || n > b.MetData.size())
         return true;
     b.AnsweredMeters.insert(n);
-    b.MinuteDemand.resize(b.MetData.size());
     switch (messageId) {
     case WM_REPLY_DEMAND:
         HandleSamples(b, n, messageId, item, Demand);
@@ -321,7 +319,7 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
         HandleSamples(b, n, messageId, item, MinuteDemand);
         return true;
     case WM_REPLY_MINREADING:
-        HandleReadings(b, n, messageId, item, MinuteReading);
+        HandleReadings(b, n, messageId, item, MinuteReadings);
         return true;
     case WM_REPLY_HREADING:
         HandleReadings(b, n, messageId, item, HourReading);
@@ -339,37 +337,31 @@ bool HandleMeasurementReply(CollectBuffers& b, int messageId, const TProtocolDat
     return false;
 }
 
-std::optional<double> getTemperatureValue(const CollectBuffers& b, const QString& time)
+std::optional<double> getTemperatureValue(const CollectBuffers& b, qint64 time)
 {
-    try {
-        const TCollectData* sample = NearestSample(b.TemperatureData, time);
-        if (sample && sample->CollectTime.isEmpty())
-            sample = nullptr; // a sample of no time is near no time
-        const TCollectData* stored = b.StoredTemperature.CollectTime.isEmpty() ? nullptr : &b.StoredTemperature;
-        const TCollectData* nearest = sample ? sample : stored;
-        if (sample && stored && SecondsApart(stored->CollectTime, time) < SecondsApart(sample->CollectTime, time))
-            nearest = stored;
-        // A sample farther off tells nothing of the temperature then.
-        if (!nearest || SecondsApart(nearest->CollectTime, time) > 2 * b.TemperatureInterval)
-            return std::nullopt;
-        return nearest->Temperature;
-    } catch (const std::exception& e) {
-        WriteExceptionLog(QStringLiteral("TfrmMain.getTemperatureValue raise:'") + QString::fromUtf8(e.what()) + u'\'');
-        return std::nullopt;
+    const TimedValue* sample = NearestSample(b.TemperatureData, time);
+    const auto apart = [time](qint64 at) { return std::abs(at - time); };
+    std::optional<double> temperature = sample ? std::optional(sample->Value) : std::nullopt;
+    std::optional<qint64> at = sample ? std::optional(sample->At) : std::nullopt;
+    if (b.StoredTemperatureAt && (!at || apart(*b.StoredTemperatureAt) < apart(*at))) {
+        temperature = b.StoredTemperature;
+        at = b.StoredTemperatureAt;
     }
+    // A sample farther off tells nothing of the temperature then.
+    if (!at || apart(*at) > 2 * b.TemperatureInterval)
+        return std::nullopt;
+    return temperature;
 }
 
-std::optional<double> AverageTemperature(const CollectBuffers& b, const QString& from, const QString& to)
+std::optional<double> AverageTemperature(const CollectBuffers& b, qint64 from, qint64 to)
 {
     double sum = 0.0;
     int count = 0;
     const auto first = std::lower_bound(b.TemperatureData.begin(), b.TemperatureData.end(), from,
-                                        [](const TCollectData& s, const QString& t) { return s.CollectTime < t; });
-    for (auto it = first; it != b.TemperatureData.end() && it->CollectTime < to; ++it) {
-        if (it->Temperature) {
-            sum += *it->Temperature;
-            ++count;
-        }
+                                        [](const TimedValue& s, qint64 t) { return s.At < t; });
+    for (auto it = first; it != b.TemperatureData.end() && it->At < to; ++it) {
+        sum += it->Value;
+        ++count;
     }
     return count > 0 ? std::optional<double>(sum / count) : std::nullopt;
 }

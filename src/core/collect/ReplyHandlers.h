@@ -23,13 +23,13 @@ bool HandleMeasurementReply(CollectBuffers& buffers, int messageId, const TProto
 // empty store.
 void ReadStoredTemperature(CollectBuffers& buffers);
 
-// The temperature of a seconds or minute row at a time: the sample nearest in time among
+// The temperature of a seconds or minute row at a time (in seconds, TextToSeconds): the sample nearest in time among
 // the run's samples and the newest stored temperature (the earlier of two as near), when
 // it lies within two of the buffers' TemperatureInterval of the time; unknown otherwise.
-std::optional<double> getTemperatureValue(const CollectBuffers& buffers, const QString& time);
+std::optional<double> getTemperatureValue(const CollectBuffers& buffers, qint64 time);
 
 // The temperature of an hour … year row: the average of the run's samples with
-// from ≤ time < to; unknown when none lies there.
-std::optional<double> AverageTemperature(const CollectBuffers& buffers, const QString& from, const QString& to);
+// from ≤ time < to; unknown when none lies there. Times in seconds (TextToSeconds).
+std::optional<double> AverageTemperature(const CollectBuffers& buffers, qint64 from, qint64 to);
 
 } // namespace korvex

@@ -29,102 +29,122 @@ namespace {
 // than that can never be stored and is dropped. A reading older than that will get no
 // power (the gateway sends only what is newer): it is dropped, or, where lostPower says
 // so, stored without a power.
+template <typename Reading>
 struct Joined {
-    QList<TCollectData> rows;
-    QList<TCollectData> waitingReadings;
-    QList<TCollectData> waitingPowers;
+    QList<std::pair<Reading, std::optional<double>>> rows; // in time order
+    QList<Reading> waitingReadings;
+    QList<TimedValue> waitingPowers;
 };
 
 enum class LostPower { Drop, Keep };
 
-Joined Join(const QList<TCollectData>& readings, const QList<TCollectData>& powers, const QString& storedNewest,
-            LostPower lostPower)
+template <typename Reading>
+Joined<Reading> Join(const QList<Reading>& readings, const QList<TimedValue>& powers,
+                     const std::optional<qint64>& storedNewest, LostPower lostPower)
 {
-    const auto isNew = [&storedNewest](const TCollectData& row) {
-        return !row.CollectTime.isEmpty() && (storedNewest.isEmpty() || row.CollectTime > storedNewest);
-    };
-    QHash<QString, std::optional<double>> power;
-    for (const TCollectData& p : powers) {
-        if (isNew(p))
-            power.insert(p.CollectTime, p.Power);
+    const auto isNew = [&storedNewest](qint64 at) { return !storedNewest || at > *storedNewest; };
+    QHash<qint64, double> power;
+    power.reserve(powers.size());
+    for (const TimedValue& p : powers) {
+        if (isNew(p.At))
+            power.insert(p.At, p.Value);
     }
-    Joined joined;
-    QSet<QString> matched;
-    for (TCollectData row : readings) {
-        const auto at = power.constFind(row.CollectTime);
-        if (!isNew(row) || at == power.constEnd())
+    Joined<Reading> joined;
+    QSet<qint64> matched;
+    for (const Reading& row : readings) {
+        const auto at = power.constFind(row.At);
+        if (!isNew(row.At) || at == power.constEnd())
             continue;
-        row.Power = *at;
-        matched.insert(row.CollectTime);
-        joined.rows.append(row);
+        matched.insert(row.At);
+        joined.rows.append({row, *at});
     }
-    const QString newest = joined.rows.isEmpty() ? storedNewest : joined.rows.last().CollectTime;
+    const std::optional<qint64> newest = joined.rows.isEmpty() ? storedNewest : joined.rows.last().first.At;
     if (lostPower == LostPower::Keep && !joined.rows.isEmpty()) {
-        for (const TCollectData& row : readings) {
-            if (isNew(row) && !matched.contains(row.CollectTime) && row.CollectTime < newest)
-                joined.rows.append(row);
+        for (const Reading& row : readings) {
+            if (isNew(row.At) && !matched.contains(row.At) && row.At < *newest)
+                joined.rows.append({row, std::nullopt});
         }
         std::stable_sort(joined.rows.begin(), joined.rows.end(),
-                         [](const TCollectData& a, const TCollectData& b) { return a.CollectTime < b.CollectTime; });
+                         [](const auto& a, const auto& b) { return a.first.At < b.first.At; });
     }
-    const auto waits = [&](const TCollectData& row) {
-        return isNew(row) && !matched.contains(row.CollectTime) && (newest.isEmpty() || row.CollectTime > newest);
-    };
-    for (const TCollectData& row : readings) {
-        if (waits(row))
+    const auto waits = [&](qint64 at) { return isNew(at) && !matched.contains(at) && (!newest || at > *newest); };
+    for (const Reading& row : readings) {
+        if (waits(row.At))
             joined.waitingReadings.append(row);
     }
-    for (const TCollectData& row : powers) {
-        if (waits(row))
+    for (const TimedValue& row : powers) {
+        if (waits(row.At))
             joined.waitingPowers.append(row);
     }
     return joined;
 }
 
-// What of a meter's buffers is left for the next run once its rows are committed.
-struct Waiting {
-    TMetData met;
-    TAMinuteData minuteDemand;
-};
+std::optional<qint64> NewestStoredAt(const CollectBuffers& b, TStoreTable table, const QString& meter)
+{
+    return SecondsOfText(NewestStored(b, table, meter).CollectTime);
+}
+
+// A row of the meter at a time, its text made here, once.
+TCollectData MeterRow(const QString& gatewayId, const QString& meter, qint64 at, qint32 type)
+{
+    TCollectData row;
+    row.ZQ52G_ID = gatewayId;
+    row.ZQ52T_ID = meter;
+    row.CollectTime = SecondsToText(at);
+    row.Type = type;
+    return row;
+}
 
 // Stores in one transaction what came for one meter: each kind on its own, nothing
-// made up for a kind that did not come. False when it has nothing to store.
-bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& waiting, QSet<QString>& minuteDays)
+// made up for a kind that did not come. False when it has nothing to store. What is
+// left for the next run is put in `waiting`.
+bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, TMetData& waiting, QSet<QString>& minuteDays)
 {
     const QString& gatewayId = b.GatewayId;
     const QString meter = QString::number(n);
     const qint32 type = MeterElectricType(gatewayId, n);
     const TMetData& held = b.MetData[n - 1];
 
-    TMetData met;
-    const Joined seconds = Join(held.ReadingSamples, held.DemandSamples,
-                                NewestStored(b, TStoreTable::SecondData, meter).CollectTime, LostPower::Drop);
-    for (TCollectData row : seconds.rows) {
-        row.Temperature = getTemperatureValue(b, row.CollectTime);
-        row.Type = type;
+    TMeterRows met;
+    const Joined<TimedValue> seconds = Join(held.ReadingSamples, held.DemandSamples,
+                                            NewestStoredAt(b, TStoreTable::SecondData, meter), LostPower::Drop);
+    met.SecondRows.reserve(seconds.rows.size());
+    for (const auto& [reading, power] : seconds.rows) {
+        TCollectData row = MeterRow(gatewayId, meter, reading.At, type);
+        row.Power = power;
+        row.SumEnergy = reading.Value;
+        row.Temperature = getTemperatureValue(b, reading.At);
         met.SecondRows.append(row);
     }
     // A minute reading whose power could not be read is stored all the same: the store
     // gives it its energy over the minute as its power.
-    const Joined minutes = Join(held.MinuteRows, b.MinuteDemand[n - 1],
-                                NewestStored(b, TStoreTable::MinuteData, meter).CollectTime, LostPower::Keep);
-    met.MinuteRows = minutes.rows;
+    const Joined<MinuteReading> minutes =
+        Join(held.MinuteRows, held.MinuteDemand, NewestStoredAt(b, TStoreTable::MinuteData, meter), LostPower::Keep);
+    met.MinuteRows.reserve(minutes.rows.size());
+    for (const auto& [reading, power] : minutes.rows) {
+        TCollectData row = MeterRow(gatewayId, meter, reading.At, type);
+        row.Power = power;
+        row.SumEnergy = reading.SumEnergy;
+        row.Temperature = reading.Temperature;
+        met.MinuteRows.append(row);
+    }
     met.HourRows = held.HourRows;
     met.DayRows = held.DayRows;
     met.MonthRows = held.MonthRows;
     met.YearRows = held.YearRows;
-    waiting.met.ReadingSamples = seconds.waitingReadings;
-    waiting.met.DemandSamples = seconds.waitingPowers;
-    waiting.met.MinuteRows = minutes.waitingReadings;
-    waiting.minuteDemand = minutes.waitingPowers;
+    waiting.ReadingSamples = seconds.waitingReadings;
+    waiting.DemandSamples = seconds.waitingPowers;
+    waiting.MinuteRows = minutes.waitingReadings;
+    waiting.MinuteDemand = minutes.waitingPowers;
 
     const std::array<const QList<TCollectData>*, 6> kinds{&met.SecondRows, &met.MinuteRows, &met.HourRows,
                                                           &met.DayRows,    &met.MonthRows,  &met.YearRows};
     if (std::all_of(kinds.begin(), kinds.end(), [](const QList<TCollectData>* k) { return k->isEmpty(); }))
         return false;
 
+    const qsizetype secondRows = met.SecondRows.size();
     StoreAtomicScope meterRows(gatewayId);
-    StoreSecondRows(met.SecondRows);
+    StoreSecondRows(std::move(met.SecondRows));
     StoreMinuteRows(met.MinuteRows, &met);
     StoreHourRows(met.HourRows, &met);
     StoreDayRows(met.DayRows, &met);
@@ -136,7 +156,7 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, Waiting& wai
 
     for (const TCollectData& row : std::as_const(met.MinuteRows))
         minuteDays.insert(row.CollectTime.left(11) + QStringLiteral("00:00:00"));
-    rows[size_t(TStoreTable::SecondData)] += int(met.SecondRows.size());
+    rows[size_t(TStoreTable::SecondData)] += int(secondRows);
     rows[size_t(TStoreTable::MinuteData)] += int(met.MinuteRows.size());
     rows[size_t(TStoreTable::HourData)] += int(met.HourRows.size());
     rows[size_t(TStoreTable::DayData)] += int(met.DayRows.size());
@@ -190,23 +210,22 @@ void RollUpTheDays(const CollectBuffers& b, const QSet<QString>& minuteDays)
 // reading's instant at its end, and so do the hours … years they are in.
 void FillLateTemperatures(const CollectBuffers& b)
 {
-    // Of the samples that have a time (in time order).
-    const auto timed = [](const TCollectData& sample) { return sample.CollectTime.size() == 19; };
-    const auto first = std::find_if(b.TemperatureData.cbegin(), b.TemperatureData.cend(), timed);
-    const auto last = std::find_if(b.TemperatureData.crbegin(), b.TemperatureData.crend(), timed);
-    if (first == b.TemperatureData.cend())
+    // The samples are in time order.
+    if (b.TemperatureData.isEmpty())
         return;
     const qint64 near = 2 * b.TemperatureInterval;
-    const QString from = DateTimeToText(TextToDateTime(first->CollectTime).addSecs(-near - 60));
-    QString to = DateTimeToText(TextToDateTime(last->CollectTime).addSecs(near));
+    const QString from = SecondsToText(b.TemperatureData.first().At - near - 60);
+    QString to = SecondsToText(b.TemperatureData.last().At + near);
     if (!b.LatestAllowed.isEmpty())
         to = std::min(to, b.LatestAllowed);
     QMap<QString, std::pair<QString, QString>> filledMinutes; // per meter, the first and the last
     for (const TStoreTable table : {TStoreTable::SecondData, TStoreTable::MinuteData}) {
         for (const TCollectData& row : RowsWithoutTemperature(b.GatewayId, table, from, to)) {
             const bool minute = table == TStoreTable::MinuteData;
-            const std::optional<double> temperature =
-                getTemperatureValue(b, minute ? _incMinute(row.CollectTime, 1) : row.CollectTime);
+            const std::optional<qint64> at = SecondsOfText(row.CollectTime);
+            if (!at)
+                continue;
+            const std::optional<double> temperature = getTemperatureValue(b, minute ? *at + 60 : *at);
             if (!temperature)
                 continue;
             SetTemperature(row, table, *temperature);
@@ -245,15 +264,12 @@ QString SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 StoreOutcome StoreCollected(CollectBuffers& b)
 {
     StoreOutcome out;
-    QMap<int, Waiting> written;
+    QMap<int, TMetData> written;
     std::array<int, 7> rows{};
-    b.MinuteDemand.resize(b.MetData.size());
     // A meter's buffers give up what was stored only once its rows are committed.
     const auto committed = [&] {
-        for (auto it = written.cbegin(); it != written.cend(); ++it) {
-            b.MetData[it.key() - 1] = it->met;
-            b.MinuteDemand[it.key() - 1] = it->minuteDemand;
-        }
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            b.MetData[it.key() - 1] = it.value();
         out.metersStored = int(written.size());
         out.rows = rows;
     };
@@ -265,12 +281,11 @@ StoreOutcome StoreCollected(CollectBuffers& b)
             QSet<QString> minuteDays;
             FillLateTemperatures(b);
             for (int n = 1; n <= b.MetData.size(); ++n) {
-                Waiting waiting;
+                TMetData waiting;
                 if (StoreMeter(b, n, rows, waiting, minuteDays)) {
                     written.insert(n, waiting);
                 } else {
-                    b.MetData[n - 1] = waiting.met;
-                    b.MinuteDemand[n - 1] = waiting.minuteDemand;
+                    b.MetData[n - 1] = waiting;
                     if (!b.AnsweredMeters.contains(n))
                         ++out.metersUnanswered;
                     else

@@ -9,9 +9,9 @@ bool TcpFrameSender::SendFrame(const QString& frame)
     return m_connection.SendFrame(frame);
 }
 
-bool TcpFrameSender::SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
+bool TcpFrameSender::sendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
 {
-    return m_connection.SendRequest(frame, context, std::move(replies));
+    return m_connection.sendRequest(frame, context, std::move(replies));
 }
 
 bool TcpFrameSender::IsConnected() const
@@ -19,9 +19,9 @@ bool TcpFrameSender::IsConnected() const
     return m_connection.IsConnected();
 }
 
-bool TcpFrameSender::TargetsGateway(const QString& gatewayId) const
+bool TcpFrameSender::targetsGateway(const QString& gatewayId) const
 {
-    return m_connection.TargetsGateway(gatewayId);
+    return m_connection.targetsGateway(gatewayId);
 }
 
 void TcpFrameSender::CloseSocket()
@@ -29,9 +29,9 @@ void TcpFrameSender::CloseSocket()
     m_connection.CloseSocket();
 }
 
-void TcpFrameSender::ClearReceiveBuffer()
+void TcpFrameSender::clearReceiveBuffer()
 {
-    m_connection.ClearReceiveBuffer();
+    m_connection.clearReceiveBuffer();
 }
 
 void AttachCollection(TcpCommunication& connection, CollectionEngine& engine)

@@ -11,11 +11,11 @@ class TcpFrameSender : public FrameSender {
 public:
     explicit TcpFrameSender(TcpCommunication& connection) : m_connection(connection) {}
     bool SendFrame(const QString& frame) override;
-    bool SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies) override;
+    bool sendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies) override;
     bool IsConnected() const override;
-    bool TargetsGateway(const QString& gatewayId) const override;
+    bool targetsGateway(const QString& gatewayId) const override;
     void CloseSocket() override;
-    void ClearReceiveBuffer() override;
+    void clearReceiveBuffer() override;
 
 private:
     TcpCommunication& m_connection;

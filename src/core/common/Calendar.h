@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace korvex {
 
@@ -11,6 +12,14 @@ QString DateToText(const QDateTime& t);
 QString TimeToText(const QDateTime& t);
 // Throws ConversionError on an invalid field.
 QDateTime TextToDateTime(const QString& s);
+
+// The same naive times as seconds since 1970-01-01 00:00:00, for the work of a collection
+// run on many records: the text is read once as a record comes and made once as its row
+// is stored. TextToSeconds throws ConversionError where TextToDateTime does;
+// SecondsOfText gives nothing instead.
+qint64 TextToSeconds(const QString& s);
+std::optional<qint64> SecondsOfText(const QString& s);
+QString SecondsToText(qint64 t);
 
 // s shifted by n units; empty for an empty or invalid s (the error is logged).
 QString _incSecond(const QString& s, qint64 n);

@@ -1,4 +1,5 @@
 #include "core/common/LocalTimes.h"
+#include "core/common/Calendar.h"
 #include <ctime>
 
 namespace korvex {
@@ -28,40 +29,14 @@ int Digits(const QString& text, int from, int count)
     return value;
 }
 
-bool IsLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-qint64 DaysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2;
-    const qint64 era = (year >= 0 ? year : year - 399) / 400;
-    const qint64 yearOfEra = year - era * 400;
-    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-// The instant the wall-clock time would be in UTC, as a count of seconds.
+// The instant the wall-clock time would be in UTC, as a count of seconds: of a text of
+// exactly the stored form.
 std::optional<qint64> NaiveSeconds(const QString& text)
 {
-    static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':'
         || text[16] != u':')
         return std::nullopt;
-    const int year = Digits(text, 0, 4);
-    const int month = Digits(text, 5, 2);
-    const int day = Digits(text, 8, 2);
-    const int hour = Digits(text, 11, 2);
-    const int minute = Digits(text, 14, 2);
-    const int second = Digits(text, 17, 2);
-    if (year < 1 || month < 1 || month > 12 || day < 1
-        || day > MonthDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0) || hour < 0 || hour > 23 || minute < 0
-        || minute > 59 || second < 0 || second > 59)
-        return std::nullopt;
-    return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return SecondsOfText(text);
 }
 
 // The offset of the wall-clock minute that starts at naive: the one whose instant shows

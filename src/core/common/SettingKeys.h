@@ -446,12 +446,6 @@ inline Setting<QString> ForwardOutboxDays()
     return detail::Basic<QString>(u"Forward", u"OutboxDays", QStringLiteral("30"), TextForm);
 }
 
-// [<GatewaySection>]: a count the energy screen uses
-inline Setting<int> ZQ52VNumber(const QString& gatewaySection)
-{
-    return detail::Basic<int>(gatewaySection, u"ZQ52VNumber", 1, IntegerForm);
-}
-
 // ---------------------------------------------------------------- Network.ini
 
 // [MAC-<address>]: a gateway found on the network

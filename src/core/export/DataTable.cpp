@@ -236,8 +236,8 @@ TDataTable BuildDataTable(TDataResolution resolution, const TDataCaptions& capti
         if (flows) {
             const std::optional<GridFlows> f = i < flows->size() ? (*flows)[i] : std::nullopt;
             if (f)
-                row.values << f->Imported << f->Exported << f->SelfConsumed() << f->SelfConsumptionPercent()
-                           << f->SelfSufficiencyPercent();
+                row.values << f->Imported << f->Exported << f->selfConsumed() << f->selfConsumptionPercent()
+                           << f->selfSufficiencyPercent();
             else
                 row.values << std::nullopt << std::nullopt << std::nullopt << std::nullopt << std::nullopt;
         }

@@ -85,9 +85,9 @@ TGuideSolar GuideSolarText(const TSelfConsumption& solar)
         return out;
     const GridFlows& f = *solar.Flows;
     out.SelfConsumed = QStringLiteral("%1 (%2 of %3 generated)")
-                           .arg(Kwh(f.SelfConsumed()), Percent(f.SelfConsumptionPercent()), Kwh(f.Generated));
+                           .arg(Kwh(f.selfConsumed()), Percent(f.selfConsumptionPercent()), Kwh(f.Generated));
     out.SelfSufficiency =
-        QStringLiteral("%1 of the house's %2").arg(Percent(f.SelfSufficiencyPercent()), Kwh(f.HouseLoad));
+        QStringLiteral("%1 of the house's %2").arg(Percent(f.selfSufficiencyPercent()), Kwh(f.HouseLoad));
     out.Imported = Kwh(f.Imported);
     out.Exported = Kwh(f.Exported);
     return out;
@@ -110,8 +110,8 @@ QStringList SolarPanelLines(const TSelfConsumption& solar)
     if (solar.Flows) {
         const GridFlows& f = *solar.Flows;
         lines << QStringLiteral("At home %1, %2 of %3")
-                     .arg(Kwh(f.SelfConsumed(), 2), Percent(f.SelfConsumptionPercent()), Kwh(f.Generated, 2))
-              << QStringLiteral("Self-sufficiency ") + Percent(f.SelfSufficiencyPercent())
+                     .arg(Kwh(f.selfConsumed(), 2), Percent(f.selfConsumptionPercent()), Kwh(f.Generated, 2))
+              << QStringLiteral("Self-sufficiency ") + Percent(f.selfSufficiencyPercent())
               << QStringLiteral("Grid %1 in, %2 out").arg(Kwh(f.Imported, 2), Kwh(f.Exported, 2));
     } else {
         lines << QStringLiteral("At home ") + NoFigure << QStringLiteral("Self-sufficiency ") + NoFigure

@@ -65,6 +65,7 @@ bool FrameAssembler::findEndOrRestart(QList<QByteArray>& frames)
             // The rest goes to a buffer of its own: a long frame's memory is given back.
             QByteArray rest = m_buffer.mid(length);
             m_buffer.truncate(length);
+            m_buffer.squeeze(); // and the room the buffer grew by
             frames.append(std::exchange(m_buffer, std::move(rest)));
             m_inFrame = false;
             m_before = '\n';

@@ -7,6 +7,9 @@
 
 namespace korvex {
 
+namespace messages {
+Q_NAMESPACE
+
 // The program's own messages, with their numbers.
 enum MessageId : int {
     WM_GATEWAY_CHANGED = 0x0464,
@@ -50,6 +53,12 @@ enum MessageId : int {
     WM_REPLY_MINREADING = 0x04E8,
     WM_REPLY_MINDEMAND = 0x04E9,
 };
+Q_ENUM_NS(MessageId)
+
+} // namespace messages
+
+using messages::MessageId;
+using enum messages::MessageId;
 
 // The name of a message ("WM_REPLY_ACK"); empty for an unknown number.
 QString MessageName(int id);

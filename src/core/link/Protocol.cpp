@@ -1,4 +1,5 @@
 #include "core/link/Protocol.h"
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,33 +100,117 @@ QString BuildItemFrame(const TProtocolData& item)
     return BuildFrame({item});
 }
 
-TArrayProtocolData ParseFrame(const QString& text)
+namespace {
+
+// One item of a frame as a view into it: the key line (before its line end) and the value
+// lines after it, each with its line end; no key line for a piece without a line end.
+template <typename View>
+struct ItemView {
+    std::optional<View> keyLine;
+    View values;
+};
+
+// The items of the first complete frame in the text: the pieces of its body before each
+// item end, what follows the last one being none.
+template <typename View>
+QList<ItemView<View>> ItemViews(View text, View start, View end, View itemEnd, View lineEnd)
 {
-    TArrayProtocolData items;
+    QList<ItemView<View>> items;
     if (text.size() <= 14)
         return items;
-    const qsizetype start = IndexOfLine(text, FrameStartMarker);
-    if (start < 0)
+    const qsizetype at = IndexOfLine(text, start);
+    if (at < 0)
         return items;
-    const qsizetype bodyBegin = start + FrameStartMarker.size();
-    const qsizetype bodyEnd = IndexOfLine(text, FrameEndMarker, bodyBegin);
+    const qsizetype bodyBegin = at + start.size();
+    const qsizetype bodyEnd = IndexOfLine(text, end, bodyBegin);
     if (bodyEnd < 0)
         return items;
-    const QString body = text.mid(bodyBegin, bodyEnd - bodyBegin);
-
-    QStringList pieces = body.split(kItemEnd, Qt::KeepEmptyParts);
-    pieces.removeLast();
-    for (const QString& piece : std::as_const(pieces)) {
-        QStringList lines = piece.split(kLineEnd, Qt::KeepEmptyParts);
-        lines.removeLast();
-        TProtocolData item;
-        if (!lines.isEmpty()) {
-            item.Key = FrameKey(lines.takeFirst());
-            item.Values = lines;
+    const View body = text.sliced(bodyBegin, bodyEnd - bodyBegin);
+    for (qsizetype from = 0;;) {
+        const qsizetype pieceEnd = body.indexOf(itemEnd, from);
+        if (pieceEnd < 0)
+            break;
+        const View piece = body.sliced(from, pieceEnd - from);
+        from = pieceEnd + itemEnd.size();
+        ItemView<View> item;
+        if (const qsizetype keyEnd = piece.indexOf(lineEnd); keyEnd >= 0) {
+            item.keyLine = piece.first(keyEnd);
+            item.values = piece.sliced(keyEnd + lineEnd.size());
         }
         items.append(item);
     }
     return items;
+}
+
+// The value lines: each line before its line end; what follows the last one is none.
+template <typename View, typename ToText>
+QStringList ValueLines(View values, View lineEnd, ToText toText)
+{
+    QStringList lines;
+    for (qsizetype at = 0;;) {
+        const qsizetype lineAt = values.indexOf(lineEnd, at);
+        if (lineAt < 0)
+            break;
+        lines.append(toText(values.sliced(at, lineAt - at)));
+        at = lineAt + lineEnd.size();
+    }
+    return lines;
+}
+
+constexpr QByteArrayView WireLineEnd = ";\r\n";
+constexpr QByteArrayView WireItemEnd = "#;\r\n";
+
+QString Latin1(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+TArrayProtocolData ParseFrame(const QString& text)
+{
+    TArrayProtocolData items;
+    const QStringView lineEnd = kLineEnd;
+    for (const ItemView<QStringView>& view :
+         ItemViews<QStringView>(text, FrameStartMarker, FrameEndMarker, kItemEnd, lineEnd)) {
+        TProtocolData item;
+        if (view.keyLine) {
+            item.Key = FrameKey(view.keyLine->toString());
+            item.Values = ValueLines(view.values, lineEnd, [](QStringView line) { return line.toString(); });
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+WireFrame::WireFrame(QByteArray bytes) : m_bytes(std::move(bytes))
+{
+    const QByteArrayView wire = m_bytes;
+    for (const ItemView<QByteArrayView>& view :
+         ItemViews<QByteArrayView>(wire, WireFrameStart, WireFrameEnd, WireItemEnd, WireLineEnd)) {
+        Item item;
+        if (view.keyLine) {
+            item.key = FrameKey(Latin1(*view.keyLine));
+            item.valuesFrom = view.values.data() - wire.data();
+            item.valuesLength = view.values.size();
+        }
+        m_items.append(item);
+    }
+}
+
+TArrayProtocolData WireFrame::keys() const
+{
+    TArrayProtocolData keys;
+    for (const Item& item : m_items)
+        keys.append({item.key, {}});
+    return keys;
+}
+
+TProtocolData WireFrame::item(qsizetype i) const
+{
+    const Item& item = m_items.at(i);
+    const QByteArrayView values = QByteArrayView(m_bytes).sliced(item.valuesFrom, item.valuesLength);
+    return {item.key, ValueLines(values, WireLineEnd, Latin1)};
 }
 
 QByteArray FrameToWire(const QString& frame)

@@ -43,6 +43,30 @@ QString BuildItemFrame(const TProtocolData& item);
 // The items of the first complete frame in the text; empty when there is none.
 TArrayProtocolData ParseFrame(const QString& text);
 
+// The items of the first complete frame in bytes received (as ParseFrame reads them),
+// read one at a time: a long frame is held once, as its bytes, and an item's values
+// become texts only as the item is read.
+class WireFrame {
+public:
+    explicit WireFrame(QByteArray bytes);
+    WireFrame(const WireFrame&) = delete;
+    WireFrame& operator=(const WireFrame&) = delete;
+
+    qsizetype size() const { return m_items.size(); }
+    // The items with their keys alone: enough to tell which request each one answers.
+    TArrayProtocolData keys() const;
+    TProtocolData item(qsizetype i) const;
+
+private:
+    struct Item {
+        QString key;
+        qsizetype valuesFrom = 0; // the value lines, each with its line end, in m_bytes
+        qsizetype valuesLength = 0;
+    };
+    QByteArray m_bytes;
+    QList<Item> m_items;
+};
+
 // On the wire a frame is single-byte text; Latin-1 both ways keeps every byte.
 // FrameToWire throws FrameError for a character outside Latin-1.
 QByteArray FrameToWire(const QString& frame);

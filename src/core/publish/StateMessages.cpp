@@ -147,12 +147,12 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
             add(0, Quantity::GridImportToday, RoundHalfEven(flows->Imported, 3));
             add(0, Quantity::GridExportToday, RoundHalfEven(flows->Exported, 3));
             add(0, Quantity::HouseEnergyToday, RoundHalfEven(flows->HouseLoad, 3));
-            add(0, Quantity::SelfConsumedToday, RoundHalfEven(flows->SelfConsumed(), 3));
+            add(0, Quantity::SelfConsumedToday, RoundHalfEven(flows->selfConsumed(), 3));
             const auto percent = [](const std::optional<double>& p) {
                 return p ? std::optional<double>(RoundHalfEven(*p, 1)) : std::nullopt;
             };
-            add(0, Quantity::SelfConsumptionToday, percent(flows->SelfConsumptionPercent()));
-            add(0, Quantity::SelfSufficiencyToday, percent(flows->SelfSufficiencyPercent()));
+            add(0, Quantity::SelfConsumptionToday, percent(flows->selfConsumptionPercent()));
+            add(0, Quantity::SelfSufficiencyToday, percent(flows->selfSufficiencyPercent()));
         };
         const QString day = complete->left(10);
         // The minutes of the day before that came since: its figures, whole, then the new day's.

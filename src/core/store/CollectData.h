@@ -30,20 +30,47 @@ using TAWeekData = QList<TCollectData>;
 using TAMonthData = QList<TCollectData>;
 using TAYearData = QList<TCollectData>;
 
-// The buffers of one meter during one collection run.
+// A record of one instant as a run holds it: its time in naive seconds since 1970
+// (TextToSeconds; the text is made once, as its row is stored) and its number.
+struct TimedValue {
+    qint64 At = 0;
+    double Value = 0.0;
+    bool operator==(const TimedValue&) const = default;
+};
+
+// A minute reading waiting for the power of its minute: the time the minute starts,
+// the meter's reading, and the temperature at the minute's end as it came.
+struct MinuteReading {
+    qint64 At = 0;
+    double SumEnergy = 0.0;
+    std::optional<double> Temperature;
+    bool operator==(const MinuteReading&) const = default;
+};
+
+// What a run holds of one meter until the meter is stored: samples and minutes as
+// times and numbers (a week of 30-second samples is some 20 000 of them a kind), the few
+// coarse readings as the rows they become.
 struct TMetData {
-    TASecondData DemandSamples;
-    TASecondData ReadingSamples;
-    TASecondData SecondRows;
-    TAMinuteData MinuteRows;
+    QList<TimedValue> DemandSamples;  // the power at each sample
+    QList<TimedValue> ReadingSamples; // the reading at each sample
+    QList<TimedValue> MinuteDemand;   // the power of each minute, by the minute's start
+    QList<MinuteReading> MinuteRows;
     TAHourData HourRows;
     TADayData DayRows;
-    TAWeekData WeekRows; // never filled
     TAMonthData MonthRows;
     TAYearData YearRows;
 };
 
-// Indexed by meter number - 1.
-using TAMetData = QList<TMetData>;
+using TAMetData = QList<TMetData>; // index = meter number - 1
+
+// The rows of one meter that one collection run stores.
+struct TMeterRows {
+    TASecondData SecondRows;
+    TAMinuteData MinuteRows;
+    TAHourData HourRows;
+    TADayData DayRows;
+    TAMonthData MonthRows;
+    TAYearData YearRows;
+};
 
 } // namespace korvex

@@ -7,8 +7,17 @@ namespace korvex {
 // Raised for a gateway id that cannot name a database file, or a file that is not a database.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    // Told: the store has shown the message and written its exception-log line itself
+    // (a file it refuses), so whoever catches it adds neither.
+    enum class Reporting { ToCaller, Told };
+    explicit StoreError(const QString& message, Reporting reporting = Reporting::ToCaller)
+        : std::runtime_error(message.toStdString()), m_reporting(reporting)
+    {}
     QString message() const { return QString::fromStdString(what()); }
+    bool alreadyReported() const { return m_reporting == Reporting::Told; }
+
+private:
+    Reporting m_reporting;
 };
 
 // A gateway id names a file: only letters, digits, '_', '.' and '-', not starting

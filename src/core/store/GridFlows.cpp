@@ -14,14 +14,14 @@ double Summed(double value)
 
 } // namespace
 
-std::optional<double> GridFlows::SelfConsumptionPercent() const
+std::optional<double> GridFlows::selfConsumptionPercent() const
 {
     if (Generated <= 0.0)
         return std::nullopt;
-    return SelfConsumed() / Generated * 100.0;
+    return selfConsumed() / Generated * 100.0;
 }
 
-std::optional<double> GridFlows::SelfSufficiencyPercent() const
+std::optional<double> GridFlows::selfSufficiencyPercent() const
 {
     if (HouseLoad <= 0.0)
         return std::nullopt;

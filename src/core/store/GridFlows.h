@@ -21,11 +21,11 @@ struct GridFlows {
     int SkippedMinutes = 0;
 
     // The generation the house used itself, min(load, generation) minute by minute.
-    double SelfConsumed() const { return Generated - Exported; }
+    double selfConsumed() const { return Generated - Exported; }
     // The share of the generation used in the house, in per cent; nothing without generation.
-    std::optional<double> SelfConsumptionPercent() const;
+    std::optional<double> selfConsumptionPercent() const;
     // The share of the load met by the house's own generation, in per cent; nothing without load.
-    std::optional<double> SelfSufficiencyPercent() const;
+    std::optional<double> selfSufficiencyPercent() const;
 
     GridFlows& operator+=(const GridFlows& other);
 };

@@ -1,5 +1,6 @@
 #include "core/store/Ingestion.h"
 #include "core/common/Calendar.h"
+#include "core/common/Errors.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
 #include "core/store/MeasuredSpans.h"
@@ -50,42 +51,36 @@ std::optional<std::pair<QString, double>> StoredBefore(TStoreTable table, const 
     return std::pair{TextOf(q->getColumn(0)), q->getColumn(1).getDouble()};
 }
 
-QDateTime PeriodEnd(TStoreTable table, const QDateTime& start)
-{
-    switch (table) {
-    case TStoreTable::MinuteData:
-        return start.addSecs(60);
-    case TStoreTable::HourData:
-        return start.addSecs(3600);
-    case TStoreTable::DayData:
-        return start.addDays(1);
-    case TStoreTable::MonthData:
-        return start.addMonths(1);
-    default:
-        return start.addYears(1);
-    }
-}
+// A reading's time, as text and, where it is one, in seconds.
+struct ReadingAt {
+    QString text;
+    std::optional<qint64> seconds;
+};
 
 // Whether a reading at `before` is the one the period of the row at `at` starts from:
 // that of the period just before it (for seconds rows, within two sample intervals, so
 // that a sample a little late or one left out is no break).
-bool StartsFrom(TStoreTable table, const QString& before, const QString& at, qint64 sampleSeconds)
+bool StartsFrom(TStoreTable table, const ReadingAt& before, const ReadingAt& at, qint64 sampleSeconds)
 {
     if (table == TStoreTable::SecondData) {
-        const qint64 apart = TextToDateTime(before).secsTo(TextToDateTime(at));
+        if (!before.seconds || !at.seconds)
+            throw ConversionError(
+                QStringLiteral("'%1' is not a valid date and time").arg(at.seconds ? before.text : at.text));
+        const qint64 apart = *at.seconds - *before.seconds;
         return apart > 0 && apart <= 2 * sampleSeconds;
     }
-    return before == ShiftPeriods(table, at, -1);
+    if (before.seconds && at.seconds && table < TStoreTable::WeekData)
+        return *before.seconds == NextOf(table, *at.seconds, -1);
+    return before.text == ShiftPeriods(table, at.text, -1);
 }
 
 // The hours a reading's growth from the one at `before` spans: the row's period, or for
 // samples the time since the one before.
-double GrowthHours(TStoreTable table, const QString& before, const QString& at)
+double GrowthHours(TStoreTable table, const ReadingAt& before, const ReadingAt& at)
 {
-    const QDateTime end = TextToDateTime(at);
     if (table == TStoreTable::SecondData)
-        return TextToDateTime(before).secsTo(end) / 3600.0;
-    return end.secsTo(PeriodEnd(table, end)) / 3600.0;
+        return double(*at.seconds - *before.seconds) / 3600.0;
+    return HoursIn(table, TextToDateTime(at.text));
 }
 
 qint64 SampleSeconds(const QString& gatewayId)
@@ -103,21 +98,25 @@ void MeasureEnergy(TStoreTable table, QList<TCollectData>& rows)
 {
     QList<qsizetype> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&rows](qsizetype a, qsizetype b) { return rows[a].CollectTime < rows[b].CollectTime; });
+    const auto earlier = [&rows](qsizetype a, qsizetype b) { return rows[a].CollectTime < rows[b].CollectTime; };
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
     const qint64 sampleSeconds = table == TStoreTable::SecondData ? SampleSeconds(rows.first().ZQ52G_ID) : 0;
     const std::optional<TStoreTable> finer = FinerReadings(table);
     const std::shared_ptr<StoreDb> store = OpenStore(rows.first().ZQ52G_ID);
-    std::optional<std::pair<QString, double>> before = StoredBefore(table, rows[order.first()]);
+    std::optional<std::pair<ReadingAt, double>> before;
+    if (const auto stored = StoredBefore(table, rows[order.first()]))
+        before = {{stored->first, SecondsOfText(stored->first)}, stored->second};
     for (const qsizetype i : order) {
         TCollectData& row = rows[i];
         row.Energy.reset();
-        if (before && StartsFrom(table, before->first, row.CollectTime, sampleSeconds)) {
+        const ReadingAt at{row.CollectTime, SecondsOfText(row.CollectTime)};
+        if (before && StartsFrom(table, before->first, at, sampleSeconds)) {
             const double growth = row.SumEnergy - before->second;
-            const double hours = GrowthHours(table, before->first, row.CollectTime);
+            const double hours = GrowthHours(table, before->first, at);
             if (finer) {
                 // An hour … year that holds a new count has what its finer rows measured.
-                const QString end = DateTimeToText(PeriodEnd(table, TextToDateTime(row.CollectTime)));
+                const QString end = ShiftPeriods(table, row.CollectTime, 1);
                 const MeasuredSpan inside =
                     MeasuredBetween(*store, *finer, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, end);
                 row.Energy = GrowthHolds(growth, hours, inside) ? std::optional(std::max(0.0, growth)) : inside.Energy;
@@ -125,7 +124,7 @@ void MeasureEnergy(TStoreTable table, QList<TCollectData>& rows)
                 row.Energy = std::max(0.0, growth);
             }
         }
-        before = std::pair{row.CollectTime, row.SumEnergy};
+        before = std::pair{at, row.SumEnergy};
     }
 }
 
@@ -151,14 +150,15 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
         if (table == TStoreTable::MinuteData && row.Power)
             continue;
         const QDateTime start = TextToDateTime(row.CollectTime);
-        const QDateTime end = PeriodEnd(table, start);
+        const double hours = HoursIn(table, start);
         // A period whose energy is unknown has no power to tell either.
-        row.Power = row.Energy ? std::optional<double>(*row.Energy / (start.secsTo(end) / 3600.0)) : std::nullopt;
+        row.Power = row.Energy ? std::optional<double>(*row.Energy / hours) : std::nullopt;
         if (table == TStoreTable::MinuteData)
             continue;
-        if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, DateTimeToText(end))) {
+        const QString end = DateTimeToText(NextOf(table, start));
+        if (const auto measured = MeasuredMinutes(row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime, end)) {
             const bool replaces = Stored(table, row);
-            if (measured->Powers == start.secsTo(end) / 60 && replaces)
+            if (measured->Powers == qRound64(hours * 60) && replaces)
                 row.Power = measured->Power;
             if (measured->Temperature && (replaces || !row.Temperature))
                 row.Temperature = measured->Temperature;
@@ -166,7 +166,7 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
     }
 }
 
-void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData* sameRun = nullptr)
+void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMeterRows* sameRun = nullptr)
 {
     if (rows.isEmpty())
         return;
@@ -184,23 +184,22 @@ void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMetData*
 
 } // namespace
 
-void StoreSecondRows(const TASecondData& rows)
+void StoreSecondRows(TASecondData rows)
 {
     // Samples are never priced: they carry no cost.
-    TASecondData stored = rows;
-    for (TCollectData& row : stored)
+    for (TCollectData& row : rows)
         row.Cost.reset();
-    StoreReadings(TStoreTable::SecondData, stored);
+    StoreReadings(TStoreTable::SecondData, rows);
 }
-void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun)
+void StoreMinuteRows(TAMinuteData& rows, const TMeterRows* sameRun)
 {
     StoreReadings(TStoreTable::MinuteData, rows, sameRun);
 }
-void StoreHourRows(TAHourData& rows, const TMetData* sameRun)
+void StoreHourRows(TAHourData& rows, const TMeterRows* sameRun)
 {
     StoreReadings(TStoreTable::HourData, rows, sameRun);
 }
-void StoreDayRows(TADayData& rows, const TMetData* sameRun)
+void StoreDayRows(TADayData& rows, const TMeterRows* sameRun)
 {
     StoreReadings(TStoreTable::DayData, rows, sameRun);
 }

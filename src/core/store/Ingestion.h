@@ -27,12 +27,12 @@ void InsertRow(TStoreTable table, const TCollectData& row);
 // with the energy), except that a row replacing one of a period with minute rows
 // stored takes those minutes' average Power and Temperature. A minute row without a
 // Power (its power could not be read) takes its Energy over the minute.
-void StoreSecondRows(const TASecondData& rows);
+void StoreSecondRows(TASecondData rows);
 // sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
 // a month from before they are stored (PriceRows).
-void StoreMinuteRows(TAMinuteData& rows, const TMetData* sameRun = nullptr);
-void StoreHourRows(TAHourData& rows, const TMetData* sameRun = nullptr);
-void StoreDayRows(TADayData& rows, const TMetData* sameRun = nullptr);
+void StoreMinuteRows(TAMinuteData& rows, const TMeterRows* sameRun = nullptr);
+void StoreHourRows(TAHourData& rows, const TMeterRows* sameRun = nullptr);
+void StoreDayRows(TADayData& rows, const TMeterRows* sameRun = nullptr);
 void StoreMonthRows(TAMonthData& rows);
 void StoreYearRows(TAYearData& rows);
 

@@ -95,18 +95,11 @@ void LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& m
 
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     if (!meter.isEmpty()) {
-        StoreQuery q = store->query(
-            bound.isEmpty() ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
-                              " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
-                              " ORDER BY CollectTime DESC LIMIT 1"
-                            : "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
-                              " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3"
-                              " ORDER BY CollectTime DESC LIMIT 1",
-            table);
-        Bind(*q, 1, gatewayId);
-        Bind(*q, 2, meter);
-        if (!bound.isEmpty())
-            Bind(*q, 3, bound);
+        StoreQuery q = store->query("SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature,"
+                                    " Cost, Type FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3"
+                                    " ORDER BY CollectTime DESC LIMIT 1",
+                                    table);
+        BindMeterAt(*q, gatewayId, meter, UpperBound(bound));
         if (!q->executeStep())
             return;
         const TCollectData row = ReadMeterRow(*q, gatewayId, meter);
@@ -121,17 +114,13 @@ void LatestRowUpTo(TStoreTable table, const QString& gatewayId, const QString& m
         rec.Type = row.Type;
         return;
     }
-    StoreQuery q = store->query(NetTotalsSql(
-        bound.isEmpty() ? "SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1) GROUP BY"
-                          " CollectTime"
-                        : "SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
-                          " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1"
-                          " AND CollectTime <= ?2) GROUP BY CollectTime",
-        table));
+    StoreQuery q = store->query(
+        NetTotalsSql("SELECT CollectTime, %NET FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime ="
+                     " (SELECT max(CollectTime) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1"
+                     " AND CollectTime <= ?2) GROUP BY CollectTime",
+                     table));
     Bind(*q, 1, gatewayId);
-    if (!bound.isEmpty())
-        Bind(*q, 2, bound);
+    Bind(*q, 2, UpperBound(bound));
     if (!q->executeStep())
         return;
     TakeTotals(rec, ReadTotalRow(*q, gatewayId, rec.Type));

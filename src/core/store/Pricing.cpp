@@ -189,8 +189,9 @@ double PeriodUseBefore(const QList<HeldRows>& held, const QString& gatewayId, co
                        const QString& periodStart, const QString& periodEnd, const QList<TStoreTable>& finerTables,
                        const QString& before, const Reading& atBefore, TStoreTable finest)
 {
-    const QString hourStart = before.left(14) + QStringLiteral("00:00");
-    const QString dayStart = before.left(11) + QStringLiteral("00:00:00");
+    const QDateTime beforeAt = TextToDateTime(before);
+    const QString hourStart = PeriodStartText(TStoreTable::HourData, beforeAt);
+    const QString dayStart = PeriodStartText(TStoreTable::DayData, beforeAt);
     struct Level {
         TStoreTable table;
         QString to;
@@ -300,7 +301,7 @@ double TieredShares(const TTariffPrices& p, double uncovered, int periods)
 // the tier period's reading and the imported prices, each found once.
 class RowPricer {
 public:
-    RowPricer(const TTariff& tariff, TStoreTable resolution, const QList<TCollectData>& rows, const TMetData* sameRun)
+    RowPricer(const TTariff& tariff, TStoreTable resolution, const QList<TCollectData>& rows, const TMeterRows* sameRun)
         : m_tariff(tariff), m_resolution(resolution), m_rows(rows), m_gatewayId(rows.first().ZQ52G_ID),
           m_meter(rows.first().ZQ52T_ID), m_kind(settings::MetLoadOrGenerationType(m_gatewayId, m_meter.toInt()).read())
     {
@@ -346,17 +347,7 @@ public:
     }
 
 private:
-    QDateTime periodEnd(const QDateTime& at) const
-    {
-        switch (m_resolution) {
-        case TStoreTable::DayData:
-            return at.addSecs(24 * 3600 - 1);
-        case TStoreTable::MonthData:
-            return at.addMonths(1).addSecs(-1);
-        default:
-            return TextToDateTime(DateTimeToText(at).left(4) + QStringLiteral("-12-31 23:59:59"));
-        }
-    }
+    QDateTime periodEnd(const QDateTime& at) const { return EndOf(m_resolution, at); }
     bool versionBeginsWithin(const QDateTime& at) const
     {
         const bool coarse = m_resolution == TStoreTable::DayData || m_resolution == TStoreTable::MonthData
@@ -380,15 +371,14 @@ private:
     double runningTotal(const TCollectData& row, const TTariffPrices& p)
     {
         const bool daily = p.TierPeriod == TiersPerDay;
-        const QString start = daily ? row.CollectTime.left(10) + QStringLiteral(" 00:00:00")
-                                    : row.CollectTime.left(7) + QStringLiteral("-01 00:00:00");
+        const TStoreTable period = daily ? TStoreTable::DayData : TStoreTable::MonthData;
+        const QString start = PeriodStartText(period, TextToDateTime(row.CollectTime));
         const double energy = *row.Energy;
-        const double before =
-            m_useAtEnd && m_useAtEnd->first == row.CollectTime && row.CollectTime != start
-                ? m_useAtEnd->second
-                : PeriodUseBefore(m_held, m_gatewayId, m_meter, start, daily ? _incDay(start, 1) : _incMonth(start, 1),
-                                  daily ? DayFinerTables : MonthFinerTables, row.CollectTime,
-                                  Reading{row.CollectTime, row.SumEnergy - energy}, m_resolution);
+        const double before = m_useAtEnd && m_useAtEnd->first == row.CollectTime && row.CollectTime != start
+                                  ? m_useAtEnd->second
+                                  : PeriodUseBefore(m_held, m_gatewayId, m_meter, start, ShiftPeriods(period, start, 1),
+                                                    daily ? DayFinerTables : MonthFinerTables, row.CollectTime,
+                                                    Reading{row.CollectTime, row.SumEnergy - energy}, m_resolution);
         m_useAtEnd.emplace(ShiftPeriods(m_resolution, row.CollectTime, 1), before + energy);
         return before + energy;
     }
@@ -469,7 +459,7 @@ private:
 
 } // namespace
 
-void PriceRows(const TTariff& tariff, TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun)
+void PriceRows(const TTariff& tariff, TStoreTable resolution, QList<TCollectData>& rows, const TMeterRows* sameRun)
 {
     if (rows.isEmpty())
         return;
@@ -483,16 +473,16 @@ void PriceRows(const TTariff& tariff, TStoreTable resolution, QList<TCollectData
         rows[i].Cost = pricer.cost(rows[i]);
 }
 
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMetData* sameRun)
+void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMeterRows* sameRun)
 {
     PriceRows(CurrentTariff(), resolution, rows, sameRun);
 }
 
 double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy)
 {
-    const QString monthStart = time.left(7) + QStringLiteral("-01 00:00:00");
-    return PeriodUseBefore({}, gatewayId, meter, monthStart, _incMonth(monthStart, 1), MonthFinerTables, time,
-                           Reading{time, sumEnergy}, TStoreTable::MinuteData);
+    const QString monthStart = PeriodStartText(TStoreTable::MonthData, TextToDateTime(time));
+    return PeriodUseBefore({}, gatewayId, meter, monthStart, ShiftPeriods(TStoreTable::MonthData, monthStart, 1),
+                           MonthFinerTables, time, Reading{time, sumEnergy}, TStoreTable::MinuteData);
 }
 
 double SumCostBetween(TStoreTable table, const QString& gatewayId, const QString& meter, const QDateTime& from,

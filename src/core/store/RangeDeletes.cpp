@@ -32,30 +32,7 @@ struct Bounds {
 Bounds RangeBounds(int kind, const QDateTime& to, const QDateTime& from)
 {
     const TStoreTable table = KindTable(kind);
-    QDateTime last = TextToDateTime(RangePeriodStart(kind, to));
-    switch (table) {
-    case TStoreTable::MinuteData:
-        last = last.addSecs(59);
-        break;
-    case TStoreTable::HourData:
-        last = last.addSecs(3599);
-        break;
-    case TStoreTable::DayData:
-        last = last.addSecs(86399);
-        break;
-    case TStoreTable::WeekData:
-        last = last.addDays(6).addSecs(86399);
-        break;
-    case TStoreTable::MonthData:
-        last = last.addMonths(1).addSecs(-1);
-        break;
-    case TStoreTable::YearData:
-        last = last.addYears(1).addSecs(-1);
-        break;
-    case TStoreTable::SecondData:
-        break;
-    }
-    return {table, RangePeriodStart(kind, from), DateTimeToText(last), to < from};
+    return {table, RangePeriodStart(kind, from), PeriodEndText(table, RangePeriodStart(kind, to)), to < from};
 }
 
 void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QDateTime& from)
@@ -91,9 +68,7 @@ void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QD
 
 QString RangePeriodStart(int kind, const QDateTime& t)
 {
-    const TStoreTable table = KindTable(kind);
-    return table == TStoreTable::WeekData ? PeriodStartText(TStoreTable::DayData, WeekStart(t))
-                                          : PeriodStartText(table, t);
+    return PeriodStartText(KindTable(kind), t);
 }
 
 int CountRange(int kind, const QDateTime& to, const QDateTime& from)

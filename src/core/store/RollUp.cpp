@@ -19,16 +19,13 @@ namespace {
 struct Level {
     TStoreTable Source;
     TStoreTable Target;
-    int Keep; // leading characters of the newest minute's time
-    const char* StartTail;
-    const char* EndTail;
 };
 
 constexpr Level Levels[] = {
-    {TStoreTable::MinuteData, TStoreTable::HourData, 14, "00:00", "59:59"},
-    {TStoreTable::HourData, TStoreTable::DayData, 11, "00:00:00", "23:59:59"},
-    {TStoreTable::DayData, TStoreTable::MonthData, 8, "01 00:00:00", "31 23:59:59"},
-    {TStoreTable::MonthData, TStoreTable::YearData, 4, "-01-01 00:00:00", "-12-31 23:59:59"},
+    {TStoreTable::MinuteData, TStoreTable::HourData},
+    {TStoreTable::HourData, TStoreTable::DayData},
+    {TStoreTable::DayData, TStoreTable::MonthData},
+    {TStoreTable::MonthData, TStoreTable::YearData},
 };
 
 QString ErrorText(const std::exception& e)
@@ -87,7 +84,7 @@ namespace {
 
 QString PeriodStart(const Level& level, const TCollectData& src)
 {
-    return src.CollectTime.left(level.Keep) + QLatin1StringView(level.StartTail);
+    return PeriodStartText(level.Target, TextToDateTime(src.CollectTime));
 }
 
 // The meter's reading at the period's start: held by the row of the period just before it
@@ -116,21 +113,18 @@ std::optional<double> StartReading(StoreDb& db, const Level& level, const TColle
 // period is over: its stored row is the gateway's, not one to rebuild from minutes.
 bool LaterPeriodStored(StoreDb& db, const Level& level, const TCollectData& src, const QString& bound)
 {
-    StoreQuery q =
-        db.query(bound.isEmpty() ? "SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3 LIMIT 1"
-                                 : "SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3"
-                                   " AND CollectTime <= ?4 LIMIT 1",
-                 level.Target);
+    StoreQuery q = db.query("SELECT 1 FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime > ?3"
+                            " AND CollectTime <= ?4 LIMIT 1",
+                            level.Target);
     BindMeterAt(*q, src.ZQ52G_ID, src.ZQ52T_ID, PeriodStart(level, src));
-    if (!bound.isEmpty())
-        Bind(*q, 4, bound);
+    Bind(*q, 4, UpperBound(bound));
     return q->executeStep();
 }
 
 void WritePeriod(StoreDb& db, const Level& level, const TCollectData& src)
 {
     const QString start = PeriodStart(level, src);
-    const QString end = src.CollectTime.left(level.Keep) + QLatin1StringView(level.EndTail);
+    const QString end = PeriodEndText(level.Target, start);
     const Aggregate a = AggregateRows(db, level.Source, src.ZQ52G_ID, src.ZQ52T_ID, start, end, true);
     if (!a.Any)
         throw StoreError(
@@ -257,7 +251,7 @@ std::map<QString, WeekFigures> WeeksOfDays(StoreDb& db, const QString& gatewayId
                             " AS Week, avg(Power), sum(Energy), avg(Temperature), sum(Cost), max(CollectTime),"
                             " SumEnergy FROM DayData WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime <= ?3"
                             " GROUP BY Week");
-    BindMeterAt(*q, gatewayId, meter, bound.isEmpty() ? QStringLiteral("\u00FF") : bound);
+    BindMeterAt(*q, gatewayId, meter, UpperBound(bound));
     std::map<QString, WeekFigures> weeks;
     while (q->executeStep()) {
         const QString week = TextOf(q->getColumn(0));
@@ -338,17 +332,6 @@ void UpdateWeekRow(const TCollectData& row)
     Bind(*q, 5, row.ZQ52G_ID);
     Bind(*q, 6, row.ZQ52T_ID);
     Bind(*q, 7, row.CollectTime);
-    q->exec();
-}
-
-void DeleteRowAt(const TCollectData& row, TStoreTable table)
-{
-    if (row.ZQ52G_ID.isEmpty())
-        return;
-    const std::shared_ptr<StoreDb> store = OpenStore(row.ZQ52G_ID);
-    store->requireWritable();
-    StoreQuery q = store->query("DELETE FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2 AND CollectTime = ?3", table);
-    BindMeterAt(*q, row.ZQ52G_ID, row.ZQ52T_ID, row.CollectTime);
     q->exec();
 }
 

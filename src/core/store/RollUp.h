@@ -46,7 +46,5 @@ std::optional<MeasuredAverages> MeasuredMinutes(const QString& gatewayId, const 
 
 // Sets Power, Energy, Temperature and Cost of the week row with the row's identity.
 void UpdateWeekRow(const TCollectData& row);
-// Deletes the rows with the row's gateway, meter and CollectTime; nothing for an empty gateway.
-void DeleteRowAt(const TCollectData& row, TStoreTable table);
 
 } // namespace korvex

@@ -66,8 +66,7 @@ TCollectData LatestReportedRow(TStoreTable table, const QString& gatewayId, cons
     rec.ZQ52G_ID = gatewayId;
     rec.ZQ52T_ID = meter;
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
-    // Without a bound ?3 lies after every time text.
-    const QString upTo = bound.isEmpty() ? QStringLiteral("\u00FF") : bound;
+    const QString upTo = UpperBound(bound);
     const bool marked = HasMarks(*store);
     StoreQuery q = store->query(
         marked ? "SELECT ZQ52G_ID, ZQ52T_ID, CollectTime, Power, SumEnergy, Energy, Temperature, Cost, Type FROM %T r"

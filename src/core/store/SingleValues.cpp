@@ -94,10 +94,10 @@ TTemperatureRange DayTemperatureRange(const QString& gatewayId, const QDateTime&
     static const std::string sql = OverEveryMetersMinutes("max(Temperature), min(Temperature)");
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query(sql);
-    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QDateTime day = StartOf(TStoreTable::DayData, date);
     Bind(*q, 1, gatewayId);
-    Bind(*q, 2, day + QStringLiteral(" 00:00:00"));
-    Bind(*q, 3, day + QStringLiteral(" 23:59:59"));
+    Bind(*q, 2, DateTimeToText(day));
+    Bind(*q, 3, DateTimeToText(EndOf(TStoreTable::DayData, day)));
     TTemperatureRange range;
     if (q->executeStep()) {
         range.Highest = OptionalOf(q->getColumn(0));
@@ -142,8 +142,8 @@ std::optional<double> AverageDailyEnergy(const QString& gatewayId, qint32 type)
     const QDateTime today = Now();
     Bind(*q, 1, gatewayId);
     q->bind(2, type);
-    Bind(*q, 3, today.addDays(-31).toString(QStringLiteral("yyyy-MM-01 00:00:00")));
-    Bind(*q, 4, today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    Bind(*q, 3, PeriodStartText(TStoreTable::MonthData, today.addDays(-31)));
+    Bind(*q, 4, PeriodStartText(TStoreTable::DayData, today.addDays(-1)));
     return Round3(ValueOf(q));
 }
 

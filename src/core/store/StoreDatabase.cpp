@@ -290,6 +290,11 @@ void Bind(SQLite::Statement& q, int index, const QString& text)
     q.bind(index, text.toStdString());
 }
 
+QString UpperBound(const QString& bound)
+{
+    return bound.isEmpty() ? QStringLiteral("\u00FF") : bound;
+}
+
 void BindMeterAt(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& time)
 {
     Bind(q, 1, gatewayId);
@@ -389,11 +394,40 @@ void ReadValues(SQLite::Statement& q, TCollectData& r)
     r.Type = q.getColumn(8).getInt();
 }
 
-void BindRow(SQLite::Statement& q, const TCollectData& row)
+// The UTF-8 of a row's texts, kept beside the statement while it runs (the bind does
+// not copy), made again only when a text differs from the row before's.
+struct RowTexts {
+    QString gateway, meter;
+    std::string gatewayBytes, meterBytes, timeBytes;
+};
+
+void Utf8Into(std::string& bytes, const QString& text)
 {
-    Bind(q, 1, row.ZQ52G_ID);
-    Bind(q, 2, row.ZQ52T_ID);
-    Bind(q, 3, row.CollectTime);
+    bytes.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80) {
+            bytes = text.toStdString();
+            return;
+        }
+        bytes[size_t(i)] = char(c);
+    }
+}
+
+void BindRow(SQLite::Statement& q, const TCollectData& row, RowTexts& texts)
+{
+    if (texts.gatewayBytes.empty() || texts.gateway != row.ZQ52G_ID) {
+        texts.gateway = row.ZQ52G_ID;
+        Utf8Into(texts.gatewayBytes, row.ZQ52G_ID);
+    }
+    if (texts.meterBytes.empty() || texts.meter != row.ZQ52T_ID) {
+        texts.meter = row.ZQ52T_ID;
+        Utf8Into(texts.meterBytes, row.ZQ52T_ID);
+    }
+    Utf8Into(texts.timeBytes, row.CollectTime);
+    q.bindNoCopy(1, texts.gatewayBytes);
+    q.bindNoCopy(2, texts.meterBytes);
+    q.bindNoCopy(3, texts.timeBytes);
     BindOptional(q, 4, row.Power);
     q.bind(5, row.SumEnergy);
     BindOptional(q, 6, row.Energy);
@@ -445,9 +479,10 @@ void WriteRows(StoreDb& db, TStoreTable table, const QList<TCollectData>& rows)
     WidenTypeSpans(db, table, rows);
     StoreQuery q = db.query("INSERT OR REPLACE INTO %T VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", table);
     qsizetype written = 0;
+    RowTexts texts;
     try {
         for (const TCollectData& row : rows) {
-            BindRow(*q, row);
+            BindRow(*q, row, texts);
             q->exec();
             q->reset();
             ++written;

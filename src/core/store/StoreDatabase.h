@@ -94,6 +94,9 @@ void BindMeterAt(SQLite::Statement& q, const QString& gatewayId, const QString& 
 void BindMeterRange(SQLite::Statement& q, const QString& gatewayId, const QString& meter, const QString& from,
                     const QString& to);
 QString TextOf(const SQLite::Column& column);
+// An upper bound of times: the bound, or without one a text after every time text, so one
+// statement serves both.
+QString UpperBound(const QString& bound);
 
 // Rounding on reading: power and energies to 3 decimals, temperature and cost to 2.
 double Round3(double value);

@@ -74,10 +74,11 @@ std::map<QString, Refusal>& Refusals()
     return refusals;
 }
 
-// reason completes a sentence about the file: "is not a database".
+// reason completes a sentence about the file: "is not a database". The user has been
+// told, when it was first refused.
 [[noreturn]] void Refuse(const QString& path, const QString& reason)
 {
-    throw StoreError(path + u' ' + reason);
+    throw StoreError(path + u' ' + reason, StoreError::Reporting::Told);
 }
 
 [[noreturn]] void RefuseFile(const QString& path, const QString& reason)

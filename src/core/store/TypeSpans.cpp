@@ -1,6 +1,6 @@
 #include "core/store/TypeSpans.h"
 #include "core/store/StoreDatabase.h"
-#include <map>
+#include <algorithm>
 
 namespace korvex {
 
@@ -8,24 +8,38 @@ void WidenTypeSpans(StoreDb& db, TStoreTable table, const QList<TCollectData>& r
 {
     if (!db.keyed())
         return;
-    std::map<std::pair<QString, qint32>, TTypeSpan> spans;
+    // A batch is one gateway's and nearly always one type's: the span of the row before
+    // is looked at first.
+    struct Span {
+        QString gateway;
+        qint32 type;
+        TTypeSpan span;
+    };
+    QList<Span> spans;
+    qsizetype current = -1;
     for (const TCollectData& row : rows) {
-        const auto [at, added] =
-            spans.try_emplace({row.ZQ52G_ID, row.Type}, TTypeSpan{row.CollectTime, row.CollectTime});
-        if (!added) {
-            at->second.First = std::min(at->second.First, row.CollectTime);
-            at->second.Last = std::max(at->second.Last, row.CollectTime);
+        if (current < 0 || spans[current].type != row.Type || spans[current].gateway != row.ZQ52G_ID) {
+            current = std::find_if(spans.cbegin(), spans.cend(),
+                                   [&row](const Span& s) { return s.type == row.Type && s.gateway == row.ZQ52G_ID; })
+                      - spans.cbegin();
+            if (current == spans.size())
+                spans.append({row.ZQ52G_ID, row.Type, {row.CollectTime, row.CollectTime}});
         }
+        TTypeSpan& span = spans[current].span;
+        if (row.CollectTime < span.First)
+            span.First = row.CollectTime;
+        else if (row.CollectTime > span.Last)
+            span.Last = row.CollectTime;
     }
     StoreQuery q = db.query("INSERT INTO TypeSpans VALUES (?1, ?2, ?3, ?4, ?5)"
                             " ON CONFLICT (TableName, ZQ52G_ID, Type) DO UPDATE"
                             " SET First = min(First, excluded.First), Last = max(Last, excluded.Last)");
-    for (const auto& [key, span] : spans) {
+    for (const Span& s : std::as_const(spans)) {
         q->bind(1, TableName(table));
-        Bind(*q, 2, key.first);
-        q->bind(3, key.second);
-        Bind(*q, 4, span.First);
-        Bind(*q, 5, span.Last);
+        Bind(*q, 2, s.gateway);
+        q->bind(3, s.type);
+        Bind(*q, 4, s.span.First);
+        Bind(*q, 5, s.span.Last);
         q->exec();
         q->reset();
     }

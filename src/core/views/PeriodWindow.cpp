@@ -7,27 +7,15 @@ namespace korvex {
 
 QDateTime TwoWeekStart(const QDateTime& t)
 {
-    // Sunday is day 1 of the week here, Qt counts Monday 1 … Sunday 7.
-    const int dayOfWeek = t.date().dayOfWeek() % 7 + 1;
-    const QDate sunday = t.date().addDays(-dayOfWeek - 6);
-    return MakeDateTime(sunday.year(), sunday.month(), sunday.day());
+    return NextOf(TStoreTable::WeekData, StartOf(TStoreTable::WeekData, t), -1);
 }
 
 namespace {
 
 QDateTime Paged(TPeriod period, const QDateTime& anchor, int pages)
 {
-    switch (period) {
-    case TPeriod::Day:
-        return anchor.addDays(pages);
-    case TPeriod::Week:
-        return anchor.addDays(14LL * pages);
-    case TPeriod::Month:
-        return anchor.addMonths(pages);
-    case TPeriod::Year:
-        break;
-    }
-    return anchor.addYears(pages);
+    // The week screen shows two weeks: a page is two of them.
+    return NextOf(PeriodTable(period), anchor, period == TPeriod::Week ? 2 * pages : pages);
 }
 
 } // namespace
@@ -66,34 +54,15 @@ TSlotGrid PeriodGrid(TPeriod period, const QDateTime& anchor)
 
 QDateTime PeriodStart(TPeriod period, const QDateTime& t)
 {
-    const QDate d = t.date();
-    switch (period) {
-    case TPeriod::Day:
-        break;
-    case TPeriod::Week:
-        return TwoWeekStart(t).addDays(7);
-    case TPeriod::Month:
-        return MakeDateTime(d.year(), d.month(), 1);
-    case TPeriod::Year:
-        return MakeDateTime(d.year(), 1, 1);
-    }
-    return MakeDateTime(d.year(), d.month(), d.day());
+    return StartOf(PeriodTable(period), t);
 }
 
 TShownSpan PeriodSpan(TPeriod period, const QDateTime& anchor)
 {
     const QDateTime start = PeriodStart(period, anchor);
-    switch (period) {
-    case TPeriod::Day:
-        break;
-    case TPeriod::Week:
-        return {TwoWeekStart(anchor), start.addDays(7)};
-    case TPeriod::Month:
-        return {start, start.addMonths(1)};
-    case TPeriod::Year:
-        return {start, start.addYears(1)};
-    }
-    return {start, start.addDays(1)};
+    if (period == TPeriod::Week)
+        return {TwoWeekStart(anchor), NextOf(TStoreTable::WeekData, start)};
+    return {start, NextOf(PeriodTable(period), start)};
 }
 
 TStoreTable PeriodTable(TPeriod period)

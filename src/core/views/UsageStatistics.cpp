@@ -28,9 +28,10 @@ bool Counts(const TCollectData& row, TRowPeriod period, const std::optional<QDat
     const std::optional<QDateTime> start = StoredTime(row.CollectTime);
     if (!start)
         return false;
-    const QDateTime end = period == TRowPeriod::Day    ? start->addDays(1)
-                          : period == TRowPeriod::Week ? start->addDays(7)
-                                                       : start->addMonths(1);
+    const TStoreTable table = period == TRowPeriod::Day    ? TStoreTable::DayData
+                              : period == TRowPeriod::Week ? TStoreTable::WeekData
+                                                           : TStoreTable::MonthData;
+    const QDateTime end = NextOf(table, *start);
     return !(*newestHour >= *start && *newestHour < end);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/device/TfrmGooglePowerMeter.h"
 #include "core/common/Settings.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FormControls.h"
-#include "ui/shell/DesktopOpen.h"
 #include <QCheckBox>
 #include <QPushButton>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/kit/DeviceForm.h"
+#include "ui/screen/DeviceForm.h"
 
 class QCheckBox;
 

@@ -1,5 +1,4 @@
 #include "ui/device/TfrmLan.h"
-#include "core/common/Environment.h"
 #include "core/common/MessageService.h"
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
@@ -9,7 +8,6 @@
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormSave.h"
-#include "ui/shell/GatewayMenu.h"
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -206,16 +204,7 @@ void TfrmLan::saving(FormSave& write)
     write.set(settings::GatewayHost(section), gateway->Host)
         .set(settings::GatewayID(section), id)
         .set(settings::MacAddress(id), section)
-        .then([section, id] {
-            QMenu* system = SharedMenuOf(SharedMenu::System);
-            if (!system) { // a screen on its own, without the program's menus
-                SelectGateway(section, id);
-                return;
-            }
-            ClearGatewayMenu(system);
-            BuildGatewayMenu(system);
-            SelectGatewayByCaption(u"Gateway_"_s + id, system);
-        });
+        .then([this, section, id] { context().navigator.gatewaysChanged(section, id); });
 }
 
 void TfrmLan::uploadSettings()

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/link/connection/Discovery.h"
-#include "ui/kit/DeviceForm.h"
+#include "ui/screen/DeviceForm.h"
 
 class QCheckBox;
 class QLineEdit;

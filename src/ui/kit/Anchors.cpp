@@ -17,7 +17,7 @@ int Shift(double share, int growth)
 
 } // namespace
 
-void SetAnchors(QWidget* control, const TAnchors& anchors)
+void SetAnchors(QWidget* control, const Anchors& anchors)
 {
     control->setProperty(kAnchors, QVariant::fromValue(anchors));
 }
@@ -30,7 +30,7 @@ void FollowResize(QWidget* screen, const QSize& design, const QSize& from, const
         const QVariant value = child->property(kAnchors);
         if (!value.isValid() || child->isWindow())
             continue;
-        const TAnchors a = value.value<TAnchors>();
+        const Anchors a = value.value<Anchors>();
         const QRect g = child->geometry();
         const int left = g.left() + Shift(a.Left, toW) - Shift(a.Left, fromW);
         const int right = g.left() + g.width() + Shift(a.Right, toW) - Shift(a.Right, fromW);

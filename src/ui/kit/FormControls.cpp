@@ -1,6 +1,6 @@
 #include "ui/kit/FormControls.h"
 #include "core/common/Settings.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

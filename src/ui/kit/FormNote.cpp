@@ -1,6 +1,6 @@
 #include "ui/kit/FormNote.h"
 #include "core/common/Settings.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QPushButton>
 
 namespace korvex {

@@ -1,7 +1,7 @@
 #include "ui/settings/TariffPageControls.h"
 #include "core/common/Settings.h"
+#include "ui/kit/Chrome.h"
 #include "ui/kit/FormControls.h"
-#include "ui/shell/Chrome.h"
 #include <QLabel>
 #include <QPushButton>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include <array>
 
 class QCheckBox;

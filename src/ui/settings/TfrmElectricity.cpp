@@ -27,7 +27,7 @@ enum Column { ApplianceColumn, ConsumptionColumn, PowerColumn };
 // The three columns (246 + 100 + 100), the row numbers and a scroll bar.
 constexpr int kGridWidth = 478;
 constexpr int kGridLeft = (kScreenWidth - kGridWidth) / 2;
-constexpr TAnchors kCentreTop{0.5, 0.5, 0, 0};
+constexpr Anchors kCentreTop{0.5, 0.5, 0, 0};
 
 QString NumberText(const std::optional<double>& value)
 {
@@ -383,7 +383,7 @@ void TfrmElectricity::nbPostClick()
 
 void TfrmElectricity::lblGuideClick()
 {
-    OpenPopup(ScreenId::EnergySavingTips);
+    context().navigator.openPopup(ScreenId::EnergySavingTips);
 }
 
 void TfrmElectricity::enableNavigator()

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/store/Appliances.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 
 class QTableWidget;
 class QTableWidgetItem;

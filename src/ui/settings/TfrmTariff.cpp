@@ -369,14 +369,14 @@ void TfrmTariff::wire()
            [this] { btnSaveClick(); });
     for (int n = 0; n < int(m_rates.size()); ++n) {
         RateRow& row = m_rates[size_t(n)];
-        on(row.color, &ClickableLabel::clicked, QStringLiteral("RateColorClick"), [this, n] { RateColorClick(n); });
+        on(row.color, &ClickableLabel::clicked, QStringLiteral("rateColorClick"), [this, n] { rateColorClick(n); });
         for (int d = 0; d < 7; ++d)
-            on(row.days[size_t(d)], &ClickableLabel::clicked, QStringLiteral("DayCellClick"),
-               [this, n, d] { DayCellClick(n, d); });
+            on(row.days[size_t(d)], &ClickableLabel::clicked, QStringLiteral("dayCellClick"),
+               [this, n, d] { dayCellClick(n, d); });
         if (n == 0)
             continue;
-        on(row.start, &QTimeEdit::timeChanged, QStringLiteral("RateStartTimeChange"), [this, n] { RateTimeChange(n); });
-        on(row.end, &QTimeEdit::timeChanged, QStringLiteral("RateEndTimeChange"), [this, n] { RateTimeChange(n); });
+        on(row.start, &QTimeEdit::timeChanged, QStringLiteral("rateStartTimeChange"), [this, n] { rateTimeChange(n); });
+        on(row.end, &QTimeEdit::timeChanged, QStringLiteral("rateEndTimeChange"), [this, n] { rateTimeChange(n); });
     }
     on(m_imgTurntable, &PressableLabel::pressed, QStringLiteral("imgTurntableMouseDown"),
        [this](QPoint at) { imgTurntableMouseDown(at); });
@@ -420,7 +420,7 @@ void TfrmTariff::spinTariffNumsChange()
     m_pnlTariff->resize(m_pnlTariff->width(), RatePanelHeight(m_spinTariffNums->value()));
 }
 
-void TfrmTariff::RateColorClick(int row)
+void TfrmTariff::rateColorClick(int row)
 {
     const std::optional<QColor> chosen =
         context().colors.chooseColor(RateQColor(m_rates[size_t(row)].color->property("rateColor").toUInt()));
@@ -429,13 +429,13 @@ void TfrmTariff::RateColorClick(int row)
         setRateColor(row, RateColorValue(*chosen));
 }
 
-void TfrmTariff::DayCellClick(int row, int day)
+void TfrmTariff::dayCellClick(int row, int day)
 {
     ClickableLabel* cell = m_rates[size_t(row)].days[size_t(day)];
     setDayCell(cell, cell->property("state").toString() != u"1");
 }
 
-void TfrmTariff::RateTimeChange(int row)
+void TfrmTariff::rateTimeChange(int row)
 {
     // A slice ends after it starts, on the same day: an hour after its start, or at the
     // midnight that ends the day when that would pass it.

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/tariff/TariffSettings.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include <QTime>
 #include <array>
 
@@ -43,9 +43,9 @@ public:
     void pageRateChange(int page);
     void spinThresoldNumsChange();
     void spinTariffNumsChange();
-    void RateColorClick(int row);
-    void DayCellClick(int row, int day);
-    void RateTimeChange(int row);
+    void rateColorClick(int row);
+    void dayCellClick(int row, int day);
+    void rateTimeChange(int row);
     void imgTurntableMouseDown(QPoint at);
     void btnPricesImportClick();
     void btnChargesSaveClick();

@@ -1,6 +1,6 @@
 #include "ui/shell/AlertBanner.h"
 #include "core/store/AlertRecords.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>

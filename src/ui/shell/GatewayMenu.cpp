@@ -3,8 +3,8 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/link/Messages.h"
+#include "ui/screen/ScreenForm.h"
 #include "ui/shell/Navigation.h"
-#include "ui/shell/ScreenForm.h"
 #include <QActionGroup>
 #include <QMenu>
 

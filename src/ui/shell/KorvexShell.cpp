@@ -95,8 +95,8 @@ constexpr struct {
 } // namespace
 
 KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> clock)
-    : m_context{m_link, m_engine, std::move(clock), messages, m_prompt, m_colors},
-      m_window(std::make_unique<KorvexWindow>())
+    : m_window(std::make_unique<KorvexWindow>()), m_context{m_link,   m_engine, std::move(clock), messages,
+                                                            m_prompt, m_colors, *m_window}
 {
     m_link.setConfigurationReceiver(ActiveFormMessages());
     AttachCollection(m_link, m_engine);
@@ -106,13 +106,13 @@ KorvexShell::KorvexShell(MessageService& messages, std::function<QDateTime()> cl
     m_main = qobject_cast<TfrmMain*>(m_window->screen(Main));
     m_engine.setMainScreen(m_main, m_main);
     m_engine.setActiveScreen(ActiveFormMessages(), m_main);
-    m_window->setCloseQuery([this] { return m_main->FormCloseQuery(); });
+    m_window->setCloseQuery([this] { return m_main->canClose(); });
     // Only the program that collects into the folder sends its outbox.
     if (!m_collectionLock.tryLock()) {
-        m_main->ViewBackgroundCollection();
+        m_main->viewBackgroundCollection();
     } else {
         AttachForwarding(m_engine);
-        m_main->FollowAlerts(AttachAlerts(m_engine, publisher));
+        m_main->followAlerts(AttachAlerts(m_engine, publisher));
     }
 }
 
@@ -129,7 +129,7 @@ KorvexShell::~KorvexShell()
 void KorvexShell::showMain()
 {
     m_window->showAtStart();
-    SwitchScreen(Main);
+    m_window->switchTo(Main);
 }
 
 } // namespace korvex

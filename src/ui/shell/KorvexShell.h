@@ -5,7 +5,7 @@
 #include "core/common/Clock.h"
 #include "core/link/connection/TcpCommunication.h"
 #include "ui/kit/Dialogs.h"
-#include "ui/kit/ScreenContext.h"
+#include "ui/screen/ScreenContext.h"
 #include <memory>
 
 namespace korvex {
@@ -42,8 +42,8 @@ private:
     CollectionEngine m_engine{m_sender};
     DialogTextPrompt m_prompt;
     DialogColorChooser m_colors;
-    ScreenContext m_context;
     std::unique_ptr<KorvexWindow> m_window;
+    ScreenContext m_context;
     TfrmMain* m_main = nullptr;
 };
 

@@ -1,9 +1,12 @@
 #include "ui/shell/KorvexWindow.h"
+#include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
+#include "ui/kit/Chrome.h"
 #include "ui/kit/HandlerGuard.h"
-#include "ui/shell/Chrome.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/PopupForm.h"
+#include "ui/screen/ScreenForm.h"
+#include "ui/shell/GatewayMenu.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -97,6 +100,29 @@ void KorvexWindow::switchTo(ScreenId id)
     target->enter();
 }
 
+void KorvexWindow::openPopup(ScreenId popup)
+{
+    if (auto* form = qobject_cast<PopupForm*>(screen(popup)))
+        form->popUp();
+}
+
+QMenu* KorvexWindow::sharedMenu(SharedMenu menu)
+{
+    return SharedMenuOf(menu);
+}
+
+void KorvexWindow::gatewaysChanged(const QString& section, const QString& gatewayId)
+{
+    QMenu* system = SharedMenuOf(SharedMenu::System);
+    if (!system) { // a screen on its own, without the program's menus
+        SelectGateway(section, gatewayId);
+        return;
+    }
+    ClearGatewayMenu(system);
+    BuildGatewayMenu(system);
+    SelectGatewayByCaption(QStringLiteral("Gateway_") + gatewayId, system);
+}
+
 void KorvexWindow::openCollectMenu()
 {
     if (m_current)
@@ -106,7 +132,7 @@ void KorvexWindow::openCollectMenu()
 void KorvexWindow::backToMain()
 {
     if (m_current && !m_current->isMainScreen())
-        SwitchScreen(ScreenId::Main);
+        switchTo(ScreenId::Main);
 }
 
 void KorvexWindow::bringToFront()

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/screen/ScreenNavigator.h"
 #include "ui/shell/Navigation.h"
 #include <QWidget>
 #include <array>
@@ -15,8 +16,9 @@ class ScreenForm;
 // asked for (shown, or reached by screen()), so that a start builds the main screen alone. It is 981 x 611 at least and
 // may be resized and maximised (the screens grow with it); its size is kept in SystemBasic.ini [Window] between starts.
 // The window manager's close does what EXIT does: it asks the close query, then ends the program. F10 or Alt alone
-// opens COLLECT of the shown screen; Escape goes back to the main screen.
-class KorvexWindow : public QWidget {
+// opens COLLECT of the shown screen; Escape goes back to the main screen. It is the
+// navigator of every screen in it.
+class KorvexWindow : public QWidget, public ScreenNavigator {
     Q_OBJECT
 public:
     KorvexWindow();
@@ -35,15 +37,17 @@ public:
     // The page shown; nullptr before the first switch.
     ScreenForm* currentScreen() const { return m_current; }
     // FormHide of the page shown, then the target page and its FormShow.
-    void switchTo(ScreenId id);
+    void switchTo(ScreenId id) override;
+    void openPopup(ScreenId popup) override;
+    QMenu* sharedMenu(SharedMenu menu) override;
+    void gatewaysChanged(const QString& section, const QString& gatewayId) override;
     // Asked before every close; false keeps the window open.
     void setCloseQuery(std::function<bool()> canClose) { m_canClose = std::move(canClose); }
     // Restores the window when minimised and puts it on top, with the keyboard.
     void bringToFront();
     // Shows the window at the start, maximised when it was at the last close.
     void showAtStart();
-    // Maximises the window, or gives it its normal size again.
-    void toggleMaximized();
+    void toggleMaximized() override;
 
     // The size to start at from the size kept (0 when none): at least the screens' own
     // size, and no larger than the room the desktop gives.

@@ -1,6 +1,7 @@
 // The three pop-up menus of the main screen, which every screen opens from its strip.
 #include "core/common/Settings.h"
 #include "ui/shell/GatewayMenu.h"
+#include "ui/shell/Navigation.h"
 #include "ui/shell/TfrmMain.h"
 #include <QActionGroup>
 #include <QKeyEvent>
@@ -145,7 +146,7 @@ void TfrmMain::buildMenus()
         QAction* action = AddItem(item.inNetwork ? network : m_popMenuSystem, item.name, item.key, item.text);
         action->setVisible(!item.hidden);
         on(action, &QAction::triggered, item.name.toString() + QStringLiteral("Click"),
-           [target = item.target] { SwitchScreen(target); });
+           [this, target = item.target] { context().navigator.switchTo(target); });
     }
     // The gateway items come and go; their group stays and takes every click.
     on(GatewayItems(m_popMenuSystem), &QActionGroup::triggered, QStringLiteral("SelectGatewayItem"),

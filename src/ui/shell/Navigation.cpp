@@ -1,7 +1,6 @@
 #include "ui/shell/Navigation.h"
+#include "ui/screen/ScreenForm.h"
 #include "ui/shell/KorvexWindow.h"
-#include "ui/shell/PopupForm.h"
-#include "ui/shell/ScreenForm.h"
 #include <QMenu>
 #include <QPointer>
 #include <array>
@@ -33,18 +32,6 @@ QWidget* Screen(ScreenId id)
 ScreenForm* ActiveForm()
 {
     return g_window ? g_window->currentScreen() : nullptr;
-}
-
-void SwitchScreen(ScreenId to)
-{
-    if (g_window)
-        g_window->switchTo(to);
-}
-
-void OpenPopup(ScreenId popup)
-{
-    if (auto* form = ScreenAs<PopupForm>(popup))
-        form->popUp();
 }
 
 void RegisterSharedMenus(QMenu* collect, QMenu* system, QMenu* help)

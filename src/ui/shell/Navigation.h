@@ -1,5 +1,6 @@
 #pragma once
 #include "core/link/Messages.h"
+#include "ui/screen/ScreenId.h"
 #include <QWidget>
 
 class QMenu;
@@ -8,39 +9,6 @@ namespace korvex {
 
 class KorvexWindow;
 class ScreenForm;
-
-// Every screen of the program, in the order they are created at start-up.
-enum class ScreenId {
-    Main,
-    Communication,
-    YearCost,
-    YearCarbon,
-    PowerNow,
-    Energy,
-    Temperature,
-    DayCost,
-    WeekCost,
-    MonthCost,
-    DayCarbon,
-    WeekCarbon,
-    MonthCarbon,
-    SavingGuide,
-    Account,
-    SystemBasic,
-    Tariff,
-    SystemData,
-    Electricity,
-    About,
-    EnergySavingTips,
-    Lan,
-    Gateway,
-    MET,
-    Hourfactor,
-    Website,
-    GooglePowerMeter,
-    Bill,
-};
-inline constexpr int kScreenCount = int(ScreenId::Bill) + 1;
 
 // The program's one window, which the screens and pop-ups are found in; set while it lives.
 void SetProgramWindow(KorvexWindow* window);
@@ -57,15 +25,7 @@ T* ScreenAs(ScreenId id)
 // The screen shown last, where configuration replies and refresh messages go.
 ScreenForm* ActiveForm();
 
-// Leaves the shown screen (its FormHide) and shows the target (its FormShow), which
-// becomes ActiveForm. The shown screen as target is left and shown again: it reloads.
-void SwitchScreen(ScreenId to);
-// Shows About or the tips page over the shown screen, which stays.
-void OpenPopup(ScreenId popup);
-
-// The three pop-up menus belong to the main screen and every screen opens them.
-enum class SharedMenu { Collect, System, Help };
-inline constexpr int kSharedMenuCount = 3;
+// The three menus of the main screen, which every screen opens.
 void RegisterSharedMenus(QMenu* collect, QMenu* system, QMenu* help);
 QMenu* SharedMenuOf(SharedMenu menu);
 

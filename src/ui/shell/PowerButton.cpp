@@ -1,7 +1,7 @@
 #include "ui/shell/PowerButton.h"
 #include "core/common/TextUtils.h"
 #include "core/views/PanelText.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QAbstractButton>
 #include <QPainter>
 

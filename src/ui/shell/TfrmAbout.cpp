@@ -1,7 +1,7 @@
 #include "ui/shell/TfrmAbout.h"
 #include "core/common/Settings.h"
 #include "core/process/ProgramInfo.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>

@@ -12,10 +12,11 @@
 #include "core/link/connection/TcpCommunication.h"
 #include "core/store/SingleValues.h"
 #include "core/views/FigureMeanings.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FormNote.h"
 #include "ui/shell/AlertBanner.h"
-#include "ui/shell/DesktopOpen.h"
 #include "ui/shell/GatewayMenu.h"
+#include "ui/shell/Navigation.h"
 #include "ui/shell/PowerButton.h"
 #include "ui/views/TfrmPowerNow.h"
 #include "ui/views/ViewControls.h"
@@ -255,15 +256,15 @@ void TfrmMain::ShowMainTexts()
     // The power buttons are drawn by FormShow, which follows every ShowMainTexts.
 }
 
-void TfrmMain::ShowAlerts()
+void TfrmMain::showAlerts()
 {
     m_alerts->refresh(Environment.GatewayId);
 }
 
-void TfrmMain::FollowAlerts(AlertMonitor* monitor)
+void TfrmMain::followAlerts(AlertMonitor* monitor)
 {
     m_alertMonitor = monitor;
-    on(monitor, &AlertMonitor::raised, QStringLiteral("AlertRaised"), [this] { ShowAlerts(); });
+    on(monitor, &AlertMonitor::raised, QStringLiteral("AlertRaised"), [this] { showAlerts(); });
 }
 
 void TfrmMain::FormShow()
@@ -293,7 +294,7 @@ void TfrmMain::FormShow()
         figures << latestPower(meter);
     for (qsizetype i = 0; i < figures.size(); ++i)
         DrawPowerButton(buttons[i], figures[i]);
-    ShowAlerts();
+    showAlerts();
 }
 
 void TfrmMain::layOutPowerButtons(int meters)
@@ -347,8 +348,8 @@ void TfrmMain::btnPowerNowClick(QPushButton* button)
         return;
     }
     if (auto* powerNow = ScreenAs<TfrmPowerNow>(ScreenId::PowerNow))
-        powerNow->SetPreselectedChannel(int(m_meterButtons.indexOf(button)) + 1);
-    SwitchScreen(ScreenId::PowerNow);
+        powerNow->setPreselectedChannel(int(m_meterButtons.indexOf(button)) + 1);
+    context().navigator.switchTo(ScreenId::PowerNow);
 }
 
 void TfrmMain::btnConnectClick()
@@ -409,7 +410,7 @@ void TfrmMain::menuKorvexHelpClick()
 
 void TfrmMain::menuAboutClick()
 {
-    OpenPopup(ScreenId::About);
+    context().navigator.openPopup(ScreenId::About);
 }
 
 void TfrmMain::imgLogoClick()
@@ -417,11 +418,11 @@ void TfrmMain::imgLogoClick()
     OpenWebPage(MainText(QStringLiteral("WebSite"), QStringLiteral("https://www.example.com/korvex/")));
 }
 
-bool TfrmMain::FormCloseQuery()
+bool TfrmMain::canClose()
 {
     bool canClose = true;
     // An error while asking never keeps the program from ending.
-    guarded(QStringLiteral("FormCloseQuery"), [&] {
+    guarded(QStringLiteral("canClose"), [&] {
         if (!m_engine.isCollecting())
             return;
         canClose = context().messages.confirm(MessageTips.MainAreYouSureToDisconnect);
@@ -431,7 +432,7 @@ bool TfrmMain::FormCloseQuery()
     return canClose;
 }
 
-void TfrmMain::ViewBackgroundCollection()
+void TfrmMain::viewBackgroundCollection()
 {
     m_viewer = true;
     const QString why = QStringLiteral("Collected in the background by korvex-collect");
@@ -466,7 +467,7 @@ void TfrmMain::Timer1Timer()
 {
     // korvex-collect records its alerts in the file, the no-data one without a new run.
     if (++m_ticks % 60 == 0)
-        ShowAlerts();
+        showAlerts();
     if (m_viewer)
         followBackgroundCollection();
     m_lblShowUpdateTime->setText(u' ' + Environment.LastUpdateTime);

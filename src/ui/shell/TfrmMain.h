@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -20,7 +20,7 @@ class TcpCommunication;
 // The main screen: the last update time, the alerts not yet seen, the power buttons (total and up to three
 // meters) that open the power-now screen, connect and disconnect, the collection
 // timer with its progress bar, and the three pop-up menus every screen opens.
-// Beside korvex-collect it only views: see ViewBackgroundCollection.
+// Beside korvex-collect it only views: see viewBackgroundCollection.
 class TfrmMain : public ScreenForm {
     Q_OBJECT
 public:
@@ -37,17 +37,17 @@ public:
     void Timer1Timer();
     // Asked before the program ends (EXIT, the close picture, the window manager's
     // close): during a run, the disconnect question; Yes ends the run without storing.
-    bool FormCloseQuery();
+    bool canClose();
     // The window beside korvex-collect, which holds the folder: Connect and Collect
     // Data are off and the COLLECT menu says why, "collected in the background"
     // stands where the progress bar runs, and each new LastUpdateTime of the gateway
     // (the collector writes it after each commit) refreshes the shown screen.
-    void ViewBackgroundCollection();
+    void viewBackgroundCollection();
     // Reads the gateway's unseen alerts again (after each run, each minute, and when an
     // alert is raised).
-    void ShowAlerts();
+    void showAlerts();
     // Shows each alert the window's own monitor raises at once.
-    void FollowAlerts(AlertMonitor* monitor);
+    void followAlerts(AlertMonitor* monitor);
 
     // The SYSTEM menu, whose gateway items the LAN screen rebuilds.
     QMenu* popMenuSystem() const { return m_popMenuSystem; }

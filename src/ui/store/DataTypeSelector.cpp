@@ -1,5 +1,5 @@
 #include "ui/store/DataTypeSelector.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QToolButton>

@@ -9,7 +9,7 @@
 #include "core/export/DataTable.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/WorkbookExport.h"
-#include "ui/shell/DesktopOpen.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/store/DataTableModel.h"
 #include "ui/store/DataTypeSelector.h"
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/export/MailSender.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 
 class QDateEdit;
 class QPushButton;

@@ -1,5 +1,5 @@
 #include "ui/views/CompareBar.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include "ui/views/ViewControls.h"
 #include <QFontMetrics>
 #include <QLabel>

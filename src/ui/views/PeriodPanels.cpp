@@ -6,7 +6,7 @@
 #include "core/views/TariffPanel.h"
 #include "ui/chart/ChartColors.h"
 #include "ui/kit/Anchors.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include "ui/views/ViewControls.h"
 #include <QFrame>
 #include <QLabel>

@@ -96,7 +96,7 @@ void PeriodViewForm::addPeriodButtons()
         button->setGeometry(left, kRowTop, 66, kRowHeight);
         button->setEnabled(period != m_period);
         on(button, &QPushButton::clicked, name + QStringLiteral("Click"),
-           [target = ScreenOf(period, m_measure)] { SwitchScreen(target); });
+           [this, target = ScreenOf(period, m_measure)] { context().navigator.switchTo(target); });
         left += 72;
     }
 }

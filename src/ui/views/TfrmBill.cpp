@@ -8,9 +8,9 @@
 #include "core/export/ExportFiles.h"
 #include "core/export/WorkbookExport.h"
 #include "core/tariff/TariffRules.h"
+#include "ui/kit/DesktopOpen.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
-#include "ui/shell/DesktopOpen.h"
 #include "ui/views/ViewControls.h"
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,7 +3,6 @@
 #include "core/common/Settings.h"
 #include "core/insights/GuideInsights.h"
 #include "core/views/SlotText.h"
-#include "ui/chart/ChartView.h"
 #include <QPushButton>
 
 namespace korvex {
@@ -11,7 +10,6 @@ namespace korvex {
 namespace {
 
 const QString kSection = QStringLiteral("EnergyNowForm");
-constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
 constexpr QPoint kCompare(28, 482);
 constexpr int kSolarTop = 330;
@@ -30,17 +28,15 @@ std::optional<TPeriod> PeriodOf(int zoom)
 } // namespace
 
 TfrmEnergy::TfrmEnergy(const ScreenContext& context, QWidget* parent)
-    : ZoomViewForm(ScreenId::Energy, context, EnergyZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
+    : ZoomViewForm(ScreenId::Energy, context, EnergyZoom(), {u"btnPrePage", u"btnNextPage"}, kFooterPercent, parent),
       m_texts(LoadEnergyTexts()), m_dayTexts(LoadDayPanelTexts(kSection)),
-      m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104), m_footer(this, kChart, kFooterPercent),
-      m_compare(this, kCompare)
+      m_panel(this, kSection, QStringLiteral("lblEnergyTip"), 104), m_compare(this, kCompare)
 {
     for (QPushButton* button : m_compare.buttons())
         onPage(button, &QPushButton::clicked, button->objectName() + QStringLiteral("Click"),
                [this, mode = m_compare.modeOf(button)] { return m_compare.click(mode); });
-    addChart(kChart);
     addChannelLists({u"btnEnergy", u"lblEnergy", 1, ScreenId::PowerNow});
-    AddDayEnergyLabels(m_footer);
+    AddDayEnergyLabels(footer());
     m_solar << ViewLabel(this, QStringLiteral("lblSolarCaption"), QStringLiteral("SOLAR IN THE CHART"),
                          QRect(40, kSolarTop, 250, 20), 13, kViewCaption);
     for (int i = 0; i < kSolarLines; ++i)
@@ -88,10 +84,8 @@ void TfrmEnergy::showChart()
                             m_texts.Words),
                 EnergyUnit().Decimals}));
     }
-    chart()->setModel(model.Chart);
+    showScreenChart(model, DayEnergyTexts(model.Footer));
     showSolar(SolarPanelLines(Environment.GatewayId, ShownSpan(m_state)));
-    showDay(model.ShowDay);
-    m_footer.show(DayEnergyTexts(model.Footer), model.FooterVisible);
 }
 
 void TfrmEnergy::showPanelNoData()
@@ -104,7 +98,6 @@ void TfrmEnergy::showChartNoData()
     ZoomViewForm::showChartNoData();
     m_compare.showLine(QString());
     showSolar({});
-    m_footer.hide();
 }
 
 } // namespace korvex

@@ -29,7 +29,6 @@ private:
     TEnergyTexts m_texts;
     TDayPanelTexts m_dayTexts;
     EnergyPanelLabels m_panel;
-    ChartFooter m_footer;
     CompareBar m_compare;
     QList<QLabel*> m_solar; // caption, then the lines
 };

@@ -1,6 +1,6 @@
 #include "ui/views/TfrmEnergySavingTips.h"
 #include "core/common/Settings.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>

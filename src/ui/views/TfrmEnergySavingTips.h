@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/shell/PopupForm.h"
+#include "ui/screen/PopupForm.h"
 
 class QLabel;
 class QPushButton;

@@ -2,7 +2,6 @@
 #include "core/common/Environment.h"
 #include "core/common/Settings.h"
 #include "core/insights/AlwaysOnLine.h"
-#include "ui/chart/ChartView.h"
 #include <utility>
 
 namespace korvex {
@@ -10,8 +9,6 @@ namespace korvex {
 namespace {
 
 const QString kSection = QStringLiteral("PowerNowForm");
-
-constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 22; // the chart's bottom margin in the two-day view
 
 const QColor kLoadText(111, 204, 111);
@@ -20,21 +17,21 @@ const QColor kGenerationText(255, 84, 189);
 } // namespace
 
 TfrmPowerNow::TfrmPowerNow(const ScreenContext& context, QWidget* parent)
-    : ZoomViewForm(ScreenId::PowerNow, context, PowerNowZoom(), {u"btnPrePage", u"btnNextPage"}, parent),
+    : ZoomViewForm(ScreenId::PowerNow, context, PowerNowZoom(), {u"btnPrePage", u"btnNextPage"}, kFooterPercent,
+                   parent),
       m_texts(LoadPowerNowTexts()), m_dayTexts(LoadDayPanelTexts(kSection)),
       m_lblPowerValue(ViewLabel(this, QStringLiteral("lblPowerValue"), NoFigure, QRect(40, 104, 150, 50), 40)),
       m_lblPowerUnit(
           ViewLabel(this, QStringLiteral("lblPowerUnitKW"), QStringLiteral("kW"), QRect(194, 126, 96, 20), 14)),
-      m_panel(this, kSection, QStringLiteral("lblPowerTip"), 180), m_footer(this, kChart, kFooterPercent)
+      m_panel(this, kSection, QStringLiteral("lblPowerTip"), 180)
 {
     m_lblPowerValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    addChart(kChart);
     addChannelLists({u"btnPower1", u"lblPower", 0, ScreenId::Energy});
 
-    const int half = m_footer.size().width() / 2;
-    const int line = m_footer.size().height() / 3;
+    const int half = footer().size().width() / 2;
+    const int line = footer().size().height() / 3;
     const auto label = [&](const char* name, int column, int row, const QColor& color) {
-        m_footer.addLabel(QString::fromLatin1(name), QRect(16 + column * half, row * line, half - 24, line), color);
+        footer().addLabel(QString::fromLatin1(name), QRect(16 + column * half, row * line, half - 24, line), color);
     };
     label("lblFirstDay", 0, 0, kViewText);
     label("lblFirstDayLoad", 0, 1, kLoadText);
@@ -68,24 +65,15 @@ void TfrmPowerNow::showChart()
 {
     TPowerNowChart model = BuildPowerNowChart(Environment.GatewayId, m_state, m_texts);
     AddAlwaysOnLine(model.Chart, ChannelAlwaysOn(Environment.GatewayId, m_state.Meter));
-    chart()->setModel(model.Chart);
-    showDay(model.ShowDay);
     const TPowerNowFooter& f = model.Footer;
-    m_footer.show(
-        {f.FirstDay, f.FirstDayLoad, f.FirstDayGeneration, f.SecondDay, f.SecondDayLoad, f.SecondDayGeneration},
-        model.FooterVisible);
+    showScreenChart(
+        model, {f.FirstDay, f.FirstDayLoad, f.FirstDayGeneration, f.SecondDay, f.SecondDayLoad, f.SecondDayGeneration});
 }
 
 void TfrmPowerNow::showPanelNoData()
 {
     SetFittedText(m_lblPowerValue, NoFigure);
     m_panel.showNone();
-}
-
-void TfrmPowerNow::showChartNoData()
-{
-    ZoomViewForm::showChartNoData();
-    m_footer.hide();
 }
 
 } // namespace korvex

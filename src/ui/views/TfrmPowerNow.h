@@ -15,14 +15,13 @@ public:
     explicit TfrmPowerNow(const ScreenContext& context, QWidget* parent = nullptr);
 
     // The channel to select at the next show: 0 the total, 1..3 a meter.
-    void SetPreselectedChannel(int channel) { m_preselectedChannel = channel; }
+    void setPreselectedChannel(int channel) { m_preselectedChannel = channel; }
 
 protected:
     void startView() override;
     void showPanel() override;
     void showChart() override;
     void showPanelNoData() override;
-    void showChartNoData() override;
 
 private:
     void showFigures(const TPowerNowPanel& panel);
@@ -33,7 +32,6 @@ private:
     QLabel* m_lblPowerValue;
     QLabel* m_lblPowerUnit;
     EnergyPanelLabels m_panel;
-    ChartFooter m_footer;
 };
 
 } // namespace korvex

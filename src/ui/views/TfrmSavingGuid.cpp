@@ -120,9 +120,9 @@ TfrmSavingGuid::TfrmSavingGuid(const ScreenContext& context, QWidget* parent)
     on(m_btnInsights, &QPushButton::clicked, QStringLiteral("btnGuideInsightsClick"), [this] { showPage(true); });
     showPage(false);
 
-    onView(m_start, &QDateEdit::dateChanged, QStringLiteral("dtpStartChange"), TViewPart::Panel,
+    onView(m_start, &QDateEdit::dateChanged, QStringLiteral("dtpStartChange"), ViewPart::Panel,
            [this] { showPanel(); });
-    onView(m_end, &QDateEdit::dateChanged, QStringLiteral("dtpEndChange"), TViewPart::Panel, [this] { showPanel(); });
+    onView(m_end, &QDateEdit::dateChanged, QStringLiteral("dtpEndChange"), ViewPart::Panel, [this] { showPanel(); });
 }
 
 void TfrmSavingGuid::addFigure(const QString& name, const QString& key, const QString& caption, int row)
@@ -220,7 +220,7 @@ bool TfrmSavingGuid::onMessage(const Message& message)
 
 void TfrmSavingGuid::btnEnergySavingTipsClick()
 {
-    OpenPopup(ScreenId::EnergySavingTips);
+    context().navigator.openPopup(ScreenId::EnergySavingTips);
 }
 
 } // namespace korvex

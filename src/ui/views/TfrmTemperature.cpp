@@ -3,7 +3,6 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/views/PanelText.h"
-#include "ui/chart/ChartView.h"
 
 namespace korvex {
 
@@ -16,7 +15,6 @@ QString Text(const char* key, const QString& defaultValue)
     return ReadResourceText(kSection, QString::fromLatin1(key), defaultValue);
 }
 
-constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kFooterPercent = 8; // the chart's bottom margin in the two-day view
 
 bool Fahrenheit()
@@ -27,8 +25,9 @@ bool Fahrenheit()
 } // namespace
 
 TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
-    : ZoomViewForm(ScreenId::Temperature, context, TemperatureZoom(), {u"btnScrollLeft", u"btnScrollRight"}, parent),
-      m_texts(LoadTemperatureTexts()), m_footer(this, kChart, kFooterPercent)
+    : ZoomViewForm(ScreenId::Temperature, context, TemperatureZoom(), {u"btnScrollLeft", u"btnScrollRight"},
+                   kFooterPercent, parent),
+      m_texts(LoadTemperatureTexts())
 {
     ViewLabel(this, QStringLiteral("lblHomeNow"), Text("HomeNow", QStringLiteral("Home Now")), QRect(40, 100, 240, 20),
               14, kViewCaption);
@@ -49,8 +48,7 @@ TfrmTemperature::TfrmTemperature(const ScreenContext& context, QWidget* parent)
     m_energy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_energyUnit = ViewLabel(this, QStringLiteral("lblEnergyUnit"), QStringLiteral("kWh"), QRect(194, 428, 96, 20), 14);
 
-    addChart(kChart);
-    AddDayEnergyLabels(m_footer);
+    AddDayEnergyLabels(footer());
 }
 
 TfrmTemperature::Degrees TfrmTemperature::addDegrees(const QString& name, const QString& unitName, const QRect& place,
@@ -102,9 +100,7 @@ void TfrmTemperature::showFigures(const TTemperaturePanel& panel)
 void TfrmTemperature::showChart()
 {
     const TTemperatureChart model = BuildTemperatureChart(Environment.GatewayId, m_state, Fahrenheit(), m_texts);
-    chart()->setModel(model.Chart);
-    showDay(model.ShowDay);
-    m_footer.show(DayEnergyTexts(model.Footer), model.FooterVisible);
+    showScreenChart(model, DayEnergyTexts(model.Footer));
 }
 
 void TfrmTemperature::showPanelNoData()
@@ -114,12 +110,6 @@ void TfrmTemperature::showPanelNoData()
     none.DayCaption = m_energyCaption->text();
     none.EnergyUnit = m_energyUnit->text();
     showFigures(none);
-}
-
-void TfrmTemperature::showChartNoData()
-{
-    ZoomViewForm::showChartNoData();
-    m_footer.hide();
 }
 
 } // namespace korvex

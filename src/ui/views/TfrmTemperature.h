@@ -19,7 +19,6 @@ protected:
     void showPanel() override;
     void showChart() override;
     void showPanelNoData() override;
-    void showChartNoData() override;
 
 private:
     // A temperature with the small "o" that stands for the degree sign and the unit beside it.
@@ -44,7 +43,6 @@ private:
     QLabel* m_energyUnit;
     QLabel* m_arrow;
     QLabel* m_tip;
-    ChartFooter m_footer;
 };
 
 } // namespace korvex

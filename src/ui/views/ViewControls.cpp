@@ -1,7 +1,7 @@
 #include "ui/views/ViewControls.h"
 #include "core/common/Settings.h"
 #include "ui/kit/Anchors.h"
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include <QLabel>
 #include <QToolButton>
 
@@ -139,7 +139,7 @@ void ChartFooter::addLabel(const QString& name, const QRect& place, const QColor
     QLabel* label = ViewLabel(m_parent, name, QString(), place.translated(m_box.topLeft()), 13, color);
     // The first day's labels in the left half of the box, the second day's in the right one.
     const bool firstHalf = place.left() < m_box.width() / 2;
-    SetAnchors(label, firstHalf ? TAnchors{0, 0.5, 1, 1} : TAnchors{0.5, 1, 1, 1});
+    SetAnchors(label, firstHalf ? Anchors{0, 0.5, 1, 1} : Anchors{0.5, 1, 1, 1});
     label->hide();
     m_all << label;
 }

@@ -33,10 +33,8 @@ public:
                 report(e.message());
             } catch (const StoreError& e) {
                 m_fileFailed = true;
-                // Without a gateway there is nothing to read, which is no error. The store
-                // reports a file it refuses itself (its message and log line); an id it
-                // cannot make a file name of reaches us unreported.
-                if (!Environment.GatewayId.isEmpty() && !IsSafeGatewayId(Environment.GatewayId))
+                // Without a gateway there is nothing to read, which is no error.
+                if (!Environment.GatewayId.isEmpty() && !e.alreadyReported())
                     report(e.message());
             } catch (const std::exception& e) {
                 m_fileFailed = true;
@@ -98,8 +96,8 @@ void ViewForm::reload(const QString& handler)
             m_newestHour = NewestStoredHour(Environment.GatewayId);
         },
         {});
-    reads.run([this] { showPanel(); }, noDataOf(TViewPart::Panel));
-    reads.run([this] { showChart(); }, noDataOf(TViewPart::Chart));
+    reads.run([this] { showPanel(); }, noDataOf(ViewPart::Panel));
+    reads.run([this] { showChart(); }, noDataOf(ViewPart::Chart));
 }
 
 void ViewForm::refreshAfterRun()
@@ -118,28 +116,28 @@ void ViewForm::refreshAfterRun()
         {});
     // The chart first: a seconds page it reads may move the anchor the panel follows.
     if (redraw != TCommitRedraw::StayPut)
-        reads.run([this] { showChart(); }, noDataOf(TViewPart::Chart));
-    reads.run([this] { showPanel(); }, noDataOf(TViewPart::Panel));
+        reads.run([this] { showChart(); }, noDataOf(ViewPart::Chart));
+    reads.run([this] { showPanel(); }, noDataOf(ViewPart::Panel));
 }
 
 void ViewForm::readPage(const QString& handler, const std::function<bool()>& move)
 {
     StoreReads reads(*this, handler);
     bool moved = false;
-    reads.run([&] { moved = move(); }, noDataOf(TViewPart::Chart));
+    reads.run([&] { moved = move(); }, noDataOf(ViewPart::Chart));
     // A chart that cannot be read leaves the panel as it was.
-    if (moved && reads.run([this] { showChart(); }, noDataOf(TViewPart::Chart)))
-        reads.run([this] { showPanel(); }, noDataOf(TViewPart::Panel));
+    if (moved && reads.run([this] { showChart(); }, noDataOf(ViewPart::Chart)))
+        reads.run([this] { showPanel(); }, noDataOf(ViewPart::Panel));
 }
 
-void ViewForm::readStore(const QString& handler, TViewPart part, const std::function<void()>& body)
+void ViewForm::readStore(const QString& handler, ViewPart part, const std::function<void()>& body)
 {
     StoreReads(*this, handler).run(body, noDataOf(part));
 }
 
-std::function<void()> ViewForm::noDataOf(TViewPart part)
+std::function<void()> ViewForm::noDataOf(ViewPart part)
 {
-    if (part == TViewPart::Panel)
+    if (part == ViewPart::Panel)
         return [this] { showPanelNoData(); };
     return [this] { showChartNoData(); };
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/views/CommitRedraw.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -53,7 +53,7 @@ public:
 
 protected:
     // What a handler shows; its no-data state when that cannot be read.
-    enum class TViewPart { Panel, Chart };
+    enum class ViewPart { Panel, Chart };
 
     virtual void startView() {}
     virtual void showPanel() {}
@@ -70,12 +70,12 @@ protected:
 
     // Runs body, which shows the part; an error in it is reported as the handler's and
     // ends in that part's no-data state.
-    void readStore(const QString& handler, TViewPart part, const std::function<void()>& body);
+    void readStore(const QString& handler, ViewPart part, const std::function<void()>& body);
 
     // on() with the handler run inside readStore() for the part it shows. The handler
     // takes the signal's arguments or none.
     template <typename Sender, typename Signal, typename Handler>
-    void onView(Sender* sender, Signal signal, const QString& handler, TViewPart part, Handler callable)
+    void onView(Sender* sender, Signal signal, const QString& handler, ViewPart part, Handler callable)
     {
         on(sender, signal, handler, [this, handler, part, callable = std::move(callable)](auto&&... args) {
             readStore(handler, part, [&] {
@@ -130,7 +130,7 @@ private:
     void reload(const QString& handler);
     void refreshAfterRun();
     void trackSurface();
-    std::function<void()> noDataOf(TViewPart part);
+    std::function<void()> noDataOf(ViewPart part);
 
     ChartView* m_chart = nullptr;
     std::optional<QDateTime> m_newestHour;

@@ -15,6 +15,7 @@ namespace korvex {
 
 namespace {
 
+constexpr QRect kChart(300, 130, 660, 425);
 constexpr int kRowTop = 96;
 constexpr int kRowHeight = 28;
 constexpr int kListRow = 24;
@@ -53,8 +54,8 @@ void FillList(QListWidget* list, const QStringList& items)
 } // namespace
 
 ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoomTable& zoom, PageButtons pageButtons,
-                           QWidget* parent)
-    : ViewForm(id, context, parent), m_zoom(zoom)
+                           int footerPercent, QWidget* parent)
+    : ViewForm(id, context, parent), m_zoom(zoom), m_footer(this, kChart, footerPercent)
 {
     m_lblShowDay = addShowDay(QRect(580, kRowTop + 3, 200, 22), ShowDayText(context.now()));
     SetAnchors(m_lblShowDay, anchors::Right);
@@ -74,6 +75,7 @@ ZoomViewForm::ZoomViewForm(ScreenId id, const ScreenContext& context, const TZoo
          [this] { return Page(m_zoom, m_state, -1); });
     wire(addButton(pageButtons.next.toString(), QStringLiteral("\u25B6"), 920),
          [this] { return Page(m_zoom, m_state, +1); });
+    addChart(kChart);
 }
 
 QToolButton* ZoomViewForm::addButton(const QString& name, const QString& glyph, int left)
@@ -93,9 +95,18 @@ void ZoomViewForm::startAt(int zoom, int channel)
     m_state.Anchor = LatestHourOrNow(Environment.GatewayId);
 }
 
-void ZoomViewForm::showDay(const QString& text)
+void ZoomViewForm::showScreenChart(const TChartModel& chartModel, const QString& day, const QStringList& footerTexts,
+                                   bool footerVisible)
 {
-    m_lblShowDay->setText(text);
+    chart()->setModel(chartModel);
+    m_lblShowDay->setText(day);
+    m_footer.show(footerTexts, footerVisible);
+}
+
+void ZoomViewForm::showChartNoData()
+{
+    ViewForm::showChartNoData();
+    m_footer.hide();
 }
 
 bool ZoomViewForm::chartClicked(int, int slot)
@@ -224,7 +235,7 @@ void ZoomViewForm::lstPowerClick(int row)
 {
     m_lstPower->hide();
     if (row >= 0 && row != m_power.ownItem)
-        SwitchScreen(m_power.other);
+        context().navigator.switchTo(m_power.other);
 }
 
 } // namespace korvex

@@ -22,7 +22,7 @@ using test::T;
 
 TCollectData At(const char* meter, const QDateTime& t, double power, double energy)
 {
-    TCollectData r = Row(meter, "", power, 0, energy);
+    TCollectData r = Row({.meter = meter, .time = "", .power = power, .energy = energy});
     r.CollectTime = DateTimeToText(t);
     return r;
 }
@@ -31,11 +31,11 @@ TCollectData At(const char* meter, const QDateTime& t, double power, double ener
 class NoGateway : public FrameSender {
 public:
     bool SendFrame(const QString&) override { return false; }
-    bool SendRequest(const QString&, QObject*, std::function<void(const Message&)>) override { return false; }
+    bool sendRequest(const QString&, QObject*, std::function<void(const Message&)>) override { return false; }
     bool IsConnected() const override { return false; }
-    bool TargetsGateway(const QString&) const override { return false; }
+    bool targetsGateway(const QString&) const override { return false; }
     void CloseSocket() override {}
-    void ClearReceiveBuffer() override {}
+    void clearReceiveBuffer() override {}
 };
 
 // Meters 1 (load, "Kitchen") and 2 (solar). Meter 1's nights of the 30 days before 20

@@ -4,6 +4,7 @@
 #include "Figure.h"
 #include "TestHome.h"
 #include "core/collect/CollectBuffers.h"
+#include "core/common/Calendar.h"
 #include "core/common/Clock.h"
 #include "core/common/Environment.h"
 #include "core/common/IniFile.h"
@@ -34,19 +35,71 @@ inline TProtocolData Reply(const char* key, std::initializer_list<const char*> r
     return item;
 }
 
-inline TCollectData Row(const char* meter, const char* time, double sumEnergy = 0, double energy = 0, double power = 0,
-                        double temperature = 0)
+// A stored row of the gateway Gw with its figures named:
+// Row({.meter = "1", .time = "2026-12-20 10:00:00", .sumEnergy = 100}).
+struct RowFigures {
+    const char* meter = "1";
+    const char* time = "";
+    double sumEnergy = 0.0;
+    double energy = 0.0;
+    double power = 0.0;
+    double temperature = 0.0;
+};
+
+inline TCollectData Row(const RowFigures& f)
 {
     TCollectData r;
     r.ZQ52G_ID = Gw;
-    r.ZQ52T_ID = T(meter);
-    r.CollectTime = T(time);
-    r.Power = power;
-    r.SumEnergy = sumEnergy;
-    r.Energy = energy;
-    r.Temperature = temperature;
+    r.ZQ52T_ID = T(f.meter);
+    r.CollectTime = T(f.time);
+    r.Power = f.power;
+    r.SumEnergy = f.sumEnergy;
+    r.Energy = f.energy;
+    r.Temperature = f.temperature;
     r.Type = 1;
     return r;
+}
+
+// A time text as the seconds a run works with.
+inline qint64 At(const char* text)
+{
+    return TextToSeconds(T(text));
+}
+
+// What a buffer holds, as rows of the meter, so that a test reads it as it reads the store.
+inline QList<TCollectData> HeldRows(const QList<TimedValue>& values, bool power)
+{
+    QList<TCollectData> rows;
+    for (const TimedValue& v : values) {
+        TCollectData r;
+        r.CollectTime = SecondsToText(v.At);
+        if (power)
+            r.Power = v.Value;
+        else
+            r.SumEnergy = v.Value;
+        rows << r;
+    }
+    return rows;
+}
+inline QList<TCollectData> HeldRows(const QList<MinuteReading>& readings)
+{
+    QList<TCollectData> rows;
+    for (const MinuteReading& m : readings) {
+        TCollectData r;
+        r.CollectTime = SecondsToText(m.At);
+        r.SumEnergy = m.SumEnergy;
+        r.Temperature = m.Temperature;
+        rows << r;
+    }
+    return rows;
+}
+// The temperatures of the run's samples, in order.
+inline QList<double> Temperatures(const CollectBuffers& b)
+{
+    QList<double> values;
+    for (const TimedValue& s : b.TemperatureData)
+        values << s.Value;
+    return values;
 }
 
 class CollectTest : public ::testing::Test {

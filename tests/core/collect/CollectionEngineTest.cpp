@@ -15,9 +15,9 @@ using Outcome = CollectionResult::Outcome;
 // Answers every request with an empty record list, or with what the test scripts.
 class FakeGateway : public FrameSender {
 public:
-    bool SendFrame(const QString& frame) override { return SendRequest(frame, nullptr, {}); }
+    bool SendFrame(const QString& frame) override { return sendRequest(frame, nullptr, {}); }
     // The replies to a request go to its sender; the others to the engine.
-    bool SendRequest(const QString& frame, QObject*, std::function<void(const Message&)> replies) override
+    bool sendRequest(const QString& frame, QObject*, std::function<void(const Message&)> replies) override
     {
         frames << frame;
         if (replies)
@@ -40,13 +40,13 @@ public:
         return true;
     }
     bool IsConnected() const override { return connected; }
-    bool TargetsGateway(const QString&) const override { return targets; }
+    bool targetsGateway(const QString&) const override { return targets; }
     void CloseSocket() override
     {
         ++closes;
         connected = false;
     }
-    void ClearReceiveBuffer() override { ++clears; }
+    void clearReceiveBuffer() override { ++clears; }
 
     void deliver(const TProtocolData& reply, const std::function<void(const Message&)>& sender = {})
     {
@@ -111,10 +111,14 @@ protected:
     {
         const QString t = T(minute);
         for (const char* meter : {"1", "2"}) {
-            InsertRow(TStoreTable::SecondData, Row(meter, minute, 1, 0, 0, 21.5));
-            InsertRow(TStoreTable::MinuteData, Row(meter, minute, 1, 0, 0, 21.5));
-            InsertRow(TStoreTable::HourData, Row(meter, (t.left(14) + T("00:00")).toUtf8().constData()));
-            InsertRow(TStoreTable::DayData, Row(meter, (t.left(11) + T("00:00:00")).toUtf8().constData()));
+            InsertRow(TStoreTable::SecondData,
+                      Row({.meter = meter, .time = minute, .sumEnergy = 1, .temperature = 21.5}));
+            InsertRow(TStoreTable::MinuteData,
+                      Row({.meter = meter, .time = minute, .sumEnergy = 1, .temperature = 21.5}));
+            InsertRow(TStoreTable::HourData,
+                      Row({.meter = meter, .time = (t.left(14) + T("00:00")).toUtf8().constData()}));
+            InsertRow(TStoreTable::DayData,
+                      Row({.meter = meter, .time = (t.left(11) + T("00:00:00")).toUtf8().constData()}));
         }
     }
 

@@ -38,13 +38,14 @@ TEST(StepCounts, FollowTheTimeSinceTheLastUpdate)
 TEST_F(CollectTest, EachKindIsAskedFromTheOldestOfTheMetersNewestRows)
 {
     const char* last = "2026-12-20 10:00:00";
-    InsertRow(TStoreTable::SecondData, Row("1", "2026-12-20 10:29:30"));
-    InsertRow(TStoreTable::SecondData, Row("2", "2026-12-20 09:15:00")); // its samples did not come since
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:28:00"));
-    InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:28:00"));
-    InsertRow(TStoreTable::HourData, Row("1", "2026-12-20 10:00:00"));
-    InsertRow(TStoreTable::HourData, Row("2", "2026-12-20 09:00:00"));
-    InsertRow(TStoreTable::DayData, Row("1", "2026-12-20 00:00:00")); // meter 2 has no day row
+    InsertRow(TStoreTable::SecondData, Row({.meter = "1", .time = "2026-12-20 10:29:30"}));
+    InsertRow(TStoreTable::SecondData,
+              Row({.meter = "2", .time = "2026-12-20 09:15:00"})); // its samples did not come since
+    InsertRow(TStoreTable::MinuteData, Row({.meter = "1", .time = "2026-12-20 10:28:00"}));
+    InsertRow(TStoreTable::MinuteData, Row({.meter = "2", .time = "2026-12-20 10:28:00"}));
+    InsertRow(TStoreTable::HourData, Row({.meter = "1", .time = "2026-12-20 10:00:00"}));
+    InsertRow(TStoreTable::HourData, Row({.meter = "2", .time = "2026-12-20 09:00:00"}));
+    InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = "2026-12-20 00:00:00"})); // meter 2 has no day row
     const std::array<QStringList, 7> since = MissingSince(buffers, 2, T(last));
     EXPECT_EQ(since[1], (QStringList{T(last), T("2026-12-20 09:15:00")}));
     EXPECT_EQ(since[2], (QStringList{T(last), T(last)})); // newer rows than the last update reach back to it
@@ -58,7 +59,7 @@ TEST_F(CollectTest, EachKindIsAskedFromTheOldestOfTheMetersNewestRows)
     EXPECT_EQ(MissingSince(buffers, 3, T(last))[0], QStringList{T("2026-12-20 09:15:00")});
     EXPECT_EQ(MissingSince(buffers, 3, T(last))[1].value(2), QString());
     // One whose minutes came and samples did not asks for all samples, and all temperatures.
-    InsertRow(TStoreTable::MinuteData, Row("3", "2026-12-20 10:28:00"));
+    InsertRow(TStoreTable::MinuteData, Row({.meter = "3", .time = "2026-12-20 10:28:00"}));
     EXPECT_EQ(MissingSince(buffers, 3, T(last))[0], QStringList{QString()});
     // Without a last update everything is asked for.
     const std::array<QStringList, 7> all = MissingSince(buffers, 2, QString());

@@ -6,21 +6,27 @@
 namespace korvex::test {
 namespace {
 
-using Buffer = QList<TCollectData> TMetData::*;
+using Held = QList<TCollectData> (*)(const TMetData&);
 
 struct Kind {
     const char* key;
     int message;
     TStoreTable table;
-    Buffer buffer;
+    Held held;
 };
-const Kind Demand{"DEMAND1", WM_REPLY_DEMAND, TStoreTable::SecondData, &TMetData::DemandSamples};
-const Kind Reading{"READING1", WM_REPLY_READING, TStoreTable::SecondData, &TMetData::ReadingSamples};
-const Kind MinReading{"MINREADING1", WM_REPLY_MINREADING, TStoreTable::MinuteData, &TMetData::MinuteRows};
-const Kind HReading{"HREADING1", WM_REPLY_HREADING, TStoreTable::HourData, &TMetData::HourRows};
-const Kind DReading{"DREADING1", WM_REPLY_DREADING, TStoreTable::DayData, &TMetData::DayRows};
-const Kind MReading{"MREADING1", WM_REPLY_MREADING, TStoreTable::MonthData, &TMetData::MonthRows};
-const Kind YReading{"YREADING1", WM_REPLY_YREADING, TStoreTable::YearData, &TMetData::YearRows};
+const Kind Demand{"DEMAND1", WM_REPLY_DEMAND, TStoreTable::SecondData,
+                  [](const TMetData& m) { return HeldRows(m.DemandSamples, true); }};
+const Kind Reading{"READING1", WM_REPLY_READING, TStoreTable::SecondData,
+                   [](const TMetData& m) { return HeldRows(m.ReadingSamples, false); }};
+const Kind MinReading{"MINREADING1", WM_REPLY_MINREADING, TStoreTable::MinuteData,
+                      [](const TMetData& m) { return HeldRows(m.MinuteRows); }};
+const Kind HReading{"HREADING1", WM_REPLY_HREADING, TStoreTable::HourData,
+                    [](const TMetData& m) { return m.HourRows; }};
+const Kind DReading{"DREADING1", WM_REPLY_DREADING, TStoreTable::DayData, [](const TMetData& m) { return m.DayRows; }};
+const Kind MReading{"MREADING1", WM_REPLY_MREADING, TStoreTable::MonthData,
+                    [](const TMetData& m) { return m.MonthRows; }};
+const Kind YReading{"YREADING1", WM_REPLY_YREADING, TStoreTable::YearData,
+                    [](const TMetData& m) { return m.YearRows; }};
 
 class ReplyHandlers : public CollectTest {
 protected:
@@ -28,7 +34,7 @@ protected:
     {
         EXPECT_TRUE(HandleMeasurementReply(buffers, kind.message, Reply(kind.key, records)));
     }
-    const QList<TCollectData>& held(const Kind& kind) const { return buffers.MetData[0].*kind.buffer; }
+    QList<TCollectData> held(const Kind& kind) const { return kind.held(buffers.MetData[0]); }
 };
 
 TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheirPeriod)
@@ -62,7 +68,7 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
                 " DELETE FROM MonthData; DELETE FROM YearData;");
         buffers.MetData = TAMetData(2);
         if (*c.storedLatest)
-            InsertRow(c.kind.table, Row("1", c.storedLatest, 4));
+            InsertRow(c.kind.table, Row({.meter = "1", .time = c.storedLatest, .sumEnergy = 4}));
         handle(c.kind, {c.record});
         if (!c.collectTime) {
             EXPECT_TRUE(held(c.kind).isEmpty());
@@ -70,21 +76,20 @@ TEST_F(ReplyHandlers, TakeOnlyRecordsNewerThanTheStoredRowsAndStampThemWithTheir
         }
         ASSERT_EQ(held(c.kind).size(), 1);
         EXPECT_EQ(held(c.kind).first().CollectTime, T(c.collectTime));
-        EXPECT_EQ(held(c.kind).first().ZQ52G_ID, Gw);
-        EXPECT_EQ(held(c.kind).first().ZQ52T_ID, T("1"));
     }
 }
 
 TEST_F(ReplyHandlers, ReadingsAreHeldAsTheGatewaySaysTheyAreForTheStoreToMeasure)
 {
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 100.0));
+    InsertRow(TStoreTable::MinuteData, Row({.meter = "1", .time = "2026-12-20 10:00:00", .sumEnergy = 100.0}));
     handle(MinReading, {"12/20/2026 10:02:00,101.5", "12/20/2026 10:03:00,103.0"});
     ASSERT_EQ(held(MinReading).size(), 2);
     EXPECT_EQ((Figures<2>{held(MinReading)[0].SumEnergy, held(MinReading)[1].SumEnergy}), (Figures<2>{101.5, 103.0}));
     EXPECT_EQ((Figures<2>{held(MinReading)[0].Energy, held(MinReading)[1].Energy}), (Figures<2>{}));
 
     // The reading of the stored day is taken again: its row replaces the stored one.
-    InsertRow(TStoreTable::DayData, Row("1", "2026-12-18 00:00:00", 120.0, 20.0));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "1", .time = "2026-12-18 00:00:00", .sumEnergy = 120.0, .energy = 20.0}));
     handle(DReading, {"12/19/2026,125", "12/20/2026,130"});
     ASSERT_EQ(held(DReading).size(), 2);
     EXPECT_EQ(held(DReading)[0].CollectTime, T("2026-12-18 00:00:00"));
@@ -93,13 +98,14 @@ TEST_F(ReplyHandlers, ReadingsAreHeldAsTheGatewaySaysTheyAreForTheStoreToMeasure
 
 TEST_F(ReplyHandlers, MinutePowerWaitsBesideTheMinuteReadingsUntilTheyAreJoined)
 {
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:01:00", 100.0, 0, 1.5));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2026-12-20 10:01:00", .sumEnergy = 100.0, .power = 1.5}));
     handle(MinReading, {"12/20/2026 10:02:00,101", "12/20/2026 10:04:00,103"});
     EXPECT_TRUE(HandleMeasurementReply(
         buffers, WM_REPLY_MINDEMAND,
         Reply("MINDEMAND1", {"12/20/2026 10:02:00,8.8", "12/20/2026 10:03:00,x", "12/20/2026 10:04:00,2.5"})));
     // Stamped at their minute's end, like the readings; the stored minute is not taken again.
-    const TAMinuteData& power = buffers.MinuteDemand[0];
+    const QList<TCollectData> power = HeldRows(buffers.MetData[0].MinuteDemand, true);
     ASSERT_EQ(power.size(), 1); // the unparsable one is skipped
     EXPECT_EQ(power[0].CollectTime, T("2026-12-20 10:03:00"));
     EXPECT_EQ(power[0].Power, 2.5);
@@ -167,10 +173,7 @@ TEST_F(ReplyHandlers, RecordsOutOfOrderAreTakenInTimeOrderAndATimeOnce)
     EXPECT_EQ(readings(HReading),
               (QList<std::pair<QString, double>>{
                   {T("2026-12-20 08:00:00"), 101}, {T("2026-12-20 09:00:00"), 102}, {T("2026-12-20 10:00:00"), 103}}));
-    QList<std::optional<double>> temperatures;
-    for (const TCollectData& sample : buffers.TemperatureData)
-        temperatures << sample.Temperature;
-    EXPECT_EQ(temperatures, (QList<std::optional<double>>{19.0, 19.5}));
+    EXPECT_EQ(Temperatures(buffers), (QList<double>{19.0, 19.5}));
 }
 
 TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
@@ -202,7 +205,7 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
         // the store leaves to the coarser rows.
         ASSERT_EQ(held(c.kind).size(), 2);
         const TCollectData& first = held(c.kind)[0];
-        const TCollectData& next = held(c.kind)[1];
+        const TCollectData next = held(c.kind)[1];
         if (&c.kind == &Demand) {
             EXPECT_EQ(first.Power, 1.5);
             EXPECT_EQ(next.Power, 1.7);
@@ -216,8 +219,8 @@ TEST_F(ReplyHandlers, ARecordWhoseNumberCannotBeReadIsSkippedAndLogged)
 
     const TProtocolData bad = Reply("MINDEMAND1", {"12/20/2026 10:31:00,5.5", "12/20/2026 10:32:00,x"});
     HandleMeasurementReply(buffers, WM_REPLY_MINDEMAND, bad);
-    ASSERT_EQ(buffers.MinuteDemand[0].size(), 1);
-    EXPECT_EQ(buffers.MinuteDemand[0][0].Power, 5.5);
+    ASSERT_EQ(buffers.MetData[0].MinuteDemand.size(), 1);
+    EXPECT_EQ(buffers.MetData[0].MinuteDemand[0].Value, 5.5);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
 }
 
@@ -248,7 +251,7 @@ TEST_F(ReplyHandlers, ANumberNoMeterOrSensorGivesIsSkippedAndLogged)
         buffers.MetData = TAMetData(2);
         handle(c.kind, {c.good, c.bad, c.next});
         ASSERT_EQ(held(c.kind).size(), 2);
-        const TCollectData& next = held(c.kind)[1];
+        const TCollectData next = held(c.kind)[1];
         if (&c.kind == &Demand)
             EXPECT_EQ(next.Power, QString::fromLatin1(c.next).section(u',', 1).toDouble());
         else
@@ -259,8 +262,8 @@ TEST_F(ReplyHandlers, ANumberNoMeterOrSensorGivesIsSkippedAndLogged)
 
     HandleMeasurementReply(buffers, WM_REPLY_MINDEMAND,
                            Reply("MINDEMAND1", {"12/20/2026 10:31:00,5.5", "12/20/2026 10:32:00,20000"}));
-    ASSERT_EQ(buffers.MinuteDemand[0].size(), 1);
-    EXPECT_EQ(buffers.MinuteDemand[0][0].Power, 5.5);
+    ASSERT_EQ(buffers.MetData[0].MinuteDemand.size(), 1);
+    EXPECT_EQ(buffers.MetData[0].MinuteDemand[0].Value, 5.5);
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
 
     // Temperatures from absolute zero to 1000 °C.
@@ -268,10 +271,7 @@ TEST_F(ReplyHandlers, ANumberNoMeterOrSensorGivesIsSkippedAndLogged)
         buffers, WM_REPLY_TEMPERATURE,
         Reply("TEMPERATURE", {"12/20/2026 10:00:00,1e308", "12/20/2026 10:00:10,-273.16", "12/20/2026 10:00:20,-40",
                               "12/20/2026 10:00:30,1000.1", "12/20/2026 10:00:40,55.5"})));
-    QList<std::optional<double>> kept;
-    for (const TCollectData& sample : buffers.TemperatureData)
-        kept << sample.Temperature;
-    EXPECT_EQ(kept, (QList<std::optional<double>>{-40.0, 55.5}));
+    EXPECT_EQ(Temperatures(buffers), (QList<double>{-40.0, 55.5}));
     EXPECT_TRUE(exceptionLog().contains(T("Get temperature raise:'")));
 }
 
@@ -281,7 +281,8 @@ TEST_F(ReplyHandlers, AnUnreadableReadingOfTheStoredPeriodLeavesItsRowAlone)
         SCOPED_TRACE(kind->key);
         buffers.MetData = TAMetData(2);
         execSql("DELETE FROM HourData; DELETE FROM DayData; DELETE FROM MonthData; DELETE FROM YearData;");
-        InsertRow(kind->table, Row("1", "2026-01-01 00:00:00", 200.0, 1.0, 0.4));
+        InsertRow(kind->table,
+                  Row({.meter = "1", .time = "2026-01-01 00:00:00", .sumEnergy = 200.0, .energy = 1.0, .power = 0.4}));
         const char* record = kind == &HReading   ? "01/01/2026 01:00,x"
                              : kind == &DReading ? "01/02/2026,x"
                              : kind == &MReading ? "02/2026,x"
@@ -299,10 +300,8 @@ TEST_F(ReplyHandlers, TemperatureSamplesReplaceTheRunsTemperatures)
                                        Reply("TEMPERATURE", {"12/20/2026 09:59:50,18.0", "12/20/2026 10:00:00,19.5",
                                                              "12/20/2026 10:00:10,bad", "12/20/2026 10:00:20,20.5"})));
     ASSERT_EQ(buffers.TemperatureData.size(), 2); // the unparsable one is skipped
-    EXPECT_EQ(buffers.TemperatureData[0].CollectTime, T("2026-12-20 10:00:00"));
-    EXPECT_EQ(buffers.TemperatureData[0].Temperature, 19.5);
-    EXPECT_EQ(buffers.TemperatureData[1].CollectTime, T("2026-12-20 10:00:20"));
-    EXPECT_EQ(buffers.TemperatureData[1].Temperature, 20.5);
+    EXPECT_EQ(buffers.TemperatureData, (QList<TimedValue>{{TextToSeconds(T("2026-12-20 10:00:00")), 19.5},
+                                                          {TextToSeconds(T("2026-12-20 10:00:20")), 20.5}}));
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
     EXPECT_TRUE(exceptionLog().contains(T("Get temperature raise:'")));
 
@@ -320,17 +319,19 @@ TEST_F(ReplyHandlers, WithoutTemperatureSamplesTheNewestStoredMinuteGivesTheTemp
     ReadStoredTemperature(buffers);
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
     EXPECT_EQ(buffers.ReplyMask, TemperatureBit);
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:00")), std::nullopt);
+    EXPECT_EQ(getTemperatureValue(buffers, At("2026-12-20 10:29:00")), std::nullopt);
 
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:29:00", 1, 0, 0, 20.0));
-    InsertRow(TStoreTable::MinuteData, Row("2", "2026-12-20 10:29:00", 1, 0, 0, 22.0));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2026-12-20 10:29:00", .sumEnergy = 1, .temperature = 20.0}));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "2", .time = "2026-12-20 10:29:00", .sumEnergy = 1, .temperature = 22.0}));
     ReadStoredTemperature(buffers);
     HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, Reply("TEMPERATURE", {}));
     EXPECT_TRUE(buffers.TemperatureData.isEmpty());
     // Samples 10 s apart: the stored minute tells of up to 20 s around it, nothing farther.
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:29:20")), 21.0);
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-20 10:35:00")), std::nullopt);
-    EXPECT_EQ(getTemperatureValue(buffers, T("2026-12-19 10:35:00")), std::nullopt);
+    EXPECT_EQ(getTemperatureValue(buffers, At("2026-12-20 10:29:20")), 21.0);
+    EXPECT_EQ(getTemperatureValue(buffers, At("2026-12-20 10:35:00")), std::nullopt);
+    EXPECT_EQ(getTemperatureValue(buffers, At("2026-12-19 10:35:00")), std::nullopt);
 }
 
 // An hour, day, month or year reading takes the average of the run's samples inside its
@@ -367,14 +368,8 @@ TEST_F(ReplyHandlers, RepliesOfMetersOutsideTheGatewayAndOtherMessagesAreLeftAlo
 
 TEST(GetTemperatureValue, IsTheNearestSampleWithinTwoSampleIntervalsOrNone)
 {
-    const auto sample = [](const char* time, double temperature) {
-        TCollectData s;
-        s.CollectTime = T(time);
-        s.Temperature = temperature;
-        return s;
-    };
     CollectBuffers b;
-    b.TemperatureData = {sample("2026-12-20 10:00:00", 20.0), sample("2026-12-20 10:00:30", 21.0)};
+    b.TemperatureData = {{At("2026-12-20 10:00:00"), 20.0}, {At("2026-12-20 10:00:30"), 21.0}};
     struct Case {
         int interval;       // seconds between temperature samples
         const char* stored; // the newest stored temperature's time; "" for none
@@ -397,12 +392,14 @@ TEST(GetTemperatureValue, IsTheNearestSampleWithinTwoSampleIntervalsOrNone)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.time) + " stored at '" + c.stored + "', every " + std::to_string(c.interval) + " s");
         b.TemperatureInterval = c.interval;
-        b.StoredTemperature = sample(c.stored, 15.5);
-        EXPECT_EQ(getTemperatureValue(b, T(c.time)), c.expected);
+        b.StoredTemperatureAt = SecondsOfText(T(c.stored));
+        b.StoredTemperature = 15.5;
+        EXPECT_EQ(getTemperatureValue(b, At(c.time)), c.expected);
     }
-    b.StoredTemperature = TCollectData();
+    b.StoredTemperatureAt.reset();
+    b.StoredTemperature.reset();
     b.TemperatureData.clear();
-    EXPECT_EQ(getTemperatureValue(b, T("2026-12-20 10:00:00")), std::nullopt); // no temperature known at all
+    EXPECT_EQ(getTemperatureValue(b, At("2026-12-20 10:00:00")), std::nullopt); // no temperature known at all
 }
 
 } // namespace

@@ -61,8 +61,8 @@ TEST_F(StoreCollectedTest, ReadingsWithoutPowerWaitAndAreLaterJoinedByTimeAndSto
 
 TEST_F(StoreCollectedTest, TemperaturesAloneStoreNoRow)
 {
-    InsertRow(TStoreTable::SecondData, Row("1", "2026-12-20 10:00:00", 50));
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 10:00:00", 50));
+    InsertRow(TStoreTable::SecondData, Row({.meter = "1", .time = "2026-12-20 10:00:00", .sumEnergy = 50}));
+    InsertRow(TStoreTable::MinuteData, Row({.meter = "1", .time = "2026-12-20 10:00:00", .sumEnergy = 50}));
     Environment.LastUpdateTime = T("2026-12-20 10:00:00");
     QList<QByteArray> records;
     for (int s = 0; s < 180; s += 10)
@@ -133,7 +133,8 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
 TEST_F(StoreCollectedTest, AMinuteReadingWhosePowerCannotBeReadIsStoredWithItsEnergyOverTheMinute)
 {
     Environment.SimpleRate = 0.5;
-    InsertRow(TStoreTable::MinuteData, Row("1", "2026-12-20 09:59:00", 100.0, 0.01, 0.5));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2026-12-20 09:59:00", .sumEnergy = 100.0, .energy = 0.01, .power = 0.5}));
     reply(WM_REPLY_MINREADING, "MINREADING1",
           {"12/20/2026 10:01:00,100.01", "12/20/2026 10:02:00,100.02", "12/20/2026 10:03:00,100.04",
            "12/20/2026 10:04:00,100.05"});
@@ -166,9 +167,9 @@ TEST_F(StoreCollectedTest, RowsLaterThanTheRunsBoundCountForNothingAndAreMovedAs
     for (const bool onGatewaysClock : {false, true}) {
         SCOPED_TRACE(onGatewaysClock);
         execSql("DELETE FROM SecondData; DELETE FROM MinuteData; DELETE FROM HourData; DELETE FROM WeekData;");
-        InsertRow(TStoreTable::MinuteData, Row("1", "2099-12-31 23:44:00", 5));
-        InsertRow(TStoreTable::SecondData, Row("1", "2099-12-31 23:44:00", 5));
-        InsertRow(TStoreTable::MinuteData, Row("2", "2099-12-31 23:44:00", 5));
+        InsertRow(TStoreTable::MinuteData, Row({.meter = "1", .time = "2099-12-31 23:44:00", .sumEnergy = 5}));
+        InsertRow(TStoreTable::SecondData, Row({.meter = "1", .time = "2099-12-31 23:44:00", .sumEnergy = 5}));
+        InsertRow(TStoreTable::MinuteData, Row({.meter = "2", .time = "2099-12-31 23:44:00", .sumEnergy = 5}));
         buffers.LatestAllowed = T("2026-12-20 11:30:00");
         buffers.OnGatewaysClock = onGatewaysClock;
         collectMeter(1, 100.0);
@@ -217,21 +218,15 @@ TEST_F(StoreCollectedTest, TheDaysOfTheRunsMinutesGetTheirFigures)
 
 TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
 {
-    // A temperature sample without a time, as a fallback on an empty store would give.
-    TCollectData timeless;
-    timeless.ZQ52G_ID = Gw;
-    timeless.ZQ52T_ID = T("temperature");
-    timeless.Temperature = 21.0;
-    buffers.TemperatureData = {timeless};
+    // Nothing came: nothing is stored.
     const StoreOutcome out = StoreCollected(buffers);
     EXPECT_TRUE(out.error.isEmpty());
     EXPECT_EQ(out.metersStored, 0);
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
 
-    // Nor a minute row made from it for a meter whose minute reply was missing.
+    // Nor a minute row made up for a meter whose minute reply was missing.
     reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:29:30,100"});
     reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:29:30,1.2"});
-    buffers.TemperatureData = {timeless};
     ASSERT_TRUE(StoreCollected(buffers).error.isEmpty());
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), 1);
     for (const TCollectData& row : stored(TStoreTable::MinuteData))
@@ -241,7 +236,8 @@ TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
 TEST_F(StoreCollectedTest, AHourReadingForTheStoredHourReplacesItsRow)
 {
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2026-12-20 08:00:00", 90.0, 10.0), Row("1", "2026-12-20 09:00:00", 100.0, 10.0)});
+               {Row({.meter = "1", .time = "2026-12-20 08:00:00", .sumEnergy = 90.0, .energy = 10.0}),
+                Row({.meter = "1", .time = "2026-12-20 09:00:00", .sumEnergy = 100.0, .energy = 10.0})});
     reply(WM_REPLY_HREADING, "HREADING1", {"12/20/2026 10:00,104"});
     collectMeter(1, 110.0);
     const StoreOutcome out = StoreCollected(buffers);

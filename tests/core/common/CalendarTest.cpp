@@ -21,10 +21,38 @@ TEST(Calendar, TimeTextsRoundTrip)
 
 TEST(Calendar, InvalidTimeTextsRaise)
 {
-    for (const char16_t* bad :
-         {u"", u"garbage", u"2011-13-01 00:00:00", u"2011-02-30 10:00:00", u"2011-01-01 24:00:00",
-          u"2011-01-01 10:60:00", u"2011-01-01", u"2011-01-01 1:00:00", u"20x1-01-01 00:00:00", u"2011-+1-01 00:00:00"})
+    for (const char16_t* bad : {u"", u"garbage", u"2011-13-01 00:00:00", u"2011-02-30 10:00:00", u"2011-01-01 24:00:00",
+                                u"2011-01-01 10:60:00", u"2011-01-01", u"2011-01-01 1:00:00", u"20x1-01-01 00:00:00",
+                                u"2011-+1-01 00:00:00", u"2023-02-29 00:00:00", u"0000-01-01 00:00:00"}) {
         EXPECT_THROW(TextToDateTime(QString::fromUtf16(bad)), ConversionError) << QString::fromUtf16(bad).toStdString();
+        EXPECT_THROW(TextToSeconds(QString::fromUtf16(bad)), ConversionError) << QString::fromUtf16(bad).toStdString();
+        EXPECT_EQ(SecondsOfText(QString::fromUtf16(bad)), std::nullopt) << QString::fromUtf16(bad).toStdString();
+    }
+}
+
+TEST(Calendar, TimesAsSecondsSince1970)
+{
+    // 2026-12-20: 56 years from 1970 with 14 leap days, 20 454 days, and 353 more into
+    // 2026 make 20 807 days; × 86 400 + 10.5 h.
+    const struct {
+        const char16_t* text;
+        qint64 seconds;
+    } cases[] = {
+        {u"1970-01-01 00:00:00", 0},
+        {u"1969-12-31 23:59:59", -1},
+        {u"2026-12-20 10:30:00", 1797762600},
+        {u"2024-02-29 23:59:59", 1709251199}, // 19 782 days, then a day less a second
+        {u"2000-03-01 00:00:00", 951868800},  // 2000 was a leap year
+        {u"0001-01-01 00:00:00", -62135596800},
+        {u"9999-12-31 23:59:59", 253402300799},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(TextToSeconds(text), c.seconds);
+        EXPECT_EQ(SecondsToText(c.seconds), text);
+        EXPECT_EQ(TextToDateTime(text).toSecsSinceEpoch(), c.seconds);
+    }
 }
 
 TEST(Calendar, Shifts)

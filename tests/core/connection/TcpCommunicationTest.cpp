@@ -138,14 +138,14 @@ TEST_F(Connection, ClearingTheReceiveBufferDropsWhatIsNotYetDispatched)
     peer->write(FrameToWire(ack.left(10)));
     peer->flush();
     QTest::qWait(100);
-    link.ClearReceiveBuffer();
+    link.clearReceiveBuffer();
     peer->write(FrameToWire(ack.mid(10) + nack));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !configuration.received.isEmpty(); }, kWaitMs));
     EXPECT_EQ(configuration.ids(), QList<int>{WM_REPLY_NACK});
 
     // A clear while a chunk is being dispatched (an aborted run) ends its dispatch.
     configuration.received.clear();
-    configuration.onMessage = [&](const Message&) { link.ClearReceiveBuffer(); };
+    configuration.onMessage = [&](const Message&) { link.clearReceiveBuffer(); };
     peer->write(FrameToWire(ack + nack));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !configuration.received.isEmpty(); }, kWaitMs));
     QTest::qWait(100);
@@ -159,7 +159,7 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
     configuration.onMessage = [&](const Message& m) { order << m.id; };
     collection.onMessage = [&](const Message& m) { order << m.id; };
 
-    link.DispatchFrame(BuildFrame({
+    link.DispatchFrame(FrameToWire(BuildFrame({
         {u"ACK"_s, {}},
         {u"READING1"_s, {u"1"_s, kRecord}},
         {u"TXHNUMBER2"_s, {u"12345"_s}},
@@ -169,7 +169,7 @@ TEST_F(Connection, DispatchRoutesEachItemInOrderAndSkipsWhatDoesNotBelong)
         {u"READINGx"_s, {u"1"_s, kRecord}}, // not a meter number
         {u"MINDEMAND2"_s, {u"1"_s, kRecord}},
         {u"TEMPERATURE"_s, {u"1"_s, kRecord}},
-    }));
+    })));
 
     EXPECT_EQ(order, (QList<int>{WM_REPLY_ACK, WM_REPLY_READING, WM_REPLY_TXHNUMBER, WM_REPLY_MINDEMAND,
                                  WM_REPLY_TEMPERATURE}));
@@ -189,7 +189,7 @@ TEST_F(Connection, AReplyGoesToWhoeverSentTheRequestItAnswers)
     RecordingReceiver asker;
     auto context = std::make_unique<QObject>();
     const QString clock = BuildFrame({{u"GETDATE"_s, {}}, {u"GETTIME"_s, {}}});
-    ASSERT_TRUE(link.SendRequest(clock, context.get(), [&asker](const Message& m) { asker.handleMessage(m); }));
+    ASSERT_TRUE(link.sendRequest(clock, context.get(), [&asker](const Message& m) { asker.handleMessage(m); }));
     ASSERT_TRUE(link.SendFrame(BuildFrame({{u"GETDEVICEID"_s, {}}, {u"GETDATE"_s, {}}})));
     receiveAtServer(FrameToWire(clock).size());
 
@@ -207,7 +207,7 @@ TEST_F(Connection, AReplyGoesToWhoeverSentTheRequestItAnswers)
     // Its sender gone, a request's late answer reaches no one.
     asker.received.clear();
     configuration.received.clear();
-    ASSERT_TRUE(link.SendRequest(clock, context.get(), [&asker](const Message& m) { asker.handleMessage(m); }));
+    ASSERT_TRUE(link.sendRequest(clock, context.get(), [&asker](const Message& m) { asker.handleMessage(m); }));
     context.reset();
     peer->write(FrameToWire(BuildFrame({{u"DATE"_s, {u"12/20/2026"_s}}, {u"TIME"_s, {u"10:31:00"_s}}})
                             + BuildFrame({{u"READING1"_s, {u"0"_s}}})));
@@ -256,7 +256,8 @@ TEST_F(Connection, AReceiverThatThrowsCostsOnlyItsOwnItem)
         if (m.id == WM_REPLY_DEMAND)
             throw std::runtime_error("bad record");
     };
-    link.DispatchFrame(BuildFrame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}}));
+    link.DispatchFrame(
+        FrameToWire(BuildFrame({{u"DEMAND1"_s, {u"1"_s, kRecord}}, {u"READING1"_s, {u"1"_s, kRecord}}})));
     EXPECT_EQ(collection.ids(), (QList<int>{WM_REPLY_DEMAND, WM_REPLY_READING}));
     EXPECT_TRUE(home.takeExceptionLog().contains(u"DispatchFrame(DEMAND1) raise:bad record"_s));
 }
@@ -374,7 +375,7 @@ TEST_F(Connection, AFrameSentWhileConnectingGoesWhereTheLinkIsGoing)
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress(TestAddress(14)), TcpCommunication::kGatewayPort));
     EXPECT_TRUE(link.OpenSocket(TestAddress(14), TcpCommunication::kGatewayPort));
-    EXPECT_FALSE(link.TargetsGateway(u"00000001"_s));
+    EXPECT_FALSE(link.targetsGateway(u"00000001"_s));
     const QString frame = BuildFrame({{u"GETIPADDR"_s, {}}});
     EXPECT_TRUE(link.SendFrame(frame));
 
@@ -390,12 +391,12 @@ TEST_F(Connection, TargetsTheGatewayOnlyOnTheWayToItsAddress)
     test::ConfigureGateway(TestAddress(15), u"00000001"_s);
     test::ConfigureGateway(TestAddress(16), u"00000002"_s);
     // Closed: the next frame connects to the selected gateway (the one configured last).
-    EXPECT_TRUE(link.TargetsGateway(u"00000002"_s));
-    EXPECT_FALSE(link.TargetsGateway(u"00000001"_s));
+    EXPECT_TRUE(link.targetsGateway(u"00000002"_s));
+    EXPECT_FALSE(link.targetsGateway(u"00000001"_s));
     EXPECT_TRUE(link.OpenSocket(TestAddress(15), TcpCommunication::kGatewayPort));
-    EXPECT_FALSE(link.TargetsGateway(u"00000002"_s));
+    EXPECT_FALSE(link.targetsGateway(u"00000002"_s));
     Environment.GatewayId = u"00000001"_s;
-    EXPECT_TRUE(link.TargetsGateway(u"00000001"_s));
+    EXPECT_TRUE(link.targetsGateway(u"00000001"_s));
     link.CloseSocket();
     messages.take();
 }

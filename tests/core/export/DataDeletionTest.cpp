@@ -19,14 +19,14 @@ protected:
         for (const char* meter : {"1", "2"})
             for (const char* time : {"2011-02-28 23:59:00", "2011-03-01 00:00:00", "2011-03-01 23:59:00",
                                      "2011-03-02 00:00:00", "2011-03-03 00:00:00"})
-                InsertRow(TStoreTable::MinuteData, Row(meter, time, 1, 0, 1));
+                InsertRow(TStoreTable::MinuteData, Row({.meter = meter, .time = time, .power = 1, .energy = 1}));
         for (const char* time : {"2011-03-01 00:00:00", "2011-03-02 00:00:00", "2011-03-03 00:00:00"})
-            InsertRow(TStoreTable::DayData, Row("1", time, 1, 0, 1));
+            InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = time, .power = 1, .energy = 1}));
         for (const char* time : {"2011-02-27 00:00:00", "2011-03-06 00:00:00"})
-            InsertRow(TStoreTable::WeekData, Row("1", time, 1, 0, 1));
+            InsertRow(TStoreTable::WeekData, Row({.meter = "1", .time = time, .power = 1, .energy = 1}));
         for (const char* time :
              {"2011-01-01 00:00:00", "2011-02-01 00:00:00", "2011-03-01 00:00:00", "2011-04-01 00:00:00"})
-            InsertRow(TStoreTable::MonthData, Row("1", time, 1, 0, 1));
+            InsertRow(TStoreTable::MonthData, Row({.meter = "1", .time = time, .power = 1, .energy = 1}));
         settings::LastUpdateTime(Gw).write(u"2011-03-03 00:00:00"_s);
     }
     QStringList times(TStoreTable table) const

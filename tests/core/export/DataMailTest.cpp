@@ -16,8 +16,8 @@ class DataMailTest : public test::StoreTest {};
 // The file and the subject name the gateway, the resolution and the period listed.
 TEST_F(DataMailTest, TheDataMailIsNamedByTheTableItCarries)
 {
-    InsertRows(TStoreTable::YearData,
-               {Row("1", "2009-01-01 00:00:00", 1, 0, 7), Row("1", "2011-01-01 00:00:00", 1, 0, 8)});
+    InsertRows(TStoreTable::YearData, {Row({.meter = "1", .time = "2009-01-01 00:00:00", .power = 1, .energy = 7}),
+                                       Row({.meter = "1", .time = "2011-01-01 00:00:00", .power = 1, .energy = 8})});
     const QDate date(2011, 3, 16);
     const struct {
         TDataResolution resolution;

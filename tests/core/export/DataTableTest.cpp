@@ -129,12 +129,14 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
 {
     setMeterCodes(2, -1, 1); // meter 2 generates
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2012-01-31 23:00:00", 1, 0, 9), Row("1", "2012-02-01 00:00:00", 1, 0, 2, 20, 0.5),
-                Row("2", "2012-02-01 00:00:00", 1, 0, 0.5, 20, 0.25, -1), Row("1", "2012-02-29 23:00:00", 1, 0, 3),
-                Row("1", "2012-03-01 00:00:00", 1, 0, 9)});
-    InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2012-02-29 00:00:00", 2, 0, 1), Row("1", "2012-02-29 23:59:00", 3, 0, 1),
-                Row("1", "2012-03-01 00:00:00", 4, 0, 1)});
+               {Row({.meter = "1", .time = "2012-01-31 23:00:00", .power = 1, .energy = 9}),
+                Row({.meter = "1", .time = "2012-02-01 00:00:00", .power = 1, .energy = 2, .cost = 0.5}),
+                Row({.meter = "2", .time = "2012-02-01 00:00:00", .power = 1, .energy = 0.5, .cost = 0.25, .type = -1}),
+                Row({.meter = "1", .time = "2012-02-29 23:00:00", .power = 1, .energy = 3}),
+                Row({.meter = "1", .time = "2012-03-01 00:00:00", .power = 1, .energy = 9})});
+    InsertRows(TStoreTable::MinuteData, {Row({.meter = "1", .time = "2012-02-29 00:00:00", .power = 2, .energy = 1}),
+                                         Row({.meter = "1", .time = "2012-02-29 23:59:00", .power = 3, .energy = 1}),
+                                         Row({.meter = "1", .time = "2012-03-01 00:00:00", .power = 4, .energy = 1})});
     WriteIniString(u"SystemData"_s, u"Hour"_s, u"Stunde"_s, ResourceIniPath());
 
     TDataTable hours = ReadDataTable(TDataResolution::Hour, QDate(2012, 2, 15), Gw);
@@ -158,8 +160,10 @@ TEST_F(StoreTest, ReadDataTableListsTheTotalsOfTheResolutionsRange)
 // digits instead of showing 0.006 and 0, and never an exponent.
 TEST_F(StoreTest, AMinutesSmallFiguresKeepTheirDigits)
 {
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2012-02-29 07:42:00", 0.3564, 0, 0.0061234, 20, 0.00085728),
-                                         Row("1", "2012-02-29 07:43:00", 1.2675, 0, 0.0000812, 20, 0.0000114)});
+    InsertRows(
+        TStoreTable::MinuteData,
+        {Row({.meter = "1", .time = "2012-02-29 07:42:00", .power = 0.3564, .energy = 0.0061234, .cost = 0.00085728}),
+         Row({.meter = "1", .time = "2012-02-29 07:43:00", .power = 1.2675, .energy = 0.0000812, .cost = 0.0000114})});
     const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2012, 2, 29), Gw);
     ASSERT_EQ(minutes.rows.size(), 2);
     EXPECT_EQ(minutes.text(1, 2), u"0.356");
@@ -186,17 +190,22 @@ TEST_F(StoreTest, WhereAMeterGeneratesEachRowSaysWhatWentThroughTheGrid)
     QList<TCollectData> day;
     for (int m = 0; m < 24 * 60; ++m) {
         const QString t = Text(TextToDateTime(T("2011-03-15 00:00:00")).addSecs(60LL * m));
-        day << Row("1", "", 1, 0, 0.010) << Row("2", "", 1, 0, 0.002, 20, 0, -1);
+        day << Row({.meter = "1", .power = 1, .energy = 0.010})
+            << Row({.meter = "2", .power = 1, .energy = 0.002, .type = -1});
         day[day.size() - 2].CollectTime = day[day.size() - 1].CollectTime = t;
     }
     InsertRows(TStoreTable::MinuteData, day);
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-16 10:00:00", 1, 0, 0.030), Row("2", "2011-03-16 10:00:00", 1, 0, 0.050, 20, 0, -1),
-                Row("1", "2011-03-16 10:01:00", 1, 0, 0.040), Row("2", "2011-03-16 10:01:00", 1, 0, 0.010, 20, 0, -1),
-                Row("1", "2011-03-16 10:02:00", 1, 0, 0.040)});
+               {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .energy = 0.030}),
+                Row({.meter = "2", .time = "2011-03-16 10:00:00", .power = 1, .energy = 0.050, .type = -1}),
+                Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 1, .energy = 0.040}),
+                Row({.meter = "2", .time = "2011-03-16 10:01:00", .power = 1, .energy = 0.010, .type = -1}),
+                Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 1, .energy = 0.040})});
     InsertRows(TStoreTable::DayData,
-               {Row("1", "2011-03-15 00:00:00", 1, 0, 0.010), Row("2", "2011-03-15 00:00:00", 1, 0, 0.002, 20, 0, -1),
-                Row("1", "2011-03-16 00:00:00", 1, 0, 0.110), Row("2", "2011-03-16 00:00:00", 1, 0, 0.060, 20, 0, -1)});
+               {Row({.meter = "1", .time = "2011-03-15 00:00:00", .power = 1, .energy = 0.010}),
+                Row({.meter = "2", .time = "2011-03-15 00:00:00", .power = 1, .energy = 0.002, .type = -1}),
+                Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .energy = 0.110}),
+                Row({.meter = "2", .time = "2011-03-16 00:00:00", .power = 1, .energy = 0.060, .type = -1})});
     RollUpDayFigures(Gw, 2, {T("2011-03-15 00:00:00")});
 
     const TDataTable minutes = ReadDataTable(TDataResolution::Minute, QDate(2011, 3, 16), Gw);

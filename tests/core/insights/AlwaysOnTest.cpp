@@ -17,7 +17,7 @@ using test::T;
 
 TCollectData Minute(const char* meter, const QDateTime& t, std::optional<double> power)
 {
-    TCollectData r = Row(meter, "", 0, 0, 0.001);
+    TCollectData r = Row({.meter = meter, .time = "", .energy = 0.001});
     r.CollectTime = DateTimeToText(t);
     r.Power = power;
     return r;
@@ -121,9 +121,10 @@ TEST_F(StoreTest, AlwaysOnYearlyCostAtEachTariff)
     Environment.TieredRates = {0.1, 0.3, 0, 0};
     Environment.TieredThresholds = {100, 0, 0, 0};
     EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 87.6, 1e-9);
-    InsertRows(TStoreTable::MonthData,
-               {Row("1", "2010-12-01 00:00:00", 0, 0, 140), Row("1", "2011-01-01 00:00:00", 0, 0, 160),
-                Row("1", "2011-02-01 00:00:00", 0, 0, 150), Row("1", "2011-03-01 00:00:00", 0, 0, 40)});
+    InsertRows(TStoreTable::MonthData, {Row({.meter = "1", .time = "2010-12-01 00:00:00", .energy = 140}),
+                                        Row({.meter = "1", .time = "2011-01-01 00:00:00", .energy = 160}),
+                                        Row({.meter = "1", .time = "2011-02-01 00:00:00", .energy = 150}),
+                                        Row({.meter = "1", .time = "2011-03-01 00:00:00", .energy = 40})});
     EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 207.6, 1e-9); // the running March left out
 }
 

@@ -16,7 +16,7 @@ using test::T;
 
 TCollectData At(const QDateTime& t, double energy, double cost = 0.0)
 {
-    TCollectData r = Row("1", "", 0, 0, energy, 20, cost);
+    TCollectData r = Row({.meter = "1", .time = "", .energy = energy, .cost = cost});
     r.CollectTime = DateTimeToText(t);
     return r;
 }

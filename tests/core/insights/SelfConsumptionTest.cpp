@@ -30,8 +30,8 @@ protected:
         const auto minutes = [&](const QDateTime& start, int count, double load, double solar) {
             for (int m = 0; m < count; ++m) {
                 const QString time = DateTimeToText(start.addSecs(60LL * m));
-                TCollectData l = Row("1", "", 1, 0, load);
-                TCollectData s = Row("2", "", 1, 0, solar, 20, 0, -1);
+                TCollectData l = Row({.meter = "1", .time = "", .power = 1, .energy = load});
+                TCollectData s = Row({.meter = "2", .time = "", .power = 1, .energy = solar, .type = -1});
                 l.CollectTime = s.CollectTime = time;
                 rows << l << s;
             }
@@ -53,9 +53,9 @@ TEST_F(SelfConsumptionTest, WholeDaysAndTheMinutesOfAPartDayAddUp)
     EXPECT_DOUBLE_EQ(s.Flows->Exported, 0.3);
     EXPECT_DOUBLE_EQ(s.Flows->HouseLoad, 2.1);
     EXPECT_DOUBLE_EQ(s.Flows->Generated, 1.2);
-    EXPECT_DOUBLE_EQ(s.Flows->SelfConsumed(), 0.9);
-    EXPECT_DOUBLE_EQ(test::Value(s.Flows->SelfConsumptionPercent()), 75);
-    EXPECT_NEAR(test::Value(s.Flows->SelfSufficiencyPercent()), 900.0 / 21, 1e-9);
+    EXPECT_DOUBLE_EQ(s.Flows->selfConsumed(), 0.9);
+    EXPECT_DOUBLE_EQ(test::Value(s.Flows->selfConsumptionPercent()), 75);
+    EXPECT_NEAR(test::Value(s.Flows->selfSufficiencyPercent()), 900.0 / 21, 1e-9);
     // 150 minutes known of 2 × 1 440 + 30: far too few to stand for the span.
     EXPECT_EQ(s.SpanMinutes, 2910);
     EXPECT_NEAR(s.knownShare(), 150.0 / 2910, 1e-12);
@@ -66,8 +66,8 @@ TEST_F(SelfConsumptionTest, WholeDaysAndTheMinutesOfAPartDayAddUp)
         SelfConsumptionBetween(Gw, MakeDateTime(2011, 3, 16), MakeDateTime(2011, 3, 16, 0, 30));
     ASSERT_TRUE(night.Flows);
     EXPECT_DOUBLE_EQ(night.Flows->Imported, 0.3);
-    EXPECT_DOUBLE_EQ(night.Flows->SelfConsumed(), 0.0);
-    EXPECT_FALSE(night.Flows->SelfConsumptionPercent()); // nothing was made
+    EXPECT_DOUBLE_EQ(night.Flows->selfConsumed(), 0.0);
+    EXPECT_FALSE(night.Flows->selfConsumptionPercent()); // nothing was made
     EXPECT_TRUE(night.enoughKnown());
 
     EXPECT_FALSE(SelfConsumptionBetween(Gw, MakeDateTime(2011, 3, 20), MakeDateTime(2011, 3, 21)).Flows);
@@ -77,8 +77,8 @@ TEST_F(SelfConsumptionTest, WholeDaysAndTheMinutesOfAPartDayAddUp)
 // waits for the next roll-up.
 TEST_F(SelfConsumptionTest, ARolledUpDayIsReadFromItsFigures)
 {
-    TCollectData late = Row("1", "2011-03-14 23:00:00", 1, 0, 5.0);
-    TCollectData lateSolar = Row("2", "2011-03-14 23:00:00", 1, 0, 0.0, 20, 0, -1);
+    TCollectData late = Row({.meter = "1", .time = "2011-03-14 23:00:00", .power = 1, .energy = 5.0});
+    TCollectData lateSolar = Row({.meter = "2", .time = "2011-03-14 23:00:00", .power = 1, .type = -1});
     InsertRows(TStoreTable::MinuteData, {late, lateSolar});
     const TSelfConsumption day = SelfConsumptionBetween(Gw, MakeDateTime(2011, 3, 14), MakeDateTime(2011, 3, 15));
     ASSERT_TRUE(day.Flows);

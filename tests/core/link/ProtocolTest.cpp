@@ -6,72 +6,50 @@ using namespace Qt::Literals::StringLiterals;
 namespace korvex {
 namespace {
 
-TEST(ParseFrame, ItemWithoutValues)
+TEST(ParseFrame, AFrameGivesItsItemsInOrder)
 {
-    const auto items = ParseFrame(u"START;\r\nACK;\r\n#;\r\n/START;\r\n"_s);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].Key, u"ACK"_s);
-    EXPECT_TRUE(items[0].Values.isEmpty());
-}
-
-TEST(ParseFrame, ReadingReplyWithRecords)
-{
-    const auto items = ParseFrame(u"START;\r\nREADING1;\r\n2;\r\n03/14/2011 17:59:30,1234.5;\r\n"
-                                  "03/14/2011 18:00:00,1234.6;\r\n#;\r\n/START;\r\n"_s);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].Key, u"READING1"_s);
-    EXPECT_EQ(items[0].Values, QStringList({u"2"_s, u"03/14/2011 17:59:30,1234.5"_s, u"03/14/2011 18:00:00,1234.6"_s}));
-}
-
-TEST(ParseFrame, OnlyTheFirstFrameIsRead)
-{
-    const auto items = ParseFrame(u"START;\r\nACK;\r\n#;\r\n/START;\r\nSTART;\r\nNACK;\r\n#;\r\n/START;\r\n"_s);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].Key, u"ACK"_s);
-}
-
-TEST(ParseFrame, KeyIsTrimmedValuesKeepTheirBlanks)
-{
-    const auto items = ParseFrame(u"START;\r\n ACK\t;\r\n  1 ;\r\n;\r\n#;\r\n/START;\r\n"_s);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].Key, u"ACK"_s);
-    EXPECT_EQ(items[0].Values, QStringList({u"  1 "_s, QString()}));
-}
-
-TEST(ParseFrame, TextsWithoutACompleteFrameGiveNothing)
-{
-    const QString cases[] = {
-        QString(),
-        u"START;\r\n/START;"_s,                            // 14 characters or fewer
-        u"garbage /START;\r\nACK;\r\n#;\r\n/START;\r\n"_s, // end marker alone holds "START;" CR LF
-        u"START;\r\nACK;\r\n#;\r\n"_s,                     // no end marker
-        u"/START;\r\nSTART;\r\nACK;\r\n#;\r\n"_s,          // end before start
+    struct Case {
+        const char* what;
+        QString frame;
+        TArrayProtocolData items;
     };
-    for (const QString& text : cases)
-        EXPECT_TRUE(ParseFrame(text).isEmpty()) << text.toStdString();
-}
-
-TEST(ParseFrame, MarkersCountOnlyAsWholeLines)
-{
-    const auto items = ParseFrame(u"START;\r\nURL;\r\nRESTART;\r\nx/START;\r\n#;\r\n/START;\r\n"_s);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].Values, QStringList({u"RESTART"_s, u"x/START"_s}));
-    EXPECT_TRUE(ParseFrame(u"xSTART;\r\nACK;\r\n#;\r\n/START;\r\n"_s).isEmpty());
-}
-
-TEST(ParseFrame, TextAfterTheLastItemEndIsIgnored)
-{
-    const auto items = ParseFrame(u"START;\r\nACK;\r\n#;\r\nNACK;\r\n/START;\r\n"_s);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].Key, u"ACK"_s);
-}
-
-TEST(ParseFrame, EmptyPiecesAreKept)
-{
-    const auto items = ParseFrame(u"START;\r\n#;\r\nACK;\r\n#;\r\n/START;\r\n"_s);
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0], TProtocolData{});
-    EXPECT_EQ(items[1].Key, u"ACK"_s);
+    const Case cases[] = {
+        {"an item without values", u"START;\r\nACK;\r\n#;\r\n/START;\r\n"_s, {{u"ACK"_s, {}}}},
+        {"a reading reply with its records",
+         u"START;\r\nREADING1;\r\n2;\r\n03/14/2011 17:59:30,1234.5;\r\n03/14/2011 18:00:00,1234.6;\r\n#;\r\n/START;\r\n"_s,
+         {{u"READING1"_s, {u"2"_s, u"03/14/2011 17:59:30,1234.5"_s, u"03/14/2011 18:00:00,1234.6"_s}}}},
+        {"only the first frame is read",
+         u"START;\r\nACK;\r\n#;\r\n/START;\r\nSTART;\r\nNACK;\r\n#;\r\n/START;\r\n"_s,
+         {{u"ACK"_s, {}}}},
+        {"the key is trimmed, values keep their blanks",
+         u"START;\r\n ACK\t;\r\n  1 ;\r\n;\r\n#;\r\n/START;\r\n"_s,
+         {{u"ACK"_s, {u"  1 "_s, QString()}}}},
+        {"markers count only as whole lines",
+         u"START;\r\nURL;\r\nRESTART;\r\nx/START;\r\n#;\r\n/START;\r\n"_s,
+         {{u"URL"_s, {u"RESTART"_s, u"x/START"_s}}}},
+        {"text after the last item's end is ignored",
+         u"START;\r\nACK;\r\n#;\r\nNACK;\r\n/START;\r\n"_s,
+         {{u"ACK"_s, {}}}},
+        {"empty pieces are kept", u"START;\r\n#;\r\nACK;\r\n#;\r\n/START;\r\n"_s, {{}, {u"ACK"_s, {}}}},
+        // No complete frame: nothing.
+        {"nothing", QString(), {}},
+        {"14 characters or fewer", u"START;\r\n/START;"_s, {}},
+        {"the end marker alone holds \"START;\" CR LF", u"garbage /START;\r\nACK;\r\n#;\r\n/START;\r\n"_s, {}},
+        {"no end marker", u"START;\r\nACK;\r\n#;\r\n"_s, {}},
+        {"the end before the start", u"/START;\r\nSTART;\r\nACK;\r\n#;\r\n"_s, {}},
+        {"a start marker inside a line", u"xSTART;\r\nACK;\r\n#;\r\n/START;\r\n"_s, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseFrame(c.frame), c.items) << c.what;
+        // The same items read from the wire's bytes one at a time.
+        const WireFrame wire(FrameToWire(c.frame));
+        TArrayProtocolData read;
+        for (qsizetype i = 0; i < wire.size(); ++i) {
+            read << wire.item(i);
+            EXPECT_EQ(wire.keys().at(i).Key, read.last().Key) << c.what;
+        }
+        EXPECT_EQ(read, c.items) << c.what;
+    }
 }
 
 TEST(BuildFrame, EmptyArrayIsTheTwoMarkers)

@@ -42,17 +42,49 @@ protected:
 // Meter 1's count: the 1 197 its first day ended on and the 3.5 of the 16th.
 TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
 {
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:29:30", 0.316, 1200.5, 0.001, 21.5),
-                                         Row("2", "2011-03-16 10:29:30", 1.2, 300, 0.01, 21.5, 0, -1)});
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:28:00", 0.3, 1200.45, 0.02),
-                                         Row("1", "2011-03-16 10:29:00", 0.3, 1200.48, 0.03),
-                                         Row("2", "2011-03-16 10:28:00", 1.1, 299.98, 0.05, 21, 0, -1),
-                                         Row("2", "2011-03-16 10:29:00", 1.1, 299.99, 0.01, 21, 0, -1),
-                                         Row("3", "2011-03-16 10:28:00", 0.05, 49.99, 0.01, 21.0),
-                                         Row("3", "2011-03-16 10:29:00", 0.05, 50, 0.0, 21.0)});
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-15 00:00:00", 0, 1197, 5, 20, 1.25),
-                                      Row("1", "2011-03-16 00:00:00", 0, 1200.5, 3.5, 20, 0.87),
-                                      Row("2", "2011-03-16 00:00:00", 0, 300, 2, 20, 0.3, -1)});
+    InsertRows(TStoreTable::SecondData, {Row({.meter = "1",
+                                              .time = "2011-03-16 10:29:30",
+                                              .power = 0.316,
+                                              .sumEnergy = 1200.5,
+                                              .energy = 0.001,
+                                              .temperature = 21.5}),
+                                         Row({.meter = "2",
+                                              .time = "2011-03-16 10:29:30",
+                                              .power = 1.2,
+                                              .sumEnergy = 300,
+                                              .energy = 0.01,
+                                              .temperature = 21.5,
+                                              .type = -1})});
+    InsertRows(
+        TStoreTable::MinuteData,
+        {Row({.meter = "1", .time = "2011-03-16 10:28:00", .power = 0.3, .sumEnergy = 1200.45, .energy = 0.02}),
+         Row({.meter = "1", .time = "2011-03-16 10:29:00", .power = 0.3, .sumEnergy = 1200.48, .energy = 0.03}),
+         Row({.meter = "2",
+              .time = "2011-03-16 10:28:00",
+              .power = 1.1,
+              .sumEnergy = 299.98,
+              .energy = 0.05,
+              .temperature = 21,
+              .type = -1}),
+         Row({.meter = "2",
+              .time = "2011-03-16 10:29:00",
+              .power = 1.1,
+              .sumEnergy = 299.99,
+              .energy = 0.01,
+              .temperature = 21,
+              .type = -1}),
+         Row({.meter = "3",
+              .time = "2011-03-16 10:28:00",
+              .power = 0.05,
+              .sumEnergy = 49.99,
+              .energy = 0.01,
+              .temperature = 21.0}),
+         Row({.meter = "3", .time = "2011-03-16 10:29:00", .power = 0.05, .sumEnergy = 50, .temperature = 21.0})});
+    InsertRows(
+        TStoreTable::DayData,
+        {Row({.meter = "1", .time = "2011-03-15 00:00:00", .sumEnergy = 1197, .energy = 5, .cost = 1.25}),
+         Row({.meter = "1", .time = "2011-03-16 00:00:00", .sumEnergy = 1200.5, .energy = 3.5, .cost = 0.87}),
+         Row({.meter = "2", .time = "2011-03-16 00:00:00", .sumEnergy = 300, .energy = 2, .cost = 0.3, .type = -1})});
 
     EXPECT_EQ(Of(state()), (Figures{{T("1/power"), "316"},
                                     {T("1/energy"), "1200.5"},
@@ -83,7 +115,12 @@ TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
     EXPECT_EQ(again.size(), 22 - 6);
 
     // A new sample of meter 1: its power, and the gateway's.
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:30:00", 0.4, 1200.51, 0.01, 21.5)});
+    InsertRows(TStoreTable::SecondData, {Row({.meter = "1",
+                                              .time = "2011-03-16 10:30:00",
+                                              .power = 0.4,
+                                              .sumEnergy = 1200.51,
+                                              .energy = 0.01,
+                                              .temperature = 21.5})});
     QStringList powers;
     for (const auto& [topic, payload] : Of(state())) {
         if (topic.endsWith(T("power")))
@@ -99,11 +136,14 @@ TEST_F(StateMessagesTest, EveryFigureTheDatabaseHoldsAndNothingItDoesNot)
 TEST_F(StateMessagesTest, AFigureNobodyMeasuredIsNotPublished)
 {
     WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
-    TCollectData noTemperature = Row("1", "2011-03-16 10:29:30", 1.25, 1000.5, 0.01);
+    TCollectData noTemperature =
+        Row({.meter = "1", .time = "2011-03-16 10:29:30", .power = 1.25, .sumEnergy = 1000.5, .energy = 0.01});
     noTemperature.Temperature.reset();
-    TCollectData noPower = Row("2", "2011-03-16 10:29:30", 0, 200.25, 0.0, 18.5, 0, -1);
+    TCollectData noPower =
+        Row({.meter = "2", .time = "2011-03-16 10:29:30", .sumEnergy = 200.25, .temperature = 18.5, .type = -1});
     noPower.Power.reset();
-    TCollectData firstDay = Row("1", "2011-03-16 00:00:00", 0.5, 1000.5, 0, 18.0);
+    TCollectData firstDay =
+        Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 0.5, .sumEnergy = 1000.5, .temperature = 18.0});
     firstDay.Energy = firstDay.Cost = std::nullopt;
     InsertRows(TStoreTable::SecondData, {noTemperature, noPower});
     InsertRows(TStoreTable::DayData, {firstDay});
@@ -132,10 +172,12 @@ TEST_F(StateMessagesTest, AFigureNobodyMeasuredIsNotPublished)
 TEST_F(StateMessagesTest, AResetOrReplacedMetersEnergyGoesOnFromItsCount)
 {
     WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("1"));
-    TCollectData first = Row("1", "2011-03-15 00:00:00", 0, 1000, 0);
+    TCollectData first = Row({.meter = "1", .time = "2011-03-15 00:00:00", .sumEnergy = 1000});
     first.Energy = first.Cost = std::nullopt;
-    InsertRows(TStoreTable::DayData, {first, Row("1", "2011-03-16 00:00:00", 0, 1010, 10)});
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 23:59:30", 0.5, 1010, 0.004)});
+    InsertRows(TStoreTable::DayData,
+               {first, Row({.meter = "1", .time = "2011-03-16 00:00:00", .sumEnergy = 1010, .energy = 10})});
+    InsertRows(TStoreTable::SecondData,
+               {Row({.meter = "1", .time = "2011-03-16 23:59:30", .power = 0.5, .sumEnergy = 1010, .energy = 0.004})});
     const auto energy = [this] {
         for (const auto& [topic, payload] : Of(state()))
             if (topic == T("1/energy"))
@@ -143,12 +185,16 @@ TEST_F(StateMessagesTest, AResetOrReplacedMetersEnergyGoesOnFromItsCount)
         return QByteArray();
     };
     EXPECT_EQ(energy(), "1010");
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-17 00:00:00", 0, 3, 2)});
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-17 23:59:30", 0.5, 3, 0.004)});
+    InsertRows(TStoreTable::DayData, {Row({.meter = "1", .time = "2011-03-17 00:00:00", .sumEnergy = 3, .energy = 2})});
+    InsertRows(TStoreTable::SecondData,
+               {Row({.meter = "1", .time = "2011-03-17 23:59:30", .power = 0.5, .sumEnergy = 3, .energy = 0.004})});
     EXPECT_EQ(energy(), "1012");
     InsertRows(TStoreTable::DayData,
-               {Row("1", "2011-03-18 00:00:00", 0, 8, 5), Row("1", "2011-03-19 00:00:00", 0, 90004.25, 4.25)});
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-19 23:59:30", 0.5, 90004.25, 0.004)});
+               {Row({.meter = "1", .time = "2011-03-18 00:00:00", .sumEnergy = 8, .energy = 5}),
+                Row({.meter = "1", .time = "2011-03-19 00:00:00", .sumEnergy = 90004.25, .energy = 4.25})});
+    InsertRows(
+        TStoreTable::SecondData,
+        {Row({.meter = "1", .time = "2011-03-19 23:59:30", .power = 0.5, .sumEnergy = 90004.25, .energy = 0.004})});
     EXPECT_EQ(energy(), "1021.25");
 }
 
@@ -159,11 +205,34 @@ TEST_F(StateMessagesTest, AFigureThatIsNoNumberIsNotPublished)
 {
     WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
     const double inf = std::numeric_limits<double>::infinity();
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:29:30", inf, 1000.5, 0.01, 21.0),
-                                         Row("2", "2011-03-16 10:29:30", 0.5, 200.25, 0.0, 21.0, 0, -1)});
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:29:00", 0.3, 1000.5, inf),
-                                         Row("2", "2011-03-16 10:29:00", 0.5, 200.25, 0.01, 21.0, 0, -1)});
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-16 00:00:00", 0.5, 1000.5, 4.5, 18.0, inf)});
+    InsertRows(TStoreTable::SecondData, {Row({.meter = "1",
+                                              .time = "2011-03-16 10:29:30",
+                                              .power = inf,
+                                              .sumEnergy = 1000.5,
+                                              .energy = 0.01,
+                                              .temperature = 21.0}),
+                                         Row({.meter = "2",
+                                              .time = "2011-03-16 10:29:30",
+                                              .power = 0.5,
+                                              .sumEnergy = 200.25,
+                                              .temperature = 21.0,
+                                              .type = -1})});
+    InsertRows(TStoreTable::MinuteData,
+               {Row({.meter = "1", .time = "2011-03-16 10:29:00", .power = 0.3, .sumEnergy = 1000.5, .energy = inf}),
+                Row({.meter = "2",
+                     .time = "2011-03-16 10:29:00",
+                     .power = 0.5,
+                     .sumEnergy = 200.25,
+                     .energy = 0.01,
+                     .temperature = 21.0,
+                     .type = -1})});
+    InsertRows(TStoreTable::DayData, {Row({.meter = "1",
+                                           .time = "2011-03-16 00:00:00",
+                                           .power = 0.5,
+                                           .sumEnergy = 1000.5,
+                                           .energy = 4.5,
+                                           .temperature = 18.0,
+                                           .cost = inf})});
 
     const Figures figures = Of(state());
     for (const auto& [topic, payload] : figures)
@@ -193,8 +262,10 @@ TEST_F(StateMessagesTest, TheGridsDayIsFinishedBeforeTheNextOneStarts)
         return figures;
     };
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-15 23:58:00", 0, 1, 0.1), Row("2", "2011-03-15 23:58:00", 0, 1, 0.0, 20, 0, -1),
-                Row("3", "2011-03-15 23:58:00", 0, 1, 0.0), Row("1", "2011-03-15 23:59:00", 0, 1, 0.1)});
+               {Row({.meter = "1", .time = "2011-03-15 23:58:00", .sumEnergy = 1, .energy = 0.1}),
+                Row({.meter = "2", .time = "2011-03-15 23:58:00", .sumEnergy = 1, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-15 23:58:00", .sumEnergy = 1}),
+                Row({.meter = "1", .time = "2011-03-15 23:59:00", .sumEnergy = 1, .energy = 0.1})});
     EXPECT_EQ(grid(), (Figures{{T("gateway/grid_import_today"), "0.1"},
                                {T("gateway/grid_export_today"), "0"},
                                {T("gateway/house_energy_today"), "0.1"},
@@ -202,9 +273,11 @@ TEST_F(StateMessagesTest, TheGridsDayIsFinishedBeforeTheNextOneStarts)
                                {T("gateway/self_sufficiency_today"), "0"}}));
 
     InsertRows(TStoreTable::MinuteData,
-               {Row("2", "2011-03-15 23:59:00", 0, 1, 0.3, 20, 0, -1), Row("3", "2011-03-15 23:59:00", 0, 1, 0.05),
-                Row("1", "2011-03-16 00:00:00", 0, 1, 0.2), Row("2", "2011-03-16 00:00:00", 0, 1, 0.0, 20, 0, -1),
-                Row("3", "2011-03-16 00:00:00", 0, 1, 0.0)});
+               {Row({.meter = "2", .time = "2011-03-15 23:59:00", .sumEnergy = 1, .energy = 0.3, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-15 23:59:00", .sumEnergy = 1, .energy = 0.05}),
+                Row({.meter = "1", .time = "2011-03-16 00:00:00", .sumEnergy = 1, .energy = 0.2}),
+                Row({.meter = "2", .time = "2011-03-16 00:00:00", .sumEnergy = 1, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-16 00:00:00", .sumEnergy = 1})});
     EXPECT_EQ(grid(), (Figures{{T("gateway/grid_import_today"), "0.1"},
                                {T("gateway/grid_export_today"), "0.15"},
                                {T("gateway/house_energy_today"), "0.25"},
@@ -228,7 +301,8 @@ TEST_F(StateMessagesTest, TheGridsDayIsFinishedBeforeTheNextOneStarts)
 TEST_F(StateMessagesTest, ThePriceIsTheRateInForceNowOrTheOneLoadMetersBand)
 {
     WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-01 08:00:00", 0, 1040, 0.1)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row({.meter = "1", .time = "2011-03-01 08:00:00", .sumEnergy = 1040, .energy = 0.1})});
 
     EXPECT_EQ(CurrentPrice(Gw), 0.2); // simple
 
@@ -241,9 +315,11 @@ TEST_F(StateMessagesTest, ThePriceIsTheRateInForceNowOrTheOneLoadMetersBand)
     Environment.TierCount = 2;
     Environment.TieredThresholds = {100, 0, 0, 0};
     Environment.TieredRates = {0.1, 0.2, 0, 0};
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 08:29:30", 0, 1100, 0.01)});
+    InsertRows(TStoreTable::SecondData,
+               {Row({.meter = "1", .time = "2011-03-16 08:29:30", .sumEnergy = 1100, .energy = 0.01})});
     EXPECT_EQ(CurrentPrice(Gw), 0.1); // 60 kWh this month
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 08:30:00", 0, 1150, 0.01)});
+    InsertRows(TStoreTable::SecondData,
+               {Row({.meter = "1", .time = "2011-03-16 08:30:00", .sumEnergy = 1150, .energy = 0.01})});
     EXPECT_EQ(CurrentPrice(Gw), 0.2); // 110 kWh
 
     // Two load meters, each priced on its own month: no one price.

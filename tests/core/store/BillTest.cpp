@@ -48,7 +48,12 @@ private:
     TCollectData row(const QDateTime& at, double energy)
     {
         m_reading += energy;
-        return Row(m_id, DateTimeToText(at).toLatin1().constData(), energy, m_reading, energy, 20.0, 0.0, m_type);
+        return Row({.meter = m_id,
+                    .time = DateTimeToText(at).toLatin1().constData(),
+                    .power = energy,
+                    .sumEnergy = m_reading,
+                    .energy = energy,
+                    .type = m_type});
     }
     const char* m_id;
     int m_type;
@@ -287,8 +292,11 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
                         {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, 1)
                  .store();
              // The repeated hour's row holds 2 kWh, and the day the 25.
-             InsertRow(TStoreTable::HourData, Row("1", "2025-10-26 01:00:00", 2, 2000, 2, 20, 0, 1));
-             InsertRow(TStoreTable::DayData, Row("1", "2025-10-26 00:00:00", 25, 2000, 25, 20, 0, 1));
+             InsertRow(TStoreTable::HourData,
+                       Row({.meter = "1", .time = "2025-10-26 01:00:00", .power = 2, .sumEnergy = 2000, .energy = 2}));
+             InsertRow(
+                 TStoreTable::DayData,
+                 Row({.meter = "1", .time = "2025-10-26 00:00:00", .power = 25, .sumEnergy = 2000, .energy = 25}));
              return One(WithCharges(TimeOfUseRates({{"Day", 0.30, 0, 0}, {"Night", 0.10, 0, 7}}), 0.60, 0, 0));
          },
          D(2025, 10, 26),
@@ -298,9 +306,12 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
         {"dynamic half-hour prices, one negative, then the base rate",
          [] {
              Meter("1").hours(D(2025, 5, 1), {12}, 2).store();
-             InsertRow(TStoreTable::HourData, Row("1", "2025-05-01 13:00:00", 4, 1006, 4, 20, 0, 1));
-             InsertRow(TStoreTable::HourData, Row("1", "2025-05-01 14:00:00", 3, 1009, 3, 20, 0, 1));
-             InsertRow(TStoreTable::DayData, Row("1", "2025-05-01 00:00:00", 9, 1009, 9, 20, 0, 1));
+             InsertRow(TStoreTable::HourData,
+                       Row({.meter = "1", .time = "2025-05-01 13:00:00", .power = 4, .sumEnergy = 1006, .energy = 4}));
+             InsertRow(TStoreTable::HourData,
+                       Row({.meter = "1", .time = "2025-05-01 14:00:00", .power = 3, .sumEnergy = 1009, .energy = 3}));
+             InsertRow(TStoreTable::DayData,
+                       Row({.meter = "1", .time = "2025-05-01 00:00:00", .power = 9, .sumEnergy = 1009, .energy = 9}));
              StoreDynamicPrices(Gw, {{MakeDateTime(2025, 5, 1, 12, 0), 30, 0.20},
                                      {MakeDateTime(2025, 5, 1, 12, 30), 30, -0.10},
                                      {MakeDateTime(2025, 5, 1, 13, 0), 30, 0.30},
@@ -355,14 +366,35 @@ protected:
         for (const QDate& day : {D(2025, 2, 27), D(2025, 3, 1), D(2025, 3, 2), D(2025, 3, 3), D(2025, 3, 4)}) {
             reading += 2;
             const QByteArray text = DateTimeToText(QDateTime(day, QTime(12, 0), Qt::UTC)).toLatin1();
-            hours << Row("1", text.constData(), 2, reading, 2, 20, 0.40);
-            days << Row("1", (text.left(10) + " 00:00:00").constData(), 2, reading, 2, 20, 0.40);
+            hours << Row(
+                {.meter = "1", .time = text.constData(), .power = 2, .sumEnergy = reading, .energy = 2, .cost = 0.40});
+            days << Row({.meter = "1",
+                         .time = (text.left(10) + " 00:00:00").constData(),
+                         .power = 2,
+                         .sumEnergy = reading,
+                         .energy = 2,
+                         .cost = 0.40});
         }
         InsertRows(TStoreTable::HourData, hours);
         InsertRows(TStoreTable::DayData, days);
-        InsertRows(TStoreTable::MonthData, {Row("1", "2025-02-01 00:00:00", 2, 102, 2, 20, 0.40),
-                                            Row("1", "2025-03-01 00:00:00", 8, 110, 8, 20, 1.60)});
-        InsertRow(TStoreTable::YearData, Row("1", "2025-01-01 00:00:00", 10, 110, 10, 20, 2.00));
+        InsertRows(TStoreTable::MonthData, {Row({.meter = "1",
+                                                 .time = "2025-02-01 00:00:00",
+                                                 .power = 2,
+                                                 .sumEnergy = 102,
+                                                 .energy = 2,
+                                                 .cost = 0.40}),
+                                            Row({.meter = "1",
+                                                 .time = "2025-03-01 00:00:00",
+                                                 .power = 8,
+                                                 .sumEnergy = 110,
+                                                 .energy = 8,
+                                                 .cost = 1.60})});
+        InsertRow(TStoreTable::YearData, Row({.meter = "1",
+                                              .time = "2025-01-01 00:00:00",
+                                              .power = 10,
+                                              .sumEnergy = 110,
+                                              .energy = 10,
+                                              .cost = 2.00}));
         RollUpWeeks(Gw, T("1"));
     }
 

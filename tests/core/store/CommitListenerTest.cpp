@@ -65,17 +65,23 @@ TEST_F(CommitListenerTest, ARunIsHeardOnceBeforeItsCommitWithEveryWriteButTheRol
         StoreRunScope run(Gw);
         {
             StoreAtomicScope meter1(Gw);
-            InsertRows(SecondData,
-                       {Row("1", "2011-03-16 10:00:00", 1, 100, 0.5), Row("1", "2011-03-16 10:00:30", 1, 100.5, 0.5)});
+            InsertRows(
+                SecondData,
+                {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 100, .energy = 0.5}),
+                 Row({.meter = "1", .time = "2011-03-16 10:00:30", .power = 1, .sumEnergy = 100.5, .energy = 0.5})});
             meter1.commit();
         }
         {
             StoreAtomicScope meter2(Gw); // fails: rolled back
-            InsertRows(SecondData, {Row("2", "2011-03-16 10:00:00", 1, 200, 0.25)});
+            InsertRows(
+                SecondData,
+                {Row({.meter = "2", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 200, .energy = 0.25})});
         }
         // A row written again is heard again, in the order written.
-        InsertRow(MinuteData, Row("1", "2011-03-16 10:00:00", 1, 100.5, 1));
-        InsertRow(MinuteData, Row("1", "2011-03-16 10:00:00", 1, 100.5, 2));
+        InsertRow(MinuteData,
+                  Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 100.5, .energy = 1}));
+        InsertRow(MinuteData,
+                  Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 100.5, .energy = 2}));
         EXPECT_TRUE(listener.heard.isEmpty());
         run.commit();
     }
@@ -97,7 +103,9 @@ TEST_F(CommitListenerTest, AFailingRowLeavesTheRowsBeforeItToBeHeardAndCommitted
     }
     RecordingListener listener(dbPath());
     EXPECT_ANY_THROW(InsertRows(
-        SecondData, {Row("1", "2011-03-16 10:00:00", 1, 100, 0.5), Row("1", "2011-03-16 10:00:30", -1, 100.5, 0.5)}));
+        SecondData,
+        {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 100, .energy = 0.5}),
+         Row({.meter = "1", .time = "2011-03-16 10:00:30", .power = -1, .sumEnergy = 100.5, .energy = 0.5})}));
     ASSERT_EQ(listener.heard.size(), 1);
     EXPECT_EQ(RecordingListener::texts(listener.heard[0]), QStringList({T("SecondData 1 2011-03-16 10:00:00 0.5")}));
     EXPECT_EQ(listener.ended, QList<bool>({true}));
@@ -107,7 +115,8 @@ TEST_F(CommitListenerTest, AFailingRowLeavesTheRowsBeforeItToBeHeardAndCommitted
 TEST_F(CommitListenerTest, TheRollUpsAreHeardAsTheyAreWritten)
 {
     InsertRows(MinuteData,
-               {Row("1", "2011-03-16 10:00:00", 1, 100, 0.25), Row("1", "2011-03-16 10:01:00", 2, 100.5, 0.5)});
+               {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 100, .energy = 0.25}),
+                Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 2, .sumEnergy = 100.5, .energy = 0.5})});
     RecordingListener listener(dbPath());
     RollUpPeriods(Gw, T("1"));
     ASSERT_EQ(listener.heard.size(), 1);

@@ -28,7 +28,8 @@ TEST_F(StoreTest, FirstCallCopiesTheTemplateOnce)
     EXPECT_EQ(path, dbPath());
     EXPECT_EQ(FileBytes(path), FileBytes(QStringLiteral(KORVEX_TEST_RUN_DIR "/Model/KoData.db")));
 
-    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+    InsertRow(TStoreTable::HourData,
+              Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
     EXPECT_EQ(DatabaseConnectionString(name), path);
     EXPECT_EQ(stored(TStoreTable::HourData).size(), 1); // not copied again
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -51,7 +52,8 @@ TEST_F(StoreTest, ANewFileHasTheModeTheUmaskGivesANewFile)
         ReleaseDatabaseConnections();
         QFile::remove(dbPath());
         ::umask(c.umask);
-        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+        InsertRow(TStoreTable::HourData,
+                  Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
         EXPECT_EQ(QFile::permissions(dbPath()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), c.expected);
     }
     ::umask(saved);
@@ -85,7 +87,8 @@ TEST_F(StoreTest, AFileThatVanishesOrIsReplacedIsNoticedAtTheNextOperation)
     };
     for (const auto& c : cases) {
         QFile::remove(aside);
-        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+        InsertRow(TStoreTable::HourData,
+                  Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
         ASSERT_EQ(LatestRow(TStoreTable::HourData, Gw, QStringLiteral("1")).CollectTime,
                   QStringLiteral("2011-03-16 10:00:00"));
         c.act(dbPath());
@@ -97,9 +100,10 @@ TEST_F(StoreTest, AFileThatVanishesOrIsReplacedIsNoticedAtTheNextOperation)
 
 TEST_F(StoreTest, TwoGatewaysKeepTwoFiles)
 {
-    TCollectData other = Row("1", "2011-03-16 10:00:00", 5, 6, 7);
+    TCollectData other = Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 5, .sumEnergy = 6, .energy = 7});
     other.ZQ52G_ID = QStringLiteral("GW2");
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-16 00:00:00", 1, 2, 3));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
     InsertRow(TStoreTable::DayData, other);
     ASSERT_EQ(stored(TStoreTable::DayData).size(), 1);
     ASSERT_EQ(stored(TStoreTable::DayData, QStringLiteral("GW2")).size(), 1);
@@ -118,9 +122,15 @@ TEST_F(StoreTest, UnsafeGatewayIdsAreRefusedBeforeAnyFile)
                               QString(65, u'a')};
     for (const QString& id : unsafe) {
         EXPECT_FALSE(IsSafeGatewayId(id)) << id.toStdString();
-        EXPECT_THROW(DatabaseFileName(id), StoreError) << id.toStdString();
         TCollectData rec;
-        EXPECT_THROW(LatestRow(TStoreTable::MinuteData, id, QString(), rec), StoreError) << id.toStdString();
+        try {
+            LatestRow(TStoreTable::MinuteData, id, QString(), rec);
+            ADD_FAILURE() << "read " << id.toStdString();
+        } catch (const StoreError& e) {
+            // Nothing was shown: the caller reports it.
+            EXPECT_FALSE(e.alreadyReported()) << id.toStdString();
+        }
+        EXPECT_THROW(DatabaseFileName(id), StoreError) << id.toStdString();
     }
     for (const QString& id : {QStringLiteral("00-1E-C0-0C-5A-01"), QStringLiteral("GW_1.b"), QString(64, u'a')})
         EXPECT_TRUE(IsSafeGatewayId(id)) << id.toStdString();
@@ -153,8 +163,16 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
             ADD_FAILURE() << "read";
         } catch (const StoreError& e) {
             EXPECT_EQ(e.message(), dbPath() + u' ' + QString::fromLatin1(c.reason));
+            EXPECT_TRUE(e.alreadyReported());
         }
-        EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
+        // Refused again without a word, which the caller must not add either.
+        try {
+            InsertRow(TStoreTable::MinuteData,
+                      Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
+            ADD_FAILURE() << "written";
+        } catch (const StoreError& e) {
+            EXPECT_TRUE(e.alreadyReported());
+        }
         // One message for the file, not one per operation; the file is named once.
         EXPECT_EQ(messages.take(),
                   QStringList{QStringLiteral("The file [KoData_GW1.db] ") + QString::fromLatin1(c.reason)});
@@ -164,7 +182,9 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseIsReportedAndKept)
     EXPECT_TRUE(QFileInfo(dbPath()).isDir());
     QDir(dbPath()).removeRecursively();
     home.write(QStringLiteral("data/KoData_GW1.db"), junk);
-    EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
+    EXPECT_THROW(InsertRow(TStoreTable::MinuteData,
+                           Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3})),
+                 StoreError);
     EXPECT_EQ(FileBytes(dbPath()), junk);
     messages.take();
     home.takeExceptionLog();
@@ -182,7 +202,9 @@ TEST_F(StoreTest, AnEmptyFileOrAForeignDatabaseIsNotTouched)
         other.exec("CREATE TABLE Notes (text TEXT)");
     }
     const QByteArray before = FileBytes(dbPath());
-    EXPECT_THROW(InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 2, 3)), StoreError);
+    EXPECT_THROW(InsertRow(TStoreTable::MinuteData,
+                           Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3})),
+                 StoreError);
     EXPECT_EQ(FileBytes(dbPath()), before);
     EXPECT_EQ(messages.take().size(), 2);
     EXPECT_EQ(home.takeExceptionLog().count(QStringLiteral("holds no measurement tables")), 2);
@@ -199,7 +221,8 @@ TEST_F(StoreTest, AFileOrFolderThatCannotBeWrittenIsReadAndEveryWriteFailsClearl
         {"a read-only file", dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
         {"a read-only folder", folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup},
     };
-    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 10:00:00", 1, 2, 3));
+    InsertRow(TStoreTable::HourData,
+              Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ReleaseDatabaseConnections();
@@ -211,19 +234,26 @@ TEST_F(StoreTest, AFileOrFolderThatCannotBeWrittenIsReadAndEveryWriteFailsClearl
                       .size(),
                   1);
         try {
-            InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3));
+            InsertRow(TStoreTable::HourData,
+                      Row({.meter = "1", .time = "2011-03-16 11:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
             ADD_FAILURE() << "the write went through";
         } catch (const StoreError& e) {
             EXPECT_EQ(e.message(), dbPath()
                                        + QStringLiteral(" is open for reading only: the file or its folder"
                                                         " cannot be written"));
+            EXPECT_FALSE(e.alreadyReported());
         }
         EXPECT_THROW(StoreRunScope run(Gw), StoreError);
         // Writable again, it takes the write.
         ASSERT_TRUE(QFile::setPermissions(c.path, before));
-        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3));
+        InsertRow(TStoreTable::HourData,
+                  Row({.meter = "1", .time = "2011-03-16 11:00:00", .power = 1, .sumEnergy = 2, .energy = 3}));
         EXPECT_EQ(stored(TStoreTable::HourData).size(), 2);
-        InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 11:00:00", 1, 2, 3)); // the same identity
+        InsertRow(TStoreTable::HourData, Row({.meter = "1",
+                                              .time = "2011-03-16 11:00:00",
+                                              .power = 1,
+                                              .sumEnergy = 2,
+                                              .energy = 3})); // the same identity
         ReleaseDatabaseConnections();
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
         db.exec("DELETE FROM HourData WHERE CollectTime = '2011-03-16 11:00:00'");
@@ -250,7 +280,9 @@ TEST(StoreWithoutTemplate, EveryCallShowsTheMessageAndTheOperationRaises)
     EXPECT_EQ(messages.take(), QStringList{expected});
     TCollectData rec;
     EXPECT_ANY_THROW(LatestRow(TStoreTable::MinuteData, Gw, QString(), rec));
-    EXPECT_ANY_THROW(InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:00:00", 1, 2, 3)}));
+    EXPECT_ANY_THROW(
+        InsertRows(TStoreTable::SecondData,
+                   {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3})}));
     EXPECT_EQ(messages.take(), (QStringList{expected, expected}));
     // Nothing was made half-way: no data folder, no file.
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("data"))));

@@ -15,7 +15,7 @@ using test::T;
 TCollectData Minute(const char* meter, const QString& time, std::optional<double> power, std::optional<double> energy,
                     int type = 1)
 {
-    TCollectData r = Row(meter, "", 0, 0, 0, 20, 0, type);
+    TCollectData r = Row({.meter = meter, .time = "", .type = type});
     r.CollectTime = time;
     r.Power = power;
     r.Energy = energy;
@@ -42,12 +42,18 @@ QString MinuteOf(const char* day, int minuteOfDay)
 TEST_F(StoreTest, GridFlowsNetTheMetersMinuteByMinute)
 {
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-16 10:00:00", 0, 0, 0.020), Row("2", "2011-03-16 10:00:00", 0, 0, 0.050, 20, 0, -1),
-                Row("3", "2011-03-16 10:00:00", 0, 0, 0.010), Row("1", "2011-03-16 10:01:00", 0, 0, 0.040),
-                Row("2", "2011-03-16 10:01:00", 0, 0, 0.010, 20, 0, -1), Row("3", "2011-03-16 10:01:00", 0, 0, 0.0),
-                Row("1", "2011-03-16 10:02:00", 0, 0, 0.015), Row("2", "2011-03-16 10:02:00", 0, 0, 0.015, 20, 0, -1),
-                Row("3", "2011-03-16 10:02:00", 0, 0, 0.005), Row("1", "2011-03-16 10:03:00", 0, 0, 0.030),
-                Row("1", "2011-03-15 23:59:00", 0, 0, 0.500), Row("4", "2011-03-16 10:01:00", 0, 0, 1.0)});
+               {Row({.meter = "1", .time = "2011-03-16 10:00:00", .energy = 0.020}),
+                Row({.meter = "2", .time = "2011-03-16 10:00:00", .energy = 0.050, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-16 10:00:00", .energy = 0.010}),
+                Row({.meter = "1", .time = "2011-03-16 10:01:00", .energy = 0.040}),
+                Row({.meter = "2", .time = "2011-03-16 10:01:00", .energy = 0.010, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-16 10:01:00"}),
+                Row({.meter = "1", .time = "2011-03-16 10:02:00", .energy = 0.015}),
+                Row({.meter = "2", .time = "2011-03-16 10:02:00", .energy = 0.015, .type = -1}),
+                Row({.meter = "3", .time = "2011-03-16 10:02:00", .energy = 0.005}),
+                Row({.meter = "1", .time = "2011-03-16 10:03:00", .energy = 0.030}),
+                Row({.meter = "1", .time = "2011-03-15 23:59:00", .energy = 0.500}),
+                Row({.meter = "4", .time = "2011-03-16 10:01:00", .energy = 1.0})});
 
     const std::optional<GridFlows> flows = GridFlowsBetween(Gw, 3, T("2011-03-16 00:00:00"), T("2011-03-16 10:02:00"));
     ASSERT_TRUE(flows);
@@ -55,9 +61,9 @@ TEST_F(StoreTest, GridFlowsNetTheMetersMinuteByMinute)
     EXPECT_DOUBLE_EQ(flows->Exported, 0.020);
     EXPECT_DOUBLE_EQ(flows->HouseLoad, 0.090);
     EXPECT_DOUBLE_EQ(flows->Generated, 0.075);
-    EXPECT_DOUBLE_EQ(flows->SelfConsumed(), 0.055);
-    EXPECT_NEAR(*flows->SelfConsumptionPercent(), 73.333, 0.001);
-    EXPECT_NEAR(*flows->SelfSufficiencyPercent(), 61.111, 0.001);
+    EXPECT_DOUBLE_EQ(flows->selfConsumed(), 0.055);
+    EXPECT_NEAR(*flows->selfConsumptionPercent(), 73.333, 0.001);
+    EXPECT_NEAR(*flows->selfSufficiencyPercent(), 61.111, 0.001);
     EXPECT_EQ(flows->Minutes, 3);
     EXPECT_EQ(flows->SkippedMinutes, 0);
 
@@ -88,8 +94,8 @@ TEST_F(StoreTest, GridFlowsLeaveOutTheMinutesAReportingMeterDoesNotKnow)
                 Minute("1", T("2011-03-17 12:01:00"), {}, {}), Minute("2", T("2011-03-17 12:01:00"), 1.8, 0.030, -1)});
     EXPECT_FALSE(GridFlowsBetween(Gw, 2, T("2011-03-17 00:00:00"), T("2011-03-17 23:59:00")));
     // No generation or no load: no share of it.
-    EXPECT_FALSE((GridFlows{0.5, 0, 0.5, 0, 1, 0}).SelfConsumptionPercent());
-    EXPECT_FALSE((GridFlows{0, 0.5, 0, 0.5, 1, 0}).SelfSufficiencyPercent());
+    EXPECT_FALSE((GridFlows{0.5, 0, 0.5, 0, 1, 0}).selfConsumptionPercent());
+    EXPECT_FALSE((GridFlows{0, 0.5, 0, 0.5, 1, 0}).selfSufficiencyPercent());
 }
 
 // A day of meter 1: 100 W all night but for five minutes at 50 W (the fridge resting),
@@ -137,7 +143,10 @@ TEST_F(StoreTest, DayFiguresOfMinutesThatGoAreRolledUpAgain)
     for (const char* day : {"2011-03-13", "2011-03-14", "2011-03-15"}) {
         for (int m = 0; m < 60; ++m)
             minutes << Minute("1", MinuteOf(day, m), 0.2, 0.002);
-        days << Row("1", (T(day) + QStringLiteral(" 00:00:00")).toLatin1().constData(), 0.2, 0, 0.12);
+        days << Row({.meter = "1",
+                     .time = (T(day) + QStringLiteral(" 00:00:00")).toLatin1().constData(),
+                     .power = 0.2,
+                     .energy = 0.12});
     }
     InsertRows(TStoreTable::MinuteData, minutes);
     InsertRows(TStoreTable::DayData, days);

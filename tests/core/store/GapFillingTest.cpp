@@ -49,8 +49,21 @@ TEST_F(GapFillingTest, EmptyGrids)
 
 TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
 {
-    const TCollectData a = Row("1", "2011-02-10 00:00:00", 1, 77, 2, 20, 0.5, -1);
-    const TCollectData b = Row("1", "2011-02-10 13:00:00", 3, 78, 4, 21, 0.7, -1);
+    const TCollectData a = Row({.meter = "1",
+                                .time = "2011-02-10 00:00:00",
+                                .power = 1,
+                                .sumEnergy = 77,
+                                .energy = 2,
+                                .cost = 0.5,
+                                .type = -1});
+    const TCollectData b = Row({.meter = "1",
+                                .time = "2011-02-10 13:00:00",
+                                .power = 3,
+                                .sumEnergy = 78,
+                                .energy = 4,
+                                .temperature = 21,
+                                .cost = 0.7,
+                                .type = -1});
     auto day = CompleteDay({a, b});
     ASSERT_EQ(day.size(), 24);
     EXPECT_EQ(Gaps(day), 22);
@@ -62,29 +75,31 @@ TEST_F(GapFillingTest, CompletionsPlaceRowsInTheirSlots)
     EXPECT_EQ((test::Figures<4>{day[5].Power, day[5].Energy, day[5].Temperature, day[5].Cost}),
               (test::Figures<4>{})); // a gap slot has no figures
 
-    const auto half = CompleteHalfDay({Row("1", "2011-02-10 14:00:00", 1, 0, 0)});
+    const auto half = CompleteHalfDay({Row({.meter = "1", .time = "2011-02-10 14:00:00", .power = 1})});
     ASSERT_EQ(half.size(), 12);
     EXPECT_EQ(half[0].CollectTime, QStringLiteral("2011-02-10 12:00:00"));
     EXPECT_EQ(half[2].GapMark, 0);
 
     // A Sunday window whose first week has no rows.
-    const auto twoWeeks = CompleteTwoWeeks(
-        {Row("1", "2011-02-13 00:00:00", 1, 0, 0), Row("1", "2011-02-19 00:00:00", 1, 0, 0)}, MakeDateTime(2011, 2, 6));
+    const auto twoWeeks = CompleteTwoWeeks({Row({.meter = "1", .time = "2011-02-13 00:00:00", .power = 1}),
+                                            Row({.meter = "1", .time = "2011-02-19 00:00:00", .power = 1})},
+                                           MakeDateTime(2011, 2, 6));
     ASSERT_EQ(twoWeeks.size(), 14);
     EXPECT_EQ(twoWeeks[7].GapMark, 0);
     EXPECT_EQ(twoWeeks[13].GapMark, 0);
     EXPECT_EQ(Gaps(twoWeeks), 12);
 
-    const auto year = CompleteYear({Row("1", "2011-03-01 00:00:00", 1, 0, 0)});
+    const auto year = CompleteYear({Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1})});
     ASSERT_EQ(year.size(), 12);
     EXPECT_EQ(year[2].GapMark, 0);
 
     // Of two rows for one slot the later wins; rows outside the period have no slot.
-    const auto dup =
-        CompleteDay({a, Row("1", "2011-02-10 00:30:00", 9, 0, 0), Row("1", "2011-02-11 03:00:00", 5, 0, 0)});
+    const auto dup = CompleteDay({a, Row({.meter = "1", .time = "2011-02-10 00:30:00", .power = 9}),
+                                  Row({.meter = "1", .time = "2011-02-11 03:00:00", .power = 5})});
     EXPECT_DOUBLE_EQ(Value(dup[0].Power), 9);
     EXPECT_EQ(dup[3].GapMark, -1);
-    const auto outside = CompleteTwoWeeks({Row("1", "2011-03-30 00:00:00", 1, 0, 0)}, MakeDateTime(2011, 2, 6));
+    const auto outside =
+        CompleteTwoWeeks({Row({.meter = "1", .time = "2011-03-30 00:00:00", .power = 1})}, MakeDateTime(2011, 2, 6));
     EXPECT_EQ(Gaps(outside), 14);
 }
 
@@ -92,8 +107,9 @@ TEST_F(GapFillingTest, CountsOutsideTheRangeComeBackUnchanged)
 {
     TADayData february;
     for (int d = 1; d <= 28; ++d)
-        february.append(
-            Row("1", qPrintable(QStringLiteral("2011-02-%1 00:00:00").arg(d, 2, 10, QLatin1Char('0'))), 1, 0, 0));
+        february.append(Row({.meter = "1",
+                             .time = qPrintable(QStringLiteral("2011-02-%1 00:00:00").arg(d, 2, 10, QLatin1Char('0'))),
+                             .power = 1}));
     EXPECT_EQ(Gaps(CompleteMonth(february)), 0);
     EXPECT_EQ(CompleteMonth(february).size(), 28);
     february.removeAt(10);
@@ -107,8 +123,8 @@ TEST_F(GapFillingTest, CountsOutsideTheRangeComeBackUnchanged)
 
 TEST_F(GapFillingTest, CompleteHourCarriesTheTemperatureThroughGaps)
 {
-    const auto hour =
-        CompleteHour({Row("1", "2011-02-10 15:00:00", 1, 0, 0, 18.5), Row("1", "2011-02-10 15:10:00", 1, 0, 0, 21)});
+    const auto hour = CompleteHour({Row({.meter = "1", .time = "2011-02-10 15:00:00", .power = 1, .temperature = 18.5}),
+                                    Row({.meter = "1", .time = "2011-02-10 15:10:00", .power = 1, .temperature = 21})});
     ASSERT_EQ(hour.size(), 60);
     for (int m = 1; m <= 9; ++m)
         EXPECT_DOUBLE_EQ(Value(hour[m].Temperature), 18.5) << m;

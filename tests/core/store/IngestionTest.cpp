@@ -1,5 +1,6 @@
 #include "core/store/Ingestion.h"
 #include "StoreFixture.h"
+#include "ZoneScope.h"
 #include "core/store/Pricing.h"
 
 namespace korvex {
@@ -31,14 +32,16 @@ TEST_F(IngestionTest, InsertRowsKeepsTheRowsBeforeAFailingOne)
         db.exec("CREATE TRIGGER refuse BEFORE INSERT ON SecondData WHEN NEW.Power < 0"
                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
-    const TASecondData rows = {Row("1", "2011-03-16 10:00:00", 1, 0, 0), Row("1", "2011-03-16 10:00:30", 2, 0, 0),
-                               Row("1", "2011-03-16 10:01:00", -1, 0, 0), Row("1", "2011-03-16 10:01:30", 4, 0, 0)};
+    const TASecondData rows = {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1}),
+                               Row({.meter = "1", .time = "2011-03-16 10:00:30", .power = 2}),
+                               Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = -1}),
+                               Row({.meter = "1", .time = "2011-03-16 10:01:30", .power = 4})};
     EXPECT_ANY_THROW(InsertRows(TStoreTable::SecondData, rows));
     const auto kept = stored(TStoreTable::SecondData);
     ASSERT_EQ(kept.size(), 2);
     EXPECT_EQ(kept[1].CollectTime, QStringLiteral("2011-03-16 10:00:30"));
     // The connection is usable afterwards and the rows are committed for every reader.
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:02:00", 5, 0, 0)});
+    InsertRows(TStoreTable::SecondData, {Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 5})});
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), 3);
 }
 
@@ -47,8 +50,8 @@ TEST_F(IngestionTest, ARunScopeIsOneTransactionThatKeepsWhatWasStored)
     DatabaseConnectionString(DatabaseFileName(Gw));
     try {
         StoreRunScope run(Gw);
-        InsertRows(TStoreTable::SecondData, {Row("1", "2011-03-16 10:00:00", 1, 0, 0)});
-        InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-16 10:00:00", 1, 0, 0));
+        InsertRows(TStoreTable::SecondData, {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1})});
+        InsertRow(TStoreTable::MinuteData, Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1}));
         EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty()); // another reader sees nothing yet
         throw std::runtime_error("the run fails half-way");
     } catch (const std::runtime_error&) {
@@ -59,7 +62,14 @@ TEST_F(IngestionTest, ARunScopeIsOneTransactionThatKeepsWhatWasStored)
 
 TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
 {
-    InsertRows(TStoreTable::HourData, {Row("2", "2011-03-16 10:00:00", 1.5, 100.25, 2.5, 21.5, 0.75, -1)});
+    InsertRows(TStoreTable::HourData, {Row({.meter = "2",
+                                            .time = "2011-03-16 10:00:00",
+                                            .power = 1.5,
+                                            .sumEnergy = 100.25,
+                                            .energy = 2.5,
+                                            .temperature = 21.5,
+                                            .cost = 0.75,
+                                            .type = -1})});
     const auto rows = stored(TStoreTable::HourData);
     ASSERT_EQ(rows.size(), 1);
     const TCollectData& r = rows.first();
@@ -74,8 +84,11 @@ TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
 TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
 {
     Environment.SimpleRate = 0.5;
-    StoreSecondRows({Row("1", "2011-03-16 09:59:30", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)});
-    TAMinuteData minutes = {Row("1", "2011-03-16 09:59:00", 1, 8, 0), Row("1", "2011-03-16 10:00:00", 1, 10, 2)};
+    StoreSecondRows({Row({.meter = "1", .time = "2011-03-16 09:59:30", .power = 1, .sumEnergy = 8}),
+                     Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 10, .energy = 2})});
+    TAMinuteData minutes = {
+        Row({.meter = "1", .time = "2011-03-16 09:59:00", .power = 1, .sumEnergy = 8}),
+        Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 10, .energy = 2})};
     StoreMinuteRows(minutes);
     EXPECT_EQ(stored(TStoreTable::SecondData).last().Cost, std::nullopt); // never priced
     EXPECT_DOUBLE_EQ(Value(stored(TStoreTable::MinuteData).last().Cost), 1.0);
@@ -85,26 +98,32 @@ TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
 TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
 {
     Environment.SimpleRate = 0.5;
-    TAMinuteData minutes = {Row("1", "2011-03-16 10:00:00", 1, 27371, 27371),
-                            Row("1", "2011-03-16 10:01:00", 1, 27372, 1)};
+    TAMinuteData minutes = {
+        Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 27371, .energy = 27371}),
+        Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 1, .sumEnergy = 27372, .energy = 1})};
     StoreMinuteRows(minutes);
     auto rows = stored(TStoreTable::MinuteData);
     EXPECT_EQ((Figures<3>{rows[0].Energy, rows[0].Cost, rows[0].SumEnergy}),
               (Figures<3>{std::nullopt, std::nullopt, 27371.0}));
     EXPECT_EQ((Figures<2>{rows[1].Energy, rows[1].Cost}), (Figures<2>{1.0, 0.5}));
     // Later batches have a reading before them; another meter and another table have not.
-    TAMinuteData later = {Row("1", "2011-03-16 10:02:00", 1, 27374, 2)};
+    TAMinuteData later = {
+        Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 1, .sumEnergy = 27374, .energy = 2})};
     StoreMinuteRows(later);
-    TAMinuteData otherMeter = {Row("2", "2011-03-16 10:02:00", 1, 500, 500)};
+    TAMinuteData otherMeter = {
+        Row({.meter = "2", .time = "2011-03-16 10:02:00", .power = 1, .sumEnergy = 500, .energy = 500})};
     StoreMinuteRows(otherMeter);
-    TAHourData hours = {Row("1", "2011-03-16 09:00:00", 1, 27370, 27370)};
+    TAHourData hours = {
+        Row({.meter = "1", .time = "2011-03-16 09:00:00", .power = 1, .sumEnergy = 27370, .energy = 27370})};
     StoreHourRows(hours);
     rows = stored(TStoreTable::MinuteData);
     EXPECT_DOUBLE_EQ(Value(rows[2].Energy), 2);
     EXPECT_EQ(rows[3].Energy, std::nullopt); // meter 2
     EXPECT_EQ(stored(TStoreTable::HourData).first().Energy, std::nullopt);
     // A batch whose earliest row comes last: that row is the first reading.
-    TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 27371, 12), Row("1", "2011-03-15 00:00:00", 1, 27359, 27359)};
+    TADayData days = {
+        Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .sumEnergy = 27371, .energy = 12}),
+        Row({.meter = "1", .time = "2011-03-15 00:00:00", .power = 1, .sumEnergy = 27359, .energy = 27359})};
     StoreDayRows(days);
     EXPECT_EQ((Figures<2>{days[0].Energy, days[1].Energy}), (Figures<2>{12.0, std::nullopt}));
 }
@@ -197,9 +216,13 @@ TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
         QFile::remove(dbPath());
         QList<TCollectData> stored, batch;
         for (const auto& [time, reading] : c.stored)
-            stored << Row("1", time, 1, reading, 0);
+            stored << Row({.meter = "1", .time = time, .power = 1, .sumEnergy = reading});
         for (const auto& [time, reading] : c.batch)
-            batch << Row("1", time, 1, reading, 999); // whatever energy it came with
+            batch << Row({.meter = "1",
+                          .time = time,
+                          .power = 1,
+                          .sumEnergy = reading,
+                          .energy = 999}); // whatever energy it came with
         if (!stored.isEmpty())
             InsertRows(c.table, stored);
         switch (c.table) {
@@ -257,15 +280,21 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
         QFile::remove(dbPath());
         QList<TCollectData> hours;
         for (int h = 0; h < 24; ++h) {
-            TCollectData hour = Row("1", qPrintable(QStringLiteral("2011-03-16 %1:00:00").arg(h, 2, 10, QChar(u'0'))),
-                                    0.5, 27000 + 0.5 * (h + 1), 0.5);
+            TCollectData hour =
+                Row({.meter = "1",
+                     .time = qPrintable(QStringLiteral("2011-03-16 %1:00:00").arg(h, 2, 10, QChar(u'0'))),
+                     .power = 0.5,
+                     .sumEnergy = 27000 + 0.5 * (h + 1),
+                     .energy = 0.5});
             if (h == 13)
                 hour.Energy.reset();
             hours << hour;
         }
         InsertRows(TStoreTable::HourData, hours);
-        InsertRows(TStoreTable::DayData, {Row("1", "2011-03-15 00:00:00", 0.5, 27000, 12)});
-        TADayData day = {Row("1", "2011-03-16 00:00:00", 0, c.reading, 999)};
+        InsertRows(
+            TStoreTable::DayData,
+            {Row({.meter = "1", .time = "2011-03-15 00:00:00", .power = 0.5, .sumEnergy = 27000, .energy = 12})});
+        TADayData day = {Row({.meter = "1", .time = "2011-03-16 00:00:00", .sumEnergy = c.reading, .energy = 999})};
         StoreDayRows(day);
         EXPECT_EQ((Figures<2>{day[0].Energy, day[0].Cost}),
                   (Figures<2>{c.energy, c.energy ? std::optional(*c.energy * 0.25) : std::nullopt}));
@@ -277,12 +306,17 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
     QFile::remove(dbPath());
     QList<TCollectData> days;
     for (int d = 1; d <= 31; ++d)
-        days << Row("1", qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))), 0.4, 10.0 * d,
-                    10);
+        days << Row({.meter = "1",
+                     .time = qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))),
+                     .power = 0.4,
+                     .sumEnergy = 10.0 * d,
+                     .energy = 10});
     InsertRows(TStoreTable::DayData, days);
     InsertRows(TStoreTable::MonthData,
-               {Row("1", "2011-01-01 00:00:00", 0.5, 26000, 300), Row("1", "2011-02-01 00:00:00", 0.5, 26300, 300)});
-    TAMonthData months = {Row("1", "2011-03-01 00:00:00", 0, 310, 999), Row("1", "2011-04-01 00:00:00", 0, 5, 999)};
+               {Row({.meter = "1", .time = "2011-01-01 00:00:00", .power = 0.5, .sumEnergy = 26000, .energy = 300}),
+                Row({.meter = "1", .time = "2011-02-01 00:00:00", .power = 0.5, .sumEnergy = 26300, .energy = 300})});
+    TAMonthData months = {Row({.meter = "1", .time = "2011-03-01 00:00:00", .sumEnergy = 310, .energy = 999}),
+                          Row({.meter = "1", .time = "2011-04-01 00:00:00", .sumEnergy = 5, .energy = 999})};
     StoreMonthRows(months);
     EXPECT_EQ((Figures<2>{months[0].Energy, months[1].Energy}), (Figures<2>{310.0, std::nullopt}));
 }
@@ -292,14 +326,22 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
 // the run before. A period without minutes keeps what the run's samples said.
 TEST_F(IngestionTest, AReadingTakesTheTemperatureOfTheMinutesStoredInsideItsPeriod)
 {
-    TCollectData unknownTemperature = Row("1", "2011-03-16 10:02:00", 1.0, 100.2, 0.1);
+    TCollectData unknownTemperature =
+        Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 1.0, .sumEnergy = 100.2, .energy = 0.1});
     unknownTemperature.Temperature.reset();
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
-                                         Row("1", "2011-03-16 10:01:00", 1.0, 100.1, 0.1, 20.0), unknownTemperature,
-                                         Row("1", "2011-03-16 11:30:00", 1.0, 101.5, 0.1, 25.0)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1.0, .sumEnergy = 100, .temperature = 18.0}),
+                Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 1.0, .sumEnergy = 100.1, .energy = 0.1}),
+                unknownTemperature,
+                Row({.meter = "1",
+                     .time = "2011-03-16 11:30:00",
+                     .power = 1.0,
+                     .sumEnergy = 101.5,
+                     .energy = 0.1,
+                     .temperature = 25.0})});
     const std::optional<double> none;
     const auto reading = [](const char* time, double sumEnergy, std::optional<double> temperature) {
-        TCollectData row = Row("1", time, 0, sumEnergy, 0);
+        TCollectData row = Row({.meter = "1", .time = time, .sumEnergy = sumEnergy});
         row.Temperature = temperature;
         return row;
     };
@@ -326,22 +368,30 @@ TEST_F(IngestionTest, AReadingTakesTheTemperatureOfTheMinutesStoredInsideItsPeri
 // the period: the reading's energy over its hours is.
 TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutesSay)
 {
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 10:00:00", 1.0, 100, 0, 18.0),
-                                         Row("1", "2011-03-16 10:01:00", 2.0, 100.1, 0.1, 20.0)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1.0, .sumEnergy = 100, .temperature = 18.0}),
+                Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 2.0, .sumEnergy = 100.1, .energy = 0.1})});
     QList<TCollectData> wholeHour;
     for (int m = 0; m < 60; ++m)
-        wholeHour << Row("1", qPrintable(QStringLiteral("2011-03-16 08:%1:00").arg(m, 2, 10, QChar(u'0'))),
-                         m % 2 ? 0.9 : 1.1, 96 + m / 60.0, 1 / 60.0, 16.0);
+        wholeHour << Row({.meter = "1",
+                          .time = qPrintable(QStringLiteral("2011-03-16 08:%1:00").arg(m, 2, 10, QChar(u'0'))),
+                          .power = m % 2 ? 0.9 : 1.1,
+                          .sumEnergy = 96 + m / 60.0,
+                          .energy = 1 / 60.0,
+                          .temperature = 16.0});
     InsertRows(TStoreTable::MinuteData, wholeHour);
     // Stored rows of 10:00 (rolled up from its minutes), of 09:00 and 08:00 (from readings).
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2011-03-16 08:00:00", 0, 97, 1), Row("1", "2011-03-16 09:00:00", 0, 99, 1),
-                Row("1", "2011-03-16 10:00:00", 1.5, 100.1, 0.1)});
-    TAHourData hours = {Row("1", "2011-03-16 09:00:00", 0, 99, 2, 15.0),
-                        Row("1", "2011-03-16 10:00:00", 0, 101, 2, 15.0),
-                        Row("1", "2011-03-16 11:00:00", 0, 101.5, 0.5, 15.0)};
+               {Row({.meter = "1", .time = "2011-03-16 08:00:00", .sumEnergy = 97, .energy = 1}),
+                Row({.meter = "1", .time = "2011-03-16 09:00:00", .sumEnergy = 99, .energy = 1}),
+                Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1.5, .sumEnergy = 100.1, .energy = 0.1})});
+    TAHourData hours = {
+        Row({.meter = "1", .time = "2011-03-16 09:00:00", .sumEnergy = 99, .energy = 2, .temperature = 15.0}),
+        Row({.meter = "1", .time = "2011-03-16 10:00:00", .sumEnergy = 101, .energy = 2, .temperature = 15.0}),
+        Row({.meter = "1", .time = "2011-03-16 11:00:00", .sumEnergy = 101.5, .energy = 0.5, .temperature = 15.0})};
     StoreHourRows(hours);
-    TAMonthData months = {Row("1", "2011-02-01 00:00:00", 0, 90, 67.2, 15.0)};
+    TAMonthData months = {
+        Row({.meter = "1", .time = "2011-02-01 00:00:00", .sumEnergy = 90, .energy = 67.2, .temperature = 15.0})};
     StoreMonthRows(months);
     const auto stored = this->stored(TStoreTable::HourData).mid(1);
     ASSERT_EQ(stored.size(), 3);
@@ -350,23 +400,47 @@ TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutes
     EXPECT_EQ((Figures<3>{stored[1].Power, stored[1].Temperature, stored[1].Energy}), (Figures<3>{2.0, 19.0, 2.0}));
     EXPECT_EQ((Figures<2>{stored[2].Power, stored[2].Temperature}), (Figures<2>{0.5, 15.0}));
     // Every minute of 08:00 measured: their 1.0 kW and 16 °C, not 2 kW nor 15 °C.
-    TAHourData eight = {Row("1", "2011-03-16 08:00:00", 0, 97, 2, 15.0)};
+    TAHourData eight = {
+        Row({.meter = "1", .time = "2011-03-16 08:00:00", .sumEnergy = 97, .energy = 2, .temperature = 15.0})};
     StoreHourRows(eight);
     const TCollectData measured = this->stored(TStoreTable::HourData).first();
     EXPECT_EQ((Figures<2>{measured.Power, measured.Temperature}), (Figures<2>{1.0, 16.0}));
     // The first reading measures nothing, not even a power.
     EXPECT_EQ(this->stored(TStoreTable::MonthData)[0].Power, std::nullopt);
-    TAMonthData march = {Row("1", "2011-03-01 00:00:00", 0, 90 + 74.4, 74.4, 15.0)};
+    TAMonthData march = {Row(
+        {.meter = "1", .time = "2011-03-01 00:00:00", .sumEnergy = 90 + 74.4, .energy = 74.4, .temperature = 15.0})};
     StoreMonthRows(march);
     EXPECT_DOUBLE_EQ(Value(this->stored(TStoreTable::MonthData)[1].Power), 0.1); // 31 days
+}
+
+// In Berlin 29 March 2026 lasted 23 hours and 25 October 2026 25: a day's average power
+// is its energy over the hours it had.
+TEST_F(IngestionTest, ADayOfASummerTimeChangeAveragesOverTheHoursItHad)
+{
+    const test::ZoneScope berlin("Europe/Berlin");
+    TADayData days = {Row({.meter = "1", .time = "2026-03-28 00:00:00", .power = 0, .sumEnergy = 100, .energy = 0}),
+                      Row({.meter = "1", .time = "2026-03-29 00:00:00", .power = 0, .sumEnergy = 123, .energy = 0}),
+                      Row({.meter = "1", .time = "2026-03-30 00:00:00", .power = 0, .sumEnergy = 147, .energy = 0}),
+                      Row({.meter = "1", .time = "2026-10-24 00:00:00", .power = 0, .sumEnergy = 200, .energy = 0}),
+                      Row({.meter = "1", .time = "2026-10-25 00:00:00", .power = 0, .sumEnergy = 250, .energy = 0})};
+    StoreDayRows(days);
+    const auto stored = this->stored(TStoreTable::DayData);
+    ASSERT_EQ(stored.size(), 5);
+    EXPECT_EQ((Figures<2>{stored[1].Energy, stored[1].Power}), (Figures<2>{23.0, 1.0})); // 23 kWh in 23 h
+    EXPECT_EQ((Figures<2>{stored[2].Energy, stored[2].Power}), (Figures<2>{24.0, 1.0})); // 24 kWh in 24 h
+    EXPECT_EQ((Figures<2>{stored[4].Energy, stored[4].Power}), (Figures<2>{50.0, 2.0})); // 50 kWh in 25 h
 }
 
 TEST_F(IngestionTest, AWriteOfAStoredIdentityReplacesTheRow)
 {
     for (const TStoreTable table : AllStoreTables) {
-        InsertRows(table, {Row("1", "2011-03-16 10:00:00", 1, 10, 1), Row("2", "2011-03-16 10:00:00", 1, 10, 1)});
         InsertRows(table,
-                   {Row("1", "2011-03-16 10:00:00", 2, 20, 2), Row("1", "2011-03-16 10:00:00", 3, 30, 3, 20, 0, -1)});
+                   {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 10, .energy = 1}),
+                    Row({.meter = "2", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 10, .energy = 1})});
+        InsertRows(
+            table,
+            {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 20, .energy = 2}),
+             Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 3, .sumEnergy = 30, .energy = 3, .type = -1})});
         const auto rows = stored(table);
         ASSERT_EQ(rows.size(), 2) << TableName(table);
         EXPECT_EQ((Figures<2>{rows[0].Power, rows[0].SumEnergy}), (Figures<2>{3.0, 30.0})) << TableName(table);
@@ -394,8 +468,10 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
         timeOfUse();
         Environment.SimpleRate = 3;
         Environment.TariffMode = c.mode;
-        QList<TCollectData> zero = {Row("2", c.time, 1, 500, 4, 20, 9, -1)};
-        QList<TCollectData> two = {Row("3", c.time, 1, 500, 4, 20, 9, -1)};
+        QList<TCollectData> zero = {
+            Row({.meter = "2", .time = c.time, .power = 1, .sumEnergy = 500, .energy = 4, .cost = 9, .type = -1})};
+        QList<TCollectData> two = {
+            Row({.meter = "3", .time = c.time, .power = 1, .sumEnergy = 500, .energy = 4, .cost = 9, .type = -1})};
         PriceRows(c.table, zero);
         PriceRows(c.table, two);
         EXPECT_DOUBLE_EQ(Value(zero.first().Cost), 0.0) << c.time;
@@ -418,7 +494,8 @@ TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
     WriteNetwork(QStringLiteral("const"), QStringLiteral("Wind"), QStringLiteral("3"));
     WriteNetwork(QStringLiteral("const"), QStringLiteral("Hydro"), QStringLiteral("4"));
     const auto earned = [](const char* meter, TStoreTable table, const char* time) {
-        QList<TCollectData> rows = {Row(meter, time, 0.252, 900, 6.04, 20, 0, -1)};
+        QList<TCollectData> rows = {
+            Row({.meter = meter, .time = time, .power = 0.252, .sumEnergy = 900, .energy = 6.04, .type = -1})};
         PriceRows(table, rows);
         return Value(rows[0].Cost);
     };
@@ -464,7 +541,8 @@ TEST_F(IngestionTest, PricesByModeAndResolution)
         tiered();
         Environment.TariffMode = c.mode;
         Environment.SimpleRate = 0.25;
-        QList<TCollectData> rows = {Row("1", c.time, 1, 1000, c.energy)};
+        QList<TCollectData> rows = {
+            Row({.meter = "1", .time = c.time, .power = 1, .sumEnergy = 1000, .energy = c.energy})};
         PriceRows(c.table, rows);
         EXPECT_DOUBLE_EQ(Value(rows.first().Cost), c.cost) << int(c.mode) << " " << c.time;
     }
@@ -478,21 +556,24 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
         PriceRows(table, rows);
         InsertRows(table, rows);
     };
-    TAHourData hours = {Row("1", "2011-03-16 07:00:00", 1, 1, 1.23456), Row("1", "2011-03-16 12:00:00", 1, 2, 1),
-                        Row("1", "2011-03-17 07:00:00", 1, 3, 100)};
+    TAHourData hours = {
+        Row({.meter = "1", .time = "2011-03-16 07:00:00", .power = 1, .sumEnergy = 1, .energy = 1.23456}),
+        Row({.meter = "1", .time = "2011-03-16 12:00:00", .power = 1, .sumEnergy = 2, .energy = 1}),
+        Row({.meter = "1", .time = "2011-03-17 07:00:00", .power = 1, .sumEnergy = 3, .energy = 100})};
     store(TStoreTable::HourData, hours);
-    TADayData days = {Row("1", "2011-03-16 00:00:00", 1, 2, 2.2)};
+    TADayData days = {Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .sumEnergy = 2, .energy = 2.2})};
     store(TStoreTable::DayData, days);
     EXPECT_DOUBLE_EQ(Value(days.first().Cost), 0.7173); // 1.23456 × 0.5 + 0.1, to 4 decimals; the next day left out
 
-    InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 0, 0, 20, 5));
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-31 00:00:00", 1, 0, 0, 20, 2));
-    InsertRow(TStoreTable::DayData, Row("2", "2011-03-20 00:00:00", 1, 0, 0, 20, 40)); // another meter
-    TAMonthData months = {Row("1", "2011-03-01 00:00:00", 1, 0, 0)};
+    InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = "2011-02-28 00:00:00", .power = 1, .cost = 5}));
+    InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = "2011-03-31 00:00:00", .power = 1, .cost = 2}));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "2", .time = "2011-03-20 00:00:00", .power = 1, .cost = 40})); // another meter
+    TAMonthData months = {Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1})};
     store(TStoreTable::MonthData, months);
     EXPECT_DOUBLE_EQ(Value(months.first().Cost), 2.7173);
 
-    TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 0, 0)};
+    TAYearData years = {Row({.meter = "1", .time = "2011-01-01 00:00:00", .power = 1})};
     Environment.TariffMode = Tiered;
     store(TStoreTable::YearData, years);
     EXPECT_DOUBLE_EQ(Value(years.first().Cost), 2.7173);
@@ -505,13 +586,14 @@ TEST_F(IngestionTest, ASliceEndingAtMidnightPricesTheDaysLastMinuteAndHour)
     Environment.Rates[2].Cost = 0.9;
     Environment.Rates[2].StartTime = MakeDateTime(2011, 4, 23, 22, 0);
     Environment.Rates[2].EndTime = MakeDateTime(2011, 4, 23, 0, 0); // 24:00
-    QList<TCollectData> minutes = {Row("1", "2011-03-16 21:59:00", 1, 0, 2), Row("1", "2011-03-16 23:59:00", 1, 0, 2),
-                                   Row("1", "2011-03-17 00:00:00", 1, 0, 2)};
+    QList<TCollectData> minutes = {Row({.meter = "1", .time = "2011-03-16 21:59:00", .power = 1, .energy = 2}),
+                                   Row({.meter = "1", .time = "2011-03-16 23:59:00", .power = 1, .energy = 2}),
+                                   Row({.meter = "1", .time = "2011-03-17 00:00:00", .power = 1, .energy = 2})};
     PriceRows(TStoreTable::MinuteData, minutes);
     EXPECT_NEAR(Value(minutes[0].Cost), 0.2, 1e-12);
     EXPECT_NEAR(Value(minutes[1].Cost), 1.8, 1e-12); // was 0.2, at the base rate
     EXPECT_NEAR(Value(minutes[2].Cost), 0.2, 1e-12);
-    QList<TCollectData> hours = {Row("1", "2011-03-16 23:00:00", 1, 0, 3)};
+    QList<TCollectData> hours = {Row({.meter = "1", .time = "2011-03-16 23:00:00", .power = 1, .energy = 3})};
     PriceRows(TStoreTable::HourData, hours);
     EXPECT_NEAR(Value(hours[0].Cost), 2.7, 1e-12);
 }
@@ -520,13 +602,25 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
 {
     tiered();
     // Stored: the last reading of February.
-    InsertRow(TStoreTable::MinuteData, Row("1", "2011-02-28 23:59:00", 1, 5000, 1));
-    InsertRow(TStoreTable::HourData, Row("1", "2011-02-28 22:00:00", 1, 4990, 10));
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2011-02-28 23:59:00", .power = 1, .sumEnergy = 5000, .energy = 1}));
+    InsertRow(TStoreTable::HourData,
+              Row({.meter = "1", .time = "2011-02-28 22:00:00", .power = 1, .sumEnergy = 4990, .energy = 10}));
     TAMinuteData rows = {
-        Row("1", "2011-03-01 00:00:00", 1, 5010, 10),  // total 10: band 1
-        Row("1", "2011-03-31 23:59:00", 1, 5150, 10),  // total 150: band 2
-        Row("1", "2011-04-01 00:00:00", 1, 5160, 10),  // April counts from March's last reading
-        Row("1", "2011-04-01 00:01:00", 1, 5265, 105), // 115 in April: 15 in band 2, 90 in band 1
+        Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1, .sumEnergy = 5010, .energy = 10}), // total 10:
+                                                                                                         // band 1
+        Row({.meter = "1", .time = "2011-03-31 23:59:00", .power = 1, .sumEnergy = 5150, .energy = 10}), // total 150:
+                                                                                                         // band 2
+        Row({.meter = "1",
+             .time = "2011-04-01 00:00:00",
+             .power = 1,
+             .sumEnergy = 5160,
+             .energy = 10}), // April counts from March's last reading
+        Row({.meter = "1",
+             .time = "2011-04-01 00:01:00",
+             .power = 1,
+             .sumEnergy = 5265,
+             .energy = 105}), // 115 in April: 15 in band 2, 90 in band 1
     };
     PriceRows(TStoreTable::MinuteData, rows);
     InsertRows(TStoreTable::MinuteData, rows);
@@ -536,7 +630,8 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
     EXPECT_DOUBLE_EQ(Value(rows[3].Cost), 15 * 1.0 + 90 * 0.1);
 
     // Hour rows of April priced later find the stored March minute as their reference.
-    TAHourData hours = {Row("1", "2011-04-01 05:00:00", 1, 5300, 35)};
+    TAHourData hours = {
+        Row({.meter = "1", .time = "2011-04-01 05:00:00", .power = 1, .sumEnergy = 5300, .energy = 35})};
     PriceRows(TStoreTable::HourData, hours);
     EXPECT_DOUBLE_EQ(Value(hours[0].Cost), 35.0); // total 150: d = 50 ≥ 35, all in band 2
 }
@@ -544,13 +639,15 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
 TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
 {
     tiered();
-    TAMinuteData rows = {Row("1", "2011-03-05 10:00:00", 1, 80000, 80000),
-                         Row("1", "2011-03-05 10:01:00", 1, 80001, 1)};
+    TAMinuteData rows = {
+        Row({.meter = "1", .time = "2011-03-05 10:00:00", .power = 1, .sumEnergy = 80000, .energy = 80000}),
+        Row({.meter = "1", .time = "2011-03-05 10:01:00", .power = 1, .sumEnergy = 80001, .energy = 1})};
     StoreMinuteRows(rows);
     EXPECT_EQ(rows[0].Cost, std::nullopt); // the first reading measures nothing
     EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 0.1);
     // A later run in the same month finds the first stored reading.
-    TAMinuteData later = {Row("1", "2011-03-20 10:00:00", 1, 80150, 1)};
+    TAMinuteData later = {
+        Row({.meter = "1", .time = "2011-03-20 10:00:00", .power = 1, .sumEnergy = 80150, .energy = 1})};
     PriceRows(TStoreTable::MinuteData, later);
     EXPECT_DOUBLE_EQ(Value(later[0].Cost), 1.0);
 }
@@ -559,10 +656,14 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
 {
     tiered();
     // Minute rows stopped on the 10th; the gateway's hour history goes on to the 28th.
-    InsertRow(TStoreTable::MinuteData, Row("1", "2011-02-10 12:00:00", 1, 4000, 1));
-    InsertRow(TStoreTable::HourData, Row("1", "2011-02-28 23:00:00", 1, 4990, 1));
-    InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 4995, 1));
-    TAMinuteData rows = {Row("1", "2011-03-02 10:00:00", 1, 5090, 10)};
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2011-02-10 12:00:00", .power = 1, .sumEnergy = 4000, .energy = 1}));
+    InsertRow(TStoreTable::HourData,
+              Row({.meter = "1", .time = "2011-02-28 23:00:00", .power = 1, .sumEnergy = 4990, .energy = 1}));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "1", .time = "2011-02-28 00:00:00", .power = 1, .sumEnergy = 4995, .energy = 1}));
+    TAMinuteData rows = {
+        Row({.meter = "1", .time = "2011-03-02 10:00:00", .power = 1, .sumEnergy = 5090, .energy = 10})};
     PriceRows(TStoreTable::MinuteData, rows);
     EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0); // 100 since the 23:00 hour: still band 1
 }
@@ -577,15 +678,19 @@ TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
     Environment.TierCount = 4;
     Environment.TieredThresholds = {100, 200, 300, 0};
     Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
-    InsertRow(TStoreTable::DayData, Row("1", "2011-02-28 00:00:00", 1, 1000, 10));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "1", .time = "2011-02-28 00:00:00", .power = 1, .sumEnergy = 1000, .energy = 10}));
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2011-03-10 05:00:00", 1, 1094.5, 4.5), Row("1", "2011-03-10 06:00:00", 1, 1099, 4.5)});
+               {Row({.meter = "1", .time = "2011-03-10 05:00:00", .power = 1, .sumEnergy = 1094.5, .energy = 4.5}),
+                Row({.meter = "1", .time = "2011-03-10 06:00:00", .power = 1, .sumEnergy = 1099, .energy = 4.5})});
     // 1 to 9 March 10 kWh a day (readings 1 010 … 1 090), the 10th reads 2, then 10 kWh a
     // day again (readings 12 … 112 on the 21st).
     TADayData days;
     for (int d = 1; d <= 21; ++d) {
         const double reading = d < 10 ? 1000 + 10 * d : 2 + 10 * (d - 10);
-        days << Row("1", qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))), 0, reading, 0);
+        days << Row({.meter = "1",
+                     .time = qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))),
+                     .sumEnergy = reading});
     }
     StoreDayRows(days);
     ASSERT_EQ(Value(days[9].Energy), 9.0); // what the 10th's hours measured
@@ -600,12 +705,14 @@ TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
         month += Value(day.Cost);
     EXPECT_NEAR(month, 32.7, 1e-9); // 100 at 0.1, 100 at 0.2, 9 at 0.3
     // A later run's hour and minute of the 22nd go on from the 209 kWh of the stored days.
-    InsertRow(TStoreTable::HourData, Row("1", "2011-03-21 23:00:00", 0, 112, 0.5));
-    TAHourData hours = {Row("1", "2011-03-22 00:00:00", 0, 117, 0)};
+    InsertRow(TStoreTable::HourData,
+              Row({.meter = "1", .time = "2011-03-21 23:00:00", .sumEnergy = 112, .energy = 0.5}));
+    TAHourData hours = {Row({.meter = "1", .time = "2011-03-22 00:00:00", .sumEnergy = 117})};
     StoreHourRows(hours);
     EXPECT_NEAR(Value(hours[0].Cost), 1.5, 1e-9); // 209 → 214 at 0.3
-    InsertRow(TStoreTable::MinuteData, Row("1", "2011-03-22 00:59:00", 0, 117, 0.1));
-    TAMinuteData minutes = {Row("1", "2011-03-22 01:00:00", 0, 117.5, 0)};
+    InsertRow(TStoreTable::MinuteData,
+              Row({.meter = "1", .time = "2011-03-22 00:59:00", .sumEnergy = 117, .energy = 0.1}));
+    TAMinuteData minutes = {Row({.meter = "1", .time = "2011-03-22 01:00:00", .sumEnergy = 117.5})};
     StoreMinuteRows(minutes);
     EXPECT_NEAR(Value(minutes[0].Cost), 0.15, 1e-9); // 214 → 214.5 at 0.3
 }
@@ -619,15 +726,30 @@ TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
     Environment.TieredThresholds = {100, 200, 300, 0};
     Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
     // The readings before: the meter read 10000 kWh as February began.
-    InsertRow(TStoreTable::DayData, Row("1", "2011-01-31 00:00:00", 1, 10000, 12));
-    InsertRow(TStoreTable::MonthData, Row("1", "2010-12-01 00:00:00", 1, 9510.653, 400));
-    InsertRow(TStoreTable::YearData, Row("1", "2010-01-01 00:00:00", 1, 9510.653, 4000));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "1", .time = "2011-01-31 00:00:00", .power = 1, .sumEnergy = 10000, .energy = 12}));
+    InsertRow(TStoreTable::MonthData,
+              Row({.meter = "1", .time = "2010-12-01 00:00:00", .power = 1, .sumEnergy = 9510.653, .energy = 400}));
+    InsertRow(TStoreTable::YearData,
+              Row({.meter = "1", .time = "2010-01-01 00:00:00", .power = 1, .sumEnergy = 9510.653, .energy = 4000}));
 
     TADayData days = {
-        Row("1", "2011-02-01 00:00:00", 1, 10050, 50),         // 0 → 50: 5
-        Row("1", "2011-02-02 00:00:00", 1, 10250, 200),        // 50 → 250, three bands: 5 + 20 + 15
-        Row("1", "2011-02-03 00:00:00", 1, 10350, 100),        // 250 → 350, two bands: 15 + 20
-        Row("1", "2011-02-04 00:00:00", 1, 10393.578, 43.578), // 350 → 393.578: 17.4312
+        Row({.meter = "1", .time = "2011-02-01 00:00:00", .power = 1, .sumEnergy = 10050, .energy = 50}), // 0 → 50: 5
+        Row({.meter = "1",
+             .time = "2011-02-02 00:00:00",
+             .power = 1,
+             .sumEnergy = 10250,
+             .energy = 200}), // 50 → 250, three bands: 5 + 20 + 15
+        Row({.meter = "1",
+             .time = "2011-02-03 00:00:00",
+             .power = 1,
+             .sumEnergy = 10350,
+             .energy = 100}), // 250 → 350, two bands: 15 + 20
+        Row({.meter = "1",
+             .time = "2011-02-04 00:00:00",
+             .power = 1,
+             .sumEnergy = 10393.578,
+             .energy = 43.578}), // 350 → 393.578: 17.4312
     };
     StoreDayRows(days);
     const std::array<double, 4> dayCosts = {5, 40, 35, 17.4312};
@@ -635,16 +757,25 @@ TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
         EXPECT_NEAR(Value(days[qsizetype(i)].Cost), dayCosts[i], 1e-9) << days[qsizetype(i)].CollectTime.toStdString();
 
     TAMonthData months = {
-        Row("1", "2011-01-01 00:00:00", 1, 10000, 489.347),     // 60 + 189.347 × 0.4
-        Row("1", "2011-02-01 00:00:00", 1, 10393.578, 393.578), // was 127.43: the days' 97.4312
-        Row("1", "2011-03-01 00:00:00", 1, 10448.578, 55),
+        Row({.meter = "1",
+             .time = "2011-01-01 00:00:00",
+             .power = 1,
+             .sumEnergy = 10000,
+             .energy = 489.347}), // 60 + 189.347 × 0.4
+        Row({.meter = "1",
+             .time = "2011-02-01 00:00:00",
+             .power = 1,
+             .sumEnergy = 10393.578,
+             .energy = 393.578}), // was 127.43: the days' 97.4312
+        Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1, .sumEnergy = 10448.578, .energy = 55}),
     };
     StoreMonthRows(months);
     EXPECT_NEAR(Value(months[0].Cost), 135.7388, 1e-9);
     EXPECT_NEAR(Value(months[1].Cost), 97.4312, 1e-9);
     EXPECT_NEAR(Value(months[2].Cost), 5.5, 1e-9);
 
-    TAYearData years = {Row("1", "2011-01-01 00:00:00", 1, 10448.578, 937.925)};
+    TAYearData years = {
+        Row({.meter = "1", .time = "2011-01-01 00:00:00", .power = 1, .sumEnergy = 10448.578, .energy = 937.925})};
     StoreYearRows(years);
     EXPECT_DOUBLE_EQ(Value(years[0].Cost), 238.67); // was 298.67
 }
@@ -653,8 +784,8 @@ TEST_F(IngestionTest, SumCostBetweenIncludesBothEnds)
 {
     for (const char* time :
          {"2011-03-16 09:00:00", "2011-03-16 10:00:00", "2011-03-16 11:00:00", "2011-03-16 12:00:00"})
-        InsertRow(TStoreTable::HourData, Row("1", time, 1, 0, 0, 20, 0.11115));
-    InsertRow(TStoreTable::HourData, Row("2", "2011-03-16 10:00:00", 1, 0, 0, 20, 1));
+        InsertRow(TStoreTable::HourData, Row({.meter = "1", .time = time, .power = 1, .cost = 0.11115}));
+    InsertRow(TStoreTable::HourData, Row({.meter = "2", .time = "2011-03-16 10:00:00", .power = 1, .cost = 1}));
     const QDateTime from = MakeDateTime(2011, 3, 16, 10), to = MakeDateTime(2011, 3, 16, 11);
     EXPECT_DOUBLE_EQ(SumCostBetween(TStoreTable::HourData, Gw, QStringLiteral("1"), from, to), 0.2223);
     EXPECT_DOUBLE_EQ(SumCostBetween(TStoreTable::HourData, Gw, QString(), from, to), 1.2223);

@@ -138,7 +138,7 @@ TEST_F(MigrationTest, TheFirstLayoutIsMigratedOnFirstOpenWithEveryIdentityOnceAn
     EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gateway, -1)), Value(LatestMeterPower(Gateway, T("2"))));
     EXPECT_DOUBLE_EQ(Value(LatestTypedPower(Gateway, 1)), Value(LatestMeterPower(Gateway, T("1"))));
     // The migrated file takes new rows; an identity it holds is replaced.
-    TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
+    TCollectData hour = Row({.meter = "1", .time = "2026-12-20 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3});
     hour.ZQ52G_ID = Gateway;
     InsertRow(TStoreTable::HourData, hour);
     EXPECT_EQ(Rows(path(), TStoreTable::HourData).size(), before[TStoreTable::HourData].size());
@@ -350,7 +350,7 @@ TEST_F(MigrationTest, AFileOfANewerLayoutIsRefusedAndLeftAsItIs)
         db.exec("PRAGMA user_version = 7");
     }
     const QByteArray bytes = Bytes(path());
-    TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
+    TCollectData hour = Row({.meter = "1", .time = "2026-12-20 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3});
     hour.ZQ52G_ID = Gateway;
     // Every operation fails; the first says why, once.
     for (int i = 0; i < 13; ++i) {
@@ -413,7 +413,7 @@ TEST(MigrationWithoutTemplate, AFailedMigrationLeavesTheOldFileInUseAndSaysWhy)
               (QStringList{T("KoData_00000001.db"), T("KoData_00000001.db-shm"), T("KoData_00000001.db-wal")}));
 
     // Still one row per identity written: the hour 10:00 is replaced, both of its copies.
-    TCollectData hour = Row("1", "2026-12-20 10:00:00", 1, 2, 3);
+    TCollectData hour = Row({.meter = "1", .time = "2026-12-20 10:00:00", .power = 1, .sumEnergy = 2, .energy = 3});
     hour.ZQ52G_ID = Gateway;
     InsertRow(TStoreTable::HourData, hour);
     const QStringList after = Rows(path, TStoreTable::HourData);
@@ -548,7 +548,8 @@ TEST_F(KilledTest, AKilledCollectionLeavesWholeRunsAndAFileThatTakesTheNext)
     EXPECT_EQ(hour.CollectTime, latest.CollectTime.left(14) + T("00:00"));
     EXPECT_DOUBLE_EQ(hour.SumEnergy, latest.SumEnergy);
 
-    InsertRows(TStoreTable::SecondData, {Row("1", "2011-04-01 00:00:00", 1, 2, 3)});
+    InsertRows(TStoreTable::SecondData,
+               {Row({.meter = "1", .time = "2011-04-01 00:00:00", .power = 1, .sumEnergy = 2, .energy = 3})});
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), seconds + 1);
 }
 

@@ -19,7 +19,14 @@ using test::Value;
 
 TEST_F(StoreTest, LatestRowOnAnEmptyTableAndLatestHourFallBackToNow)
 {
-    TCollectData rec = Row("1", "2011-03-16 10:00:00", 1, 2, 3, 4, 5, -1);
+    TCollectData rec = Row({.meter = "1",
+                            .time = "2011-03-16 10:00:00",
+                            .power = 1,
+                            .sumEnergy = 2,
+                            .energy = 3,
+                            .temperature = 4,
+                            .cost = 5,
+                            .type = -1});
     rec.GapMark = -1;
     LatestRow(TStoreTable::MinuteData, Gw, QStringLiteral("1"), rec);
     EXPECT_TRUE(rec.CollectTime.isEmpty());
@@ -33,9 +40,23 @@ TEST_F(StoreTest, LatestRowOnAnEmptyTableAndLatestHourFallBackToNow)
 TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
 {
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-16 10:14:00", 1, 10, 1), Row("1", "2011-03-16 10:15:00", 2, 11, 1.5, 20),
-                Row("2", "2011-03-16 10:15:00", 3, 50, 0.5, 22, 0, -1),
-                Row("2", "2011-03-16 10:16:00", 7, 51, 0.25, 24, 0.5, -1)});
+               {Row({.meter = "1", .time = "2011-03-16 10:14:00", .power = 1, .sumEnergy = 10, .energy = 1}),
+                Row({.meter = "1", .time = "2011-03-16 10:15:00", .power = 2, .sumEnergy = 11, .energy = 1.5}),
+                Row({.meter = "2",
+                     .time = "2011-03-16 10:15:00",
+                     .power = 3,
+                     .sumEnergy = 50,
+                     .energy = 0.5,
+                     .temperature = 22,
+                     .type = -1}),
+                Row({.meter = "2",
+                     .time = "2011-03-16 10:16:00",
+                     .power = 7,
+                     .sumEnergy = 51,
+                     .energy = 0.25,
+                     .temperature = 24,
+                     .cost = 0.5,
+                     .type = -1})});
     TCollectData rec;
     LatestRow(TStoreTable::MinuteData, Gw, QStringLiteral("1"), rec);
     EXPECT_EQ(rec.CollectTime, QStringLiteral("2011-03-16 10:15:00"));
@@ -47,7 +68,7 @@ TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
     EXPECT_DOUBLE_EQ(rec.SumEnergy, 0);
     EXPECT_EQ(rec.Type, 5);
     EXPECT_EQ(LatestHour(Gw, QString()), Now()); // no hour rows
-    InsertRow(TStoreTable::HourData, Row("1", "2011-03-16 09:00:00", 1, 0, 0));
+    InsertRow(TStoreTable::HourData, Row({.meter = "1", .time = "2011-03-16 09:00:00", .power = 1}));
     EXPECT_EQ(LatestHour(Gw, QStringLiteral("1")), MakeDateTime(2011, 3, 16, 9));
 
     LatestTypedTotals(TStoreTable::MinuteData, Gw, -1, rec);
@@ -60,15 +81,24 @@ TEST_F(StoreTest, LatestRowOfAMeterAndOfAllMeters)
 TEST_F(StoreTest, TotalsSkipUnknownFiguresAndAreUnknownWhenAllAre)
 {
     const auto unknown = [](const char* meter, const char* time, double sumEnergy, int type = 1) {
-        TCollectData row = Row(meter, time, 0, sumEnergy, 0, 0, 0, type);
+        TCollectData row = Row({.meter = meter, .time = time, .sumEnergy = sumEnergy, .temperature = 0, .type = type});
         row.Power = row.Energy = row.Temperature = row.Cost = std::nullopt;
         return row;
     };
     clock.set(MakeDateTime(2011, 3, 18, 9));
-    InsertRows(TStoreTable::DayData,
-               {unknown("1", "2011-03-15 00:00:00", 100), Row("2", "2011-03-15 00:00:00", 1, 50, 2, 21, 0.5, -1),
-                Row("1", "2011-03-16 00:00:00", 1, 104, 4, 20, 1), unknown("1", "2011-03-17 00:00:00", 90),
-                unknown("2", "2011-03-17 00:00:00", 53, -1)});
+    InsertRows(
+        TStoreTable::DayData,
+        {unknown("1", "2011-03-15 00:00:00", 100),
+         Row({.meter = "2",
+              .time = "2011-03-15 00:00:00",
+              .power = 1,
+              .sumEnergy = 50,
+              .energy = 2,
+              .temperature = 21,
+              .cost = 0.5,
+              .type = -1}),
+         Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .sumEnergy = 104, .energy = 4, .cost = 1}),
+         unknown("1", "2011-03-17 00:00:00", 90), unknown("2", "2011-03-17 00:00:00", 53, -1)});
     SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT count(*) FROM DayData WHERE Energy IS NULL AND Cost IS NULL"
                             " AND Power IS NULL AND Temperature IS NULL")
@@ -116,8 +146,17 @@ TEST_F(StoreTest, AllMeterTotalsAreNetInEveryColumnAndLoadTotalsHoldTheLoad)
     for (const auto& t : tables) {
         SCOPED_TRACE(TableName(t.table));
         // The bill 3.49, the feed-in earned 6.04.
-        InsertRows(t.table, {Row("1", t.time, 0.581, 5000, 13.943, 20, 3.49),
-                             Row("2", t.time, 0.252, 900, 6.040, 22, 6.04, -1)});
+        InsertRows(
+            t.table,
+            {Row({.meter = "1", .time = t.time, .power = 0.581, .sumEnergy = 5000, .energy = 13.943, .cost = 3.49}),
+             Row({.meter = "2",
+                  .time = t.time,
+                  .power = 0.252,
+                  .sumEnergy = 900,
+                  .energy = 6.040,
+                  .temperature = 22,
+                  .cost = 6.04,
+                  .type = -1})});
         const QDateTime at = TextToDateTime(T(t.time));
         const QList<TCollectData> period = PeriodRows(t.table, Gw, QString(), at, at);
         ASSERT_EQ(period.size(), 1);
@@ -142,15 +181,16 @@ TEST_F(StoreTest, AllMeterTotalsAreNetInEveryColumnAndLoadTotalsHoldTheLoad)
 TEST_F(StoreTest, SumsOverARangeAreRoundedOnceAfterSumming)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    TCollectData unknown = Row("1", "2011-03-04 00:00:00", 0, 0, 0, 20, 0);
+    TCollectData unknown = Row({.meter = "1", .time = "2011-03-04 00:00:00"});
     unknown.Energy = unknown.Cost = std::nullopt;
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-03-01 00:00:00", 0, 0, 1.1, 20, 0.335),
-                                      Row("1", "2011-03-02 00:00:00", 0, 0, 1.2, 20, 0.335),
-                                      Row("1", "2011-03-03 00:00:00", 0, 0, 1.3, 20, 0.335), unknown,
-                                      Row("1", "2011-03-05 00:00:00", 0, 0, inf, 20, inf),
-                                      Row("2", "2011-03-01 00:00:00", 0, 0, 2, 20, 0.345, -1),
-                                      Row("2", "2011-03-02 00:00:00", 0, 0, 2, 20, 0.345, -1),
-                                      Row("2", "2011-03-03 00:00:00", 0, 0, 2, 20, 0.345, -1)});
+    InsertRows(TStoreTable::DayData,
+               {Row({.meter = "1", .time = "2011-03-01 00:00:00", .energy = 1.1, .cost = 0.335}),
+                Row({.meter = "1", .time = "2011-03-02 00:00:00", .energy = 1.2, .cost = 0.335}),
+                Row({.meter = "1", .time = "2011-03-03 00:00:00", .energy = 1.3, .cost = 0.335}), unknown,
+                Row({.meter = "1", .time = "2011-03-05 00:00:00", .energy = inf, .cost = inf}),
+                Row({.meter = "2", .time = "2011-03-01 00:00:00", .energy = 2, .cost = 0.345, .type = -1}),
+                Row({.meter = "2", .time = "2011-03-02 00:00:00", .energy = 2, .cost = 0.345, .type = -1}),
+                Row({.meter = "2", .time = "2011-03-03 00:00:00", .energy = 2, .cost = 0.345, .type = -1})});
     const QDateTime first = MakeDateTime(2011, 3, 1), last = MakeDateTime(2011, 3, 31);
     struct Case {
         TSumOf of;
@@ -183,9 +223,28 @@ TEST_F(StoreTest, SumsOverARangeAreRoundedOnceAfterSumming)
 TEST_F(StoreTest, PeriodRowsByTable)
 {
     InsertRows(TStoreTable::DayData,
-               {Row("1", "2011-03-15 00:00:00", 1.2345, 7, 2.0005, 20.125),
-                Row("2", "2011-03-15 00:00:00", 1, 9, 0, 21, 0.1, -1), Row("1", "2011-03-16 00:00:00", 1, 8, 3),
-                Row("1", "2011-03-17 00:00:00", 1, 9, 4), Row("2", "2011-03-16 00:00:00", 1, 9, 0.5, 21, 0, -1)});
+               {Row({.meter = "1",
+                     .time = "2011-03-15 00:00:00",
+                     .power = 1.2345,
+                     .sumEnergy = 7,
+                     .energy = 2.0005,
+                     .temperature = 20.125}),
+                Row({.meter = "2",
+                     .time = "2011-03-15 00:00:00",
+                     .power = 1,
+                     .sumEnergy = 9,
+                     .temperature = 21,
+                     .cost = 0.1,
+                     .type = -1}),
+                Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .sumEnergy = 8, .energy = 3}),
+                Row({.meter = "1", .time = "2011-03-17 00:00:00", .power = 1, .sumEnergy = 9, .energy = 4}),
+                Row({.meter = "2",
+                     .time = "2011-03-16 00:00:00",
+                     .power = 1,
+                     .sumEnergy = 9,
+                     .energy = 0.5,
+                     .temperature = 21,
+                     .type = -1})});
     const QDateTime from = MakeDateTime(2011, 3, 15, 23, 59), to = MakeDateTime(2011, 3, 16, 5);
     auto rows = PeriodRows(TStoreTable::DayData, Gw, QStringLiteral("2"), from, to);
     ASSERT_EQ(rows.size(), 2);
@@ -200,9 +259,11 @@ TEST_F(StoreTest, PeriodRowsByTable)
     EXPECT_EQ(rows[0].Type, 1);
 
     InsertRows(TStoreTable::YearData,
-               {Row("1", "2012-01-01 00:00:00", 1, 2, 3), Row("1", "2010-01-01 00:00:00", 1, 2, 3)});
+               {Row({.meter = "1", .time = "2012-01-01 00:00:00", .power = 1, .sumEnergy = 2, .energy = 3}),
+                Row({.meter = "1", .time = "2010-01-01 00:00:00", .power = 1, .sumEnergy = 2, .energy = 3})});
     EXPECT_EQ(PeriodRows(TStoreTable::YearData, Gw, QStringLiteral("1"), from, from).size(), 2);
-    InsertRows(TStoreTable::MonthData, {Row("1", "2011-03-01 00:00:00", 1, 2, 3)});
+    InsertRows(TStoreTable::MonthData,
+               {Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1, .sumEnergy = 2, .energy = 3})});
     const auto summary = UsageSummary(Gw, QStringLiteral("1"), MakeDateTime(2011, 3, 1), MakeDateTime(2011, 3, 31));
     EXPECT_EQ(summary.Days.size(), 3);
     EXPECT_EQ(summary.Weeks.size(), 0);
@@ -214,7 +275,9 @@ TEST_F(StoreTest, MinuteSumsAndHourOfMinutesCoverTheWholeHour)
 {
     for (const char* time : {"2011-03-16 09:59:00", "2011-03-16 10:00:00", "2011-03-16 10:42:00", "2011-03-16 10:59:00",
                              "2011-03-16 11:00:00"})
-        InsertRows(TStoreTable::MinuteData, {Row("1", time, 1, 5, 1), Row("2", time, 2, 5, 1, 20, 0, -1)});
+        InsertRows(TStoreTable::MinuteData,
+                   {Row({.meter = "1", .time = time, .power = 1, .sumEnergy = 5, .energy = 1}),
+                    Row({.meter = "2", .time = time, .power = 2, .sumEnergy = 5, .energy = 1, .type = -1})});
     const QDateTime t = MakeDateTime(2011, 3, 16, 10, 42);
     const QStringList hour = {QStringLiteral("2011-03-16 10:00:00"), QStringLiteral("2011-03-16 10:42:00"),
                               QStringLiteral("2011-03-16 10:59:00")};
@@ -238,8 +301,9 @@ TEST_F(StoreTest, SecondsPages)
 {
     // Two meters at 10:15:00, one at 10:15:07: two slots, the first summing two meters.
     InsertRows(TStoreTable::SecondData,
-               {Row("1", "2011-03-16 10:15:00", 1, 0, 0.5), Row("2", "2011-03-16 10:15:00", 2, 0, 0.25, 20, 0, -1),
-                Row("1", "2011-03-16 10:15:07", 4, 0, 1)});
+               {Row({.meter = "1", .time = "2011-03-16 10:15:00", .power = 1, .energy = 0.5}),
+                Row({.meter = "2", .time = "2011-03-16 10:15:00", .power = 2, .energy = 0.25, .type = -1}),
+                Row({.meter = "1", .time = "2011-03-16 10:15:07", .power = 4, .energy = 1})});
     const QDateTime t = MakeDateTime(2011, 3, 16, 10, 14, 59);
     auto page = SecondsPage(Gw, QString(), t, TPageDirection::After);
     ASSERT_EQ(page.size(), 60);
@@ -271,8 +335,9 @@ TEST_F(StoreTest, SecondsPages)
 TEST_F(StoreTest, TheRowAtTheBoundIsOnThePageAfterIt)
 {
     InsertRows(TStoreTable::SecondData,
-               {Row("1", "2011-03-16 11:59:50", 1, 0, 0.5), Row("1", "2011-03-16 12:00:00", 2, 0, 0.5),
-                Row("1", "2011-03-16 12:00:10", 3, 0, 0.5)});
+               {Row({.meter = "1", .time = "2011-03-16 11:59:50", .power = 1, .energy = 0.5}),
+                Row({.meter = "1", .time = "2011-03-16 12:00:00", .power = 2, .energy = 0.5}),
+                Row({.meter = "1", .time = "2011-03-16 12:00:10", .power = 3, .energy = 0.5})});
     const QDateTime t = MakeDateTime(2011, 3, 16, 12);
     const struct {
         const char* what;
@@ -300,7 +365,10 @@ TEST_F(StoreTest, SecondsPageBeforeWithTenRows)
 {
     TASecondData rows;
     for (int i = 0; i < 10; ++i)
-        rows.append(Row("1", qPrintable(DateTimeToText(MakeDateTime(2011, 3, 16, 10, 0, i * 5))), i, 0, 1));
+        rows.append(Row({.meter = "1",
+                         .time = qPrintable(DateTimeToText(MakeDateTime(2011, 3, 16, 10, 0, i * 5))),
+                         .power = double(i),
+                         .energy = 1}));
     InsertRows(TStoreTable::SecondData, rows);
     const auto page = SecondsPage(Gw, QStringLiteral("1"), MakeDateTime(2011, 3, 16, 11), TPageDirection::Before);
     ASSERT_EQ(page.size(), 60);
@@ -321,9 +389,11 @@ TEST_F(StoreTest, TemperatureAndEnergyFigures)
 {
     clock.set(MakeDateTime(2011, 3, 16, 10, 30));
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-15 23:59:00", 1, 0, 0, 30), Row("1", "2011-03-16 00:00:00", 1, 0, 0, 10),
-                Row("1", "2011-03-16 10:00:00", 1, 0, 0, 15.5), Row("2", "2011-03-16 10:00:00", 1, 0, 0, 17),
-                Row("1", "2011-03-16 10:31:00", 1, 0, 0, 99)});
+               {Row({.meter = "1", .time = "2011-03-15 23:59:00", .power = 1, .temperature = 30}),
+                Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .temperature = 10}),
+                Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .temperature = 15.5}),
+                Row({.meter = "2", .time = "2011-03-16 10:00:00", .power = 1, .temperature = 17}),
+                Row({.meter = "1", .time = "2011-03-16 10:31:00", .power = 1, .temperature = 99})});
     EXPECT_DOUBLE_EQ(Value(LatestTemperature(Gw, QString())), 99);
     EXPECT_EQ(LatestTemperature(Gw, QStringLiteral("2")), std::nullopt); // meter 2 has no row at the newest minute
     const TTemperatureRange range = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 16, 15));
@@ -341,12 +411,15 @@ TEST_F(StoreTest, TemperatureAndEnergyFigures)
 TEST_F(StoreTest, TheDaysTemperatureRangeAndTodaysAverageTakeEveryMeter)
 {
     clock.set(MakeDateTime(2011, 3, 16, 12));
-    TCollectData unknown = Row("2", "2011-03-16 09:01:00", 1, 0, 0);
+    TCollectData unknown = Row({.meter = "2", .time = "2011-03-16 09:01:00", .power = 1});
     unknown.Temperature = std::nullopt;
     InsertRows(TStoreTable::MinuteData,
-               {Row("1", "2011-03-16 08:00:00", 1, 0, 0, 12), Row("10", "2011-03-16 08:00:00", 1, 0, 0, 5),
-                Row("2", "2011-03-16 09:00:00", 1, 0, 0, 25), unknown, Row("3", "2011-03-15 23:59:00", 1, 0, 0, -20),
-                Row("4", "2011-03-17 00:00:00", 1, 0, 0, 40), Row("9", "2011-03-16 11:00:00", 1, 0, 0, 20)});
+               {Row({.meter = "1", .time = "2011-03-16 08:00:00", .power = 1, .temperature = 12}),
+                Row({.meter = "10", .time = "2011-03-16 08:00:00", .power = 1, .temperature = 5}),
+                Row({.meter = "2", .time = "2011-03-16 09:00:00", .power = 1, .temperature = 25}), unknown,
+                Row({.meter = "3", .time = "2011-03-15 23:59:00", .power = 1, .temperature = -20}),
+                Row({.meter = "4", .time = "2011-03-17 00:00:00", .power = 1, .temperature = 40}),
+                Row({.meter = "9", .time = "2011-03-16 11:00:00", .power = 1})});
     const TTemperatureRange range = DayTemperatureRange(Gw, MakeDateTime(2011, 3, 16, 15));
     EXPECT_DOUBLE_EQ(Value(range.Highest), 25);
     EXPECT_DOUBLE_EQ(Value(range.Lowest), 5);
@@ -360,9 +433,12 @@ TEST_F(StoreTest, DailyEnergyOnTheFifthOfAMonth)
 {
     clock.set(MakeDateTime(2011, 3, 5, 9));
     InsertRows(TStoreTable::DayData,
-               {Row("1", "2011-01-31 00:00:00", 1, 0, 100), Row("1", "2011-02-01 00:00:00", 1, 0, 1),
-                Row("2", "2011-02-01 00:00:00", 1, 0, 2), Row("1", "2011-03-04 00:00:00", 1, 0, 3),
-                Row("1", "2011-03-05 00:00:00", 1, 0, 50), Row("3", "2011-03-04 00:00:00", 1, 0, 70, 20, 0, -1)});
+               {Row({.meter = "1", .time = "2011-01-31 00:00:00", .power = 1, .energy = 100}),
+                Row({.meter = "1", .time = "2011-02-01 00:00:00", .power = 1, .energy = 1}),
+                Row({.meter = "2", .time = "2011-02-01 00:00:00", .power = 1, .energy = 2}),
+                Row({.meter = "1", .time = "2011-03-04 00:00:00", .power = 1, .energy = 3}),
+                Row({.meter = "1", .time = "2011-03-05 00:00:00", .power = 1, .energy = 50}),
+                Row({.meter = "3", .time = "2011-03-04 00:00:00", .power = 1, .energy = 70, .type = -1})});
     EXPECT_DOUBLE_EQ(Value(AverageDailyEnergy(Gw, 1)), 3); // days 02-01 (1 + 2) and 03-04 (3), not per row
     EXPECT_DOUBLE_EQ(Value(AverageDailyEnergy(Gw, -1)), 70);
     EXPECT_DOUBLE_EQ(Value(LatestDayEnergy(Gw, 1)), 50);

@@ -83,7 +83,7 @@ TEST_F(RangeDeletesTest, BothEndsArePeriodsThatAreDeletedWhole)
         SCOPED_TRACE(c.kind);
         for (const char* meter : {"1", "2"})
             for (const char* time : c.periods)
-                InsertRow(c.table, Row(meter, time, 1, 0, 0));
+                InsertRow(c.table, Row({.meter = meter, .time = time, .power = 1}));
         const QDateTime from = TextToDateTime(Text(c.from)), to = TextToDateTime(Text(c.to));
 
         EXPECT_EQ(CountRange(c.kind, to, from), 6);
@@ -115,9 +115,10 @@ TEST_F(RangeDeletesTest, BothEndsArePeriodsThatAreDeletedWhole)
 // from the row before it (or for everything, when none is left).
 TEST_F(RangeDeletesTest, ARangeThatHoldsAMetersNewestRowIsTold)
 {
-    InsertRows(TStoreTable::DayData,
-               {Row("1", "2011-03-10 00:00:00", 1, 0, 0), Row("1", "2011-03-12 00:00:00", 1, 0, 0),
-                Row("1", "2011-03-14 00:00:00", 1, 0, 0), Row("2", "2011-03-11 00:00:00", 1, 0, 0)});
+    InsertRows(TStoreTable::DayData, {Row({.meter = "1", .time = "2011-03-10 00:00:00", .power = 1}),
+                                      Row({.meter = "1", .time = "2011-03-12 00:00:00", .power = 1}),
+                                      Row({.meter = "1", .time = "2011-03-14 00:00:00", .power = 1}),
+                                      Row({.meter = "2", .time = "2011-03-11 00:00:00", .power = 1})});
     const struct {
         const char* from;
         const char* to;

@@ -32,8 +32,15 @@ protected:
 TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
 {
     // First run on a new database, Wednesday 2011-03-16.
-    run({Row("1", "2011-03-16 10:00:00", 2, 100, 0), Row("1", "2011-03-16 10:00:30", 2, 100.01, 0)},
-        {Row("1", "2011-03-16 10:00:00", 2, 100.02, 0.02, 20), Row("1", "2011-03-16 10:01:00", 4, 100.05, 0.03, 22)});
+    run({Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100}),
+         Row({.meter = "1", .time = "2011-03-16 10:00:30", .power = 2, .sumEnergy = 100.01})},
+        {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100.02, .energy = 0.02}),
+         Row({.meter = "1",
+              .time = "2011-03-16 10:01:00",
+              .power = 4,
+              .sumEnergy = 100.05,
+              .energy = 0.03,
+              .temperature = 22})});
     const struct {
         TStoreTable table;
         const char* start;
@@ -57,7 +64,8 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
     EXPECT_EQ(weeks[0].CollectTime, QStringLiteral("2011-03-13 00:00:00"));
 
     // Second run in the same hour: replaced, not duplicated; the energy grows with the reading.
-    run({Row("1", "2011-03-16 10:02:00", 2, 100.5, 0)}, {Row("1", "2011-03-16 10:02:00", 2, 100.55, 0.5)});
+    run({Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 2, .sumEnergy = 100.5})},
+        {Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 2, .sumEnergy = 100.55, .energy = 0.5})});
     for (const auto& level : levels) {
         const auto rows = rolled(level.table);
         ASSERT_EQ(rows.size(), 1) << level.start;
@@ -67,7 +75,8 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
 
     // A new hour: the last hour stays as written, the new one counts from its reading,
     // though the minutes between went missing (the 11:00 minute's own energy is unknown).
-    run({Row("1", "2011-03-16 11:00:00", 2, 101, 0)}, {Row("1", "2011-03-16 11:00:00", 6, 101.05, 0.5)});
+    run({Row({.meter = "1", .time = "2011-03-16 11:00:00", .power = 2, .sumEnergy = 101})},
+        {Row({.meter = "1", .time = "2011-03-16 11:00:00", .power = 6, .sumEnergy = 101.05, .energy = 0.5})});
     EXPECT_EQ(rolled(TStoreTable::MinuteData).last().Energy, std::nullopt);
     const auto hours = rolled(TStoreTable::HourData);
     ASSERT_EQ(hours.size(), 2);
@@ -82,12 +91,14 @@ TEST_F(RollUpTest, FirstRunSecondRunAndANewHour)
 
 TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
 {
-    run({Row("1", "2011-03-16 10:00:00", 2, 100, 0)}, {Row("1", "2011-03-16 10:00:00", 2, 100, 0.1)});
+    run({Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100})},
+        {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100, .energy = 0.1})});
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
         db.exec("CREATE TRIGGER refuse BEFORE INSERT ON DayData BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
-    TAMinuteData minutes = {Row("1", "2011-03-16 10:01:00", 2, 101, 1)};
+    TAMinuteData minutes = {
+        Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 2, .sumEnergy = 101, .energy = 1})};
     StoreMinuteRows(minutes);
     RollUpPeriods(Gw, M1);
     const auto days = rolled(TStoreTable::DayData);
@@ -104,7 +115,8 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
         db.exec("DROP TRIGGER refuse");
         db.exec("CREATE TRIGGER refuse BEFORE INSERT ON YearData BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
-    TAMinuteData later = {Row("1", "2011-03-16 10:02:00", 2, 102, 1)};
+    TAMinuteData later = {
+        Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 2, .sumEnergy = 102, .energy = 1})};
     StoreMinuteRows(later);
     EXPECT_ANY_THROW(RollUpPeriods(Gw, M1));
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::DayData)[0].SumEnergy, 102);
@@ -115,15 +127,17 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
 // period the store rolled up is none, until the gateway's reading replaces it.
 TEST_F(RollUpTest, ARolledUpPeriodIsNoReadingOfTheGatewaysUntilItsReadingReplacesIt)
 {
-    TAHourData reading = {Row("1", "2011-03-16 09:00:00", 1, 99, 1)};
+    TAHourData reading = {Row({.meter = "1", .time = "2011-03-16 09:00:00", .power = 1, .sumEnergy = 99, .energy = 1})};
     StoreHourRows(reading);
-    run({Row("1", "2011-03-16 10:00:00", 2, 100, 0)}, {Row("1", "2011-03-16 10:00:00", 2, 100.02, 0.02)});
+    run({Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100})},
+        {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100.02, .energy = 0.02})});
     ASSERT_EQ(rolled(TStoreTable::HourData).size(), 2);
     EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).CollectTime, T("2011-03-16 09:00:00"));
     EXPECT_EQ(LatestReportedRow(TStoreTable::DayData, Gw, M1, QString()).CollectTime, QString());
     EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, T("2011-03-16 08:59:59")).CollectTime, QString());
 
-    TAHourData closing = {Row("1", "2011-03-16 10:00:00", 1, 101, 2)};
+    TAHourData closing = {
+        Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 101, .energy = 2})};
     StoreHourRows(closing);
     EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).CollectTime, T("2011-03-16 10:00:00"));
     EXPECT_DOUBLE_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).SumEnergy, 101);
@@ -133,11 +147,14 @@ TEST_F(RollUpTest, ARolledUpPeriodIsNoReadingOfTheGatewaysUntilItsReadingReplace
 // adds up what the minutes measured, and no row is negative.
 TEST_F(RollUpTest, AResetMeterStartsANewCountAndNoPeriodIsNegative)
 {
-    InsertRows(TStoreTable::HourData, {Row("1", "2011-03-16 09:00:00", 1, 500, 1)});
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-16 09:59:00", 1, 500, 0.01)});
-    run({Row("1", "2011-03-16 10:02:00", 1, 0.1, 0)},
-        {Row("1", "2011-03-16 10:00:00", 1, 500.2, 0), Row("1", "2011-03-16 10:01:00", 1, 0.1, 0),
-         Row("1", "2011-03-16 10:02:00", 1, 0.3, 0)});
+    InsertRows(TStoreTable::HourData,
+               {Row({.meter = "1", .time = "2011-03-16 09:00:00", .power = 1, .sumEnergy = 500, .energy = 1})});
+    InsertRows(TStoreTable::MinuteData,
+               {Row({.meter = "1", .time = "2011-03-16 09:59:00", .power = 1, .sumEnergy = 500, .energy = 0.01})});
+    run({Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 1, .sumEnergy = 0.1})},
+        {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 500.2}),
+         Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 1, .sumEnergy = 0.1}),
+         Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 1, .sumEnergy = 0.3})});
     const auto minutes = rolled(TStoreTable::MinuteData);
     ASSERT_EQ(minutes.size(), 4);
     EXPECT_NEAR(Value(minutes[1].Energy), 0.2, 1e-9);
@@ -167,16 +184,22 @@ TEST_F(RollUpTest, APeriodThatHoldsANewCountAddsUpWhatItsFinerRowsMeasured)
 {
     QList<TCollectData> days;
     for (int d = 1; d <= 15; ++d)
-        days << Row("1", qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))), 0.4,
-                    850 + 10.0 * d, 10);
+        days << Row({.meter = "1",
+                     .time = qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))),
+                     .power = 0.4,
+                     .sumEnergy = 850 + 10.0 * d,
+                     .energy = 10});
     InsertRows(TStoreTable::DayData, days);
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-02-28 00:00:00", 0.4, 850, 10)});
-    TCollectData jumped = Row("1", "2011-03-16 01:00:00", 0, 21002, 0);
+    InsertRows(TStoreTable::DayData,
+               {Row({.meter = "1", .time = "2011-02-28 00:00:00", .power = 0.4, .sumEnergy = 850, .energy = 10})});
+    TCollectData jumped = Row({.meter = "1", .time = "2011-03-16 01:00:00", .sumEnergy = 21002});
     jumped.Energy.reset();
     InsertRows(TStoreTable::HourData,
-               {Row("1", "2011-03-15 23:00:00", 0.4, 1000, 0.4), Row("1", "2011-03-16 00:00:00", 1, 1001, 1), jumped,
-                Row("1", "2011-03-16 02:00:00", 1, 21003, 1)});
-    run({}, {Row("1", "2011-03-16 03:00:00", 1, 21003.5, 0), Row("1", "2011-03-16 03:01:00", 1, 21003.6, 0)});
+               {Row({.meter = "1", .time = "2011-03-15 23:00:00", .power = 0.4, .sumEnergy = 1000, .energy = 0.4}),
+                Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .sumEnergy = 1001, .energy = 1}), jumped,
+                Row({.meter = "1", .time = "2011-03-16 02:00:00", .power = 1, .sumEnergy = 21003, .energy = 1})});
+    run({}, {Row({.meter = "1", .time = "2011-03-16 03:00:00", .power = 1, .sumEnergy = 21003.5}),
+             Row({.meter = "1", .time = "2011-03-16 03:01:00", .power = 1, .sumEnergy = 21003.6})});
     const std::pair<TStoreTable, double> periods[] = {
         {TStoreTable::HourData, 0.6}, {TStoreTable::DayData, 2.6}, {TStoreTable::MonthData, 152.6}};
     for (const auto& [table, energy] : periods) {
@@ -192,10 +215,11 @@ TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
                                      {"2011-02-15 00:00:00", 2.0},
                                      {"2011-02-28 00:00:00", 4.0},
                                      {"2011-03-01 00:00:00", 200.0}})
-        InsertRow(TStoreTable::DayData, Row("1", time, 1, 0, 0, 20, cost));
+        InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = time, .power = 1, .cost = cost}));
     Environment.SimpleRate = 1;
     // A later day is stored, so the 28th stays as the gateway gave it; its month is rebuilt.
-    TAMinuteData minutes = {Row("1", "2011-02-28 23:59:00", 1, 10, 4)};
+    TAMinuteData minutes = {
+        Row({.meter = "1", .time = "2011-02-28 23:59:00", .power = 1, .sumEnergy = 10, .energy = 4})};
     StoreMinuteRows(minutes);
     RollUpPeriods(Gw, M1);
     const auto months = rolled(TStoreTable::MonthData);
@@ -207,10 +231,16 @@ TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
 TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
 {
     // Seconds from Sunday 2011-03-06 to Wednesday 2011-03-23; days in the first and third week only.
-    StoreSecondRows({Row("1", "2011-03-06 08:00:00", 1, 0, 0), Row("1", "2011-03-23 08:00:00", 1, 0, 0)});
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-06 00:00:00", 2, 0, 3, 10, 1));
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-12 00:00:00", 4, 0, 5, 20, 2));
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-21 00:00:00", 6, 0, 7, 30, 4));
+    StoreSecondRows({Row({.meter = "1", .time = "2011-03-06 08:00:00", .power = 1}),
+                     Row({.meter = "1", .time = "2011-03-23 08:00:00", .power = 1})});
+    InsertRow(
+        TStoreTable::DayData,
+        Row({.meter = "1", .time = "2011-03-06 00:00:00", .power = 2, .energy = 3, .temperature = 10, .cost = 1}));
+    InsertRow(TStoreTable::DayData,
+              Row({.meter = "1", .time = "2011-03-12 00:00:00", .power = 4, .energy = 5, .cost = 2}));
+    InsertRow(
+        TStoreTable::DayData,
+        Row({.meter = "1", .time = "2011-03-21 00:00:00", .power = 6, .energy = 7, .temperature = 30, .cost = 4}));
     RollUpWeeks(Gw, M1);
     auto weeks = rolled(TStoreTable::WeekData);
     ASSERT_EQ(weeks.size(), 2);
@@ -225,7 +255,9 @@ TEST_F(RollUpTest, WeekWalkSkipsAWeekWithoutDaysAndUpdatesTheNewestInPlace)
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
         db.exec("UPDATE WeekData SET Type = 7, SumEnergy = 42 WHERE CollectTime = '2011-03-20 00:00:00'");
     }
-    InsertRow(TStoreTable::DayData, Row("1", "2011-03-22 00:00:00", 8, 0, 1, 30, 4));
+    InsertRow(
+        TStoreTable::DayData,
+        Row({.meter = "1", .time = "2011-03-22 00:00:00", .power = 8, .energy = 1, .temperature = 30, .cost = 4}));
     RollUpWeeks(Gw, M1);
     weeks = rolled(TStoreTable::WeekData);
     ASSERT_EQ(weeks.size(), 2);
@@ -242,7 +274,12 @@ TEST_F(RollUpTest, EveryWeekThatHasDayRowsHasItsWeekRowWithoutAnySample)
 {
     TADayData days;
     for (QDateTime day = MakeDateTime(2011, 1, 13); day <= MakeDateTime(2011, 3, 16); day = day.addDays(1))
-        days << Row("2", DateTimeToText(day).toLatin1().constData(), 0.5, 100, 1, 20, 0.25);
+        days << Row({.meter = "2",
+                     .time = DateTimeToText(day).toLatin1().constData(),
+                     .power = 0.5,
+                     .sumEnergy = 100,
+                     .energy = 1,
+                     .cost = 0.25});
     days[20].Energy = days[20].Cost = std::nullopt; // 2 February: nothing measured it
     InsertRows(TStoreTable::DayData, days);
     RollUpWeeks(Gw, QStringLiteral("2"));
@@ -263,9 +300,12 @@ TEST_F(RollUpTest, EveryWeekThatHasDayRowsHasItsWeekRowWithoutAnySample)
 
     // Days of a week nothing measured give it an unknown energy, not 0; an older day
     // stored later refreshes its week.
-    TCollectData unknown = Row("2", "2011-01-04 00:00:00", 0.5, 100, 0, 20, 0);
+    TCollectData unknown = Row({.meter = "2", .time = "2011-01-04 00:00:00", .power = 0.5, .sumEnergy = 100});
     unknown.Energy = unknown.Cost = std::nullopt;
-    InsertRows(TStoreTable::DayData, {unknown, Row("2", "2011-01-12 00:00:00", 0.5, 100, 2, 20, 0.5)});
+    InsertRows(
+        TStoreTable::DayData,
+        {unknown,
+         Row({.meter = "2", .time = "2011-01-12 00:00:00", .power = 0.5, .sumEnergy = 100, .energy = 2, .cost = 0.5})});
     RollUpWeeks(Gw, QStringLiteral("2"));
     const auto again = rolled(TStoreTable::WeekData);
     ASSERT_EQ(again.size(), 11);

@@ -23,20 +23,25 @@ TEST_F(StoreTest, MeterEnergyToDateContinuesTheCountAcrossAResetAndAReplacement)
 {
     EXPECT_EQ(MeterEnergyToDate(Gw, T("1")), std::nullopt); // no day row yet
     const auto afterAGap = [](const char* time, double reading) {
-        TCollectData day = Row("1", time, 0, reading, 0);
+        TCollectData day = Row({.meter = "1", .time = time, .sumEnergy = reading});
         day.Energy.reset();
         return day;
     };
     InsertRows(TStoreTable::DayData,
-               {afterAGap("2011-03-15 00:00:00", 1000), Row("1", "2011-03-16 00:00:00", 0, 1010.125, 10.125),
-                Row("1", "2011-03-17 00:00:00", 0, 3, 2), Row("1", "2011-03-18 00:00:00", 0, 8, 5),
-                Row("1", "2011-03-19 00:00:00", 0, 90004.25, 4.25), Row("2", "2011-03-19 00:00:00", 0, 500, 7)});
+               {afterAGap("2011-03-15 00:00:00", 1000),
+                Row({.meter = "1", .time = "2011-03-16 00:00:00", .sumEnergy = 1010.125, .energy = 10.125}),
+                Row({.meter = "1", .time = "2011-03-17 00:00:00", .sumEnergy = 3, .energy = 2}),
+                Row({.meter = "1", .time = "2011-03-18 00:00:00", .sumEnergy = 8, .energy = 5}),
+                Row({.meter = "1", .time = "2011-03-19 00:00:00", .sumEnergy = 90004.25, .energy = 4.25}),
+                Row({.meter = "2", .time = "2011-03-19 00:00:00", .sumEnergy = 500, .energy = 7})});
     EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("1")), 1021.375);
     InsertRows(TStoreTable::DayData,
-               {afterAGap("2011-03-21 00:00:00", 90020), Row("1", "2011-03-22 00:00:00", 0, 90021.5, 1.5)});
+               {afterAGap("2011-03-21 00:00:00", 90020),
+                Row({.meter = "1", .time = "2011-03-22 00:00:00", .sumEnergy = 90021.5, .energy = 1.5})});
     EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("1")), 1038.625);
     InsertRows(TStoreTable::DayData,
-               {afterAGap("2011-03-24 00:00:00", 1), Row("1", "2011-03-25 00:00:00", 0, 3.5, 2.5)});
+               {afterAGap("2011-03-24 00:00:00", 1),
+                Row({.meter = "1", .time = "2011-03-25 00:00:00", .sumEnergy = 3.5, .energy = 2.5})});
     EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("1")), 1041.125);
     // A meter whose only day is its first: its reading.
     EXPECT_DOUBLE_EQ(*MeterEnergyToDate(Gw, T("2")), 500);
@@ -47,9 +52,10 @@ TEST_F(StoreTest, MeterEnergyToDateContinuesTheCountAcrossAResetAndAReplacement)
 TEST_F(StoreTest, MeterCostToDateSumsTheMetersDays)
 {
     EXPECT_FALSE(MeterCostToDate(Gw, T("1")));
-    InsertRows(TStoreTable::DayData,
-               {Row("1", "2011-03-14 00:00:00", 0, 0, 1, 20, 1.2525), Row("1", "2011-03-15 00:00:00", 0, 0, 1, 20, 2.5),
-                Row("1", "2011-03-16 00:00:00", 0, 0, 1, 20, 0.0075), Row("2", "2011-03-16 00:00:00", 0, 0, 1, 20, 9)});
+    InsertRows(TStoreTable::DayData, {Row({.meter = "1", .time = "2011-03-14 00:00:00", .energy = 1, .cost = 1.2525}),
+                                      Row({.meter = "1", .time = "2011-03-15 00:00:00", .energy = 1, .cost = 2.5}),
+                                      Row({.meter = "1", .time = "2011-03-16 00:00:00", .energy = 1, .cost = 0.0075}),
+                                      Row({.meter = "2", .time = "2011-03-16 00:00:00", .energy = 1, .cost = 9})});
     const std::optional<double> cost = MeterCostToDate(Gw, T("1"));
     ASSERT_TRUE(cost);
     EXPECT_DOUBLE_EQ(*cost, 3.76); // 3.7600
@@ -73,8 +79,9 @@ TEST_F(StoreTest, MeterCostToDateOnAHalfCentIsTheSameWhicheverSideTheLeftoversFa
                           {"4", 1.014999999999, 75.38}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meter);
-        InsertRows(TStoreTable::DayData, {Row(c.meter, "2011-03-14 00:00:00", 0, 0, 1, 20, 74.36),
-                                          Row(c.meter, "2011-03-15 00:00:00", 0, 0, 1, 20, c.day2)});
+        InsertRows(TStoreTable::DayData,
+                   {Row({.meter = c.meter, .time = "2011-03-14 00:00:00", .energy = 1, .cost = 74.36}),
+                    Row({.meter = c.meter, .time = "2011-03-15 00:00:00", .energy = 1, .cost = c.day2})});
         const std::optional<double> cost = MeterCostToDate(Gw, T(c.meter));
         ASSERT_TRUE(cost);
         EXPECT_DOUBLE_EQ(*cost, c.cost);
@@ -85,17 +92,22 @@ TEST_F(StoreTest, MeterCostToDateOnAHalfCentIsTheSameWhicheverSideTheLeftoversFa
 // before its first minute, or the month's first reading when there is none.
 TEST_F(StoreTest, MonthConsumptionCountsFromTheReadingTheMonthBeganWith)
 {
-    InsertRows(TStoreTable::MinuteData, {Row("1", "2011-03-01 08:00:00", 0, 1040, 0.1)});
+    InsertRows(TStoreTable::MinuteData,
+               {Row({.meter = "1", .time = "2011-03-01 08:00:00", .sumEnergy = 1040, .energy = 0.1})});
     EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 110.0); // from the first reading
 
-    InsertRows(TStoreTable::DayData, {Row("1", "2011-02-28 00:00:00", 0, 1000, 12)}); // reading at 03-01 00:00
+    InsertRows(
+        TStoreTable::DayData,
+        {Row(
+            {.meter = "1", .time = "2011-02-28 00:00:00", .sumEnergy = 1000, .energy = 12})}); // reading at 03-01 00:00
     EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("1"), T("2011-03-16 10:00:00"), 1150), 150.0);
 
     // Reset on 2 March (its day's finer rows measured 2 kWh): 10 + 2 + 5 since, not a
     // reading of 8 less February's 1 000.
     InsertRows(TStoreTable::DayData,
-               {Row("3", "2011-02-28 00:00:00", 0, 1000, 12), Row("3", "2011-03-01 00:00:00", 0, 1010, 10),
-                Row("3", "2011-03-02 00:00:00", 0, 3, 2)});
+               {Row({.meter = "3", .time = "2011-02-28 00:00:00", .sumEnergy = 1000, .energy = 12}),
+                Row({.meter = "3", .time = "2011-03-01 00:00:00", .sumEnergy = 1010, .energy = 10}),
+                Row({.meter = "3", .time = "2011-03-02 00:00:00", .sumEnergy = 3, .energy = 2})});
     EXPECT_DOUBLE_EQ(MonthConsumption(Gw, T("3"), T("2011-03-03 10:00:00"), 8), 17.0);
 }
 

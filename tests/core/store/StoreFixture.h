@@ -22,19 +22,31 @@ inline QString T(const char* text)
     return QString::fromLatin1(text);
 }
 
-inline TCollectData Row(const char* meter, const char* time, double power, double sumEnergy, double energy,
-                        double temperature = 20.0, double cost = 0.0, int type = 1)
+// A row of the gateway Gw with its figures named, so that a reader sees which number is
+// which: Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 27371}).
+struct RowFigures {
+    const char* meter = "1";
+    const char* time = "";
+    double power = 0.0;
+    double sumEnergy = 0.0;
+    double energy = 0.0;
+    double temperature = 20.0;
+    double cost = 0.0;
+    int type = 1;
+};
+
+inline TCollectData Row(const RowFigures& f)
 {
     TCollectData r;
     r.ZQ52G_ID = Gw;
-    r.ZQ52T_ID = T(meter);
-    r.CollectTime = T(time);
-    r.Power = power;
-    r.SumEnergy = sumEnergy;
-    r.Energy = energy;
-    r.Temperature = temperature;
-    r.Cost = cost;
-    r.Type = type;
+    r.ZQ52T_ID = T(f.meter);
+    r.CollectTime = T(f.time);
+    r.Power = f.power;
+    r.SumEnergy = f.sumEnergy;
+    r.Energy = f.energy;
+    r.Temperature = f.temperature;
+    r.Cost = f.cost;
+    r.Type = f.type;
     return r;
 }
 

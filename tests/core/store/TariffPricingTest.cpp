@@ -38,7 +38,8 @@ TEST_F(TariffPricing, DailyTiersStartEachDayAtTheFirstBandWhereMonthlyOnesRunOn)
 {
     // The reading 1000 at 4 March 00:00; 30, 20 and then 30 kWh the next day. Band 1
     // is 0.10 up to 40 kWh, band 2 0.25.
-    InsertRow(TStoreTable::HourData, Row("1", "2025-03-03 23:00:00", 1, 1000, 1));
+    InsertRow(TStoreTable::HourData,
+              Row({.meter = "1", .time = "2025-03-03 23:00:00", .power = 1, .sumEnergy = 1000, .energy = 1}));
     TTariffPrices p;
     p.Mode = Tiered;
     p.TierCount = 2;
@@ -55,9 +56,10 @@ TEST_F(TariffPricing, DailyTiersStartEachDayAtTheFirstBandWhereMonthlyOnesRunOn)
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.period));
         p.TierPeriod = c.period;
-        QList<TCollectData> rows{Row("1", "2025-03-04 00:00:00", 30, 1030, 30),
-                                 Row("1", "2025-03-04 01:00:00", 20, 1050, 20),
-                                 Row("1", "2025-03-05 00:00:00", 30, 1080, 30)};
+        QList<TCollectData> rows{
+            Row({.meter = "1", .time = "2025-03-04 00:00:00", .power = 30, .sumEnergy = 1030, .energy = 30}),
+            Row({.meter = "1", .time = "2025-03-04 01:00:00", .power = 20, .sumEnergy = 1050, .energy = 20}),
+            Row({.meter = "1", .time = "2025-03-05 00:00:00", .power = 30, .sumEnergy = 1080, .energy = 30})};
         PriceRows(One(p), TStoreTable::HourData, rows);
         ExpectCosts(rows, c.costs);
     }
@@ -70,13 +72,16 @@ TEST_F(TariffPricing, ImportedPricesPriceMinutesAndHoursAndTheBaseRateTheRest)
     TTariffPrices p;
     p.Mode = Dynamic;
     p.DynamicBaseRate = 0.25;
-    QList<TCollectData> minutes{Row("1", "2025-05-01 12:10:00", 0.1, 1000.1, 0.1),
-                                Row("1", "2025-05-01 12:40:00", 0.1, 1000.2, 0.1),
-                                Row("1", "2025-05-01 13:00:00", 0.1, 1000.3, 0.1)};
+    QList<TCollectData> minutes{
+        Row({.meter = "1", .time = "2025-05-01 12:10:00", .power = 0.1, .sumEnergy = 1000.1, .energy = 0.1}),
+        Row({.meter = "1", .time = "2025-05-01 12:40:00", .power = 0.1, .sumEnergy = 1000.2, .energy = 0.1}),
+        Row({.meter = "1", .time = "2025-05-01 13:00:00", .power = 0.1, .sumEnergy = 1000.3, .energy = 0.1})};
     PriceRows(One(p), TStoreTable::MinuteData, minutes);
     ExpectCosts(minutes, {0.02, -0.01, 0.025});
     // An hour at the average of its minutes' prices: 2 × (0.20 − 0.10) / 2.
-    QList<TCollectData> hours{Row("1", "2025-05-01 12:00:00", 2, 1002, 2), Row("1", "2025-05-01 13:00:00", 3, 1005, 3)};
+    QList<TCollectData> hours{
+        Row({.meter = "1", .time = "2025-05-01 12:00:00", .power = 2, .sumEnergy = 1002, .energy = 2}),
+        Row({.meter = "1", .time = "2025-05-01 13:00:00", .power = 3, .sumEnergy = 1005, .energy = 3})};
     PriceRows(One(p), TStoreTable::HourData, hours);
     ExpectCosts(hours, {0.1, 0.75});
 }
@@ -97,8 +102,11 @@ TEST_F(TariffPricing, ARowTakesItsDaysVersionAndAHolidayItsDayTypesSlices)
     p.Rates[1].Cost = 0.60;
     tariff.Versions << TTariffVersion{QDate(2025, 12, 26), p};
     tariff.Calendar.Holidays = {QDate(2025, 12, 25)};
-    QList<TCollectData> hours{Row("1", "2025-12-24 12:00:00", 2, 1002, 2), Row("1", "2025-12-25 12:00:00", 2, 1004, 2),
-                              Row("1", "2025-12-26 12:00:00", 2, 1006, 2), Row("1", "2025-12-26 20:00:00", 2, 1008, 2)};
+    QList<TCollectData> hours{
+        Row({.meter = "1", .time = "2025-12-24 12:00:00", .power = 2, .sumEnergy = 1002, .energy = 2}),
+        Row({.meter = "1", .time = "2025-12-25 12:00:00", .power = 2, .sumEnergy = 1004, .energy = 2}),
+        Row({.meter = "1", .time = "2025-12-26 12:00:00", .power = 2, .sumEnergy = 1006, .energy = 2}),
+        Row({.meter = "1", .time = "2025-12-26 20:00:00", .power = 2, .sumEnergy = 1008, .energy = 2})};
     PriceRows(tariff, TStoreTable::HourData, hours);
     ExpectCosts(hours, {0.8, 0.2, 1.2, 0.2});
 }

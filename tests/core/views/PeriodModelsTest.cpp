@@ -27,7 +27,7 @@ constexpr TBgrColor ShoulderYellow = 0x0000FFFF;
 
 TCollectData At(const char* meter, const QDateTime& t, double energy, double cost, int type)
 {
-    TCollectData r = Row(meter, "", 0, 0, energy, 20, cost, type);
+    TCollectData r = Row({.meter = meter, .time = "", .energy = energy, .cost = cost, .type = type});
     r.CollectTime = DateTimeToText(t);
     return r;
 }

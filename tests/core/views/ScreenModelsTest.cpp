@@ -32,7 +32,8 @@ QString At(const QDateTime& t)
 
 TCollectData Sample(const char* meter, const QDateTime& t, double power, double energy, double temperature, int type)
 {
-    TCollectData r = Row(meter, "", power, 0, energy, temperature, 0, type);
+    TCollectData r =
+        Row({.meter = meter, .time = "", .power = power, .energy = energy, .temperature = temperature, .type = type});
     r.CollectTime = At(t);
     return r;
 }

@@ -19,7 +19,7 @@ public:
     // Opens the link to the selected gateway's configured address.
     virtual bool ConnectGateway() = 0;
     // Whether frames sent now reach that gateway's configured address.
-    virtual bool TargetsGateway(const QString& gatewayId) const = 0;
+    virtual bool targetsGateway(const QString& gatewayId) const = 0;
     virtual bool IsConnected() const = 0;
     // host ":" port where frames go and replies come from.
     virtual QString PeerText() const = 0;

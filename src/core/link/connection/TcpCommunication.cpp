@@ -77,7 +77,7 @@ bool TcpCommunication::ConnectGateway()
     return !ip.isEmpty() && OpenSocket(ip, kGatewayPort);
 }
 
-bool TcpCommunication::TargetsGateway(const QString& gatewayId) const
+bool TcpCommunication::targetsGateway(const QString& gatewayId) const
 {
     const QString ip = ConfiguredAddress(gatewayId);
     if (ip.isEmpty())
@@ -116,7 +116,7 @@ bool TcpCommunication::SendFrame(const QString& frame)
     return send({frame, {}});
 }
 
-bool TcpCommunication::SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
+bool TcpCommunication::sendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies)
 {
     return send({frame, [context = QPointer<QObject>(context), replies = std::move(replies)](const Message& reply) {
                      if (context)
@@ -153,16 +153,18 @@ void TcpCommunication::whenWritten(QObject* context, std::function<void(const QS
     connect(this, &TcpCommunication::frameWritten, context, [written](const QString& frame) { written(frame); });
 }
 
-void TcpCommunication::DispatchFrame(const QString& frame)
+void TcpCommunication::DispatchFrame(QByteArray wire)
 {
-    const TArrayProtocolData items = ParseFrame(frame);
-    const QList<AwaitedReplies::Owner> owners = m_awaited.answer(items);
+    // Each item's values are made as it is dispatched and gone once it was: a frame of a
+    // week's samples is held once, as its bytes.
+    const WireFrame frame(std::move(wire));
+    const QList<AwaitedReplies::Owner> owners = m_awaited.answer(frame.keys());
     const quint64 clears = m_clearCount;
     std::optional<int> meterCount;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const TProtocolData& item = items[i];
+    for (qsizetype i = 0; i < frame.size(); ++i) {
         if (m_clearCount != clears)
             return;
+        const TProtocolData item = frame.item(i);
         try {
             const std::optional<ClassifiedReply> reply = ClassifyReply(item);
             if (!reply)
@@ -185,7 +187,7 @@ void TcpCommunication::DispatchFrame(const QString& frame)
     }
 }
 
-void TcpCommunication::ClearReceiveBuffer()
+void TcpCommunication::clearReceiveBuffer()
 {
     m_assembler.clear();
     m_toDispatch.clear();
@@ -273,7 +275,7 @@ void TcpCommunication::receive()
 void TcpCommunication::dispatchReceived()
 {
     while (!m_toDispatch.isEmpty())
-        DispatchFrame(WireToText(m_toDispatch.takeFirst()));
+        DispatchFrame(m_toDispatch.takeFirst());
 }
 
 // The frames that came before the peer closed or failed are its last replies.

@@ -40,7 +40,7 @@ public:
     // Whether frames sent now reach the gateway's configured address: the link is open
     // or opening to it, or closed while it is the selected gateway (the next frame
     // then connects to it).
-    bool TargetsGateway(const QString& gatewayId) const override;
+    bool targetsGateway(const QString& gatewayId) const override;
     // host ":" port of the last target; ":0" before any.
     QString PeerText() const override;
 
@@ -54,7 +54,7 @@ public:
     // As SendFrame, for a frame whose replies are the sender's alone: each reply that
     // answers one of its requests goes to `replies` while `context` lives, and to no
     // one else (AwaitedReplies tells which request a reply answers).
-    bool SendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies);
+    bool sendRequest(const QString& frame, QObject* context, std::function<void(const Message&)> replies);
 
     // On connectionFailed and on disconnected.
     void whenDown(QObject* context, std::function<void()> down) override;
@@ -62,12 +62,12 @@ public:
     void whenWritten(QObject* context, std::function<void(const QString& frame)> written) override;
 
     // Hands every item of one whole frame to its receiver, in order.
-    void DispatchFrame(const QString& frame);
+    void DispatchFrame(QByteArray wire);
     // Drops text held for an incomplete frame and whatever is still to be dispatched
     // from the chunk being handled.
-    void ClearReceiveBuffer();
+    void clearReceiveBuffer();
 
-    // A reply to a frame sent with SendRequest goes to its sender. Any other goes by the
+    // A reply to a frame sent with sendRequest goes to its sender. Any other goes by the
     // reply table: a measurement reply to the collection engine, a reply of the
     // configuration rows to the active screen. Not owned; nullptr takes nothing.
     void setConfigurationReceiver(MessageReceiver* receiver) { m_configurationReceiver = receiver; }

@@ -1,4 +1,4 @@
-#include "ui/kit/DeviceField.h"
+#include "ui/screen/DeviceField.h"
 #include "core/common/Errors.h"
 #include "core/common/TextUtils.h"
 #include "core/link/Protocol.h"

@@ -1,7 +1,6 @@
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/ScreenForm.h"
 #include "core/common/Settings.h"
-#include "ui/shell/KorvexWindow.h"
-#include "ui/shell/ScreenBackground.h"
+#include "ui/screen/ScreenBackground.h"
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -192,7 +191,8 @@ void ScreenForm::addBarButton(const BarButton& row, const QString& hintSection)
     button->setCursor(Qt::PointingHandCursor);
     button->setHidden(row.hidden);
     m_pnlSouth->layout()->addWidget(button);
-    on(button, &QToolButton::clicked, name + QStringLiteral("Click"), [target = row.target] { SwitchScreen(target); });
+    on(button, &QToolButton::clicked, name + QStringLiteral("Click"),
+       [this, target = row.target] { m_context.navigator.switchTo(target); });
 }
 
 void ScreenForm::setStripLook(QLabel* label, bool highlighted)
@@ -219,7 +219,7 @@ void ScreenForm::lblOnMouseLeave(QLabel* label)
 
 void ScreenForm::openStripMenu(SharedMenu which)
 {
-    QMenu* menu = SharedMenuOf(which);
+    QMenu* menu = m_context.navigator.sharedMenu(which);
     if (!menu)
         return;
     QLabel* label = stripLabel(which);
@@ -263,8 +263,7 @@ void ScreenForm::imgMinimizeClick()
 
 void ScreenForm::imgMaximizeClick()
 {
-    if (auto* program = qobject_cast<KorvexWindow*>(window()))
-        program->toggleMaximized();
+    m_context.navigator.toggleMaximized();
 }
 
 void ScreenForm::showWindowState(bool maximized)

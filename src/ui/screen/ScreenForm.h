@@ -1,11 +1,12 @@
 #pragma once
 #include "core/link/Messages.h"
 #include "ui/kit/Anchors.h"
+#include "ui/kit/Chrome.h"
 #include "ui/kit/HandlerGuard.h"
-#include "ui/kit/ScreenContext.h"
-#include "ui/shell/Chrome.h"
-#include "ui/shell/Navigation.h"
-#include "ui/shell/ScreenChrome.h"
+#include "ui/screen/ScreenChrome.h"
+#include "ui/screen/ScreenContext.h"
+#include "ui/screen/ScreenId.h"
+#include "ui/screen/ScreenNavigator.h"
 #include <QWidget>
 
 class QToolButton;

@@ -1,7 +1,7 @@
 #pragma once
+#include "ui/kit/Chrome.h"
 #include "ui/kit/HandlerGuard.h"
-#include "ui/kit/ScreenContext.h"
-#include "ui/shell/Chrome.h"
+#include "ui/screen/ScreenContext.h"
 #include <QDialog>
 #include <QRect>
 

@@ -1,4 +1,4 @@
-#include "ui/kit/DeviceForm.h"
+#include "ui/screen/DeviceForm.h"
 #include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/MessageService.h"
@@ -154,7 +154,7 @@ void DeviceForm::btnDownloadClick()
 void DeviceForm::btnNextClick()
 {
     if (const std::optional<ScreenId> next = NextScreen(id()))
-        SwitchScreen(*next);
+        context().navigator.switchTo(*next);
 }
 
 void DeviceForm::save()
@@ -257,7 +257,7 @@ void DeviceForm::exchange(Exchange started, const QString& host)
     if (!host.isEmpty()) {
         if (!m_link.OpenSocket(host, TcpCommunication::kGatewayPort))
             return;
-    } else if (!m_link.TargetsGateway(Environment.GatewayId) && !m_link.ConnectGateway()) {
+    } else if (!m_link.targetsGateway(Environment.GatewayId) && !m_link.ConnectGateway()) {
         // The selected gateway has no address to reach it at: whatever the link is
         // open to now is another gateway.
         context().messages.showMessage(MessageTips.MainConfigDevice);

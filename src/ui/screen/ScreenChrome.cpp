@@ -1,4 +1,4 @@
-#include "ui/shell/ScreenChrome.h"
+#include "ui/screen/ScreenChrome.h"
 #include <algorithm>
 #include <stdexcept>
 

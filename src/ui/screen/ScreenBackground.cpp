@@ -1,5 +1,5 @@
-#include "ui/shell/ScreenBackground.h"
-#include "ui/shell/Chrome.h"
+#include "ui/screen/ScreenBackground.h"
+#include "ui/kit/Chrome.h"
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>

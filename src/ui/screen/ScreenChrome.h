@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/shell/Navigation.h"
+#include "ui/screen/ScreenId.h"
 #include <QStringView>
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/PopupForm.h"
+#include "ui/screen/PopupForm.h"
 #include <QHideEvent>
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/Chrome.h"
+#include "ui/kit/Chrome.h"
 #include "core/common/AppPaths.h"
 #include "core/process/ProgramInfo.h"
 #include <QApplication>

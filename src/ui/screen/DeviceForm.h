@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/kit/DeviceField.h"
-#include "ui/shell/ScreenForm.h"
+#include "ui/screen/DeviceField.h"
+#include "ui/screen/ScreenForm.h"
 #include <QList>
 #include <QStringList>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "ui/shell/DesktopOpen.h"
+#include "ui/kit/DesktopOpen.h"
 #include "core/common/AppPaths.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
