@@ -227,6 +227,15 @@ TEST_F(StoreTest, WhereAMeterGeneratesEachRowSaysWhatWentThroughTheGrid)
     EXPECT_EQ(cells(days, 1), (QStringList{u"11.52"_s, u"0"_s, u"2.88"_s, u"100"_s, u"20"_s}));
     EXPECT_EQ(cells(days, 2), (QStringList{QString(), QString(), QString(), QString(), QString()}));
 
+    // An hour likewise: 12:00 of the 15th knows its 60 minutes, 0.48 drawn and 0.12 used at
+    // home; 10:00 of the 16th two of its three up to the newest.
+    InsertRows(TStoreTable::HourData, {Row({.meter = "1", .time = "2011-03-15 12:00:00", .power = 1, .energy = 0.6}),
+                                       Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .energy = 0.11})});
+    const TDataTable hours = ReadDataTable(TDataResolution::Hour, QDate(2011, 3, 16), Gw);
+    ASSERT_EQ(hours.rows.size(), 2);
+    EXPECT_EQ(cells(hours, 1), (QStringList{u"0.48"_s, u"0"_s, u"0.12"_s, u"100"_s, u"20"_s}));
+    EXPECT_EQ(cells(hours, 2), (QStringList{QString(), QString(), QString(), QString(), QString()}));
+
     // Without a generation meter the table is as it always was.
     WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Load"));
     EXPECT_EQ(ReadDataTable(TDataResolution::Day, QDate(2011, 3, 16), Gw).columns.size(), 4);
