@@ -47,6 +47,29 @@ TEST_F(BillCommand, PrintsTheBillOfTheDaysAsCsvWithATotal)
     EXPECT_EQ(unknown.out, QString());
 }
 
+TEST_F(BillCommand, ATariffItCannotUseEndsWithTwoAndPrintsNoBill)
+{
+    // Read as 0, such a tax would leave its line out of a bill that looks whole.
+    const struct {
+        const char* key;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"TaxPercent", "abc", "SystemBasic.ini [Tariff] TaxPercent: 'abc' is not a valid floating point value"},
+        {"TaxPercent", "1e308", "SystemBasic.ini [Tariff] TaxPercent: 1e+308 is out of range (0 to 100)"},
+        {"StandingCharge", "-0.5", "SystemBasic.ini [Tariff] StandingCharge: -0.5 is out of range (0 or more)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        WriteSystemBasicSection(T("Tariff"), {{T("StandingCharge"), T("0.5")}, {T("TaxPercent"), T("5")}});
+        WriteSystemBasicSection(T("Tariff"), {{T(c.key), T(c.value)}});
+        const Finished run = collect({T("bill"), T("--from"), T("2025-03-01"), T("--to"), T("2025-03-03")});
+        EXPECT_EQ(run.exitCode, ExitFailure);
+        EXPECT_TRUE(run.err.contains(T("bill: the settings cannot be used: ") + T(c.says))) << run.err.toStdString();
+        EXPECT_EQ(run.out, QString());
+    }
+}
+
 TEST_F(BillCommand, AWrongCommandLineEndsWithOneAndSaysWhatIsWrong)
 {
     const struct {

@@ -116,6 +116,35 @@ TEST_F(BillScreen, ShowsTheCurrentCycleAndAnyDaysChosenLineByLine)
     EXPECT_EQ(control<QLabel>(u"lblDifference"_s)->text(), u"Korvex 3.15, the bill 3.10: +0.05 (+1.61 %)"_s);
 }
 
+TEST_F(BillScreen, TheBillShownIsAlwaysTheOneOfThePeriodChosen)
+{
+    open();
+    // The cycle before: no use, 31 days at 0.50, and 5 % of 15.50.
+    control<QComboBox>(u"cmbPeriod"_s)->setCurrentIndex(1);
+    EXPECT_EQ(table(), (QList<QStringList>{{u"Standing charge"_s, u"31"_s, u"day"_s, u"0.5000"_s, u"15.50"_s},
+                                           {u"Tax 5%"_s, u"15.50"_s, u"amount"_s, u"0.0500"_s, u"0.78"_s},
+                                           {u"Total"_s, QString(), QString(), QString(), u"16.28 $"_s}}));
+    // Days typed in are billed as they change, so what is saved is what the days say.
+    control<QDateEdit>(u"dtpFrom"_s)->setDate(QDate(2026, 2, 22));
+    control<QDateEdit>(u"dtpTo"_s)->setDate(QDate(2026, 2, 22));
+    EXPECT_EQ(table(), (QList<QStringList>{{u"Energy"_s, u"10.000"_s, u"kWh"_s, u"0.2500"_s, u"2.50"_s},
+                                           {u"Standing charge"_s, u"1"_s, u"day"_s, u"0.5000"_s, u"0.50"_s},
+                                           {u"Tax 5%"_s, u"3.00"_s, u"amount"_s, u"0.0500"_s, u"0.15"_s},
+                                           {u"Total"_s, QString(), QString(), QString(), u"3.15 $"_s}}));
+
+    // A bill that cannot be worked out leaves no bill behind to save.
+    Environment.SimpleRate = 1e308;
+    press(u"btnShowBill"_s);
+    EXPECT_EQ(messages.take(),
+              QStringList{u"the bill's line Energy (10.000 kWh at 1e+308) comes to no amount: a price or an energy is "
+                          u"past any figure"_s});
+    EXPECT_TRUE(home.takeExceptionLog().contains(u"comes to no amount"_s));
+    EXPECT_EQ(table(), QList<QStringList>{});
+    press(u"btnBillCsv"_s);
+    EXPECT_EQ(messages.take(), QStringList{u"There is no bill to save: show the bill of the days first."_s});
+    EXPECT_FALSE(QFile::exists(home.file(u"data/Temp.csv"_s)));
+}
+
 TEST_F(BillScreen, TheBillGoesToCsvAndToTheWorkbookAsShown)
 {
     ASSERT_TRUE(PythonModulesPresent());

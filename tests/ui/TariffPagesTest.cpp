@@ -141,9 +141,13 @@ TEST_F(TariffPages, RepricingAsksFirstAndSaysHowManyCostsChanged)
     EXPECT_EQ(control<QLabel>(u"lblRepriced"_s)->text(),
               u"Stored costs change only here: a new version prices the rows collected from now on."_s);
     press(u"btnReprice"_s);
-    EXPECT_EQ(messages.asked, (QStringList(2, u"Price every cost stored from 2026-02-01 again with the versions in "
-                                              u"force then? Costs before it stay."_s)));
-    EXPECT_EQ(control<QLabel>(u"lblRepriced"_s)->text(), u"0 stored costs from 2026-02-01 changed."_s);
+    // The tariff is every gateway's, the costs each gateway's own: the page names the one it re-prices.
+    EXPECT_EQ(messages.asked, (QStringList(2, u"Price every cost stored for gateway GW1 from 2026-02-01 again with "
+                                              u"the versions in force then? Costs before it, and other gateways' "
+                                              u"costs, stay."_s)));
+    EXPECT_EQ(control<QLabel>(u"lblRepriced"_s)->text(),
+              u"0 stored costs of gateway GW1 from 2026-02-01 changed; other gateways are re-priced each "
+              u"when chosen."_s);
 }
 
 TEST_F(TariffPages, HolidaysComeFromACalendarFileOrOneByOneAndAreSavedWithTheirDayType)

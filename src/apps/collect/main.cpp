@@ -342,6 +342,11 @@ int Bill(const Command& command, QTextStream& out, ProgramLog& log)
         log.error(QStringLiteral("bill: ") + error);
         return ExitFailure;
     }
+    // A value read as its default would print a bill short of a line, as if whole.
+    if (const QStringList problems = CollectionSettingsProblems(choice->id); !problems.isEmpty()) {
+        log.error(QStringLiteral("bill: the settings cannot be used: ") + problems.join(QStringLiteral("; ")));
+        return ExitFailure;
+    }
     try {
         LoadEnvironment();
         out << BillCsv(ComputeBill(CurrentTariff(), choice->id, command.from, command.to));

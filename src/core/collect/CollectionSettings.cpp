@@ -5,6 +5,7 @@
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include <optional>
+#include <type_traits>
 
 namespace korvex {
 
@@ -36,9 +37,11 @@ public:
         }
     }
     // The same, and nothing (and the problem) when it is out of its range.
-    std::optional<int> inRange(const Setting<int>& setting, int min, std::optional<int> max = std::nullopt)
+    template <typename T>
+    std::optional<T> inRange(const Setting<T>& setting, std::type_identity_t<T> min,
+                             std::optional<std::type_identity_t<T>> max = std::nullopt)
     {
-        const std::optional<int> v = value(setting);
+        const std::optional<T> v = value(setting);
         if (!v)
             return std::nullopt;
         if (*v >= min && (!max || *v <= *max))
@@ -48,14 +51,16 @@ public:
         m_problems << QStringLiteral("%1: %2 is out of range (%3)").arg(setting.place()).arg(*v).arg(range);
         return std::nullopt;
     }
+    void problem(const QString& text) { m_problems << text; }
     const QStringList& problems() const { return m_problems; }
 
 private:
     QStringList m_problems;
 };
 
-// The pricing keys of one tariff version: the rates and tiers in use only.
-void CheckTariffVersion(Checks& c, const QString& section)
+// The pricing keys of one tariff version: the rates and tiers in use only; the day it
+// begins.
+std::optional<QDate> CheckTariffVersion(Checks& c, const QString& section)
 {
     c.inRange(settings::TariffMode(section), 0, 3);
     c.value(settings::SimpleRate(section));
@@ -74,7 +79,30 @@ void CheckTariffVersion(Checks& c, const QString& section)
         for (int day = 0; day < 7; ++day)
             c.value(settings::RateDay(n, day, section));
     }
-    c.value(settings::TariffValidFrom(section));
+    const std::optional<QDate> validFrom = c.value(settings::TariffValidFrom(section));
+    // The bill's lines beside the energy: a negative charge or a tax past the whole
+    // would print a bill nobody was sent.
+    c.inRange(settings::StandingCharge(section), 0.0);
+    c.inRange(settings::LevyPerKWh(section), 0.0);
+    c.inRange(settings::TaxPercent(section), 0.0, 100.0);
+    return validFrom;
+}
+
+// Each version after the first begins on a day after the one before it: read as they
+// stand, the others would be dropped, and a missing section priced at every price 0.
+void CheckVersionOrder(Checks& c, const QList<std::optional<QDate>>& days, const QStringList& sections)
+{
+    for (qsizetype k = 1; k < days.size(); ++k) {
+        const std::optional<QDate>& day = days[k];
+        const std::optional<QDate>& before = days[k - 1];
+        const QString place = settings::TariffValidFrom(sections[k]).place();
+        if (day && !day->isValid())
+            c.problem(place + QStringLiteral(": missing; each version after the first begins on a day"));
+        else if (day && before && before->isValid() && *day <= *before)
+            c.problem(QStringLiteral("%1: %2 is not after %3, the day the version before it begins")
+                          .arg(place, day->toString(QStringLiteral("yyyy-MM-dd")),
+                               before->toString(QStringLiteral("yyyy-MM-dd"))));
+    }
 }
 
 // How often the run asks and what it bounds, and the tariff it prices with: every
@@ -83,12 +111,31 @@ void CheckSystemBasic(Checks& c)
 {
     c.inRange(settings::CollectDataInterval(), 1);
     c.inRange(settings::FutureRecordTolerance(), 0);
-    CheckTariffVersion(c, settings::TariffSection);
+    const std::optional<QDate> newestFrom = CheckTariffVersion(c, settings::TariffSection);
     const std::optional<int> older = c.inRange(settings::OlderTariffVersions(), 0, MaxOlderTariffVersions);
-    for (int k = 1; k <= older.value_or(0); ++k)
-        CheckTariffVersion(c, settings::TariffVersionSection(k));
+    QList<std::optional<QDate>> days;
+    QStringList sections;
+    for (int k = 1; k <= older.value_or(0); ++k) {
+        const QString section = settings::TariffVersionSection(k);
+        sections << section;
+        if (!settings::TariffMode(section).storedText()) {
+            days << std::nullopt;
+            c.problem(QStringLiteral("SystemBasic.ini [%1]: missing, yet [%2] Versions counts %3 versions before "
+                                     "the newest")
+                          .arg(section, settings::TariffSection)
+                          .arg(*older));
+            continue;
+        }
+        days << CheckTariffVersion(c, section);
+    }
+    if (!days.isEmpty()) {
+        days << newestFrom;
+        sections << settings::TariffSection;
+        CheckVersionOrder(c, days, sections);
+    }
     c.value(settings::Holidays());
     c.value(settings::HolidayDayType());
+    c.inRange(settings::CycleStartDay(), 1, MaxCycleStartDay);
 }
 
 // How many meters the run asks for, how many records, and the type codes of the meters.

@@ -1,5 +1,6 @@
 #include "core/store/Bill.h"
 #include "core/common/Calendar.h"
+#include "core/common/Errors.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
 #include "core/store/DynamicPriceTable.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -149,9 +151,18 @@ public:
         for (const auto& [version, lines] : m_lines)
             for (const auto& [kind, sum] : lines.FeedIn)
                 bill.Lines << named(sum, version, apart).line();
-        for (const TBillLine& line : bill.Lines)
+        for (const TBillLine& line : bill.Lines) {
+            // inf or nan would print as a bill's amount.
+            if (!std::isfinite(line.Amount))
+                throw ConversionError(QStringLiteral("the bill's line %1 (%2 %3 at %4) comes to no amount: a price or "
+                                                     "an energy is past any figure")
+                                          .arg(line.Line, QString::number(line.Quantity, 'f', 3), line.Unit)
+                                          .arg(line.UnitPrice));
             bill.Total += line.Amount;
+        }
         bill.Total = Cents(bill.Total);
+        if (!std::isfinite(bill.Total))
+            throw ConversionError(QStringLiteral("the bill's total comes to no amount: its lines are past any figure"));
         bill.BaseRateHours = m_baseMinutes / 60.0;
         bill.DaysWithoutUse = int(m_from.daysTo(m_to)) + 1 - int(daysWithUse.size());
         return bill;
@@ -181,11 +192,23 @@ private:
             }
             return;
         case TimeOfUse: {
-            const int rate = u.Base ? 1 : TariffRateIndexAt(p, m_tariff.Calendar, u.At);
-            LineSum& sum = lines.Energy[rate];
-            sum.Name = QStringLiteral("Energy ") + p.Rates[size_t(rate - 1)].Name;
-            sum.UnitPrice = p.Rates[size_t(rate - 1)].Cost;
-            sum.Quantity += u.Energy;
+            const auto add = [&](int rate, double energy) {
+                LineSum& sum = lines.Energy[rate];
+                sum.Name = QStringLiteral("Energy ") + p.Rates[size_t(rate - 1)].Name;
+                sum.UnitPrice = p.Rates[size_t(rate - 1)].Cost;
+                sum.Quantity += energy;
+            };
+            if (u.Base)
+                return add(1, u.Energy);
+            std::array<int, 60> rates{};
+            for (int m = 0; m < 60; ++m)
+                rates[size_t(m)] = TariffRateIndexAt(p, m_tariff.Calendar, u.At.addSecs(60 * m));
+            if (std::ranges::count(rates, rates[0]) == 60)
+                return add(rates[0], u.Energy);
+            // A slice begins within the hour: each minute's energy at its own rate.
+            const std::array<double, 60> energy = minutesOf(u);
+            for (size_t m = 0; m < 60; ++m)
+                add(rates[m], energy[m]);
             return;
         }
         case Dynamic: {
@@ -199,14 +222,22 @@ private:
                 base.Quantity += u.Energy;
                 return;
             }
-            // The hour's energy spread evenly over its minutes, each at its own price.
-            const double perMinute = u.Energy / 60.0;
-            for (int m = 0; m < 60; ++m) {
-                if (const std::optional<double> price = m_prices.at(u.At.addSecs(60 * m))) {
-                    imported.Quantity += perMinute;
-                    imported.Amount += perMinute * *price;
+            // Each minute at its own price: the hour's energy by its minutes where more
+            // than one price holds in it.
+            std::array<std::optional<double>, 60> prices;
+            for (int m = 0; m < 60; ++m)
+                prices[size_t(m)] = m_prices.at(u.At.addSecs(60 * m));
+            std::array<double, 60> energy;
+            if (std::ranges::count(prices, prices[0]) == 60)
+                energy.fill(u.Energy / 60.0);
+            else
+                energy = minutesOf(u);
+            for (size_t m = 0; m < 60; ++m) {
+                if (prices[m]) {
+                    imported.Quantity += energy[m];
+                    imported.Amount += energy[m] * *prices[m];
                 } else {
-                    base.Quantity += perMinute;
+                    base.Quantity += energy[m];
                     ++m_baseMinutes;
                 }
             }
@@ -220,6 +251,46 @@ private:
             return;
         }
         }
+    }
+
+    // The energy of each minute of an hour row: its meter's minute rows where the store
+    // holds them, and what the hour holds beyond them spread evenly over the minutes
+    // without one; minute rows that hold more than their hour are scaled to it.
+    std::array<double, 60> minutesOf(const Use& hour)
+    {
+        if (!m_store)
+            m_store = OpenStore(m_gatewayId);
+        StoreQuery q = m_store->query("SELECT CollectTime, Energy FROM %T WHERE ZQ52G_ID = ?1 AND ZQ52T_ID = ?2"
+                                      " AND CollectTime >= ?3 AND CollectTime < ?4 AND Energy IS NOT NULL",
+                                      TStoreTable::MinuteData);
+        Bind(*q, 1, m_gatewayId);
+        Bind(*q, 2, hour.Meter);
+        Bind(*q, 3, DateTimeToText(hour.At));
+        Bind(*q, 4, DateTimeToText(hour.At.addSecs(3600)));
+        std::array<double, 60> energy{};
+        std::array<bool, 60> stored{};
+        double covered = 0.0;
+        while (q->executeStep()) {
+            const qint64 m = hour.At.secsTo(TextToDateTime(TextOf(q->getColumn(0)))) / 60;
+            const double e = std::max(0.0, q->getColumn(1).getDouble());
+            if (m < 0 || m >= 60 || stored[size_t(m)])
+                continue;
+            stored[size_t(m)] = true;
+            energy[size_t(m)] = e;
+            covered += e;
+        }
+        const auto without = std::ranges::count(stored, false);
+        if (without > 0 && covered <= hour.Energy) {
+            for (size_t m = 0; m < 60; ++m)
+                if (!stored[m])
+                    energy[m] = (hour.Energy - covered) / double(without);
+        } else if (covered > 0.0) {
+            for (double& e : energy)
+                e *= hour.Energy / covered;
+        } else {
+            energy.fill(hour.Energy / 60.0);
+        }
+        return energy;
     }
 
     // The days of the bill a version holds, to tell its lines apart.
@@ -266,6 +337,7 @@ private:
     std::map<int, VersionLines> m_lines; // by version
     QHash<QString, QString> m_kinds;     // generation kind by meter
     TDynamicPrices m_prices;
+    std::shared_ptr<StoreDb> m_store; // for the minute rows of an hour
     int m_baseMinutes = 0;
 };
 

@@ -104,6 +104,10 @@ QList<TDynamicPrice> ParseDynamicPriceFile(const QByteArray& bytes, const QTimeZ
         }
         if (!std::isfinite(price))
             throw ConversionError(LineError(number, QStringLiteral("'%1' is not a price").arg(fields[1].trimmed())));
+        if (std::abs(price) > MaxDynamicPrice)
+            throw ConversionError(LineError(number, QStringLiteral("'%1' is no price per kWh (beyond %2 either way)")
+                                                        .arg(fields[1].trimmed())
+                                                        .arg(MaxDynamicPrice, 0, 'f', 0)));
         byStart[*start] = {price, number};
     }
     if (byStart.empty())
@@ -112,8 +116,23 @@ QList<TDynamicPrice> ParseDynamicPriceFile(const QByteArray& bytes, const QTimeZ
         throw ConversionError(QStringLiteral("one price alone does not tell for how long it holds"));
 
     qint64 step = std::numeric_limits<qint64>::max();
-    for (auto it = std::next(byStart.begin()); it != byStart.end(); ++it)
-        step = std::min(step, std::prev(it)->first.secsTo(it->first) / 60);
+    std::map<qint64, int> gaps; // minutes between neighbours, how often
+    for (auto it = std::next(byStart.begin()); it != byStart.end(); ++it) {
+        const qint64 gap = std::prev(it)->first.secsTo(it->first) / 60;
+        step = std::min(step, gap);
+        ++gaps[gap];
+    }
+    // The step most prices keep: a start closer than it to the one before is out of the file's step.
+    const qint64 usual =
+        std::ranges::max_element(gaps, [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    if (usual != step && std::ranges::find(DynamicPriceSteps, int(usual)) != std::end(DynamicPriceSteps))
+        for (auto it = std::next(byStart.begin()); it != byStart.end(); ++it)
+            if (std::prev(it)->first.secsTo(it->first) / 60 < usual)
+                throw ConversionError(LineError(
+                    it->second.second, QStringLiteral("%1 starts within the %2 minutes of the price before it, the "
+                                                      "step of the file's other prices")
+                                           .arg(it->first.toString(QStringLiteral("yyyy-MM-dd hh:mm")))
+                                           .arg(usual)));
     if (std::ranges::find(DynamicPriceSteps, int(step)) == std::end(DynamicPriceSteps))
         throw ConversionError(
             QStringLiteral("the closest prices are %1 minutes apart; prices come every 15, 30 or 60 minutes")

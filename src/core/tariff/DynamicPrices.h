@@ -33,6 +33,8 @@ private:
 
 // The steps a file of prices may have, minutes.
 inline constexpr int DynamicPriceSteps[] = {15, 30, 60};
+// No currency prices a kWh beyond this either way: a figure past it is a fault of the file.
+inline constexpr double MaxDynamicPrice = 1e6;
 // A year of quarter hours takes about 1.5 MB: a larger file is no file of prices.
 inline constexpr qint64 MaxDynamicPriceFileSize = 32 * 1024 * 1024;
 

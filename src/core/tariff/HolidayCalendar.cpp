@@ -56,6 +56,31 @@ QList<ContentLine> ContentLines(const QString& text)
     throw ConversionError(QStringLiteral("line %1: %2").arg(line).arg(why));
 }
 
+// A holiday season is one event; a longer one is no list of holidays.
+constexpr int MaxEventDays = 366;
+
+// The day of a DTSTART or DTEND value, yyyyMMdd.
+QDate DayOf(const ContentLine& line)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d{8}$"));
+    const QString value = line.value.trimmed();
+    const QDate day = date.match(value).hasMatch() ? QDate::fromString(value, QStringLiteral("yyyyMMdd")) : QDate();
+    if (!day.isValid())
+        Refuse(line.number, QStringLiteral("'%1' is not a day (yyyyMMdd)").arg(value));
+    return day;
+}
+
+// The days of a DURATION of whole days or weeks.
+int DaysOf(const ContentLine& line)
+{
+    static const QRegularExpression duration(QStringLiteral("^P(\\d{1,4})([DW])$"));
+    const QString value = line.value.trimmed().toUpper();
+    const QRegularExpressionMatch m = duration.match(value);
+    if (!m.hasMatch())
+        Refuse(line.number, QStringLiteral("'%1' is not a count of days or weeks (P2D, P1W)").arg(value));
+    return m.captured(1).toInt() * (m.captured(2) == u"W" ? 7 : 1);
+}
+
 } // namespace
 
 QList<QDate> ParseHolidayCalendar(const QByteArray& bytes)
@@ -72,17 +97,37 @@ QList<QDate> ParseHolidayCalendar(const QByteArray& bytes)
     bool inEvent = false;
     int eventLine = 0;
     std::optional<QDate> eventDay;
+    int eventDays = 1; // from DTEND (the day after the last) or DURATION
+    std::optional<ContentLine> eventEnd;
     for (const ContentLine& line : lines) {
         const QString value = line.value.trimmed();
         if (line.name == u"BEGIN" && value.toUpper() == u"VEVENT") {
             inEvent = true;
             eventLine = line.number;
             eventDay.reset();
+            eventDays = 1;
+            eventEnd.reset();
         } else if (line.name == u"END" && value.toUpper() == u"VEVENT" && inEvent) {
             if (!eventDay)
                 Refuse(eventLine, QStringLiteral("an event without a DTSTART day"));
-            days << *eventDay;
+            if (eventEnd && eventEnd->name == u"DTEND") {
+                const QDate end = DayOf(*eventEnd);
+                if (end < *eventDay)
+                    Refuse(eventEnd->number,
+                           QStringLiteral("the event ends (%1) before it starts (%2)")
+                               .arg(eventEnd->value.trimmed(), eventDay->toString(QStringLiteral("yyyyMMdd"))));
+                // An end on the start day itself, which some calendars write, is the one day.
+                eventDays = int(std::clamp<qint64>(eventDay->daysTo(end), 1, MaxEventDays + 1));
+            } else if (eventEnd) {
+                eventDays = DaysOf(*eventEnd);
+            }
+            if (eventDays > MaxEventDays)
+                Refuse(eventEnd->number, QStringLiteral("the event lasts more than %1 days").arg(MaxEventDays));
+            for (int d = 0; d < eventDays; ++d)
+                days << eventDay->addDays(d);
             inEvent = false;
+        } else if (inEvent && (line.name == u"DTEND" || line.name == u"DURATION")) {
+            eventEnd = line;
         } else if (inEvent && (line.name == u"RRULE" || line.name == u"RDATE")) {
             Refuse(
                 line.number,

@@ -352,13 +352,17 @@ void TfrmTariff::btnRepriceClick()
         context().messages.showMessage(TariffText(u"PricesNoGateway", u"Prices are kept for the gateway chosen."));
         return;
     }
-    if (!context().messages.confirm(TariffText(u"RepriceQuestion", u"Price every cost stored from %1 again with the "
-                                                                   u"versions in force then? Costs before it stay.")
-                                        .arg(DayText(from))))
+    // The tariff is every gateway's, the costs each gateway's own: both texts name the one re-priced.
+    if (!context().messages.confirm(
+            TariffText(u"RepriceQuestion", u"Price every cost stored for gateway %2 from %1 again with the versions "
+                                           u"in force then? Costs before it, and other gateways' costs, stay.")
+                .arg(DayText(from), Environment.GatewayId)))
         return;
     const int changed = RepriceFrom(CurrentTariff(), Environment.GatewayId, from);
-    m_lblRepriced->setText(
-        TariffText(u"Repriced", u"%1 stored costs from %2 changed.").arg(changed).arg(DayText(from)));
+    m_lblRepriced->setText(TariffText(u"Repriced", u"%1 stored costs of gateway %3 from %2 changed; other gateways "
+                                                   u"are re-priced each when chosen.")
+                               .arg(changed)
+                               .arg(DayText(from), Environment.GatewayId));
 }
 
 void TfrmTariff::showHolidays(const QList<QDate>& days)

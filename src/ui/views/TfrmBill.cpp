@@ -105,13 +105,17 @@ TfrmBill::TfrmBill(const ScreenContext& context, QWidget* parent) : ScreenForm(S
     QPushButton* workbook = Button(this, QStringLiteral("btnBillWorkbook"),
                                    BillText(u"SaveWorkbook", u"Save as workbook"), QRect(780, 436, 150, 28));
 
-    on(m_cmbPeriod, &QComboBox::currentIndexChanged, QStringLiteral("cmbPeriodChange"),
-       [this](int index) { cmbPeriodChange(index); });
-    // A day chosen by hand makes the period the days chosen.
+    on(m_cmbPeriod, &QComboBox::currentIndexChanged, QStringLiteral("cmbPeriodChange"), [this](int index) {
+        cmbPeriodChange(index);
+        showBill();
+    });
+    // A day chosen by hand makes the period the days chosen; the page shows their bill,
+    // so that what is saved is the bill of the days it shows.
     for (QDateEdit* day : {m_dtpFrom, m_dtpTo})
         on(day, &QDateEdit::dateChanged, QStringLiteral("dtpDayChange"), [this] {
             const QSignalBlocker keep(m_cmbPeriod);
             m_cmbPeriod->setCurrentIndex(m_cmbPeriod->count() - 1);
+            showBill();
         });
     on(show, &QPushButton::clicked, QStringLiteral("btnShowBillClick"), [this] { btnShowBillClick(); });
     on(compare, &QPushButton::clicked, QStringLiteral("btnCompareClick"), [this] { btnCompareClick(); });
@@ -176,9 +180,14 @@ void TfrmBill::btnShowBillClick()
 
 void TfrmBill::showBill()
 {
+    // Nothing of the bill before stays, should this one fail.
     m_bill = TBill{};
+    m_tblBill->setRowCount(0);
+    m_lblNote->clear();
     m_lblDifference->clear();
-    if (!Environment.GatewayId.isEmpty() && m_dtpFrom->date() <= m_dtpTo->date())
+    if (m_dtpTo->date() < m_dtpFrom->date())
+        return;
+    if (!Environment.GatewayId.isEmpty())
         m_bill = ComputeBill(CurrentTariff(), Environment.GatewayId, m_dtpFrom->date(), m_dtpTo->date());
     m_tblBill->setRowCount(int(m_bill.Lines.size()) + 1);
     int row = 0;
@@ -234,14 +243,23 @@ void TfrmBill::btnCompareClick()
 
 void TfrmBill::btnBillCsvClick()
 {
-    if (WriteCsvExport(BillCsv(m_bill)))
+    if (billShown() && WriteCsvExport(BillCsv(m_bill)))
         openExport(CsvPath());
 }
 
 void TfrmBill::btnBillWorkbookClick()
 {
-    if (ExportToExcel(BillTable(m_bill)))
+    if (billShown() && ExportToExcel(BillTable(m_bill)))
         openExport(WorkbookPath());
+}
+
+bool TfrmBill::billShown()
+{
+    if (m_bill.From.isValid())
+        return true;
+    context().messages.showMessage(
+        BillText(u"NoBillToSave", u"There is no bill to save: show the bill of the days first."));
+    return false;
 }
 
 void TfrmBill::openExport(const QString& path)

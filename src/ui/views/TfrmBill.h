@@ -34,6 +34,8 @@ private:
     void listCycles();
     void showBill();
     void openExport(const QString& path);
+    // Whether a bill is shown to save; says so when none is.
+    bool billShown();
 
     QComboBox* m_cmbPeriod = nullptr;
     QDateEdit* m_dtpFrom = nullptr;

@@ -96,6 +96,13 @@ TEST_F(CollectionSettingsTest, AValueThatIsNoneOfItsKindOrOutOfItsRangeIsNamed)
         {"SystemBasic.ini", T("Tariff"), "TierPeriod", "Week", "'Week' is not Month or Day"},
         {"SystemBasic.ini", T("Tariff"), "Holidays", "2025-12-25,2025-13-01", "'2025-13-01' is not a day (yyyy-MM-dd)"},
         {"SystemBasic.ini", T("Tariff"), "HolidayDayType", "Funday", "'Funday' is not a day of the week (Mon … Sun)"},
+        {"SystemBasic.ini", T("Tariff"), "StandingCharge", "-0.4", "-0.4 is out of range (0 or more)"},
+        {"SystemBasic.ini", T("Tariff"), "LevyPerKWh", "a cent", "'a cent' is not a valid floating point value"},
+        {"SystemBasic.ini", T("Tariff"), "TaxPercent", "1e308", "1e+308 is out of range (0 to 100)"},
+        {"SystemBasic.ini", T("Tariff"), "TaxPercent", "-20", "-20 is out of range (0 to 100)"},
+        {"SystemBasic.ini", T("Tariff"), "TaxPercent", "nan", "'nan' is not a valid floating point value"},
+        {"SystemBasic.ini", T("Tariff"), "CycleStartDay", "29", "29 is out of range (1 to 28)"},
+        {"SystemBasic.ini", T("Tariff"), "CycleStartDay", "-1", "-1 is out of range (1 to 28)"},
         {"SystemBasic.ini", T("Tariff"), "Versions", "101", "101 is out of range (0 to 100)"},
         {"SystemBasic.ini", T("Tariff"), "ValidFrom", "1 March", "'1 March' is not a day (yyyy-MM-dd)"},
         {"Network.ini", gateway, "MetNums", "-3", "-3 is out of range (1 to 8)"},
@@ -124,6 +131,56 @@ TEST_F(CollectionSettingsTest, AValueThatIsNoneOfItsKindOrOutOfItsRangeIsNamed)
               (QStringList{T("SystemBasic.ini [Account] CollectDataInterval: 0 is out of range (1 or more)"),
                            T("Network.ini [Gateway_GW1] MetNums: 0 is out of range (1 to 8)")}));
     EXPECT_TRUE(exceptionLog().isEmpty()); // naming them logs nothing
+}
+
+TEST_F(CollectionSettingsTest, TariffVersionsThatAreMissingOrOutOfDateOrderAreNamed)
+{
+    // Read as they stand, such versions would be dropped, or priced at every price 0.
+    using Sections = std::vector<std::pair<const char*, KeyValues>>;
+    const auto version = [](const char* validFrom) {
+        return KeyValues{{T("tariffMode"), T("0")}, {T("simpleRate"), T("0.2")}, {T("ValidFrom"), T(validFrom)}};
+    };
+    const struct {
+        const char* what;
+        Sections sections;
+        const char* problem;
+    } cases[] = {
+        {"a gap",
+         {{"Tariff", {{T("Versions"), T("2")}, {T("ValidFrom"), T("2025-06-01")}}},
+          {"TariffVersion1", version("2025-01-01")}},
+         "SystemBasic.ini [TariffVersion2]: missing, yet [Tariff] Versions counts 2 versions before the newest"},
+        {"a version without its day",
+         {{"Tariff", {{T("Versions"), T("2")}, {T("ValidFrom"), T("2025-06-01")}}},
+          {"TariffVersion1", version("2025-01-01")},
+          {"TariffVersion2", {{T("tariffMode"), T("0")}, {T("simpleRate"), T("0.3")}}}},
+         "SystemBasic.ini [TariffVersion2] ValidFrom: missing; each version after the first begins on a day"},
+        {"out of order",
+         {{"Tariff", {{T("Versions"), T("2")}, {T("ValidFrom"), T("2025-06-01")}}},
+          {"TariffVersion1", version("2025-03-01")},
+          {"TariffVersion2", version("2025-02-01")}},
+         "SystemBasic.ini [TariffVersion2] ValidFrom: 2025-02-01 is not after 2025-03-01, the day the version "
+         "before it begins"},
+        {"the newest without its day",
+         {{"Tariff", {{T("Versions"), T("1")}}}, {"TariffVersion1", version("2025-03-01")}},
+         "SystemBasic.ini [Tariff] ValidFrom: missing; each version after the first begins on a day"},
+        {"the newest before an older one",
+         {{"Tariff", {{T("Versions"), T("1")}, {T("ValidFrom"), T("2025-06-01")}}},
+          {"TariffVersion1", version("2025-08-01")}},
+         "SystemBasic.ini [Tariff] ValidFrom: 2025-06-01 is not after 2025-08-01, the day the version before it "
+         "begins"},
+    };
+    const QByteArray kept = home.read(T("inifiles/SystemBasic.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [section, values] : c.sections)
+            WriteSystemBasicSection(T(section), values);
+        EXPECT_EQ(CollectionSettingsProblems(Gw), QStringList{T(c.problem)});
+        home.write(T("inifiles/SystemBasic.ini"), kept);
+    }
+    // The oldest version needs no day: it is also in force before it.
+    WriteSystemBasicSection(T("Tariff"), {{T("Versions"), T("1")}, {T("ValidFrom"), T("2025-06-01")}});
+    WriteSystemBasicSection(T("TariffVersion1"), {{T("tariffMode"), T("0")}, {T("simpleRate"), T("0.2")}});
+    EXPECT_EQ(CollectionSettingsProblems(Gw), QStringList());
 }
 
 } // namespace

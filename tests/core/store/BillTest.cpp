@@ -3,6 +3,7 @@
 #include "core/store/Bill.h"
 #include "StoreFixture.h"
 #include "core/common/Clock.h"
+#include "core/common/Errors.h"
 #include "core/store/DynamicPriceTable.h"
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
@@ -64,6 +65,18 @@ private:
 QDate D(int y, int m, int d)
 {
     return QDate(y, m, d);
+}
+
+// Minute rows of meter 1 from the minute given, each of the energy given.
+void StoreMinutes(const QDateTime& from, int count, double each)
+{
+    QList<TCollectData> minutes;
+    for (int m = 0; m < count; ++m) {
+        const QByteArray at = DateTimeToText(from.addSecs(60 * m)).toLatin1();
+        minutes << Row(
+            {.meter = "1", .time = at.constData(), .power = each * 60, .sumEnergy = 5000 + m * each, .energy = each});
+    }
+    InsertRows(TStoreTable::MinuteData, minutes);
 }
 
 TTariffPrices Flat(double rate)
@@ -229,6 +242,27 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
          D(2025, 12, 25),
          {{"Energy Off-peak", 2, 0.10, 0.20}, {"Energy Peak", 2, 0.40, 0.80}},
          1.00},
+        {"time of use from half past: an hour a slice starts in is split by its minutes",
+         [] {
+             // Tuesday 4 March. The 00:00 hour's minute rows: 0.02 a minute to 00:30, then
+             // 0.08; the 07:00 hour has none, so its 1.2 kWh are spread evenly.
+             Meter("1")
+                 .hours(D(2025, 3, 4), {0}, 3)
+                 .hours(D(2025, 3, 4), {7}, 1.2)
+                 .hours(D(2025, 3, 4), {12}, 2)
+                 .store();
+             StoreMinutes(QDateTime(D(2025, 3, 4), QTime(0, 0), Qt::UTC), 30, 0.02);
+             StoreMinutes(QDateTime(D(2025, 3, 4), QTime(0, 30), Qt::UTC), 30, 0.08);
+             TTariffPrices p = TimeOfUseRates({{"Day", 0.30, 0, 0}, {"Night", 0.10, 0, 7}});
+             p.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 0, 30);
+             p.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 7, 30);
+             return One(p);
+         },
+         D(2025, 3, 4),
+         D(2025, 3, 4),
+         // Day 0.6 + 0.6 + 2, Night 2.4 + 0.6.
+         {{"Energy Day", 3.2, 0.30, 0.96}, {"Energy Night", 3.0, 0.10, 0.30}},
+         1.26},
         {"a break: what only the day row holds is priced at the base rate",
          [] {
              Meter("1").hours2(D(2025, 3, 4), {8}, 4, 6).store();
@@ -326,6 +360,23 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
          // 12:00 1 × 0.20 + 1 × −0.10, 13:00 2 × 0.30 + 2 × 0.10: 0.90 for 6 kWh.
          {{"Energy at imported prices", 6, 0.15, 0.90}, {"Energy at the base rate", 3, 0.25, 0.75}},
          1.65},
+        {"dynamic half-hour prices over an hour whose minutes are stored",
+         [] {
+             // 1.5 kWh from 18:00 at 0.40, 0.6 kWh from 18:30 at -0.05: 0.60 - 0.03.
+             Meter("1").hours(D(2025, 5, 2), {18}, 2.1).store();
+             StoreMinutes(QDateTime(D(2025, 5, 2), QTime(18, 0), Qt::UTC), 30, 0.05);
+             StoreMinutes(QDateTime(D(2025, 5, 2), QTime(18, 30), Qt::UTC), 30, 0.02);
+             StoreDynamicPrices(
+                 Gw, {{MakeDateTime(2025, 5, 2, 18, 0), 30, 0.40}, {MakeDateTime(2025, 5, 2, 18, 30), 30, -0.05}});
+             TTariffPrices p;
+             p.Mode = Dynamic;
+             p.DynamicBaseRate = 0.25;
+             return One(p);
+         },
+         D(2025, 5, 2),
+         D(2025, 5, 2),
+         {{"Energy at imported prices", 2.1, 0.27143, 0.57}},
+         0.57},
         {"a solar meter's feed-in, untaxed",
          [] {
              WriteNetwork(GatewayKeySection(Gw), QStringLiteral("Met2_LoadOrGenerationType"), QStringLiteral("Solar"));
@@ -348,6 +399,20 @@ TEST_F(BillTest, EveryTariffStructureBillsWhatTheHandFigureSays)
         const TBill bill = ComputeBill(tariff, Gw, c.from, c.to);
         expectBill(bill, c.lines, c.total);
         EXPECT_EQ(bill.DaysWithoutUse, c.daysWithoutUse);
+    }
+}
+
+TEST_F(BillTest, ALineBeyondAnyAmountIsRefusedNotBilled)
+{
+    // A rate typed as 1e308: 2 kWh cost more than a double holds.
+    Meter("1").hours(D(2025, 3, 1), {8, 9}, 1).store();
+    try {
+        ComputeBill(One(Flat(1e308)), Gw, D(2025, 3, 1), D(2025, 3, 1));
+        ADD_FAILURE() << "billed";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "the bill's line Energy (2.000 kWh at 1e+308) comes to no amount: a price or an energy is past any "
+                  "figure");
     }
 }
 

@@ -167,6 +167,15 @@ TEST(DynamicPriceFile, RefusesWhatIsNoFileOfPricesNamingTheLine)
         {"2025-03-01 00:00,0.2\n2025-03-01 00:30,0.1\n2025-03-01 01:45,0.1\n",
          "line 3: 2025-03-01 01:45 does not start a step of 30 minutes"},
         {"2025-03-01 00:00,0.2\n2025-03-01 00:30,nan\n", "line 2: 'nan' is not a price"},
+        // One start off the file's step would make every price hold a quarter hour alone.
+        {"2025-03-01 00:00,0.2\n2025-03-01 00:30,0.1\n2025-03-01 00:45,0.3\n2025-03-01 01:00,0.2\n"
+         "2025-03-01 01:30,0.1\n2025-03-01 02:00,0.1\n",
+         "line 3: 2025-03-01 00:45 starts within the 30 minutes of the price before it, the step of the file's "
+         "other prices"},
+        {"2025-03-01 00:00,0.2\n2025-03-01 00:30,1e308\n",
+         "line 2: '1e308' is no price per kWh (beyond 1000000 either way)"},
+        {"2025-03-01 00:00,-2000000\n2025-03-01 00:30,0.1\n",
+         "line 1: '-2000000' is no price per kWh (beyond 1000000 either way)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -203,6 +212,28 @@ TEST(HolidayCalendarFile, TakesTheDayOfEveryAllDayEvent)
     EXPECT_EQ(days, (QList<QDate>{QDate(2025, 12, 25), QDate(2025, 12, 26)}));
 }
 
+TEST(HolidayCalendarFile, AnEventOfSeveralDaysGivesEachOfThem)
+{
+    // DTEND is the day after the last; DURATION counts days or weeks.
+    const QList<QDate> days = ParseHolidayCalendar("BEGIN:VCALENDAR\n"
+                                                   "BEGIN:VEVENT\n"
+                                                   "DTSTART;VALUE=DATE:20251230\n"
+                                                   "DTEND;VALUE=DATE:20260102\n"
+                                                   "END:VEVENT\n"
+                                                   "BEGIN:VEVENT\n"
+                                                   "DTSTART;VALUE=DATE:20260406\n"
+                                                   "DURATION:P2D\n"
+                                                   "END:VEVENT\n"
+                                                   "BEGIN:VEVENT\n"
+                                                   "DTSTART;VALUE=DATE:20260801\n"
+                                                   "DURATION:P1W\n"
+                                                   "END:VEVENT\n"
+                                                   "END:VCALENDAR\n");
+    EXPECT_EQ(days, (QList<QDate>{QDate(2025, 12, 30), QDate(2025, 12, 31), QDate(2026, 1, 1), QDate(2026, 4, 6),
+                                  QDate(2026, 4, 7), QDate(2026, 8, 1), QDate(2026, 8, 2), QDate(2026, 8, 3),
+                                  QDate(2026, 8, 4), QDate(2026, 8, 5), QDate(2026, 8, 6), QDate(2026, 8, 7)}));
+}
+
 TEST(HolidayCalendarFile, RefusesWhatItDoesNotReadNamingTheLine)
 {
     const QByteArray head = "BEGIN:VCALENDAR\nBEGIN:VEVENT\n";
@@ -220,6 +251,14 @@ TEST(HolidayCalendarFile, RefusesWhatItDoesNotReadNamingTheLine)
         {head + "SUMMARY:No day\nEND:VEVENT\nEND:VCALENDAR\n", "line 2: an event without a DTSTART day"},
         {head + "DTSTART;VALUE=DATE:20251225\n", "line 2: the event is not ended (END:VEVENT)"},
         {"BEGIN:VCALENDAR\nEND:VCALENDAR\n", "the calendar holds no all-day events"},
+        {head + "DTSTART;VALUE=DATE:20251225\nDTEND;VALUE=DATE:20251224\nEND:VEVENT\nEND:VCALENDAR\n",
+         "line 4: the event ends (20251224) before it starts (20251225)"},
+        {head + "DTSTART;VALUE=DATE:20251225\nDTEND:20251226T120000\nEND:VEVENT\nEND:VCALENDAR\n",
+         "line 4: '20251226T120000' is not a day (yyyyMMdd)"},
+        {head + "DTSTART;VALUE=DATE:20251225\nDURATION:PT12H\nEND:VEVENT\nEND:VCALENDAR\n",
+         "line 4: 'PT12H' is not a count of days or weeks (P2D, P1W)"},
+        {head + "DTSTART;VALUE=DATE:20250101\nDTEND;VALUE=DATE:99991231\nEND:VEVENT\nEND:VCALENDAR\n",
+         "line 4: the event lasts more than 366 days"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
