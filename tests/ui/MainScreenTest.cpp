@@ -1,5 +1,8 @@
 #include "ViewTestSupport.h"
+#include "core/alerts/AlertMonitor.h"
+#include "core/common/Clock.h"
 #include "core/common/MessageTips.h"
+#include "core/common/SettingKeys.h"
 #include "core/store/AlertRecords.h"
 #include "core/store/DatabaseFiles.h"
 #include "core/store/Ingestion.h"
@@ -9,6 +12,7 @@
 #include "ui/views/TfrmPowerNow.h"
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -192,6 +196,68 @@ TEST_F(MainScreen, AnAlertStaysUntilSeenAndANewOneShowsAgain)
     SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
     EXPECT_EQ(Find<QLabel>(u"lblAlert"_s)->text(),
               u"2026-03-14 06:05  Meter 1 (House): last night's always-on load was 350 W"_s);
+}
+
+// A text planted in the file, ten thousand characters of markup and lines, stays inside
+// the banner as it stands, cut short, and the count of the others still shows.
+TEST_F(MainScreen, AnAlertsLongTextIsCutShortAndKeepsTheCount)
+{
+    const QString id = u"00000001"_s;
+    ConfigureGateway(id, TestAddress(1), 2);
+    start();
+    QString planted = u"<b>bold</b> <img src=x>\nsecond line "_s;
+    while (planted.size() < 10000)
+        planted += u"word "_s;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(RecordAlert(id, {0, u"2026-03-14 06:05:00"_s, u"always-on"_s, u"1"_s, QString::number(i),
+                                     i == 2 ? planted : u"earlier"_s, false}));
+    SendMessage(&main(), Message{WM_DATA_STORED, 0, {}});
+
+    auto* label = Find<QLabel>(u"lblAlert"_s);
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label->text().startsWith(u"2026-03-14 06:05  <b>bold</b> <img src=x> second line word"_s))
+        << label->text().left(80).toStdString();
+    EXPECT_TRUE(label->text().endsWith(u"\u2026 (and 2 more)"_s)) << label->text().right(80).toStdString();
+    const QRect room = label->contentsRect();
+    EXPECT_LE(label->fontMetrics().boundingRect(room, Qt::TextWordWrap, label->text()).height(), room.height());
+    EXPECT_TRUE(label->toolTip().contains(u"&lt;b&gt;bold&lt;/b&gt;"_s));
+
+    click(u"btnAlertSeen"_s);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(UnseenAlerts(id).isEmpty());
+}
+
+// The window watches for a silent gateway while it collects from it: a gateway the user
+// disconnected from, or switched away from, sends nothing because it was told to.
+TEST_F(MainScreen, NoDataIsNoAlertAfterADisconnectOrAGatewaySwitch)
+{
+    const QString first = u"00000007"_s, second = u"00000009"_s;
+    ConfigureGateway(first, TestAddress(1), 1);
+    ConfigureGateway(second, TestAddress(2), 1);
+    start();
+    settings::NoDataAlert().write(true);
+    for (const QString& id : {first, second})
+        InsertRows(TStoreTable::MinuteData, {Row(id, 1, Now().addSecs(-2 * 3600), 0.5, 0.01, 20, 1)});
+    auto* monitor = shell->engine().findChild<AlertMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    QSignalSpy raised(monitor, &AlertMonitor::raised);
+
+    emit shell->engine().collectionStarted(first);
+    main().btnDisconnectClick();
+    monitor->checkNoData();
+    EXPECT_EQ(raised.size(), 0);
+
+    emit shell->engine().collectionStarted(first);
+    SelectGatewayByCaption(u"Gateway_"_s + second, main().popMenuSystem());
+    monitor->checkNoData();
+    EXPECT_EQ(raised.size(), 0);
+
+    // The new gateway's run watches it.
+    emit shell->engine().collectionStarted(second);
+    monitor->checkNoData();
+    ASSERT_EQ(raised.size(), 1);
+    EXPECT_EQ(raised[0][0].toString(), second);
 }
 
 TEST_F(MainScreen, GatewayMenuListsGatewaysAndSelectsTheFirst)

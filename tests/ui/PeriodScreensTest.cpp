@@ -421,6 +421,10 @@ TEST_F(PeriodScreens, AComparisonLaysTheOtherPeriodBesideAndGivesTheDifferenceSo
     EXPECT_EQ(
         Text(month, u"lblComparison"_s),
         u"So far against the same part of the month a year before: too little known (100 % of this, 0 % of that)"_s);
+    // Three lines of it stay inside the label, none cut off below.
+    QLabel* line = Label(month, u"lblComparison"_s);
+    EXPECT_LE(line->fontMetrics().boundingRect(line->contentsRect(), Qt::TextWordWrap, line->text()).height(),
+              line->contentsRect().height());
     Click(month, u"btnCompareYearBefore"_s); // a second click ends it
     EXPECT_EQ(Model(month).Series.size(), 1);
     EXPECT_TRUE(Text(month, u"lblComparison"_s).isEmpty());

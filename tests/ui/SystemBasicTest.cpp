@@ -162,6 +162,9 @@ TEST_F(BasicSettings, TheAlertsAreOffUntilTickedAndTheirThresholdsAreChecked)
         QString message;
     } refused[] = {
         {"edtAlwaysOnAbovePercent", "-5", u"Last night's always-on load above its usual by: -5 is below 0 %"_s},
+        // Saved, a figure this high would switch the alert off on its next check.
+        {"edtAlwaysOnAbovePercent", "1e308", u"Last night's always-on load above its usual by: more than 10000 %"_s},
+        {"edtDayEnergyAbovePercent", "10000.5", u"Today's energy above the same weekday's by: more than 10000 %"_s},
         {"edtDayEnergyHour", "24", u"Today's energy above the same weekday's by … % at: 24 is more than 23 o'clock"_s},
         {"edtNoDataMinutes", "2", u"No data from the gateway for: '2' is less than 5"_s},
     };

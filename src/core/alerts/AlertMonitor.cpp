@@ -2,6 +2,7 @@
 #include "core/collect/CollectionEngine.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
+#include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/export/MailSettings.h"
 #include "core/publish/MqttPublisher.h"
@@ -58,7 +59,8 @@ void AlertMonitor::runEnded(const CollectionResult& result)
 
 void AlertMonitor::checkNoData()
 {
-    if (!m_watching || m_gatewayId.isEmpty())
+    // A gateway the program was switched away from is not collected until a run of it.
+    if (!m_watching || m_gatewayId.isEmpty() || m_gatewayId != Environment.GatewayId)
         return;
     try {
         // The data are dated on the gateway's clock.

@@ -6,6 +6,7 @@
 #include "core/common/TextUtils.h"
 #include "core/insights/SelfConsumption.h"
 #include "core/store/PeriodQueries.h"
+#include "core/views/ViewTimes.h"
 #include <cmath>
 #include <exception>
 
@@ -86,24 +87,42 @@ QDateTime PeriodEndOf(TDataResolution resolution, const QDateTime& start)
 }
 
 // The grid flows of each row: minutes and hours from the minutes at once, the longer
-// periods from the day figures.
+// periods from the day figures; each when it knows enough of its period.
 QList<std::optional<GridFlows>> FlowsOf(TDataResolution resolution, const TDataRange& range, const QString& gatewayId,
                                         const QList<TCollectData>& rows)
 {
     QList<std::optional<GridFlows>> flows;
+    // A period's flows stand beside its energy only when most of its minutes are stored,
+    // up to the newest one (the rest of a running period is yet to come): the minutes of
+    // a few hours are not a month's import.
+    const std::optional<QDateTime> newest = NewestStoredMinute(gatewayId);
     if (resolution == TDataResolution::Minute || resolution == TDataResolution::Hour) {
         const QMap<QString, GridFlows> per =
             GridFlowsPer(gatewayId, MeterCount(gatewayId), DateTimeToText(range.from),
                          DateTimeToText(PeriodEndOf(resolution, range.to).addSecs(-60)), range.table);
         for (const TCollectData& row : rows) {
             const auto found = per.constFind(row.CollectTime);
-            flows << (found == per.constEnd() ? std::nullopt : std::optional(*found));
+            if (found == per.constEnd()) {
+                flows << std::nullopt;
+                continue;
+            }
+            const QDateTime start = TextToDateTime(row.CollectTime);
+            QDateTime end = PeriodEndOf(resolution, start);
+            if (newest)
+                end = std::min(end, newest->addSecs(60));
+            const qint64 minutes = std::max<qint64>(1, start.secsTo(end) / 60);
+            flows << (found->Minutes >= SelfConsumptionKnownShare * double(minutes) ? std::optional(*found)
+                                                                                    : std::nullopt);
         }
         return flows;
     }
     for (const TCollectData& row : rows) {
         const QDateTime start = TextToDateTime(row.CollectTime);
-        flows << SelfConsumptionBetween(gatewayId, start, PeriodEndOf(resolution, start)).Flows;
+        QDateTime end = PeriodEndOf(resolution, start);
+        if (newest)
+            end = std::min(end, newest->addSecs(60));
+        const TSelfConsumption solar = start < end ? SelfConsumptionBetween(gatewayId, start, end) : TSelfConsumption{};
+        flows << (solar.enoughKnown() ? solar.Flows : std::nullopt);
     }
     return flows;
 }

@@ -122,11 +122,11 @@ TAlertSettings ReadAlertSettings()
     TAlertSettings s;
     bool ok = true;
     s.AlwaysOn = settings::AlwaysOnAlert().read();
-    s.AlwaysOnAbovePercent = Checked(settings::AlwaysOnAbovePercent(), 0.0, 10000.0, ok);
+    s.AlwaysOnAbovePercent = Checked(settings::AlwaysOnAbovePercent(), 0.0, AlertMostPercent, ok);
     s.AlwaysOn = s.AlwaysOn && ok;
     ok = true;
     s.DayEnergy = settings::DayEnergyAlert().read();
-    s.DayEnergyAbovePercent = Checked(settings::DayEnergyAbovePercent(), 0.0, 10000.0, ok);
+    s.DayEnergyAbovePercent = Checked(settings::DayEnergyAbovePercent(), 0.0, AlertMostPercent, ok);
     s.DayEnergyHour = Checked(settings::DayEnergyHour(), 1, 23, ok);
     s.DayEnergy = s.DayEnergy && ok;
     ok = true;

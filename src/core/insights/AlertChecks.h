@@ -18,6 +18,8 @@ struct TAlertSettings {
     int NoDataMinutes = 60;
     bool any() const { return AlwaysOn || DayEnergy || NoData; }
 };
+// The highest threshold in per cent a rise is checked against.
+inline constexpr double AlertMostPercent = 10000.0;
 // A value out of its range (a hand-edited file) switches its alert off, with one
 // exception-log line, rather than raise it on a threshold nobody chose.
 TAlertSettings ReadAlertSettings();

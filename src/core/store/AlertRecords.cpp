@@ -54,6 +54,30 @@ QList<TAlertRecord> UnseenAlerts(const QString& gatewayId)
     return alerts;
 }
 
+TUnseenAlerts NewestUnseenAlert(const QString& gatewayId)
+{
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
+    TUnseenAlerts out;
+    if (!HasTable(*store))
+        return out;
+    StoreQuery count = store->query("SELECT count(*) FROM Alerts WHERE ZQ52G_ID = ?1 AND Seen = 0");
+    Bind(*count, 1, gatewayId);
+    if (count->executeStep())
+        out.Count = count->getColumn(0).getInt64();
+    StoreQuery q = store->query("SELECT Id, RaisedAt, Rule, ZQ52T_ID, Key, Text FROM Alerts"
+                                " WHERE ZQ52G_ID = ?1 AND Seen = 0 ORDER BY Id DESC LIMIT 1");
+    Bind(*q, 1, gatewayId);
+    if (q->executeStep())
+        out.Newest = TAlertRecord{q->getColumn(0).getInt64(),
+                                  TextOf(q->getColumn(1)),
+                                  TextOf(q->getColumn(2)),
+                                  TextOf(q->getColumn(3)),
+                                  TextOf(q->getColumn(4)),
+                                  TextOf(q->getColumn(5)),
+                                  false};
+    return out;
+}
+
 void MarkAlertsSeen(const QString& gatewayId, qint64 upToId)
 {
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);

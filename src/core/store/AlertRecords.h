@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace korvex {
 
@@ -23,6 +24,12 @@ struct TAlertRecord {
 bool RecordAlert(const QString& gatewayId, const TAlertRecord& alert);
 // The alerts the user has not seen, oldest first.
 QList<TAlertRecord> UnseenAlerts(const QString& gatewayId);
+// The newest alert not seen and how many wait in all, without reading every one of them.
+struct TUnseenAlerts {
+    std::optional<TAlertRecord> Newest;
+    qint64 Count = 0;
+};
+TUnseenAlerts NewestUnseenAlert(const QString& gatewayId);
 // Marks every alert up to the id seen.
 void MarkAlertsSeen(const QString& gatewayId, qint64 upToId);
 

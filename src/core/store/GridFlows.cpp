@@ -51,7 +51,7 @@ QMap<QString, GridFlows> Grouped(const QString& gatewayId, int meters, const QSt
         "WITH m AS (SELECT ZQ52T_ID AS Meter, CollectTime, Energy, Type = 1 AS IsLoad"
         " FROM MinuteData INDEXED BY MinuteData_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3"
         " AND CAST(ZQ52T_ID AS INTEGER) BETWEEN 1 AND ?4),"
-        " reporting AS (SELECT count(DISTINCT Meter) AS N FROM m WHERE Energy IS NOT NULL),"
+        " reporting AS (SELECT count(DISTINCT Meter) AS N FROM m),"
         " minutes AS (SELECT substr(CollectTime, 1, ?5) AS Period, count(Energy) AS Known,"
         " total(CASE WHEN IsLoad THEN Energy END) AS Load, total(CASE WHEN IsLoad THEN NULL ELSE Energy END)"
         " AS Generated FROM m GROUP BY CollectTime)"

@@ -31,9 +31,10 @@ struct GridFlows {
 };
 
 // The flows of the minute rows of meters 1 … meters with from ≤ CollectTime ≤ to. A
-// minute counts only when every meter with a known energy somewhere in the span knows
-// its energy in it: a minute whose solar reading is missing is not all import, it is
-// unknown. Nothing when no minute counts.
+// minute counts only when every meter with a row somewhere in the span knows its energy
+// in it: a minute whose solar reading is missing is not all import, and a house meter
+// that knows none is not a house that used nothing; such a minute is unknown. Nothing
+// when no minute counts.
 std::optional<GridFlows> GridFlowsBetween(const QString& gatewayId, int meters, const QString& from, const QString& to);
 // The same per minute or per hour (per, MinuteData or HourData), by the period's start
 // time; a period none of whose minutes counts has no entry.

@@ -3,6 +3,7 @@
 #include "core/common/MessageTips.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/TextUtils.h"
+#include "core/insights/AlertChecks.h"
 #include "ui/kit/FieldChecks.h"
 #include "ui/kit/FormControls.h"
 #include "ui/kit/FormNote.h"
@@ -145,11 +146,13 @@ void TfrmSystemBasic::btnSaveClick()
             return QStringLiteral("%1 is more than %2 %3").arg(value).arg(most).arg(what);
         };
     };
-    const auto notNegative = [](const double& value) {
+    const auto percentInRange = [](const double& value) {
         return [&value]() -> std::optional<QString> {
-            if (value >= 0)
-                return std::nullopt;
-            return QStringLiteral("%1 is below 0 %").arg(FormatDecimal(value));
+            if (value < 0)
+                return QStringLiteral("%1 is below 0 %").arg(FormatDecimal(value));
+            if (value > AlertMostPercent)
+                return QStringLiteral("more than %1 %").arg(FormatDecimal(AlertMostPercent));
+            return std::nullopt;
         };
     };
     // A threshold is named by its alert's words.
@@ -167,9 +170,9 @@ void TfrmSystemBasic::btnSaveClick()
         .check(m_edtWindFeedBackFee, filled(wind), MessageTips.BasicInputGridFeedbackFee)
         .decimal(m_edtWindFeedBackFee, wind, windFee, notAFloat("lblWindFeedBackFee", wind))
         .namedDecimal(m_edtAlwaysOnAbovePercent, alwaysOnName, alwaysOnText, alwaysOnPercent)
-        .refuse(m_edtAlwaysOnAbovePercent, alwaysOnName, notNegative(alwaysOnPercent))
+        .refuse(m_edtAlwaysOnAbovePercent, alwaysOnName, percentInRange(alwaysOnPercent))
         .namedDecimal(m_edtDayEnergyAbovePercent, dayEnergyName, dayEnergyText, dayEnergyPercent)
-        .refuse(m_edtDayEnergyAbovePercent, dayEnergyName, notNegative(dayEnergyPercent))
+        .refuse(m_edtDayEnergyAbovePercent, dayEnergyName, percentInRange(dayEnergyPercent))
         .namedInteger(m_edtDayEnergyHour, hourName, hourText, dayEnergyHour, 1)
         .refuse(m_edtDayEnergyHour, hourName, atMost(dayEnergyHour, 23, QStringLiteral("o'clock")))
         .namedInteger(m_edtNoDataMinutes, minutesName, minutesText, noDataMinutes, 5)

@@ -1,11 +1,42 @@
 #include "ui/shell/AlertBanner.h"
 #include "core/store/AlertRecords.h"
 #include "ui/kit/Chrome.h"
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 namespace korvex {
+
+namespace {
+
+// Nothing longer than this fits the banner's lines.
+constexpr qsizetype LongestShown = 2000;
+
+// The line of the alert with its text cut short where the whole would not fit the room,
+// so that its time and the count of the others stay in sight.
+QString FittedLine(const QFontMetrics& metrics, const QRect& room, const QString& head, const QString& text,
+                   const QString& tail, bool& cut)
+{
+    const auto fits = [&](const QString& line) {
+        return metrics.boundingRect(room, Qt::TextWordWrap, line).height() <= room.height();
+    };
+    cut = !fits(head + text + tail);
+    if (!cut)
+        return head + text + tail;
+    const QString ellipsis = QStringLiteral("\u2026");
+    qsizetype low = 0, high = std::min(text.size(), LongestShown);
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (fits(head + text.left(middle) + ellipsis + tail))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return head + text.left(low) + ellipsis + tail;
+}
+
+} // namespace
 
 AlertBanner::AlertBanner(QWidget* parent) : QWidget(parent)
 {
@@ -34,17 +65,22 @@ void AlertBanner::refresh(const QString& gatewayId)
     m_gatewayId = gatewayId;
     m_newestId = 0;
     hide();
-    const QList<TAlertRecord> unseen = gatewayId.isEmpty() ? QList<TAlertRecord>() : UnseenAlerts(gatewayId);
-    if (unseen.isEmpty())
+    const TUnseenAlerts unseen = gatewayId.isEmpty() ? TUnseenAlerts() : NewestUnseenAlert(gatewayId);
+    if (!unseen.Newest)
         return;
-    const TAlertRecord& newest = unseen.last();
+    const TAlertRecord& newest = *unseen.Newest;
     m_newestId = newest.Id;
-    QString text = newest.RaisedAt.left(16) + QStringLiteral("  ") + newest.Text;
-    if (unseen.size() > 1)
-        text += QStringLiteral(" (and %1 more)").arg(unseen.size() - 1);
-    m_lblAlert->setText(text);
     show();
     raise();
+    layout()->activate(); // the label's room, to fit the text in
+    // The text is the file's: its line breaks would push the rest out of sight.
+    const QString text = newest.Text.simplified();
+    const QString tail = unseen.Count > 1 ? QStringLiteral(" (and %1 more)").arg(unseen.Count - 1) : QString();
+    bool cut = false;
+    m_lblAlert->setText(FittedLine(m_lblAlert->fontMetrics(), m_lblAlert->contentsRect(),
+                                   newest.RaisedAt.left(16) + QStringLiteral("  "), text, tail, cut));
+    m_lblAlert->setToolTip(
+        cut ? QStringLiteral("<p>") + text.left(LongestShown).toHtmlEscaped() + QStringLiteral("</p>") : QString());
 }
 
 void AlertBanner::markSeen()

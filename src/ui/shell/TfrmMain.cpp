@@ -263,6 +263,7 @@ void TfrmMain::showAlerts()
 
 void TfrmMain::followAlerts(AlertMonitor* monitor)
 {
+    m_alertMonitor = monitor;
     on(monitor, &AlertMonitor::raised, QStringLiteral("AlertRaised"), [this] { showAlerts(); });
 }
 
@@ -373,6 +374,9 @@ void TfrmMain::btnDisconnectClick()
         // Closes the connection and ends the run without storing.
         m_engine.AbortCollection();
     }
+    // Told to leave the gateway, the window waits for no data from it.
+    if (m_alertMonitor)
+        m_alertMonitor->setWatching(false);
     showDisconnected();
 }
 

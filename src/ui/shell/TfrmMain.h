@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/screen/ScreenForm.h"
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 
@@ -76,6 +77,7 @@ private:
 
     TcpCommunication& m_link;
     CollectionEngine& m_engine;
+    QPointer<AlertMonitor> m_alertMonitor; // when this window collects
     QLabel* m_lblUpdateTime = nullptr;
     QLabel* m_lblShowUpdateTime = nullptr;
     QPushButton* m_btnPowerNow = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/views/CompareBar.h"
 #include "ui/kit/Chrome.h"
 #include "ui/views/ViewControls.h"
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,6 +12,8 @@ namespace {
 constexpr int kButtonWidth = 84;
 constexpr int kButtonHeight = 26;
 constexpr int kWidth = 3 * kButtonWidth + 2 * 5;
+constexpr int kLinePixels = 12;
+constexpr int kLeastLinePixels = 9;
 
 const QString kCheckedStyle = QStringLiteral("QPushButton:checked { background: #35c2b0; color: #10324a; }");
 
@@ -56,7 +59,7 @@ CompareBar::CompareBar(QWidget* screen, const QPoint& topLeft)
         m_modes << row.mode;
     }
     m_line = ViewLabel(screen, QStringLiteral("lblComparison"), QString(),
-                       QRect(topLeft.x(), topLeft.y() + kButtonHeight + 6, kWidth, 40), 12);
+                       QRect(topLeft.x(), topLeft.y() + kButtonHeight + 6, kWidth, 40), kLinePixels);
     m_line->setWordWrap(true);
     m_line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     offer(std::nullopt);
@@ -98,6 +101,16 @@ TCompareMode CompareBar::modeOf(const QPushButton* button) const
 
 void CompareBar::showLine(const QString& line)
 {
+    // A long line (so far, too little known on both sides) takes a smaller font rather
+    // than lose its end below the label.
+    QFont font = m_line->font();
+    int pixels = kLinePixels;
+    const QRect room = m_line->contentsRect();
+    const auto height = [&] { return QFontMetrics(font).boundingRect(room, Qt::TextWordWrap, line).height(); };
+    font.setPixelSize(pixels);
+    while (pixels > kLeastLinePixels && height() > room.height())
+        font.setPixelSize(--pixels);
+    m_line->setFont(font);
     m_line->setText(line);
 }
 

@@ -176,20 +176,27 @@ TEST_F(StoreTest, AMinutesSmallFiguresKeepTheirDigits)
 
 // Where a meter generates, each row also says what went through the grid and what of
 // the solar the house used. Meter 1 draws, meter 2 (solar) makes, in two minutes of 16
-// March 10:00 – 10:01 and, rolled up, one minute of the 15th:
+// March 10:00 – 10:01 and, rolled up, the whole 15th:
 //   10:00  load 0.030, solar 0.050: 0.020 fed in, 0.030 used at home
 //   10:01  load 0.040, solar 0.010: 0.030 drawn,  0.010 used at home
-//   15th   load 0.010, solar 0.002: 0.008 drawn,  0.002 used at home
-// The 16th: 0.03 drawn, 0.02 fed in, 0.04 of 0.06 made used (66.667 %), 0.04 of the 0.07
-// used met by it (57.143 %). A minute nobody knows has empty cells, not zeros.
+//   15th   1 440 minutes of load 0.010, solar 0.002: 11.52 drawn, 2.88 used at home,
+//          all of the 2.88 made (100 %), 2.88 of the 14.4 used (20 %)
+// A minute nobody knows has empty cells, not zeros; so has the 16th, whose three minutes
+// up to its newest are not the day's flows.
 TEST_F(StoreTest, WhereAMeterGeneratesEachRowSaysWhatWentThroughTheGrid)
 {
     WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("2"));
     WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Generation"));
+    QList<TCollectData> day;
+    for (int m = 0; m < 24 * 60; ++m) {
+        const QString t = Text(TextToDateTime(T("2011-03-15 00:00:00")).addSecs(60LL * m));
+        day << Row({.meter = "1", .power = 1, .energy = 0.010})
+            << Row({.meter = "2", .power = 1, .energy = 0.002, .type = -1});
+        day[day.size() - 2].CollectTime = day[day.size() - 1].CollectTime = t;
+    }
+    InsertRows(TStoreTable::MinuteData, day);
     InsertRows(TStoreTable::MinuteData,
-               {Row({.meter = "1", .time = "2011-03-15 12:00:00", .power = 1, .energy = 0.010}),
-                Row({.meter = "2", .time = "2011-03-15 12:00:00", .power = 1, .energy = 0.002, .type = -1}),
-                Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .energy = 0.030}),
+               {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .energy = 0.030}),
                 Row({.meter = "2", .time = "2011-03-16 10:00:00", .power = 1, .energy = 0.050, .type = -1}),
                 Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 1, .energy = 0.040}),
                 Row({.meter = "2", .time = "2011-03-16 10:01:00", .power = 1, .energy = 0.010, .type = -1}),
@@ -217,8 +224,17 @@ TEST_F(StoreTest, WhereAMeterGeneratesEachRowSaysWhatWentThroughTheGrid)
 
     const TDataTable days = ReadDataTable(TDataResolution::Day, QDate(2011, 3, 16), Gw);
     ASSERT_EQ(days.rows.size(), 2);
-    EXPECT_EQ(cells(days, 1), (QStringList{u"0.008"_s, u"0"_s, u"0.002"_s, u"100"_s, u"20"_s}));
-    EXPECT_EQ(cells(days, 2), (QStringList{u"0.03"_s, u"0.02"_s, u"0.04"_s, u"66.667"_s, u"57.143"_s}));
+    EXPECT_EQ(cells(days, 1), (QStringList{u"11.52"_s, u"0"_s, u"2.88"_s, u"100"_s, u"20"_s}));
+    EXPECT_EQ(cells(days, 2), (QStringList{QString(), QString(), QString(), QString(), QString()}));
+
+    // An hour likewise: 12:00 of the 15th knows its 60 minutes, 0.48 drawn and 0.12 used at
+    // home; 10:00 of the 16th two of its three up to the newest.
+    InsertRows(TStoreTable::HourData, {Row({.meter = "1", .time = "2011-03-15 12:00:00", .power = 1, .energy = 0.6}),
+                                       Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .energy = 0.11})});
+    const TDataTable hours = ReadDataTable(TDataResolution::Hour, QDate(2011, 3, 16), Gw);
+    ASSERT_EQ(hours.rows.size(), 2);
+    EXPECT_EQ(cells(hours, 1), (QStringList{u"0.48"_s, u"0"_s, u"0.12"_s, u"100"_s, u"20"_s}));
+    EXPECT_EQ(cells(hours, 2), (QStringList{QString(), QString(), QString(), QString(), QString()}));
 
     // Without a generation meter the table is as it always was.
     WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Load"));

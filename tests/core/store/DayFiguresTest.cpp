@@ -87,6 +87,12 @@ TEST_F(StoreTest, GridFlowsLeaveOutTheMinutesAReportingMeterDoesNotKnow)
     EXPECT_DOUBLE_EQ(flows->HouseLoad, 0.020);
     EXPECT_EQ(flows->Minutes, 1);
     EXPECT_EQ(flows->SkippedMinutes, 2);
+    // A house meter whose every minute is unknown leaves the flows unknown: its load is
+    // not nothing, and the solar was not all fed in.
+    InsertRows(TStoreTable::MinuteData,
+               {Minute("1", T("2011-03-17 12:00:00"), {}, {}), Minute("2", T("2011-03-17 12:00:00"), 1.8, 0.030, -1),
+                Minute("1", T("2011-03-17 12:01:00"), {}, {}), Minute("2", T("2011-03-17 12:01:00"), 1.8, 0.030, -1)});
+    EXPECT_FALSE(GridFlowsBetween(Gw, 2, T("2011-03-17 00:00:00"), T("2011-03-17 23:59:00")));
     // No generation or no load: no share of it.
     EXPECT_FALSE((GridFlows{0.5, 0, 0.5, 0, 1, 0}).selfConsumptionPercent());
     EXPECT_FALSE((GridFlows{0, 0.5, 0, 0.5, 1, 0}).selfSufficiencyPercent());
