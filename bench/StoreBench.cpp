@@ -24,6 +24,7 @@
 #include "core/store/SingleValues.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/StoreMigration.h"
+#include "core/tariff/TariffRules.h"
 #include <QFile>
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
@@ -620,7 +621,7 @@ void BM_IngestDayOf8Meters(benchmark::State& state, Ingest mode)
             MeterRun& run = runs[m - 1];
             rows += run.seconds.size() + run.minutes.size() + 5;
             StoreSecondRows(std::move(run.seconds)); // as the collection hands them over
-            StoreMinuteRows(run.minutes);
+            StoreMinuteRows(CurrentTariff(), run.minutes);
             RollUpPeriods(RunGateway, QString::number(m));
             RollUpWeeks(RunGateway, QString::number(m));
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/collect/CollectBuffers.h"
+#include "core/common/TariffTypes.h"
 #include "core/store/StoreTables.h"
 #include <array>
 
@@ -18,7 +19,7 @@ struct StoreOutcome {
     int rowsOf(TStoreTable table) const { return rows[size_t(table)]; }
 };
 
-// Hands each meter's buffers to the store, meter by meter. Only what the gateway sent
+// Hands each meter's buffers to the store, meter by meter, priced with the tariff. Only what the gateway sent
 // is stored: each kind that came (seconds and minute readings joined to the power of
 // the same instant), nothing for a kind that did not; a reading or power without its
 // partner waits in the buffers for a later run. A meter is written whole or not at
@@ -29,6 +30,6 @@ struct StoreOutcome {
 // LatestAllowed, in Environment (for the selected gateway) and in Network.ini, once
 // the rows are committed; a Network.ini that cannot be written keeps the old one, and
 // the next run of the process counts from Environment's all the same.
-StoreOutcome StoreCollected(CollectBuffers& buffers);
+StoreOutcome StoreCollected(CollectBuffers& buffers, const TTariff& tariff);
 
 } // namespace korvex
