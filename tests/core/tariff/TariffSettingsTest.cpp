@@ -5,6 +5,8 @@
 #include "core/common/IniFile.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
+#include "core/tariff/TariffRules.h"
+#include "core/tariff/TariffVersions.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -181,6 +183,45 @@ TEST_F(TariffSettingsTest, MemoryHoldsWhatTheNextStartReads)
         for (bool TTariffRateRecord::*day : RateDayFlags)
             EXPECT_EQ(read.*day, kept.*day);
     }
+}
+
+// Three versions in the file: one since ever, one from January with a feed-in fee of its
+// own, the newest from March, which earns the basic settings' fee.
+TEST_F(TariffSettingsTest, VersionsLoadAsOneTariffAndRemovingTheNewestKeepsMemoryAsTheFile)
+{
+    home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Gateway]\nSolarFeedbackFee=0.15\n"
+                                                           "[Tariff]\nsimpleRate=0.5\nValidFrom=2025-03-01\n"
+                                                           "Versions=2\nHolidays=2025-12-25\n"
+                                                           "[TariffVersion1]\nsimpleRate=0.1\n"
+                                                           "[TariffVersion2]\nsimpleRate=0.2\nValidFrom=2025-01-01\n"
+                                                           "SolarFeedbackFee=0.07\n");
+    LoadEnvironment();
+    const auto expectNewest = [](int versions, double rate, const QDate& from, std::optional<double> fee) {
+        const TTariff& tariff = Environment.Tariff;
+        ASSERT_EQ(tariff.Versions.size(), versions);
+        EXPECT_EQ(tariff.newest().Prices.SimpleRate, rate);
+        EXPECT_EQ(tariff.newest().ValidFrom, from);
+        EXPECT_EQ(tariff.newest().Prices.SolarFee, fee);
+        EXPECT_EQ(CurrentTariff().newest().Prices.SolarFee, fee);
+    };
+    expectNewest(3, 0.5, QDate(2025, 3, 1), 0.15);
+    EXPECT_EQ(Environment.Tariff.Versions[0].Prices.SimpleRate, 0.1);
+    EXPECT_EQ(Environment.Tariff.Versions[1].Prices.SolarFee, 0.07);
+    EXPECT_EQ(Environment.Tariff.Versions[2].Prices.WindFee, std::nullopt);
+    EXPECT_EQ(Environment.Tariff.Calendar.Holidays, QList<QDate>{QDate(2025, 12, 25)});
+
+    // The January version is the newest again, with its fee; the next start reads the same.
+    RemoveTariffVersion(2);
+    expectNewest(2, 0.2, QDate(2025, 1, 1), 0.07);
+    LoadEnvironment();
+    expectNewest(2, 0.2, QDate(2025, 1, 1), 0.07);
+
+    // The first version kept no fee: the basic settings' one stays.
+    RemoveTariffVersion(1);
+    expectNewest(1, 0.1, QDate(), 0.07);
+    LoadEnvironment();
+    expectNewest(1, 0.1, QDate(), 0.07);
+    EXPECT_THROW(RemoveTariffVersion(0), ConversionError);
 }
 
 } // namespace
