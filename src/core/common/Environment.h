@@ -7,7 +7,8 @@
 
 namespace korvex {
 
-// The in-memory settings record.
+// The in-memory settings record: the screens, the collection engine and korvex-collect
+// read it and hand what a core function needs (the tariff, the gateway) to it.
 struct TEnvironment {
     QString GatewaySection;
     QString GatewayId;

@@ -28,7 +28,7 @@ bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& en
 TTariff CurrentTariff()
 {
     TTariff tariff = Environment.Tariff;
-    // Read as each batch is priced, so that a fee saved on the basic settings counts at once.
+    // Read each time, so that a fee saved on the basic settings counts from the next pricing on.
     const auto fee = [](const Setting<double>& setting) {
         return setting.storedText() ? std::optional<double>(setting.read()) : std::nullopt;
     };

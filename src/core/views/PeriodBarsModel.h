@@ -26,6 +26,13 @@ TCostTotals CostTotals(const TPeriodSum& load, const TPeriodSum& generation, con
 // The chart of a cost or carbon screen, with the totals on the cost screens only.
 using TPeriodChart = TScreenChart<TCostTotals>;
 
+// What a chart takes from the user's settings.
+struct TPeriodChartSettings {
+    const TTariff& Tariff;
+    double Co2Factor = 0.0; // kg CO2 per kWh
+    QString CurrencySign;
+};
+
 // One bar per slot of the anchor's period (PeriodGrid), from the load meters' sums:
 // their cost (in the currency, the day's bars in the colours of the newest version's
 // time-of-use hours), or their energy × the CO2 factor. A slot without a row, or
@@ -34,11 +41,6 @@ using TPeriodChart = TScreenChart<TCostTotals>;
 // cost totals add the known costs of the load meters' and of the generation meters'
 // rows of the period's slots in the store. A CO2 factor that is not a number raises
 // ConversionError.
-struct TPeriodChartSettings {
-    const TTariff& Tariff;
-    double Co2Factor = 0.0; // kg CO2 per kWh
-    QString CurrencySign;
-};
 TPeriodChart BuildPeriodChart(const QString& gatewayId, const TPeriodChartSettings& settings, TPeriod period,
                               TMeasure measure, const QDateTime& anchor, const TPeriodTexts& texts);
 
