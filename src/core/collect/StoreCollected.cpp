@@ -4,7 +4,6 @@
 #include "core/collect/StoredNewest.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
@@ -243,13 +242,9 @@ void FillLateTemperatures(const CollectBuffers& b)
         FillPeriodTemperatures(b.GatewayId, it.key(), it->first, it->second);
 }
 
-// The rows are committed: the process counts from them even when the file cannot keep
-// the time (no write permission bits), which would otherwise make every run ask for all.
-// Empty, or why the file could not keep it.
+// Empty, or why the file could not keep it (no write permission bits).
 QString SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 {
-    if (Environment.GatewayId == gatewayId)
-        Environment.LastUpdateTime = time;
     try {
         settings::LastUpdateTime(gatewayId).write(time);
         return QString();

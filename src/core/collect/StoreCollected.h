@@ -27,9 +27,9 @@ struct StoreOutcome {
 // the buffers of that meter and of the meters after it stay for the next run; a
 // failing commit of the run keeps every meter's buffers. After a complete pass
 // LastUpdateTime becomes the newest stored minute not later than the buffers'
-// LatestAllowed, in Environment (for the selected gateway) and in Network.ini, once
-// the rows are committed; a Network.ini that cannot be written keeps the old one, and
-// the next run of the process counts from Environment's all the same.
+// LatestAllowed, in Network.ini and in the outcome, once the rows are committed; a
+// Network.ini that cannot be written keeps the old one (the engine keeps the new one in
+// Environment, and the next run of the process counts from it all the same).
 StoreOutcome StoreCollected(CollectBuffers& buffers, const TTariff& tariff);
 
 } // namespace korvex

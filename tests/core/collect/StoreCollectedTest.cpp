@@ -282,7 +282,6 @@ TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeaves
     EXPECT_EQ(times(TStoreTable::SecondData, "2").size(), 2);
     EXPECT_EQ(times(TStoreTable::MinuteData, "2"), QStringList{T("2026-12-20 10:29:00")});
     EXPECT_EQ(retried.lastUpdateTime, T("2026-12-20 10:29:00"));
-    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
     EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:29:00"));
 }
 
