@@ -1,5 +1,6 @@
 #include "core/store/StoreTables.h"
 #include "core/common/Calendar.h"
+#include "core/common/LocalTimes.h"
 
 namespace korvex {
 
@@ -69,30 +70,6 @@ QDateTime NextOf(TStoreTable table, const QDateTime& start, int n)
     return start;
 }
 
-namespace {
-
-int LocalOffsetAt(qint64 instant)
-{
-    return QDateTime::fromSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc();
-}
-
-// The instant the local clock first shows a wall-clock time; for one the clock skips
-// (a period that begins at a midnight where the clocks move on), the instant it would
-// have shown it on the offset before the change, which is when the skip begins. A
-// QDateTime of such a time is invalid.
-qint64 LocalInstant(const QDateTime& wall)
-{
-    const qint64 naive = QDateTime(wall.date(), wall.time(), Qt::UTC).toSecsSinceEpoch();
-    // The offsets two days either side: no zone changes its clock twice in four days.
-    const int before = LocalOffsetAt(naive - 2 * 86400);
-    const int after = LocalOffsetAt(naive + 2 * 86400);
-    if (LocalOffsetAt(naive - before) == before || LocalOffsetAt(naive - after) != after)
-        return naive - before;
-    return naive - after;
-}
-
-} // namespace
-
 QDateTime EndOf(TStoreTable table, const QDateTime& start)
 {
     return table == TStoreTable::SecondData ? start : NextOf(table, start).addSecs(-1);
@@ -110,8 +87,12 @@ double HoursIn(TStoreTable table, const QDateTime& start)
     default:
         break;
     }
-    // The same wall-clock bounds, counted on the local clock.
-    return (LocalInstant(NextOf(table, start)) - LocalInstant(start)) / 3600.0;
+    // The same wall-clock bounds, counted on the local clock: a period that begins at a
+    // time the clock skips (a midnight where the clocks move on) begins when the skip does.
+    const auto utc = [](const QDateTime& wall) {
+        return UtcSecondsOfLocal(QDateTime(wall.date(), wall.time(), Qt::UTC).toSecsSinceEpoch());
+    };
+    return (utc(NextOf(table, start)) - utc(start)) / 3600.0;
 }
 
 namespace {
