@@ -9,8 +9,10 @@ build=${1:-$root/build}
 days=${2:-7}
 runs=${3:-3}
 run_dir=$build/korvex
-address=127.97.0.1
-discovery=31977
+# An address and a discovery port of its own, so that a run beside another one never
+# measures the other's simulator.
+address=127.97.$((RANDOM % 250 + 1)).$((RANDOM % 250 + 1))
+discovery=$((31000 + RANDOM % 2000))
 id=00000008
 mac=00-04-A3-97-00-01
 
@@ -26,6 +28,11 @@ trap cleanup EXIT
   --speed 0 --backlog "$days" --discovery-port $discovery --quiet &
 sim_pid=$!
 sleep 1
+if ! kill -0 "$sim_pid" 2>/dev/null; then
+  sim_pid=
+  echo "the simulator did not start on $address" >&2
+  exit 1
+fi
 
 for run in $(seq "$runs"); do
   home=$work/home$run

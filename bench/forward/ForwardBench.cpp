@@ -8,10 +8,10 @@
 // times to UTC keeps after a year of a service's minutes.
 #include "DayOfEightMeters.h"
 #include "TimeSeriesEngines.h"
+#include "core/common/LocalTimes.h"
 #include "core/common/SettingKeys.h"
 #include "core/forward/Forwarder.h"
 #include "core/forward/Forwarding.h"
-#include "core/forward/LocalTimes.h"
 #include "core/forward/Outbox.h"
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

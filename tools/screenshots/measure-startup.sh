@@ -50,6 +50,13 @@ seed_loopback_home "$run" "$grown" "127.77.$((RANDOM % 250 + 1)).$((RANDOM % 250
   "$gateway_id" 3 "$discovery_port"
 sed -i 's/^Met2_ElectricType=Generation$/Met3_ElectricType=Generation/' "$grown/inifiles/Network.ini"
 mkdir -p "$grown/data"
+# The copy must not fill the disk that other builds share: it leaves 1 GB at least.
+need=$(( $(stat -c %s "$history") + (1 << 30) ))
+free=$(df --output=avail -B1 "$grown/data" | tail -n 1)
+if [ "$free" -lt "$need" ]; then
+  echo "the 3-year folder needs $((need >> 20)) MB free in $work, there are $((free >> 20)) MB (TMPDIR chooses the place)" >&2
+  exit 1
+fi
 cp "$history" "$grown/data/"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -39,10 +39,10 @@ std::optional<qint64> NaiveSeconds(const QString& text)
     return SecondsOfText(text);
 }
 
-// The offset of the wall-clock minute that starts at naive: the one whose instant shows
-// that wall-clock time; the earlier instant where two do, the offset before a change
-// where none does. No zone changes twice within 28 hours.
-qint64 OffsetOfMinute(qint64 naive)
+// The offset of the wall-clock time naive: the one whose instant shows that wall-clock
+// time; the earlier instant where two do, the offset before a change where none does.
+// No zone changes twice within 28 hours.
+qint64 OffsetOfLocal(qint64 naive)
 {
     constexpr qint64 Reach = 14 * 3600; // no zone lies further from UTC
     const qint64 before = OffsetAt(naive - Reach);
@@ -57,6 +57,12 @@ qint64 OffsetOfMinute(qint64 naive)
 }
 
 } // namespace
+
+qint64 UtcSecondsOfLocal(qint64 naive)
+{
+    tzset();
+    return naive - OffsetOfLocal(naive);
+}
 
 LocalTimes::LocalTimes()
 {
@@ -81,7 +87,7 @@ std::optional<qint64> LocalTimes::utcSeconds(const QString& text)
         // A service meets new minutes for years: four weeks of them are kept at most.
         if (m_offsets.size() >= 28 * 1440)
             m_offsets.clear();
-        found = m_offsets.insert(minute, OffsetOfMinute(minute));
+        found = m_offsets.insert(minute, OffsetOfLocal(minute));
     }
     m_lastMinute = minute;
     m_lastMinuteText = minuteText.toString();

@@ -25,4 +25,8 @@ private:
     qint64 m_lastOffset = 0;
 };
 
+// The UTC seconds of a wall-clock time given as naive seconds since 1970, by the rule of
+// LocalTimes, with the time zone read again.
+qint64 UtcSecondsOfLocal(qint64 naive);
+
 } // namespace korvex

@@ -1,5 +1,6 @@
 #include "core/store/StoreTables.h"
 #include "core/common/Calendar.h"
+#include "core/common/LocalTimes.h"
 
 namespace korvex {
 
@@ -86,11 +87,12 @@ double HoursIn(TStoreTable table, const QDateTime& start)
     default:
         break;
     }
-    // The same wall-clock bounds, counted on the local clock.
-    const QDateTime next = NextOf(table, start);
-    const QDateTime localStart(start.date(), start.time(), Qt::LocalTime);
-    const QDateTime localNext(next.date(), next.time(), Qt::LocalTime);
-    return localStart.secsTo(localNext) / 3600.0;
+    // The same wall-clock bounds, counted on the local clock: a period that begins at a
+    // time the clock skips (a midnight where the clocks move on) begins when the skip does.
+    const auto utc = [](const QDateTime& wall) {
+        return UtcSecondsOfLocal(QDateTime(wall.date(), wall.time(), Qt::UTC).toSecsSinceEpoch());
+    };
+    return (utc(NextOf(table, start)) - utc(start)) / 3600.0;
 }
 
 namespace {

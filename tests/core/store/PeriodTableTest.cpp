@@ -135,6 +135,38 @@ TEST(PeriodTable, HoursInCountTheLocalClockAcrossSummerTime)
     }
 }
 
+// Where the clocks move at midnight, the day of the change begins at a midnight the
+// clock never shows (Santiago on 6 September 2026, 00:00 became 01:00; Havana on
+// 8 March 2026) or shows twice (Havana on 1 November 2026, 01:00 became 00:00 again;
+// Santiago on 4 April 2026 turned 24:00 back to 23:00 before its midnight).
+TEST(PeriodTable, HoursInCountADayWhoseMidnightTheClockSkipsOrRepeats)
+{
+    struct Case {
+        const char* zone;
+        TStoreTable table;
+        const char* start;
+        double hours;
+    };
+    const Case cases[] = {
+        {"America/Santiago", TStoreTable::DayData, "2026-09-05 00:00:00", 24}, // ends at the skipped midnight
+        {"America/Santiago", TStoreTable::DayData, "2026-09-06 00:00:00", 23},
+        {"America/Santiago", TStoreTable::WeekData, "2026-09-06 00:00:00", 167},
+        {"America/Santiago", TStoreTable::MonthData, "2026-09-01 00:00:00", 719}, // 30 × 24 − 1
+        {"America/Santiago", TStoreTable::DayData, "2026-04-04 00:00:00", 25},
+        {"America/Santiago", TStoreTable::YearData, "2026-01-01 00:00:00", 8760},
+        {"America/Havana", TStoreTable::DayData, "2026-03-07 00:00:00", 24},
+        {"America/Havana", TStoreTable::DayData, "2026-03-08 00:00:00", 23},
+        {"America/Havana", TStoreTable::DayData, "2026-10-31 00:00:00", 24}, // ends at the first midnight
+        {"America/Havana", TStoreTable::DayData, "2026-11-01 00:00:00", 25},
+        {"America/Havana", TStoreTable::MonthData, "2026-11-01 00:00:00", 721}, // 30 × 24 + 1
+    };
+    for (const Case& c : cases) {
+        const ZoneScope zone(c.zone);
+        SCOPED_TRACE(std::string(c.zone) + ", " + TableName(c.table) + " from " + c.start);
+        EXPECT_DOUBLE_EQ(HoursIn(c.table, At(c.start)), c.hours);
+    }
+}
+
 TEST(PeriodTable, ATextThatIsNoTimeHasNoPeriod)
 {
     EXPECT_EQ(PeriodStartText(TStoreTable::DayData, QDateTime()), QString());
