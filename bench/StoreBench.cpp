@@ -24,6 +24,7 @@
 #include "core/store/SingleValues.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/StoreMigration.h"
+#include "core/tariff/TariffRules.h"
 #include <QFile>
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
@@ -579,12 +580,12 @@ void FreshRunDatabase()
 
 void TimeOfUseTariff()
 {
-    Environment.TariffMode = TimeOfUse;
-    Environment.RateCount = 2;
-    Environment.Rates[0].Cost = 0.1;
-    Environment.Rates[1].Cost = 0.3;
-    Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7);
-    Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9);
+    Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+    Environment.Tariff.newest().Prices.RateCount = 2;
+    Environment.Tariff.newest().Prices.Rates[0].Cost = 0.1;
+    Environment.Tariff.newest().Prices.Rates[1].Cost = 0.3;
+    Environment.Tariff.newest().Prices.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7);
+    Environment.Tariff.newest().Prices.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9);
 }
 
 enum class Ingest { BatchTransactions, OneRunScope, OneRunScopeWithOutbox };
@@ -620,7 +621,7 @@ void BM_IngestDayOf8Meters(benchmark::State& state, Ingest mode)
             MeterRun& run = runs[m - 1];
             rows += run.seconds.size() + run.minutes.size() + 5;
             StoreSecondRows(std::move(run.seconds)); // as the collection hands them over
-            StoreMinuteRows(run.minutes);
+            StoreMinuteRows(CurrentTariff(), run.minutes);
             RollUpPeriods(RunGateway, QString::number(m));
             RollUpWeeks(RunGateway, QString::number(m));
         }

@@ -23,7 +23,7 @@ const QDateTime Finished = MakeDateTime(2011, 12, 14, 15, 37);
 void BM_Compare(benchmark::State& state, TPeriod period, TCompareWith with, TComparedMeasure measure)
 {
     UseWideHistory();
-    const TComparedSource source{WideGateway, measure, QString()};
+    const TComparedSource source{WideGateway, measure, QString(), Environment.Co2Factor};
     const QDateTime anchor = state.range(0) == 0 ? Unfinished : Finished;
     for (auto _ : state) {
         const TComparison c = ComparePeriods(source, period, anchor, with, Unfinished);
@@ -81,7 +81,7 @@ void BM_YearsSideBySide(benchmark::State& state)
 {
     UseWideHistory();
     for (auto _ : state) {
-        const QList<TYearMonths> years = StoredYearsByMonth({WideGateway, TComparedMeasure::Energy, QString()});
+        const QList<TYearMonths> years = StoredYearsByMonth({WideGateway, TComparedMeasure::Energy, QString(), 0.0});
         if (years.size() != WideYears)
             state.SkipWithError("years missing");
         benchmark::DoNotOptimize(years.size());

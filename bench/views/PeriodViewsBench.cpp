@@ -31,12 +31,12 @@ struct History {
 // Three rates, so that every day bar looks its rate up.
 void UseTimeOfUse()
 {
-    Environment.TariffMode = TimeOfUse;
-    Environment.RateCount = 3;
-    Environment.Rates[1].StartTime = MakeDateTime(1899, 12, 30, 7);
-    Environment.Rates[1].EndTime = MakeDateTime(1899, 12, 30, 9);
-    Environment.Rates[2].StartTime = MakeDateTime(1899, 12, 30, 17);
-    Environment.Rates[2].EndTime = MakeDateTime(1899, 12, 30, 19);
+    Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+    Environment.Tariff.newest().Prices.RateCount = 3;
+    Environment.Tariff.newest().Prices.Rates[1].StartTime = MakeDateTime(1899, 12, 30, 7);
+    Environment.Tariff.newest().Prices.Rates[1].EndTime = MakeDateTime(1899, 12, 30, 9);
+    Environment.Tariff.newest().Prices.Rates[2].StartTime = MakeDateTime(1899, 12, 30, 17);
+    Environment.Tariff.newest().Prices.Rates[2].EndTime = MakeDateTime(1899, 12, 30, 19);
 }
 
 // What a show of a screen builds: the chart and the summary panel (and the tariff panel).
@@ -46,12 +46,15 @@ void BM_PeriodView(benchmark::State& state, TPeriod period, TMeasure measure)
     UseTimeOfUse();
     const TPeriodTexts texts = LoadPeriodTexts(period, measure);
     for (auto _ : state) {
-        const TPeriodChart chart = BuildPeriodChart(h.gatewayId, period, measure, h.hour, texts);
+        const TPeriodChart chart =
+            BuildPeriodChart(h.gatewayId, {Environment.Tariff, Environment.Co2Factor, Environment.CurrencySign}, period,
+                             measure, h.hour, texts);
         if (measure == TMeasure::Cost) {
             benchmark::DoNotOptimize(BuildCostPanel(h.gatewayId, period, h.hour, texts).Cost.size());
-            benchmark::DoNotOptimize(BuildTariffPanel().Items.size());
+            benchmark::DoNotOptimize(BuildTariffPanel(Environment.Tariff).Items.size());
         } else {
-            benchmark::DoNotOptimize(BuildCarbonPanel(h.gatewayId, period, h.hour, texts).Footprint.size());
+            benchmark::DoNotOptimize(
+                BuildCarbonPanel(h.gatewayId, Environment.Co2Factor, period, h.hour, texts).Footprint.size());
         }
         benchmark::DoNotOptimize(chart.Chart.SlotCount);
     }

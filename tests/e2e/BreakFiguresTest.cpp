@@ -56,17 +56,17 @@ protected:
     void SetUp() override
     {
         E2ETest::SetUp();
-        Environment.TariffMode = GetParam();
-        Environment.SimpleRate = 0.25;
-        Environment.TierCount = 4;
-        Environment.TieredThresholds = {100, 200, 300, 0};
-        Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+        Environment.Tariff.newest().Prices.Mode = GetParam();
+        Environment.Tariff.newest().Prices.SimpleRate = 0.25;
+        Environment.Tariff.newest().Prices.TierCount = 4;
+        Environment.Tariff.newest().Prices.TieredThresholds = {100, 200, 300, 0};
+        Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
         // Rate 1 (the base) 0.25, rate 2 0.40 from 07:00 to 19:00 every day.
-        Environment.RateCount = 2;
-        Environment.Rates[0].Cost = 0.25;
-        Environment.Rates[1].Cost = 0.4;
-        Environment.Rates[1].StartTime = MakeDateTime(2011, 1, 1, 7);
-        Environment.Rates[1].EndTime = MakeDateTime(2011, 1, 1, 19);
+        Environment.Tariff.newest().Prices.RateCount = 2;
+        Environment.Tariff.newest().Prices.Rates[0].Cost = 0.25;
+        Environment.Tariff.newest().Prices.Rates[1].Cost = 0.4;
+        Environment.Tariff.newest().Prices.Rates[1].StartTime = MakeDateTime(2011, 1, 1, 7);
+        Environment.Tariff.newest().Prices.Rates[1].EndTime = MakeDateTime(2011, 1, 1, 19);
     }
 
     QList<Stored> rows(TStoreTable table, int meter, const std::string& where = "1") const

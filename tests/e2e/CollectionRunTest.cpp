@@ -253,7 +253,7 @@ TEST_F(UnparsableNumber, SkipsTheRecordWithTheExceptionLogLineAndNeverReplacesAS
 using UnparsablePower = E2ETestAt<12>;
 TEST_F(UnparsablePower, KeepsTheMinuteWithItsEnergyOverTheMinuteAsItsPower)
 {
-    Environment.SimpleRate = 0.25;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.25;
     sim.gateway.faults().badNumber = QStringList{T("MINDEMAND1")};
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
     EXPECT_TRUE(home.takeExceptionLog().contains(T("Get minute power raise:'")));
@@ -329,10 +329,10 @@ using TieredFirstRun = E2ETestAt<9>;
 TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNothing)
 {
     // 0.1 a kWh up to 100 kWh in a month, 1.0 above.
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 2;
-    Environment.TieredThresholds = {100, 0, 0, 0};
-    Environment.TieredRates = {0.1, 1.0, 0, 0};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 2;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 1.0, 0, 0};
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
 
     // Each row costs its energy priced from the month's use before it: 0.1 up to 100 kWh,
@@ -391,10 +391,10 @@ TEST_F(TieredFirstRun, PricesEachRowFromItsMonthsStartAndNoYearOfEnergyCostsNoth
 using TieredBands = E2ETestAt<12>;
 TEST_F(TieredBands, AMonthCostsWhatItsDaysCostAndAYearWhatItsMonthsCostAcrossEveryBand)
 {
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {50, 100, 150, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 4;
+    Environment.Tariff.newest().Prices.TieredThresholds = {50, 100, 150, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     ASSERT_EQ(rig.run(Id).outcome, Outcome::Stored);
 
     SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
@@ -423,7 +423,7 @@ using MigratedFile = E2ETestAt<11>;
 TEST_F(MigratedFile, OfTheFirstLayoutCarriesNoLifetimeReadingIntoTheNextRunsFigures)
 {
     // A file the collection of the first layout wrote at this very instant, priced at 0.25.
-    Environment.SimpleRate = 0.25;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.25;
     QDir().mkpath(home.file(T("data")));
     ASSERT_TRUE(QFile::copy(T(KORVEX_SOURCE_DIR "/tests/core/store/data/KoData_unversioned.db"), dbPath()));
     QFile(dbPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -193,8 +193,8 @@ TEST_F(PublishedRun, EveryStateTopicHoldsTheCommittedFigureAndEverySensorHasAVal
     startBroker();
     WriteNetwork(GatewayKeySection(Id), T("Met1_Description"), T("Kitchen"));
     WriteSystemBasic(T("Gateway"), T("CurrencyUnit"), T("POUND"));
-    Environment.TariffMode = Simple;
-    Environment.SimpleRate = 0.25;
+    Environment.Tariff.newest().Prices.Mode = Simple;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.25;
     TestSubscriber subscriber(broker->port());
     MqttPublisher* publisher = attach();
     ASSERT_TRUE(publisher);

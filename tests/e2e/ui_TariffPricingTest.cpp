@@ -48,7 +48,7 @@ protected:
 TEST_F(TariffPricing, RowsStoredAfterASaveFollowTheNewTariff)
 {
     ASSERT_EQ(rig.run(Id).outcome, CollectionResult::Outcome::Stored);
-    ASSERT_EQ(Environment.TariffMode, Simple);
+    ASSERT_EQ(Environment.Tariff.newest().Prices.Mode, Simple);
 
     // Time of use: 0.5 a kWh, 2 from 11:00 to 12:00 every day.
     TfrmTariff tariff(context);
@@ -60,7 +60,7 @@ TEST_F(TariffPricing, RowsStoredAfterASaveFollowTheNewTariff)
     qobject_cast<QTimeEdit*>(find(u"RateStartTime2"_s))->setTime(QTime(11, 0));
     qobject_cast<QTimeEdit*>(find(u"RateEndTime2"_s))->setTime(QTime(12, 0));
     qobject_cast<QPushButton*>(find(u"btnTariffSave"_s))->click();
-    ASSERT_EQ(Environment.TariffMode, TimeOfUse);
+    ASSERT_EQ(Environment.Tariff.newest().Prices.Mode, TimeOfUse);
 
     advance(3600);
     ASSERT_EQ(rig.run(Id).outcome, CollectionResult::Outcome::Stored);

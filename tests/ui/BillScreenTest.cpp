@@ -28,9 +28,9 @@ protected:
     {
         Environment = TEnvironment{};
         Environment.GatewayId = Gw;
-        Environment.SimpleRate = 0.25;
-        Environment.Charges = {0.50, 0, 5};
-        Environment.TariffCalendar.CycleStartDay = 15;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.25;
+        Environment.Tariff.newest().Prices.Charges = {0.50, 0, 5};
+        Environment.Tariff.Calendar.CycleStartDay = 15;
         QList<TCollectData> hours;
         double reading = 100;
         for (int day = 20; day <= 22; ++day)
@@ -133,7 +133,7 @@ TEST_F(BillScreen, TheBillShownIsAlwaysTheOneOfThePeriodChosen)
                                            {u"Total"_s, QString(), QString(), QString(), u"3.15 $"_s}}));
 
     // A bill that cannot be worked out leaves no bill behind to save.
-    Environment.SimpleRate = 1e308;
+    Environment.Tariff.newest().Prices.SimpleRate = 1e308;
     press(u"btnShowBill"_s);
     EXPECT_EQ(messages.take(),
               QStringList{u"the bill's line Energy (10.000 kWh at 1e+308) comes to no amount: a price or an energy is "

@@ -162,7 +162,7 @@ protected:
         now = Now;
         Environment = TEnvironment{};
         Environment.GatewayId = Gw;
-        Environment.SimpleRate = 0.2;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.2;
         ConfigureGateway(Gw, TestAddress(1), 2);
     }
     ~PeriodScreens() override
@@ -233,10 +233,10 @@ TEST_F(PeriodScreens, TheTariffPanelShowsTheModeInForceAlsoWhenShownAgain)
 {
     Fill();
     for (int k = 0; k < 6; ++k) {
-        Environment.Rates[size_t(k)].Name = u"Rate no %1"_s.arg(k + 1);
-        Environment.Rates[size_t(k)].Cost = 0.1 * (k + 1);
+        Environment.Tariff.newest().Prices.Rates[size_t(k)].Name = u"Rate no %1"_s.arg(k + 1);
+        Environment.Tariff.newest().Prices.Rates[size_t(k)].Cost = 0.1 * (k + 1);
     }
-    Environment.TieredRates = {0.11, 0.12, 0.13, 0.14};
+    Environment.Tariff.newest().Prices.TieredRates = {0.11, 0.12, 0.13, 0.14};
     struct Step {
         quint8 mode;
         int tiers, rates;
@@ -256,9 +256,9 @@ TEST_F(PeriodScreens, TheTariffPanelShowsTheModeInForceAlsoWhenShownAgain)
         PeriodViewForm* screen = open(id);
         for (const Step& s : steps) {
             SCOPED_TRACE(s.names.join(u',').toStdString());
-            Environment.TariffMode = s.mode;
-            Environment.TierCount = s.tiers;
-            Environment.RateCount = s.rates;
+            Environment.Tariff.newest().Prices.Mode = s.mode;
+            Environment.Tariff.newest().Prices.TierCount = s.tiers;
+            Environment.Tariff.newest().Prices.RateCount = s.rates;
             window.switchTo(id); // shown again
             const auto count = s.names.size();
             for (int n = 1; n <= 6; ++n) {

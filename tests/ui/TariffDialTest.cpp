@@ -20,9 +20,9 @@ constexpr quint32 Blue = 0xFF0000;
 
 // The saved tariff of the dial's worked example: the base rate green, rate 2 red from
 // 07:00 to 09:00, rate 3 with an empty slice at midnight.
-TEnvironment TwoRates()
+TTariffPrices TwoRates()
 {
-    TEnvironment e;
+    TTariffPrices e;
     e.RateCount = 3;
     for (TTariffRateRecord& r : e.Rates) {
         r.Color = Green;
@@ -35,7 +35,7 @@ TEnvironment TwoRates()
     return e;
 }
 
-QImage Dial(const TEnvironment& tariff)
+QImage Dial(const TTariffPrices& tariff)
 {
     QImage surface(200, 200, QImage::Format_ARGB32_Premultiplied);
     DrawDial(surface, tariff);
@@ -100,7 +100,7 @@ TEST(TariffDial, OnlyRatesInUseWithASliceThatCoversTimeAreDrawn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TEnvironment e = TwoRates();
+        TTariffPrices e = TwoRates();
         e.RateCount = c.rateCount;
         e.Rates[2].StartTime = At(c.start);
         e.Rates[2].EndTime = At(c.end);
@@ -116,7 +116,7 @@ TEST(TariffDial, OnlyRatesInUseWithASliceThatCoversTimeAreDrawn)
 
 TEST(TariffDial, ASliceEndingAtMidnightReachesTheTop)
 {
-    TEnvironment e = TwoRates();
+    TTariffPrices e = TwoRates();
     e.Rates[2].StartTime = At("22:00");
     e.Rates[2].EndTime = At("00:00"); // 24:00
     const QImage dial = Dial(e);
@@ -151,7 +151,7 @@ TEST(TariffDial, APressNamesTheMinuteOfTheDayUnderIt)
 
 TEST(TariffDial, TheRateAtAMinuteIsTheFirstWhoseSliceHoldsIt)
 {
-    TEnvironment e = TwoRates(); // rate 2 from 07:00 to 09:00
+    TTariffPrices e = TwoRates(); // rate 2 from 07:00 to 09:00
     e.RateCount = 5;
     e.Rates[2].StartTime = At("17:30");
     e.Rates[2].EndTime = At("21:00");

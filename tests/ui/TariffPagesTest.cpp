@@ -79,9 +79,9 @@ TEST_F(TariffPages, TheChargesPageRefusesWhatNoBillCanHoldAndSavesTheRest)
     EXPECT_EQ(stored(u"TaxPercent"_s), u"20"_s);
     EXPECT_EQ(stored(u"TierPeriod"_s), u"Day"_s);
     EXPECT_EQ(stored(u"CycleStartDay"_s), u"15"_s);
-    EXPECT_DOUBLE_EQ(Environment.Charges.StandingCharge, 0.45);
-    EXPECT_EQ(Environment.TierPeriod, TiersPerDay);
-    EXPECT_EQ(Environment.TariffCalendar.CycleStartDay, 15);
+    EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.Charges.StandingCharge, 0.45);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.TierPeriod, TiersPerDay);
+    EXPECT_EQ(Environment.Tariff.Calendar.CycleStartDay, 15);
 
     LoadEnvironment();
     reopen();
@@ -192,8 +192,8 @@ TEST_F(TariffPages, HolidaysComeFromACalendarFileOrOneByOneAndAreSavedWithTheirD
     EXPECT_EQ(savedNote(), u"Saved"_s);
     EXPECT_EQ(stored(u"Holidays"_s), u"2026-05-01,2026-12-25"_s);
     EXPECT_EQ(stored(u"HolidayDayType"_s), u"Sat"_s);
-    EXPECT_EQ(Environment.TariffCalendar.Holidays, (QList<QDate>{QDate(2026, 5, 1), QDate(2026, 12, 25)}));
-    EXPECT_EQ(Environment.TariffCalendar.HolidayDayType, int(Qt::Saturday));
+    EXPECT_EQ(Environment.Tariff.Calendar.Holidays, (QList<QDate>{QDate(2026, 5, 1), QDate(2026, 12, 25)}));
+    EXPECT_EQ(Environment.Tariff.Calendar.HolidayDayType, int(Qt::Saturday));
 }
 
 TEST_F(TariffPages, APricesFileIsImportedIntoTheGatewaysDatabaseAndTheDynamicModeSaved)
@@ -221,7 +221,7 @@ TEST_F(TariffPages, APricesFileIsImportedIntoTheGatewaysDatabaseAndTheDynamicMod
     press(u"btnDynamicSave"_s);
     EXPECT_EQ(stored(u"tariffMode"_s), u"3"_s);
     EXPECT_EQ(stored(u"DynamicBaseRate"_s), u"0.25"_s);
-    EXPECT_EQ(Environment.TariffMode, Dynamic);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, Dynamic);
     // The other pages choose no mode.
     showPage(u"tabCharges"_s);
     EXPECT_TRUE(control<QRadioButton>(u"rdoDynamicRate"_s)->isChecked());

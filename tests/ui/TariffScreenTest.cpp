@@ -25,12 +25,12 @@ protected:
     {
         // The saved tariff of a running program: time of use, rate 2 red in the morning.
         LoadEnvironment();
-        Environment.TariffMode = TimeOfUse;
-        Environment.RateCount = 3;
-        Environment.Rates[1].Color = 0x0000FF;
-        Environment.Rates[1].StartTime = At(7);
-        Environment.Rates[1].EndTime = At(9);
-        Environment.Rates[1].Cost = 0.3;
+        Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+        Environment.Tariff.newest().Prices.RateCount = 3;
+        Environment.Tariff.newest().Prices.Rates[1].Color = 0x0000FF;
+        Environment.Tariff.newest().Prices.Rates[1].StartTime = At(7);
+        Environment.Tariff.newest().Prices.Rates[1].EndTime = At(9);
+        Environment.Tariff.newest().Prices.Rates[1].Cost = 0.3;
     }
     TfrmTariff* open() { return screen = SettingsScreenTest::open(new TfrmTariff(context)); }
     // A new screen in place of the shown one, its fields as saved.
@@ -85,7 +85,7 @@ TEST_F(TariffScreen, ModesAndPagesStayInStepAndTheShownPagesModeIsSaved)
         setText(u"edtThreshold%1"_s.arg(k), QString::number(100 * k)); // rising, as tiers must
     press(u"btnTieredSave"_s);
     EXPECT_EQ(savedNote(), u"Saved"_s); // beside the button, without a box
-    EXPECT_EQ(Environment.TariffMode, Tiered);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, Tiered);
     EXPECT_EQ(stored(u"tariffMode"_s), u"1"_s);
     EXPECT_EQ(stored(u"simpleRate"_s), u"0.17"_s);
 }
@@ -120,11 +120,11 @@ TEST_F(TariffScreen, BandAndRateCountsSetThePanelHeightsAndTheRowsBelowAreKept)
     press(u"btnTariffSave"_s);
     EXPECT_EQ(stored(u"tariffRateNums"_s), u"2"_s);
     EXPECT_EQ(stored(u"rateName2"_s), u"Day"_s); // memory holds the name as the file does
-    EXPECT_EQ(Environment.Rates[1].Name, u"Day"_s);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].Name, u"Day"_s);
     EXPECT_EQ(stored(u"rateName5"_s), u"Night 5"_s);
     EXPECT_EQ(stored(u"rateCost6"_s), u"0.06"_s);
-    EXPECT_EQ(Environment.RateCount, 2);
-    EXPECT_EQ(Environment.Rates[3].Name, u"Night 4"_s);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.RateCount, 2);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[3].Name, u"Night 4"_s);
     // Back to 6: the rows are there as they were.
     spin(u"spinTariffNums"_s)->setValue(6);
     EXPECT_EQ(edit(u"RateCost3"_s)->text(), u"0.03"_s);
@@ -188,7 +188,9 @@ TEST_F(TariffScreen, ASliceSavedToMidnightIsStoredAsMidnightAndPricesTheLastMinu
     EXPECT_TRUE(messages.take().isEmpty());
     EXPECT_EQ(stored(u"RateStartTime3"_s), u"22:00:00"_s);
     EXPECT_EQ(stored(u"RateEndTime3"_s), u"00:00:00"_s);
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 23, 59)), 3);
+    EXPECT_EQ(TariffRateIndexAt(Environment.Tariff.newest().Prices, Environment.Tariff.Calendar,
+                                MakeDateTime(2011, 3, 14, 23, 59)),
+              3);
     // Shown again as it was saved.
     reopen();
     EXPECT_EQ(picker(u"RateEndTime3"_s)->text(), u"24:00"_s);
@@ -231,7 +233,7 @@ TEST_F(TariffScreen, ColourBoxesTakeAChosenColourButNotBlackAndDayCellsToggle)
     EXPECT_EQ(stored(u"rateColor2"_s), u"10,20,30"_s);
     EXPECT_EQ(stored(u"RateSat2"_s), u"false"_s);
     EXPECT_EQ(stored(u"RateSun2"_s), u"true"_s);
-    EXPECT_FALSE(Environment.Rates[1].Sat);
+    EXPECT_FALSE(Environment.Tariff.newest().Prices.Rates[1].Sat);
 }
 
 TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
@@ -266,8 +268,8 @@ TEST_F(TariffScreen, ABadPriceOrAnOverlapChangesNeitherFileNorMemoryNorDial)
         press(u"btnTariffSave"_s);
         EXPECT_EQ(messages.take(), QStringList{c.message});
         EXPECT_EQ(systemBasic(), file);
-        EXPECT_EQ(Environment.Rates[2].Cost, 0.0);
-        EXPECT_EQ(Environment.Rates[1].Cost, 0.3);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[2].Cost, 0.0);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].Cost, 0.3);
         EXPECT_EQ(dialPixel(67.5), before);
     }
 }
@@ -319,7 +321,7 @@ TEST_F(TariffScreen, ABadValueOutOfSightIsNamedShownAndFocused)
             EXPECT_EQ(spin(QString::fromLatin1(c.spin))->value(), c.hidden);
         }
         EXPECT_EQ(systemBasic(), file);
-        EXPECT_EQ(Environment.TariffMode, TimeOfUse);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, TimeOfUse);
     }
 }
 
@@ -339,8 +341,8 @@ TEST_F(TariffScreen, ASaveWritesTheTariffKeysAndTheDialShowsTheNewSlices)
     EXPECT_TRUE(changed.contains(u"tariff/rateendtime2=20:00:00"_s));
     EXPECT_TRUE(changed.contains(u"tariff/ratecost2=0.45"_s));
     EXPECT_TRUE(changed.contains(u"tariff/tariffmode=2"_s));
-    EXPECT_EQ(Environment.Rates[1].StartTime.time(), QTime(17, 0));
-    EXPECT_EQ(Environment.Rates[1].Cost, 0.45);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].StartTime.time(), QTime(17, 0));
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].Cost, 0.45);
 
     // 18:30 is −97.5°: red now; 08:00's side is the base colour again.
     EXPECT_EQ(dialPixel(-97.5), QColor(255, 0, 0));
@@ -375,8 +377,8 @@ TEST_F(TariffScreen, TheCurrencyPicturesFollowTheUnit)
 // row on the tariff page, and the line under the dial names it. The mode to save stays.
 TEST_F(TariffScreen, APressOnTheDialSelectsTheRateOfItsSlice)
 {
-    Environment.Rates[2].StartTime = At(22); // to the midnight that ends the day
-    Environment.Rates[2].EndTime = At(0);
+    Environment.Tariff.newest().Prices.Rates[2].StartTime = At(22); // to the midnight that ends the day
+    Environment.Tariff.newest().Prices.Rates[2].EndTime = At(0);
     open();
     QTest::mouseClick(radio(u"rdoSimpleRate"_s), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window)); // for the focus
@@ -467,13 +469,13 @@ TEST_F(TariffScreen, ThresholdsThatDoNotRiseAreRefusedNamingTheRow)
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.take().isEmpty());
             EXPECT_EQ(stored(u"TieredThreshold2"_s), QString::fromUtf16(c.thresholds[1]));
-            EXPECT_EQ(Environment.TariffMode, c.mode);
+            EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, c.mode);
             continue;
         }
         EXPECT_EQ(messages.take(), QStringList{c.message});
         EXPECT_TRUE(focused(QString::fromUtf16(c.focus)));
         EXPECT_EQ(systemBasic(), file);
-        EXPECT_EQ(Environment.TariffMode, TimeOfUse);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, TimeOfUse);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/common/Settings.h"
 #include "core/link/ReplyTable.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/tariff/TariffRules.h"
 
 namespace korvex {
 
@@ -376,7 +377,11 @@ void CollectionEngine::store()
     result.timedOutSteps = m_timedOut;
     result.refusedRecords = m_buffers.RefusedRecords;
     result.latestAllowed = m_buffers.LatestAllowed;
-    result.stored = StoreCollected(m_buffers);
+    result.stored = StoreCollected(m_buffers, CurrentTariff());
+    // The rows are committed: the process counts from them even when Network.ini could not
+    // keep the time, which would otherwise make every run ask for all.
+    if (!result.stored.lastUpdateTime.isEmpty() && Environment.GatewayId == m_buffers.GatewayId)
+        Environment.LastUpdateTime = result.stored.lastUpdateTime;
     const bool failed = !result.stored.error.isEmpty();
     if (failed) {
         result.outcome = CollectionResult::Outcome::StoreFailed;

@@ -4,7 +4,6 @@
 #include "core/collect/StoredNewest.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include "core/common/Logging.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
@@ -98,7 +97,8 @@ TCollectData MeterRow(const QString& gatewayId, const QString& meter, qint64 at,
 // Stores in one transaction what came for one meter: each kind on its own, nothing
 // made up for a kind that did not come. False when it has nothing to store. What is
 // left for the next run is put in `waiting`.
-bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, TMetData& waiting, QSet<QString>& minuteDays)
+bool StoreMeter(CollectBuffers& b, const TTariff& tariff, int n, std::array<int, 7>& rows, TMetData& waiting,
+                QSet<QString>& minuteDays)
 {
     const QString& gatewayId = b.GatewayId;
     const QString meter = QString::number(n);
@@ -145,11 +145,11 @@ bool StoreMeter(CollectBuffers& b, int n, std::array<int, 7>& rows, TMetData& wa
     const qsizetype secondRows = met.SecondRows.size();
     StoreAtomicScope meterRows(gatewayId);
     StoreSecondRows(std::move(met.SecondRows));
-    StoreMinuteRows(met.MinuteRows, &met);
-    StoreHourRows(met.HourRows, &met);
-    StoreDayRows(met.DayRows, &met);
-    StoreMonthRows(met.MonthRows);
-    StoreYearRows(met.YearRows);
+    StoreMinuteRows(tariff, met.MinuteRows, &met);
+    StoreHourRows(tariff, met.HourRows, &met);
+    StoreDayRows(tariff, met.DayRows, &met);
+    StoreMonthRows(tariff, met.MonthRows);
+    StoreYearRows(tariff, met.YearRows);
     RollUpPeriods(gatewayId, meter, b.LatestAllowed);
     RollUpWeeks(gatewayId, meter, b.LatestAllowed);
     meterRows.commit();
@@ -242,13 +242,9 @@ void FillLateTemperatures(const CollectBuffers& b)
         FillPeriodTemperatures(b.GatewayId, it.key(), it->first, it->second);
 }
 
-// The rows are committed: the process counts from them even when the file cannot keep
-// the time (no write permission bits), which would otherwise make every run ask for all.
-// Empty, or why the file could not keep it.
+// Empty, or why the file could not keep it (no write permission bits).
 QString SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 {
-    if (Environment.GatewayId == gatewayId)
-        Environment.LastUpdateTime = time;
     try {
         settings::LastUpdateTime(gatewayId).write(time);
         return QString();
@@ -261,7 +257,7 @@ QString SaveLastUpdateTime(const QString& gatewayId, const QString& time)
 
 } // namespace
 
-StoreOutcome StoreCollected(CollectBuffers& b)
+StoreOutcome StoreCollected(CollectBuffers& b, const TTariff& tariff)
 {
     StoreOutcome out;
     QMap<int, TMetData> written;
@@ -282,7 +278,7 @@ StoreOutcome StoreCollected(CollectBuffers& b)
             FillLateTemperatures(b);
             for (int n = 1; n <= b.MetData.size(); ++n) {
                 TMetData waiting;
-                if (StoreMeter(b, n, rows, waiting, minuteDays)) {
+                if (StoreMeter(b, tariff, n, rows, waiting, minuteDays)) {
                     written.insert(n, waiting);
                 } else {
                     b.MetData[n - 1] = waiting;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/collect/CollectBuffers.h"
+#include "core/common/TariffTypes.h"
 #include "core/store/StoreTables.h"
 #include <array>
 
@@ -18,7 +19,7 @@ struct StoreOutcome {
     int rowsOf(TStoreTable table) const { return rows[size_t(table)]; }
 };
 
-// Hands each meter's buffers to the store, meter by meter. Only what the gateway sent
+// Hands each meter's buffers to the store, meter by meter, priced with the tariff. Only what the gateway sent
 // is stored: each kind that came (seconds and minute readings joined to the power of
 // the same instant), nothing for a kind that did not; a reading or power without its
 // partner waits in the buffers for a later run. A meter is written whole or not at
@@ -26,9 +27,9 @@ struct StoreOutcome {
 // the buffers of that meter and of the meters after it stay for the next run; a
 // failing commit of the run keeps every meter's buffers. After a complete pass
 // LastUpdateTime becomes the newest stored minute not later than the buffers'
-// LatestAllowed, in Environment (for the selected gateway) and in Network.ini, once
-// the rows are committed; a Network.ini that cannot be written keeps the old one, and
-// the next run of the process counts from Environment's all the same.
-StoreOutcome StoreCollected(CollectBuffers& buffers);
+// LatestAllowed, in Network.ini and in the outcome, once the rows are committed; a
+// Network.ini that cannot be written keeps the old one (the engine keeps the new one in
+// Environment, and the next run of the process counts from it all the same).
+StoreOutcome StoreCollected(CollectBuffers& buffers, const TTariff& tariff);
 
 } // namespace korvex

@@ -17,22 +17,13 @@ void LoadEnvironment()
     // Zero or less would collect on every tick.
     Environment.CollectInterval = settings::CollectDataInterval().read();
 
-    const TTariffPrices newest = ReadTariffPrices(settings::TariffSection);
-    Environment.TariffMode = newest.Mode;
-    Environment.SimpleRate = newest.SimpleRate;
-    Environment.TierCount = newest.TierCount;
-    Environment.TieredRates = newest.TieredRates;
-    Environment.TieredThresholds = newest.TieredThresholds;
-    Environment.RateCount = newest.RateCount;
-    Environment.Rates = newest.Rates;
-    Environment.TierPeriod = newest.TierPeriod;
-    Environment.DynamicBaseRate = newest.DynamicBaseRate;
-    Environment.Charges = newest.Charges;
-    Environment.TariffValidFrom = settings::TariffValidFrom().read();
-    Environment.OlderTariffVersions = ReadOlderTariffVersions();
-    Environment.TariffCalendar.Holidays = settings::Holidays().read();
-    Environment.TariffCalendar.HolidayDayType = settings::HolidayDayType().read();
-    Environment.TariffCalendar.CycleStartDay = std::clamp(settings::CycleStartDay().read(), 1, MaxCycleStartDay);
+    TTariff tariff;
+    tariff.Versions = ReadOlderTariffVersions();
+    tariff.Versions << TTariffVersion{settings::TariffValidFrom().read(), ReadTariffPrices(settings::TariffSection)};
+    tariff.Calendar.Holidays = settings::Holidays().read();
+    tariff.Calendar.HolidayDayType = settings::HolidayDayType().read();
+    tariff.Calendar.CycleStartDay = std::clamp(settings::CycleStartDay().read(), 1, MaxCycleStartDay);
+    Environment.Tariff = tariff;
 }
 
 TTariffPrices ReadTariffPrices(const QString& section)

@@ -7,7 +7,8 @@
 
 namespace korvex {
 
-// The in-memory settings record.
+// The in-memory settings record: the screens, the collection engine and korvex-collect
+// read it and hand what a core function needs (the tariff, the gateway) to it.
 struct TEnvironment {
     QString GatewaySection;
     QString GatewayId;
@@ -17,20 +18,8 @@ struct TEnvironment {
     QString Email;
     bool SendToEmail = false;
     qint32 CollectInterval = 1;
-    quint8 TariffMode = Simple;
-    double SimpleRate = 0.0;
-    qint32 TierCount = 4;
-    std::array<double, 4> TieredRates{};
-    std::array<double, 4> TieredThresholds{};
-    qint32 RateCount = 3;
-    std::array<TTariffRateRecord, 6> Rates{};
-    // The rest of the newest tariff version, and the versions before it.
-    quint8 TierPeriod = TiersPerMonth;
-    double DynamicBaseRate = 0.0;
-    TTariffCharges Charges;
-    QDate TariffValidFrom;                     // null: since ever
-    QList<TTariffVersion> OlderTariffVersions; // oldest first
-    TTariffCalendar TariffCalendar;
+    // The versions, the newest last (what the tariff screen edits), and the calendar.
+    TTariff Tariff{.Versions = {TTariffVersion{}}, .Calendar = {}};
     QString LastUpdateTime;
 };
 

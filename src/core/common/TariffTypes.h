@@ -1,8 +1,8 @@
 #pragma once
 // The tariff as values: what one version of it says (its energy prices and the charges
 // beside them), its versions by date, and the calendar it is read with (holidays, the
-// billing cycle). Pricing takes a TTariff passed in; Environment holds the newest
-// version's fields and the rest, and CurrentTariff (core/tariff) makes one of them.
+// billing cycle). Pricing takes a TTariff passed in; Environment holds the one read
+// from the settings.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -89,6 +89,9 @@ struct TTariff {
     int versionIndexOn(const QDate& day) const;
     const TTariffVersion& versionOn(const QDate& day) const { return Versions[versionIndexOn(day)]; }
     const TTariffPrices& pricesOn(const QDate& day) const { return versionOn(day).Prices; }
+    // The newest version, the one the tariff screen edits.
+    TTariffVersion& newest() { return Versions.last(); }
+    const TTariffVersion& newest() const { return Versions.last(); }
     // True when another version starts on a day after first and not after last.
     bool changesAfter(const QDate& first, const QDate& last) const;
 };

@@ -29,7 +29,8 @@ void LogFailure(const char* operation, TDataResolution resolution, const std::ex
 
 } // namespace
 
-std::optional<TDataDeletion> PlanDataDeletion(TDataResolution resolution, const QDate& from, const QDate& to)
+std::optional<TDataDeletion> PlanDataDeletion(const QString& gatewayId, TDataResolution resolution, const QDate& from,
+                                              const QDate& to)
 {
     const int kind = static_cast<int>(resolution);
     const Moments range = DayBounds(from, to);
@@ -37,10 +38,11 @@ std::optional<TDataDeletion> PlanDataDeletion(TDataResolution resolution, const 
     plan.first = DataTimeText(resolution, RangePeriodStart(kind, range.from));
     plan.last = DataTimeText(resolution, RangePeriodStart(kind, range.to));
     try {
-        plan.rows = CountRange(kind, range.to, range.from);
-        plan.comesBack = plan.rows > 0
-                         && (RangeHoldsNewestRow(kind, range.to, range.from)
-                             || (resolution == TDataResolution::Week && RangeWeeksHoldDays(range.to, range.from)));
+        plan.rows = CountRange(gatewayId, kind, range.to, range.from);
+        plan.comesBack =
+            plan.rows > 0
+            && (RangeHoldsNewestRow(gatewayId, kind, range.to, range.from)
+                || (resolution == TDataResolution::Week && RangeWeeksHoldDays(gatewayId, range.to, range.from)));
     } catch (const std::exception& e) {
         LogFailure("CountRange", resolution, e);
         return std::nullopt;
@@ -48,11 +50,11 @@ std::optional<TDataDeletion> PlanDataDeletion(TDataResolution resolution, const 
     return plan;
 }
 
-bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to)
+bool DeleteDataRange(const QString& gatewayId, TDataResolution resolution, const QDate& from, const QDate& to)
 {
     const Moments range = DayBounds(from, to);
     try {
-        DeleteRange(static_cast<int>(resolution), range.to, range.from);
+        DeleteRange(gatewayId, static_cast<int>(resolution), range.to, range.from);
         return true;
     } catch (const std::exception& e) {
         LogFailure("DeleteRange", resolution, e);

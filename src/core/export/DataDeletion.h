@@ -5,11 +5,9 @@
 
 namespace korvex {
 
-// The data screen's delete: the resolution's rows of the selected gateway
-// (Environment.GatewayId) whose period lies from the one of `from` to the one of `to`,
-// both included, for every meter. The dates are read as the screen shows them: minutes
-// and hours from the start of the first day to the end of the last, weeks (from Sunday),
-// months and years whole. Nothing when to is before from.
+// The data screen's delete: the resolution's rows of the gateway whose period lies from the one of `from` to the one of
+// `to`, both included, for every meter. The dates are read as the screen shows them: minutes and hours from the start
+// of the first day to the end of the last, weeks (from Sunday), months and years whole. Nothing when to is before from.
 
 // What such a delete would remove.
 struct TDataDeletion {
@@ -25,9 +23,10 @@ struct TDataDeletion {
 };
 
 // Nothing, with one exception-log line, when the store fails.
-std::optional<TDataDeletion> PlanDataDeletion(TDataResolution resolution, const QDate& from, const QDate& to);
+std::optional<TDataDeletion> PlanDataDeletion(const QString& gatewayId, TDataResolution resolution, const QDate& from,
+                                              const QDate& to);
 
 // False, with one exception-log line, when the store fails.
-bool DeleteDataRange(TDataResolution resolution, const QDate& from, const QDate& to);
+bool DeleteDataRange(const QString& gatewayId, TDataResolution resolution, const QDate& from, const QDate& to);
 
 } // namespace korvex

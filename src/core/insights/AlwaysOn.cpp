@@ -1,7 +1,6 @@
 #include "core/insights/AlwaysOn.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include "core/common/Statistics.h"
 #include "core/store/DayFigures.h"
 #include "core/store/DynamicPriceTable.h"
@@ -16,13 +15,17 @@ namespace {
 constexpr double HoursOfYear = 365.0 * 24.0;
 
 // The mean price of a kWh drawn evenly through a week, minute by minute.
-double WeekAveragePrice()
+double WeekAveragePrice(const TTariff& tariff)
 {
     const QDateTime sunday = MakeDateTime(2011, 4, 24); // any week: only weekday and time count
+    const TTariffPrices& prices = tariff.newest().Prices;
     double sum = 0.0;
     constexpr int Minutes = 7 * 24 * 60;
     for (int m = 0; m < Minutes; ++m)
-        sum += Environment.Rates[static_cast<std::size_t>(TariffRateIndexAt(sunday.addSecs(60LL * m)) - 1)].Cost;
+        sum += prices
+                   .Rates[static_cast<std::size_t>(TariffRateIndexAt(prices, tariff.Calendar, sunday.addSecs(60LL * m))
+                                                   - 1)]
+                   .Cost;
     return sum / Minutes;
 }
 
@@ -47,24 +50,24 @@ std::optional<double> AverageMonth(const QString& gatewayId, const QString& mete
 
 // The mean price of a kWh drawn evenly through the year up to the end of the last
 // imported price, a minute without one at the base rate.
-double DynamicYearAveragePrice(const QString& gatewayId)
+double DynamicYearAveragePrice(const TTariffPrices& prices, const QString& gatewayId)
 {
     const TPriceImport stored = StoredDynamicPrices(gatewayId);
     if (stored.Prices == 0)
-        return Environment.DynamicBaseRate;
+        return prices.DynamicBaseRate;
     const QDateTime end = stored.Last.addSecs(60LL * stored.Minutes);
     const QDateTime start = end.addDays(-365);
     constexpr double Minutes = 365.0 * 24 * 60;
     double priced = 0.0, covered = 0.0;
-    const TDynamicPrices prices = ReadDynamicPrices(gatewayId, start, end);
-    for (const TDynamicPrice& price : prices.prices()) {
+    const TDynamicPrices imported = ReadDynamicPrices(gatewayId, start, end);
+    for (const TDynamicPrice& price : imported.prices()) {
         const QDateTime from = std::max(price.Start, start);
         const QDateTime to = std::min(price.Start.addSecs(60LL * price.Minutes), end);
         const double minutes = std::max<qint64>(0, from.secsTo(to)) / 60.0;
         priced += price.Price * minutes;
         covered += minutes;
     }
-    return (priced + Environment.DynamicBaseRate * std::max(0.0, Minutes - covered)) / Minutes;
+    return (priced + prices.DynamicBaseRate * std::max(0.0, Minutes - covered)) / Minutes;
 }
 
 } // namespace
@@ -114,32 +117,33 @@ QList<TMonthAlwaysOn> AlwaysOnByMonth(const QString& gatewayId, const QString& m
     return months;
 }
 
-double AlwaysOnYearlyCost(double power, const QString& gatewayId, const QString& meter)
+double AlwaysOnYearlyCost(double power, const TTariff& tariff, const QString& gatewayId, const QString& meter)
 {
+    const TTariffPrices& prices = tariff.newest().Prices;
     const double yearly = power * HoursOfYear;
     double energy = 0.0;
-    switch (Environment.TariffMode) {
+    switch (prices.Mode) {
     case Simple:
-        energy = yearly * Environment.SimpleRate;
+        energy = yearly * prices.SimpleRate;
         break;
     case Tiered: {
         // Tiers of the day count a day's share of the meter's average month.
-        const double periods = Environment.TierPeriod == TiersPerDay ? 365.0 : 12.0;
+        const double periods = prices.TierPeriod == TiersPerDay ? 365.0 : 12.0;
         const double share = yearly / periods;
         const std::optional<double> month = AverageMonth(gatewayId, meter);
         const double typical = std::max(month ? *month * 12.0 / periods : share, share);
-        energy = TieredCost(typical, share) * periods;
+        energy = TieredCost(prices, typical, share) * periods;
         break;
     }
     case Dynamic:
-        energy = yearly * DynamicYearAveragePrice(gatewayId);
+        energy = yearly * DynamicYearAveragePrice(prices, gatewayId);
         break;
     default: // as the store prices a mode it does not know
-        energy = yearly * WeekAveragePrice();
+        energy = yearly * WeekAveragePrice(tariff);
         break;
     }
     // The bill adds the levy to each kWh drawn and the tax to both.
-    const TTariffCharges& charges = Environment.Charges;
+    const TTariffCharges& charges = prices.Charges;
     return (energy + yearly * charges.LevyPerKWh) * (1.0 + charges.TaxPercent / 100.0);
 }
 

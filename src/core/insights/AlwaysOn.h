@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -37,14 +38,14 @@ struct TMonthAlwaysOn {
 QList<TMonthAlwaysOn> AlwaysOnByMonth(const QString& gatewayId, const QString& meter, const QDateTime& firstMonth,
                                       const QDateTime& lastMonth);
 
-// What `power` kW drawn day and night costs in a year of 365 days at the tariff of
-// Environment, as the bill prices the meter's kWh now: the simple rate; under time of
+// What `power` kW drawn day and night costs in a year of 365 days at the newest version
+// of the tariff, as the bill prices the meter's kWh now: the simple rate; under time of
 // use the rates of a week's hours, each for its share of the week; under tiers the
 // always-on's kWh of a month (or of a day, with daily tiers) are the last of the meter's
 // average month or day (the months of the last year that it has, or the always-on's
 // alone), so what they cost is what leaving them out would save; under dynamic prices
 // their mean over the year up to the last imported one, the base rate where there is
 // none. The levy per kWh is added, and the tax on both; the standing charge is not.
-double AlwaysOnYearlyCost(double power, const QString& gatewayId, const QString& meter);
+double AlwaysOnYearlyCost(double power, const TTariff& tariff, const QString& gatewayId, const QString& meter);
 
 } // namespace korvex

@@ -189,7 +189,7 @@ TComparedPart SumOver(const TComparedSource& source, const TShownSpan& span)
         return part;
     LocalTimes clock;
     part.Seconds = LocalSeconds(clock, span.First, span.End);
-    const double co2Factor = source.Measure == TComparedMeasure::Carbon ? CheckedCo2Factor() : 0.0;
+    const double co2Factor = source.Measure == TComparedMeasure::Carbon ? CheckedCo2Factor(source.Co2Factor) : 0.0;
     for (const TileRun& run : Tiles(span.First, span.End)) {
         QHash<QString, std::optional<double>> values;
         for (const TCollectData& row : RowsOf(source, run))
@@ -235,7 +235,7 @@ TComparison ComparePeriods(const TComparedSource& source, TPeriod period, const 
 QList<TYearMonths> StoredYearsByMonth(const TComparedSource& source)
 {
     const TileRun everything{TStoreTable::MonthData, MakeDateTime(1, 1, 1), MakeDateTime(9999, 12, 1), {}};
-    const double co2Factor = source.Measure == TComparedMeasure::Carbon ? CheckedCo2Factor() : 0.0;
+    const double co2Factor = source.Measure == TComparedMeasure::Carbon ? CheckedCo2Factor(source.Co2Factor) : 0.0;
     QList<TYearMonths> years;
     for (const TCollectData& row : RowsOf(source, everything)) {
         const std::optional<QDateTime> t = StoredTime(row.CollectTime);

@@ -16,12 +16,13 @@ enum class TCompareWith { PreviousPeriod, YearBefore };
 enum class TComparedMeasure {
     Energy, // the net energy of all meters (NetTotals), or one meter's own energy
     Cost,   // the load meters' cost
-    Carbon, // the load meters' energy × Co2Factor of Environment
+    Carbon, // the load meters' energy × the source's CO2 factor
 };
 struct TComparedSource {
     QString GatewayId;
     TComparedMeasure Measure = TComparedMeasure::Energy;
-    QString Meter; // of the energy only; empty: all meters
+    QString Meter;          // of the energy only; empty: all meters
+    double Co2Factor = 0.0; // of the carbon only, kg CO2 per kWh
 };
 
 // The period compared with the one a chart shows (PeriodSpan): the one just before, or the same one a year before (the

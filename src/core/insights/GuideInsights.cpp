@@ -1,6 +1,5 @@
 #include "core/insights/GuideInsights.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/store/PeriodQueries.h"
@@ -53,7 +52,7 @@ TGuideAlwaysOn GuideAlwaysOnLine(const QString& meterName, const TAlwaysOn& now,
     return line;
 }
 
-QList<TGuideAlwaysOn> GuideAlwaysOn(const QString& gatewayId)
+QList<TGuideAlwaysOn> GuideAlwaysOn(const QString& gatewayId, const TTariff& tariff, const QString& currencySign)
 {
     QList<TGuideAlwaysOn> lines;
     for (int n = 1; n <= MeterCount(gatewayId); ++n) {
@@ -66,11 +65,11 @@ QList<TGuideAlwaysOn> GuideAlwaysOn(const QString& gatewayId)
             const QDateTime month = MakeDateTime(last->date().year(), last->date().month(), 1);
             months = AlwaysOnByMonth(gatewayId, meter, month.addMonths(1 - AlwaysOnTrendMonths), month);
         }
-        const double cost = now.Power ? AlwaysOnYearlyCost(*now.Power, gatewayId, meter) : 0.0;
+        const double cost = now.Power ? AlwaysOnYearlyCost(*now.Power, tariff, gatewayId, meter) : 0.0;
         const QString name = QStringLiteral("Met%1").arg(n);
         const QString description = settings::MetDescription(gatewayId, n).read().trimmed();
         lines << GuideAlwaysOnLine(description.isEmpty() || description == name ? name : name + u' ' + description, now,
-                                   months, cost, Environment.CurrencySign);
+                                   months, cost, currencySign);
     }
     return lines;
 }

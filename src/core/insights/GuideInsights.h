@@ -24,7 +24,7 @@ struct TGuideAlwaysOn {
 // One line per load meter; a text of AlwaysOn and AlwaysOnByMonth as the guide shows it.
 TGuideAlwaysOn GuideAlwaysOnLine(const QString& meterName, const TAlwaysOn& now, const QList<TMonthAlwaysOn>& months,
                                  double yearlyCost, const QString& currencySign);
-QList<TGuideAlwaysOn> GuideAlwaysOn(const QString& gatewayId);
+QList<TGuideAlwaysOn> GuideAlwaysOn(const QString& gatewayId, const TTariff& tariff, const QString& currencySign);
 
 // The solar over the guide's range, where a meter generates.
 struct TGuideSolar {

@@ -141,20 +141,20 @@ QString CurrencyCode(const QString& currencyUnit)
     return unit;
 }
 
-MqttMessages DiscoveryConfigs(const MqttSettings& settings, const QString& gatewayId)
+MqttMessages DiscoveryConfigs(const MqttSettings& settings, const QString& gatewayId, const TTariff& tariff)
 {
     const QString currency = CurrencyCode(settings::CurrencyUnit().read());
     MqttMessages messages;
-    const QList<Sensor> sensors = GatewaySensors(gatewayId);
+    const QList<Sensor> sensors = GatewaySensors(gatewayId, tariff);
     for (const Sensor& sensor : sensors)
         messages.append({ConfigTopic(settings, gatewayId, sensor), Config(settings, gatewayId, sensor, currency)});
     return messages;
 }
 
-MqttMessages RemovalMessages(const MqttSettings& settings, const QString& gatewayId)
+MqttMessages RemovalMessages(const MqttSettings& settings, const QString& gatewayId, const TTariff& tariff)
 {
     MqttMessages messages;
-    const QList<Sensor> gone = GoneSensors(gatewayId);
+    const QList<Sensor> gone = GoneSensors(gatewayId, tariff);
     for (const Sensor& sensor : gone) {
         if (settings.Discovery)
             messages.append({ConfigTopic(settings, gatewayId, sensor), QByteArray()});

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include "core/publish/MqttMessage.h"
 #include "core/publish/MqttSettings.h"
 
@@ -10,12 +11,12 @@ namespace korvex {
 // '_' and '.' escaped, so that no two gateways meet). Each meter is a device
 // of its own (named by its description, model ZQ52G) reached through the gateway's
 // device, which holds the gateway's own sensors. Each config names Korvex as its origin.
-MqttMessages DiscoveryConfigs(const MqttSettings& settings, const QString& gatewayId);
+MqttMessages DiscoveryConfigs(const MqttSettings& settings, const QString& gatewayId, const TTariff& tariff);
 
 // The empty retained message, which makes the broker forget a topic and Home Assistant
 // remove a sensor, for the config (when discovery is on) and the state of every sensor
 // the gateway may once have published and does not now (GoneSensors).
-MqttMessages RemovalMessages(const MqttSettings& settings, const QString& gatewayId);
+MqttMessages RemovalMessages(const MqttSettings& settings, const QString& gatewayId, const TTariff& tariff);
 
 // Seconds after which a power that no new sample replaced shows as unavailable: two
 // runs missed, and the five minutes a run may take at most, rounded up.

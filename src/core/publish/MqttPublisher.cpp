@@ -6,6 +6,7 @@
 #include "core/publish/Sensors.h"
 #include "core/publish/StateMessages.h"
 #include "core/store/DatabaseFiles.h"
+#include "core/tariff/TariffRules.h"
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -137,7 +138,7 @@ void MqttPublisher::openSession(const QString& gatewayId)
 MqttMessages MqttPublisher::configUpdate(bool all)
 {
     MqttMessages batch;
-    const MqttMessages removals = RemovalMessages(m_settings, m_gatewayId);
+    const MqttMessages removals = RemovalMessages(m_settings, m_gatewayId, CurrentTariff());
     for (const MqttMessage& removal : removals) {
         if (all || !m_removals.contains(removal))
             batch.append(removal);
@@ -145,7 +146,7 @@ MqttMessages MqttPublisher::configUpdate(bool all)
     m_removals = removals;
     if (!m_settings.Discovery)
         return batch;
-    const MqttMessages configs = DiscoveryConfigs(m_settings, m_gatewayId);
+    const MqttMessages configs = DiscoveryConfigs(m_settings, m_gatewayId, CurrentTariff());
     for (const MqttMessage& config : configs) {
         if (all || !m_configs.contains(config))
             batch.append(config);
@@ -156,7 +157,7 @@ MqttMessages MqttPublisher::configUpdate(bool all)
 
 MqttMessages MqttPublisher::stateUpdate()
 {
-    return StateMessages(m_settings.TopicPrefix, m_gatewayId, m_figures);
+    return StateMessages(m_settings.TopicPrefix, m_gatewayId, CurrentTariff(), m_figures);
 }
 
 MqttMessages MqttPublisher::answeredChanged(bool answered)

@@ -1,5 +1,4 @@
 #include "core/publish/Sensors.h"
-#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include <iterator>
@@ -94,9 +93,9 @@ QStringList AlertEventTypes()
     return {QStringLiteral("always_on_high"), QStringLiteral("day_energy_high"), QStringLiteral("no_data")};
 }
 
-bool HasOnePrice(const QString& gatewayId)
+bool HasOnePrice(const QString& gatewayId, const TTariff& tariff)
 {
-    if (Environment.TariffMode != Tiered)
+    if (tariff.newest().Prices.Mode != Tiered)
         return true;
     int loadMeters = 0;
     const int meters = MeterCount(gatewayId);
@@ -105,7 +104,7 @@ bool HasOnePrice(const QString& gatewayId)
     return loadMeters == 1;
 }
 
-QList<Sensor> GatewaySensors(const QString& gatewayId)
+QList<Sensor> GatewaySensors(const QString& gatewayId, const TTariff& tariff)
 {
     QList<Sensor> sensors;
     const QStringList descriptions = ListMeterDescriptions(gatewayId);
@@ -116,7 +115,7 @@ QList<Sensor> GatewaySensors(const QString& gatewayId)
     }
     for (Quantity q : GatewayQuantities)
         sensors.append({q, 0, false, QString()});
-    if (HasOnePrice(gatewayId))
+    if (HasOnePrice(gatewayId, tariff))
         sensors.append({Quantity::Price, 0, false, QString()});
     if (HasGenerationMeter(gatewayId)) {
         for (Quantity q : GridQuantities)
@@ -127,7 +126,7 @@ QList<Sensor> GatewaySensors(const QString& gatewayId)
     return sensors;
 }
 
-QList<Sensor> GoneSensors(const QString& gatewayId)
+QList<Sensor> GoneSensors(const QString& gatewayId, const TTariff& tariff)
 {
     QList<Sensor> everything;
     for (int n = 1; n <= MaxMeters; ++n) {
@@ -138,7 +137,7 @@ QList<Sensor> GoneSensors(const QString& gatewayId)
     for (size_t i = size_t(Quantity::LoadPower); i < std::size(Quantities); ++i)
         everything.append({Quantity(i), 0, false, QString()});
 
-    const QList<Sensor> now = GatewaySensors(gatewayId);
+    const QList<Sensor> now = GatewaySensors(gatewayId, tariff);
     QList<Sensor> gone;
     for (const Sensor& s : std::as_const(everything)) {
         if (std::none_of(now.cbegin(), now.cend(), [&s](const Sensor& n) { return SameSensor(n, s); }))

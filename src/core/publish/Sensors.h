@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include <QList>
 #include <QString>
 
@@ -55,11 +56,11 @@ struct Sensor {
 // when a generation meter is configured, today's grid import, export and house energy
 // and what of the generation the house used itself (kWh, % of the generation, % of the
 // load); and the alerts' event when an alert is switched on.
-QList<Sensor> GatewaySensors(const QString& gatewayId);
+QList<Sensor> GatewaySensors(const QString& gatewayId, const TTariff& tariff);
 // What a gateway may once have published and does not now: the sensors of meters above
 // MetNums (up to the most a gateway holds), the gateway's sensors it lacks now, and a
 // temperature on each meter, which earlier versions published.
-QList<Sensor> GoneSensors(const QString& gatewayId);
+QList<Sensor> GoneSensors(const QString& gatewayId, const TTariff& tariff);
 
 // The Home Assistant component of the quantity: "event" for the alerts, "sensor" for the rest.
 const char* ComponentOf(Quantity quantity);
@@ -67,7 +68,7 @@ const char* ComponentOf(Quantity quantity);
 QStringList AlertEventTypes();
 
 // Whether a kWh has one price now for all the load meters.
-bool HasOnePrice(const QString& gatewayId);
+bool HasOnePrice(const QString& gatewayId, const TTariff& tariff);
 
 // <prefix>/<gateway>/<meter number or "gateway">/<quantity>
 QString StateTopic(const QString& prefix, const QString& gatewayId, int meter, Quantity quantity);

@@ -1,7 +1,6 @@
 #include "core/publish/StateMessages.h"
 #include "core/common/Calendar.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
 #include "core/publish/Sensors.h"
@@ -52,13 +51,14 @@ std::optional<QString> CompleteMinute(const QString& gatewayId, int meters)
 
 } // namespace
 
-std::optional<double> CurrentPrice(const QString& gatewayId)
+std::optional<double> CurrentPrice(const QString& gatewayId, const TTariff& tariff)
 {
-    if (!HasOnePrice(gatewayId))
+    if (!HasOnePrice(gatewayId, tariff))
         return std::nullopt;
-    switch (Environment.TariffMode) {
+    const TTariffPrices& prices = tariff.newest().Prices;
+    switch (prices.Mode) {
     case Simple:
-        return Environment.SimpleRate;
+        return prices.SimpleRate;
     case Tiered: {
         const int meters = MeterCount(gatewayId);
         for (int n = 1; n <= meters; ++n) {
@@ -71,16 +71,17 @@ std::optional<double> CurrentPrice(const QString& gatewayId)
             const double month = MonthConsumption(gatewayId, meter, newest.CollectTime, newest.SumEnergy);
             if (!std::isfinite(month))
                 return std::nullopt;
-            return TieredRateAt(month);
+            return TieredRateAt(prices, month);
         }
         return std::nullopt;
     }
     default: // as the store prices a mode it does not know
-        return Environment.Rates[TariffRateIndexAt(Now()) - 1].Cost;
+        return prices.Rates[TariffRateIndexAt(prices, tariff.Calendar, Now()) - 1].Cost;
     }
 }
 
-MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, PublishedFigures& published)
+MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, const TTariff& tariff,
+                           PublishedFigures& published)
 {
     MqttMessages messages;
     // A figure nobody measured is not published: a 0 would read as a real one (or, for an
@@ -161,7 +162,7 @@ MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, Publ
         addDay(day, *complete);
         published.gridDay = day;
     }
-    add(0, Quantity::Price, CurrentPrice(gatewayId));
+    add(0, Quantity::Price, CurrentPrice(gatewayId, tariff));
     return messages;
 }
 

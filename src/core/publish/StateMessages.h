@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include "core/publish/MqttMessage.h"
 #include <QHash>
 #include <optional>
@@ -27,10 +28,11 @@ struct PublishedFigures {
 // Nothing is said of what the database does not hold, nor of a figure it holds as
 // unknown (a power that could not be read, the energy of a first reading, a temperature
 // without a sample); the gateway's power adds up the meters that know theirs.
-MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, PublishedFigures& published);
+MqttMessages StateMessages(const QString& prefix, const QString& gatewayId, const TTariff& tariff,
+                           PublishedFigures& published);
 
-// The price of a kWh consumed now, per kWh: the simple rate, the time-of-use rate in
+// The price of a kWh consumed now under the newest version, per kWh: the simple rate, the time-of-use rate in
 // force now, or the tiered band of the one load meter's month so far (HasOnePrice).
-std::optional<double> CurrentPrice(const QString& gatewayId);
+std::optional<double> CurrentPrice(const QString& gatewayId, const TTariff& tariff);
 
 } // namespace korvex

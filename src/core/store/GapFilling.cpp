@@ -1,6 +1,5 @@
 #include "core/store/GapFilling.h"
 #include "core/common/Calendar.h"
-#include "core/common/Environment.h"
 #include "core/common/TextUtils.h"
 #include <QDate>
 #include <functional>
@@ -13,10 +12,10 @@ using SlotTime = std::function<QString(int slot)>;
 // The slot a stored time belongs to, or -1 when it lies outside the grid.
 using SlotOf = std::function<int(const QString& collectTime)>;
 
-QList<TCollectData> EmptyGrid(const QString& meter, int slotCount, const SlotTime& timeOf)
+QList<TCollectData> EmptyGrid(const QString& gatewayId, const QString& meter, int slotCount, const SlotTime& timeOf)
 {
     TCollectData gap;
-    gap.ZQ52G_ID = Environment.GatewayId;
+    gap.ZQ52G_ID = gatewayId;
     gap.ZQ52T_ID = meter;
     gap.GapMark = -1;
     QList<TCollectData> grid;
@@ -68,12 +67,12 @@ QString DayOf(const QDateTime& t)
     return t.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QList<TCollectData> HoursGrid(const QString& day, int firstHour, int slotCount, const QString& meter,
-                              const QList<TCollectData>* rows)
+QList<TCollectData> HoursGrid(const QString& day, int firstHour, int slotCount, const QString& gatewayId,
+                              const QString& meter, const QList<TCollectData>* rows)
 {
     const SlotTime timeOf = [=](int i) { return day + u' ' + Two(firstHour + i) + QStringLiteral(":00:00"); };
     if (!rows)
-        return EmptyGrid(meter, slotCount, timeOf);
+        return EmptyGrid(gatewayId, meter, slotCount, timeOf);
     const SlotOf slotOf = [=](const QString& ct) {
         const int hour = Field(ct, 11, 2);
         return ct.startsWith(day) && hour >= firstHour ? hour - firstHour : -1;
@@ -81,13 +80,14 @@ QList<TCollectData> HoursGrid(const QString& day, int firstHour, int slotCount, 
     return Complete(*rows, slotCount, timeOf, slotOf);
 }
 
-QList<TCollectData> DaysGrid(const QDate& first, int slotCount, const QString& meter, const QList<TCollectData>* rows)
+QList<TCollectData> DaysGrid(const QDate& first, int slotCount, const QString& gatewayId, const QString& meter,
+                             const QList<TCollectData>* rows)
 {
     const SlotTime timeOf = [=](int i) {
         return first.addDays(i).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
     };
     if (!rows)
-        return EmptyGrid(meter, slotCount, timeOf);
+        return EmptyGrid(gatewayId, meter, slotCount, timeOf);
     const SlotOf slotOf = [=](const QString& ct) {
         const QDate day = QDate::fromString(ct.left(10), QStringLiteral("yyyy-MM-dd"));
         return day.isValid() ? static_cast<int>(first.daysTo(day)) : -1;
@@ -95,11 +95,12 @@ QList<TCollectData> DaysGrid(const QDate& first, int slotCount, const QString& m
     return Complete(*rows, slotCount, timeOf, slotOf);
 }
 
-QList<TCollectData> MonthsGrid(const QString& year, const QString& meter, const QList<TCollectData>* rows)
+QList<TCollectData> MonthsGrid(const QString& year, const QString& gatewayId, const QString& meter,
+                               const QList<TCollectData>* rows)
 {
     const SlotTime timeOf = [=](int i) { return year + u'-' + Two(i + 1) + QStringLiteral("-01 00:00:00"); };
     if (!rows)
-        return EmptyGrid(meter, 12, timeOf);
+        return EmptyGrid(gatewayId, meter, 12, timeOf);
     const SlotOf slotOf = [=](const QString& ct) { return ct.startsWith(year + u'-') ? Field(ct, 5, 2) - 1 : -1; };
     return Complete(*rows, 12, timeOf, slotOf);
 }
@@ -112,9 +113,9 @@ QDate FirstRowDate(const QList<TCollectData>& rows)
 
 } // namespace
 
-TAHourData EmptyHalfDay(const QString& meter, const QDateTime& t)
+TAHourData EmptyHalfDay(const QString& gatewayId, const QString& meter, const QDateTime& t)
 {
-    return HoursGrid(DayOf(t), t.time().hour() < 12 ? 0 : 12, 12, meter, nullptr);
+    return HoursGrid(DayOf(t), t.time().hour() < 12 ? 0 : 12, 12, gatewayId, meter, nullptr);
 }
 
 TAHourData CompleteHalfDay(const TAHourData& rows)
@@ -122,25 +123,25 @@ TAHourData CompleteHalfDay(const TAHourData& rows)
     if (rows.isEmpty())
         return rows;
     const QString& first = rows.first().CollectTime;
-    return HoursGrid(first.left(10), Field(first, 11, 2) < 12 ? 0 : 12, 12, QString(), &rows);
+    return HoursGrid(first.left(10), Field(first, 11, 2) < 12 ? 0 : 12, 12, QString(), QString(), &rows);
 }
 
-TAHourData EmptyDay(const QString& meter, const QDateTime& t)
+TAHourData EmptyDay(const QString& gatewayId, const QString& meter, const QDateTime& t)
 {
-    return HoursGrid(DayOf(t), 0, 24, meter, nullptr);
+    return HoursGrid(DayOf(t), 0, 24, gatewayId, meter, nullptr);
 }
 
 TAHourData CompleteDay(const TAHourData& rows)
 {
     if (rows.isEmpty())
         return rows;
-    return HoursGrid(rows.first().CollectTime.left(10), 0, 24, QString(), &rows);
+    return HoursGrid(rows.first().CollectTime.left(10), 0, 24, QString(), QString(), &rows);
 }
 
-TAMinuteData EmptyHour(const QString& meter, const QDateTime& t)
+TAMinuteData EmptyHour(const QString& gatewayId, const QString& meter, const QDateTime& t)
 {
     const QString hour = t.toString(QStringLiteral("yyyy-MM-dd hh:"));
-    return EmptyGrid(meter, 60, [=](int i) { return hour + Two(i) + QStringLiteral(":00"); });
+    return EmptyGrid(gatewayId, meter, 60, [=](int i) { return hour + Two(i) + QStringLiteral(":00"); });
 }
 
 TAMinuteData CompleteHour(const TAMinuteData& rows)
@@ -158,19 +159,19 @@ TAMinuteData CompleteHour(const TAMinuteData& rows)
     return grid;
 }
 
-TADayData EmptyTwoWeeks(const QString& meter, const QDateTime& t)
+TADayData EmptyTwoWeeks(const QString& gatewayId, const QString& meter, const QDateTime& t)
 {
-    return DaysGrid(t.date(), 14, meter, nullptr);
+    return DaysGrid(t.date(), 14, gatewayId, meter, nullptr);
 }
 
 TADayData CompleteTwoWeeks(const TADayData& rows, const QDateTime& firstDay)
 {
-    return DaysGrid(firstDay.date(), 14, QString(), &rows);
+    return DaysGrid(firstDay.date(), 14, QString(), QString(), &rows);
 }
 
-TADayData EmptyMonth(const QString& meter, const QDateTime& t)
+TADayData EmptyMonth(const QString& gatewayId, const QString& meter, const QDateTime& t)
 {
-    return DaysGrid(QDate(t.date().year(), t.date().month(), 1), DaysInMonth(t), meter, nullptr);
+    return DaysGrid(QDate(t.date().year(), t.date().month(), 1), DaysInMonth(t), gatewayId, meter, nullptr);
 }
 
 TADayData CompleteMonth(const TADayData& rows)
@@ -178,19 +179,19 @@ TADayData CompleteMonth(const TADayData& rows)
     const QDate first = FirstRowDate(rows);
     if (!first.isValid())
         return rows;
-    return DaysGrid(QDate(first.year(), first.month(), 1), first.daysInMonth(), QString(), &rows);
+    return DaysGrid(QDate(first.year(), first.month(), 1), first.daysInMonth(), QString(), QString(), &rows);
 }
 
-TAMonthData EmptyYear(const QString& meter, const QDateTime& t)
+TAMonthData EmptyYear(const QString& gatewayId, const QString& meter, const QDateTime& t)
 {
-    return MonthsGrid(t.toString(QStringLiteral("yyyy")), meter, nullptr);
+    return MonthsGrid(t.toString(QStringLiteral("yyyy")), gatewayId, meter, nullptr);
 }
 
 TAMonthData CompleteYear(const TAMonthData& rows)
 {
     if (rows.isEmpty())
         return rows;
-    return MonthsGrid(rows.first().CollectTime.left(4), QString(), &rows);
+    return MonthsGrid(rows.first().CollectTime.left(4), QString(), QString(), &rows);
 }
 
 } // namespace korvex

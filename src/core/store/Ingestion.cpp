@@ -166,15 +166,16 @@ void SetReadingPower(TStoreTable table, QList<TCollectData>& rows)
     }
 }
 
-void StoreReadings(TStoreTable table, QList<TCollectData>& rows, const TMeterRows* sameRun = nullptr)
+void StoreReadings(const TTariff* tariff, TStoreTable table, QList<TCollectData>& rows,
+                   const TMeterRows* sameRun = nullptr)
 {
     if (rows.isEmpty())
         return;
     MeasureEnergy(table, rows);
     if (table != TStoreTable::SecondData)
         SetReadingPower(table, rows);
-    if (table != TStoreTable::SecondData)
-        PriceRows(table, rows, sameRun);
+    if (tariff)
+        PriceRows(*tariff, table, rows, sameRun);
     InsertRows(table, rows);
     if (table != TStoreTable::SecondData && table != TStoreTable::MinuteData) {
         const std::shared_ptr<StoreDb> store = OpenStore(rows.first().ZQ52G_ID);
@@ -189,27 +190,27 @@ void StoreSecondRows(TASecondData rows)
     // Samples are never priced: they carry no cost.
     for (TCollectData& row : rows)
         row.Cost.reset();
-    StoreReadings(TStoreTable::SecondData, rows);
+    StoreReadings(nullptr, TStoreTable::SecondData, rows);
 }
-void StoreMinuteRows(TAMinuteData& rows, const TMeterRows* sameRun)
+void StoreMinuteRows(const TTariff& tariff, TAMinuteData& rows, const TMeterRows* sameRun)
 {
-    StoreReadings(TStoreTable::MinuteData, rows, sameRun);
+    StoreReadings(&tariff, TStoreTable::MinuteData, rows, sameRun);
 }
-void StoreHourRows(TAHourData& rows, const TMeterRows* sameRun)
+void StoreHourRows(const TTariff& tariff, TAHourData& rows, const TMeterRows* sameRun)
 {
-    StoreReadings(TStoreTable::HourData, rows, sameRun);
+    StoreReadings(&tariff, TStoreTable::HourData, rows, sameRun);
 }
-void StoreDayRows(TADayData& rows, const TMeterRows* sameRun)
+void StoreDayRows(const TTariff& tariff, TADayData& rows, const TMeterRows* sameRun)
 {
-    StoreReadings(TStoreTable::DayData, rows, sameRun);
+    StoreReadings(&tariff, TStoreTable::DayData, rows, sameRun);
 }
-void StoreMonthRows(TAMonthData& rows)
+void StoreMonthRows(const TTariff& tariff, TAMonthData& rows)
 {
-    StoreReadings(TStoreTable::MonthData, rows);
+    StoreReadings(&tariff, TStoreTable::MonthData, rows);
 }
-void StoreYearRows(TAYearData& rows)
+void StoreYearRows(const TTariff& tariff, TAYearData& rows)
 {
-    StoreReadings(TStoreTable::YearData, rows);
+    StoreReadings(&tariff, TStoreTable::YearData, rows);
 }
 
 StoreRunScope::StoreRunScope(const QString& gatewayId) : m_db(OpenStore(gatewayId))

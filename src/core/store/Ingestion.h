@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include "core/store/CollectData.h"
 #include "core/store/StoreTables.h"
 #include <memory>
@@ -28,13 +29,14 @@ void InsertRow(TStoreTable table, const TCollectData& row);
 // stored takes those minutes' average Power and Temperature. A minute row without a
 // Power (its power could not be read) takes its Energy over the minute.
 void StoreSecondRows(TASecondData rows);
-// sameRun: the meter's rows of the same run, whose readings tiered pricing may measure
-// a month from before they are stored (PriceRows).
-void StoreMinuteRows(TAMinuteData& rows, const TMeterRows* sameRun = nullptr);
-void StoreHourRows(TAHourData& rows, const TMeterRows* sameRun = nullptr);
-void StoreDayRows(TADayData& rows, const TMeterRows* sameRun = nullptr);
-void StoreMonthRows(TAMonthData& rows);
-void StoreYearRows(TAYearData& rows);
+// The rows of the other kinds are priced with the tariff (PriceRows); sameRun: the
+// meter's rows of the same run, whose readings tiered pricing may measure a month from
+// before they are stored.
+void StoreMinuteRows(const TTariff& tariff, TAMinuteData& rows, const TMeterRows* sameRun = nullptr);
+void StoreHourRows(const TTariff& tariff, TAHourData& rows, const TMeterRows* sameRun = nullptr);
+void StoreDayRows(const TTariff& tariff, TADayData& rows, const TMeterRows* sameRun = nullptr);
+void StoreMonthRows(const TTariff& tariff, TAMonthData& rows);
+void StoreYearRows(const TTariff& tariff, TAYearData& rows);
 
 // Makes the writes of one collection run to a gateway's file one transaction (one
 // disk flush instead of one per batch and roll-up). Whatever was stored when the

@@ -1,6 +1,5 @@
 #include "core/store/Pricing.h"
 #include "core/common/Calendar.h"
-#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include "core/common/Settings.h"
 #include "core/common/TextUtils.h"
@@ -471,11 +470,6 @@ void PriceRows(const TTariff& tariff, TStoreTable resolution, QList<TCollectData
                      [&rows](qsizetype a, qsizetype b) { return rows[a].CollectTime < rows[b].CollectTime; });
     for (const qsizetype i : order)
         rows[i].Cost = pricer.cost(rows[i]);
-}
-
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMeterRows* sameRun)
-{
-    PriceRows(CurrentTariff(), resolution, rows, sameRun);
 }
 
 double MonthConsumption(const QString& gatewayId, const QString& meter, const QString& time, double sumEnergy)

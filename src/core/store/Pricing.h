@@ -29,8 +29,6 @@ namespace korvex {
 // tariff begins, whatever the mode.
 void PriceRows(const TTariff& tariff, TStoreTable resolution, QList<TCollectData>& rows,
                const TMeterRows* sameRun = nullptr);
-// The same with the tariff the store prices with now (CurrentTariff).
-void PriceRows(TStoreTable resolution, QList<TCollectData>& rows, const TMeterRows* sameRun = nullptr);
 
 // The meter's consumption in the calendar month of time, as tiers count it: the month's
 // use up to that time, whose reading is sumEnergy, from the stored rows (their known

@@ -1,6 +1,5 @@
 #include "core/store/RangeDeletes.h"
 #include "core/common/Calendar.h"
-#include "core/common/Environment.h"
 #include "core/store/DayFigures.h"
 #include "core/store/StoreDatabase.h"
 #include "core/store/TypeSpans.h"
@@ -35,12 +34,11 @@ Bounds RangeBounds(int kind, const QDateTime& to, const QDateTime& from)
     return {table, RangePeriodStart(kind, from), PeriodEndText(table, RangePeriodStart(kind, to)), to < from};
 }
 
-void DeleteBetween(int kind, const QString* meter, const QDateTime& to, const QDateTime& from)
+void DeleteBetween(const QString& gatewayId, int kind, const QString* meter, const QDateTime& to, const QDateTime& from)
 {
     const Bounds range = RangeBounds(kind, to, from);
     if (range.empty())
         return;
-    const QString& gatewayId = Environment.GatewayId;
     const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreSavepoint deletion(*store);
     {
@@ -71,57 +69,58 @@ QString RangePeriodStart(int kind, const QDateTime& t)
     return PeriodStartText(KindTable(kind), t);
 }
 
-int CountRange(int kind, const QDateTime& to, const QDateTime& from)
+int CountRange(const QString& gatewayId, int kind, const QDateTime& to, const QDateTime& from)
 {
     const Bounds range = RangeBounds(kind, to, from);
     if (range.empty())
         return 0;
-    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q =
         store->query("SELECT count(*) FROM %T INDEXED BY %T_Time WHERE ZQ52G_ID = ?1 AND CollectTime BETWEEN ?2 AND ?3",
                      range.table);
-    Bind(*q, 1, Environment.GatewayId);
+    Bind(*q, 1, gatewayId);
     Bind(*q, 2, range.low);
     Bind(*q, 3, range.high);
     return q->executeStep() ? q->getColumn(0).getInt() : 0;
 }
 
-void DeleteRange(int kind, const QDateTime& to, const QDateTime& from)
+void DeleteRange(const QString& gatewayId, int kind, const QDateTime& to, const QDateTime& from)
 {
-    DeleteBetween(kind, nullptr, to, from);
+    DeleteBetween(gatewayId, kind, nullptr, to, from);
 }
 
-void DeleteMeterRange(int kind, const QString& meter, const QDateTime& to, const QDateTime& from)
+void DeleteMeterRange(const QString& gatewayId, int kind, const QString& meter, const QDateTime& to,
+                      const QDateTime& from)
 {
-    DeleteBetween(kind, &meter, to, from);
+    DeleteBetween(gatewayId, kind, &meter, to, from);
 }
 
-bool RangeHoldsNewestRow(int kind, const QDateTime& to, const QDateTime& from)
+bool RangeHoldsNewestRow(const QString& gatewayId, int kind, const QDateTime& to, const QDateTime& from)
 {
     const Bounds range = RangeBounds(kind, to, from);
     if (range.empty())
         return false;
-    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     // A meter's newest row lies in the range when it has a row there and none after it.
     StoreQuery q = store->query("SELECT 1 FROM %T AS r WHERE r.ZQ52G_ID = ?1 AND r.CollectTime BETWEEN ?2 AND ?3"
                                 " AND NOT EXISTS (SELECT 1 FROM %T AS n WHERE n.ZQ52G_ID = ?1"
                                 " AND n.ZQ52T_ID = r.ZQ52T_ID AND n.CollectTime > ?3) LIMIT 1",
                                 range.table);
-    Bind(*q, 1, Environment.GatewayId);
+    Bind(*q, 1, gatewayId);
     Bind(*q, 2, range.low);
     Bind(*q, 3, range.high);
     return q->executeStep();
 }
 
-bool RangeWeeksHoldDays(const QDateTime& to, const QDateTime& from)
+bool RangeWeeksHoldDays(const QString& gatewayId, const QDateTime& to, const QDateTime& from)
 {
     const Bounds range = RangeBounds(3, to, from);
     if (range.empty())
         return false;
-    const std::shared_ptr<StoreDb> store = OpenStore(Environment.GatewayId);
+    const std::shared_ptr<StoreDb> store = OpenStore(gatewayId);
     StoreQuery q = store->query("SELECT 1 FROM DayData INDEXED BY DayData_Time WHERE ZQ52G_ID = ?1"
                                 " AND CollectTime BETWEEN ?2 AND ?3 LIMIT 1");
-    Bind(*q, 1, Environment.GatewayId);
+    Bind(*q, 1, gatewayId);
     Bind(*q, 2, range.low);
     Bind(*q, 3, range.high);
     return q->executeStep();

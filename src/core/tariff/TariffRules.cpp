@@ -1,4 +1,5 @@
 #include "core/tariff/TariffRules.h"
+#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include <algorithm>
 #include <cmath>
@@ -24,46 +25,16 @@ bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& en
     return MinuteOfDay(start) <= m && m < SliceEndMinute(start, end);
 }
 
-namespace {
-
-// The newest version's prices as Environment holds them, without its fees.
-TTariffPrices EnvironmentPrices()
+TTariff CurrentTariff()
 {
-    const TEnvironment& e = Environment;
-    TTariffPrices p;
-    p.Mode = e.TariffMode;
-    p.SimpleRate = e.SimpleRate;
-    p.TierCount = e.TierCount;
-    p.TieredRates = e.TieredRates;
-    p.TieredThresholds = e.TieredThresholds;
-    p.TierPeriod = e.TierPeriod;
-    p.RateCount = e.RateCount;
-    p.Rates = e.Rates;
-    p.DynamicBaseRate = e.DynamicBaseRate;
-    p.Charges = e.Charges;
-    return p;
-}
-
-} // namespace
-
-TTariffPrices NewestTariffPrices()
-{
-    TTariffPrices p = EnvironmentPrices();
-    // Read as each batch is priced, so that a fee saved on the basic settings counts at once.
+    TTariff tariff = Environment.Tariff;
+    // Read each time, so that a fee saved on the basic settings counts from the next pricing on.
     const auto fee = [](const Setting<double>& setting) {
         return setting.storedText() ? std::optional<double>(setting.read()) : std::nullopt;
     };
-    p.SolarFee = fee(settings::SolarFeedbackFee());
-    p.WindFee = fee(settings::WindFeedbackFee());
-    return p;
-}
-
-TTariff CurrentTariff()
-{
-    TTariff tariff;
-    tariff.Versions = Environment.OlderTariffVersions;
-    tariff.Versions << TTariffVersion{Environment.TariffValidFrom, NewestTariffPrices()};
-    tariff.Calendar = Environment.TariffCalendar;
+    TTariffPrices& newest = tariff.newest().Prices;
+    newest.SolarFee = fee(settings::SolarFeedbackFee());
+    newest.WindFee = fee(settings::WindFeedbackFee());
     return tariff;
 }
 
@@ -173,31 +144,6 @@ double FeedInFeeOf(const TTariffPrices& prices, const QString& kind)
     if (name.compare(u"Wind", Qt::CaseInsensitive) == 0 && prices.WindFee)
         return *prices.WindFee;
     return settings::TypeCode(kind).read();
-}
-
-int TariffRateIndexAt(const QDateTime& t)
-{
-    return TariffRateIndexAt(EnvironmentPrices(), Environment.TariffCalendar, t);
-}
-
-double TieredCost(double runningTotal, double amount)
-{
-    return TieredCost(EnvironmentPrices(), runningTotal, amount);
-}
-
-double TieredRateAt(double runningTotal)
-{
-    return TieredRateAt(EnvironmentPrices(), runningTotal);
-}
-
-int RatesInUse()
-{
-    return RatesInUse(EnvironmentPrices());
-}
-
-int TiersInUse()
-{
-    return TiersInUse(EnvironmentPrices());
 }
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2)

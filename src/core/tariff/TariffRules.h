@@ -1,5 +1,5 @@
 #pragma once
-#include "core/common/Environment.h"
+#include "core/common/TariffTypes.h"
 #include <QDateTime>
 #include <array>
 
@@ -13,12 +13,9 @@ int SliceEndMinute(const QDateTime& start, const QDateTime& end);
 // start ≤ t < end on the minute of the day; a slice whose end is not after its start covers nothing.
 bool TimeInSlice(const QDateTime& t, const QDateTime& start, const QDateTime& end);
 
-// The tariff the store prices with now: the newest version from Environment's tariff
-// fields (its feed-in fees from the basic settings), the older versions and the calendar
-// Environment holds.
+// The tariff the store prices with now: Environment's, the newest version's feed-in fees
+// as the basic settings hold them.
 TTariff CurrentTariff();
-// The newest version alone, as Environment holds it.
-TTariffPrices NewestTariffPrices();
 
 // The time-of-use rate (1 … RateCount) in force at t: the first of rates 2 … RateCount
 // whose weekday and slice hold t, else 1. On a holiday of the calendar the slices of its
@@ -44,13 +41,6 @@ int TiersInUse(const TTariffPrices& prices);
 // What a kWh of a generation kind (its generation type's name) earns under the version:
 // its Solar or Wind fee when it has one, else the kind's code ([const] of Network.ini).
 double FeedInFeeOf(const TTariffPrices& prices, const QString& kind);
-
-// The same over the newest version and the calendar of Environment.
-int TariffRateIndexAt(const QDateTime& t);
-double TieredCost(double runningTotal, double amount);
-double TieredRateAt(double runningTotal);
-int RatesInUse();
-int TiersInUse();
 
 bool SlicesOverlap(const QDateTime& start1, const QDateTime& end1, const QDateTime& start2, const QDateTime& end2);
 // True when the slices of rates 2 … rateCount are pairwise free of overlap.

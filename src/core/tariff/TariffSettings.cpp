@@ -59,8 +59,8 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     // Everything is parsed before anything changes, and Environment takes the new
     // values only once the file holds them: a bad text or a failed write leaves
     // memory and file as they were, and never one without the other.
-    TEnvironment next = Environment;
-    next.TariffMode = inputs.TariffMode;
+    TTariffPrices next = Environment.Tariff.newest().Prices;
+    next.Mode = inputs.TariffMode;
     next.SimpleRate = ParseDouble(inputs.SimpleRate);
     // A screen without the dynamic page keeps the base rate saved.
     next.DynamicBaseRate = inputs.DynamicBaseRate.isNull() ? next.DynamicBaseRate : ParseDouble(inputs.DynamicBaseRate);
@@ -80,7 +80,7 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
         field = setting.asStored(field);
         write.set(setting, field);
     };
-    write.set(settings::TariffMode(), next.TariffMode);
+    write.set(settings::TariffMode(), next.Mode);
     keep(settings::TierCount(), next.TierCount);
     keep(settings::SimpleRate(), next.SimpleRate);
     keep(settings::DynamicBaseRate(), next.DynamicBaseRate);
@@ -101,14 +101,7 @@ bool SaveTariffSettings(const TTariffInputs& inputs)
     }
     write.save();
 
-    Environment.TariffMode = next.TariffMode;
-    Environment.SimpleRate = next.SimpleRate;
-    Environment.DynamicBaseRate = next.DynamicBaseRate;
-    Environment.TierCount = next.TierCount;
-    Environment.TieredRates = next.TieredRates;
-    Environment.TieredThresholds = next.TieredThresholds;
-    Environment.RateCount = next.RateCount;
-    Environment.Rates = next.Rates;
+    Environment.Tariff.newest().Prices = next;
     return true;
 }
 
@@ -136,9 +129,9 @@ void SaveTariffCharges(const TTariffChargeInputs& inputs)
         .set(settings::TierPeriod(), inputs.TierPeriod)
         .set(settings::CycleStartDay(), inputs.CycleStartDay)
         .save();
-    Environment.Charges = charges;
-    Environment.TierPeriod = inputs.TierPeriod;
-    Environment.TariffCalendar.CycleStartDay = inputs.CycleStartDay;
+    Environment.Tariff.newest().Prices.Charges = charges;
+    Environment.Tariff.newest().Prices.TierPeriod = inputs.TierPeriod;
+    Environment.Tariff.Calendar.CycleStartDay = inputs.CycleStartDay;
 }
 
 void SaveHolidays(const QList<QDate>& days, int dayType)
@@ -148,8 +141,8 @@ void SaveHolidays(const QList<QDate>& days, int dayType)
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     SettingsWrite().set(settings::Holidays(), sorted).set(settings::HolidayDayType(), dayType).save();
-    Environment.TariffCalendar.Holidays = sorted;
-    Environment.TariffCalendar.HolidayDayType = dayType;
+    Environment.Tariff.Calendar.Holidays = sorted;
+    Environment.Tariff.Calendar.HolidayDayType = dayType;
 }
 
 } // namespace korvex

@@ -52,65 +52,55 @@ void SetOlderVersions(SettingsWrite& write, const QList<TTariffVersion>& older, 
     write.set(settings::OlderTariffVersions(), int(older.size()));
 }
 
-// Environment's tariff fields from a version that becomes the newest.
-void BecomeNewest(const TTariffVersion& version)
-{
-    const TTariffPrices& p = version.Prices;
-    Environment.TariffMode = p.Mode;
-    Environment.SimpleRate = p.SimpleRate;
-    Environment.TierCount = p.TierCount;
-    Environment.TieredRates = p.TieredRates;
-    Environment.TieredThresholds = p.TieredThresholds;
-    Environment.TierPeriod = p.TierPeriod;
-    Environment.RateCount = p.RateCount;
-    Environment.Rates = p.Rates;
-    Environment.DynamicBaseRate = p.DynamicBaseRate;
-    Environment.Charges = p.Charges;
-    Environment.TariffValidFrom = version.ValidFrom;
-}
-
 } // namespace
 
 void StartTariffVersion(const QDate& from)
 {
     if (!from.isValid())
         throw ConversionError(QStringLiteral("a new version needs the day it begins"));
-    const QDate newestFrom = Environment.TariffValidFrom;
+    QList<TTariffVersion> versions = CurrentTariff().Versions;
+    const QDate newestFrom = versions.last().ValidFrom;
     if (newestFrom.isValid() && from <= newestFrom)
         throw ConversionError(QStringLiteral("a new version begins after the newest one (%1)")
                                   .arg(newestFrom.toString(QStringLiteral("yyyy-MM-dd"))));
-    QList<TTariffVersion> older = Environment.OlderTariffVersions;
-    older << TTariffVersion{newestFrom, NewestTariffPrices()};
+    versions << TTariffVersion{from, versions.last().Prices};
+    const QList<TTariffVersion> older = versions.first(versions.size() - 1);
     SettingsWrite write;
     SetOlderVersions(write, older, int(older.size()) - 1);
     write.set(settings::TariffValidFrom(), from);
     write.save();
-    Environment.OlderTariffVersions = older;
-    Environment.TariffValidFrom = from;
+    Environment.Tariff.Versions = versions;
 }
 
 void RemoveTariffVersion(int index)
 {
-    QList<TTariffVersion> older = Environment.OlderTariffVersions;
-    if (older.isEmpty())
+    QList<TTariffVersion> versions = CurrentTariff().Versions;
+    const int newest = int(versions.size()) - 1;
+    if (newest == 0)
         throw ConversionError(QStringLiteral("a tariff keeps one version at least"));
-    if (index < 0 || index > older.size())
+    if (index < 0 || index > newest)
         throw ConversionError(QStringLiteral("there is no version %1").arg(index + 1));
     SettingsWrite write;
-    if (index == older.size()) {
-        const TTariffVersion previous = older.takeLast();
+    if (index == newest) {
+        TTariffVersion previous = versions[newest - 1];
         SetPrices(write, settings::TariffSection, previous.Prices);
         write.set(settings::TariffValidFrom(), previous.ValidFrom);
-        write.set(settings::OlderTariffVersions(), int(older.size()));
+        write.set(settings::OlderTariffVersions(), newest - 1);
         write.save();
-        Environment.OlderTariffVersions = older;
-        BecomeNewest(previous);
+        // A fee the version did not keep stays the basic settings' one.
+        if (!previous.Prices.SolarFee)
+            previous.Prices.SolarFee = versions[newest].Prices.SolarFee;
+        if (!previous.Prices.WindFee)
+            previous.Prices.WindFee = versions[newest].Prices.WindFee;
+        versions.removeLast();
+        versions.last() = previous;
+        Environment.Tariff.Versions = versions;
         return;
     }
-    older.removeAt(index);
-    SetOlderVersions(write, older, index);
+    versions.removeAt(index);
+    SetOlderVersions(write, versions.first(newest - 1), index);
     write.save();
-    Environment.OlderTariffVersions = older;
+    Environment.Tariff.Versions = versions;
 }
 
 } // namespace korvex

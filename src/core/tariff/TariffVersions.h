@@ -6,7 +6,7 @@
 namespace korvex {
 
 // The tariff's versions by date, kept in SystemBasic.ini: the newest in [Tariff] (what
-// the tariff screen edits, Environment's tariff fields), the ones before it in
+// the tariff screen edits, the newest of Environment.Tariff), the ones before it in
 // [TariffVersion1] … (oldest first, each with the day it began, ValidFrom). Nothing here
 // changes a stored cost: only RepriceFrom (the store) does.
 

@@ -1,6 +1,5 @@
 #include "core/views/CarbonPanel.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include "core/common/Errors.h"
 #include "core/common/TextUtils.h"
 #include "core/views/CostPanel.h"
@@ -12,9 +11,8 @@
 
 namespace korvex {
 
-double CheckedCo2Factor()
+double CheckedCo2Factor(double factor)
 {
-    const double factor = Environment.Co2Factor;
     if (!std::isfinite(factor))
         throw ConversionError(QStringLiteral("the CO2 factor '%1' is not a number").arg(factor));
     return factor;
@@ -55,10 +53,10 @@ QDateTime TimeOf(const std::optional<TCollectData>& row)
 
 } // namespace
 
-TCarbonPanel BuildCarbonPanel(const QString& gatewayId, TPeriod period, const QDateTime& anchor,
+TCarbonPanel BuildCarbonPanel(const QString& gatewayId, double co2Factor, TPeriod period, const QDateTime& anchor,
                               const TPeriodTexts& texts)
 {
-    const double factor = CheckedCo2Factor();
+    const double factor = CheckedCo2Factor(co2Factor);
     const QDateTime start = PeriodStart(period, anchor);
     const TPeriodSum load = LoadOfPeriod(gatewayId, period, anchor);
     TCarbonFigures figures;

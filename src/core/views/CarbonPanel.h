@@ -6,9 +6,9 @@
 
 namespace korvex {
 
-// Co2Factor of Environment, kg CO2 per kWh; ConversionError when it is not a number, so
-// that a screen shows its no-data state rather than figures made of it.
-double CheckedCo2Factor();
+// The CO2 factor, kg CO2 per kWh; ConversionError when it is not a number, so that a
+// screen shows its no-data state rather than figures made of it.
+double CheckedCo2Factor(double factor);
 
 // The summary panel of a carbon screen: footprint and energy of the load meters in the
 // period of the chart shown (the anchor's day, week, month or year) and which period that
@@ -40,8 +40,8 @@ double EnergyPerDay(TPeriod period, double energy, const QDateTime& periodStart,
 // energy per day exceeds the average, and is left out without either.
 TCarbonPanel CarbonPanel(TPeriod period, const TCarbonFigures& figures, double factor, const QString& noData);
 
-// The panel from the store, with Co2Factor of Environment.
-TCarbonPanel BuildCarbonPanel(const QString& gatewayId, TPeriod period, const QDateTime& anchor,
+// The panel from the store, with the CO2 factor (kg CO2 per kWh).
+TCarbonPanel BuildCarbonPanel(const QString& gatewayId, double co2Factor, TPeriod period, const QDateTime& anchor,
                               const TPeriodTexts& texts);
 
 } // namespace korvex

@@ -1,6 +1,5 @@
 #include "core/views/PeriodBarsModel.h"
 #include "core/common/Calendar.h"
-#include "core/common/Environment.h"
 #include "core/common/TextUtils.h"
 #include "core/tariff/TariffRules.h"
 #include "core/views/CarbonPanel.h"
@@ -31,19 +30,24 @@ QStringList LabelsOf(TPeriod period, TMeasure measure, const QStringList& times)
     return ShortMonthLabels(times);
 }
 
-// The colour of the time-of-use rate in force at the slot's hour, in every tariff mode.
-TBgrColor RateColorAt(const QString& slotTime)
+// The colour of the newest version's time-of-use rate in force at the slot's hour, in
+// every tariff mode.
+TBgrColor RateColorAt(const TTariff& tariff, const QString& slotTime)
 {
-    return Environment.Rates[static_cast<std::size_t>(TariffRateIndexAt(TextToDateTime(slotTime)) - 1)].Color;
+    const TTariffPrices& prices = tariff.newest().Prices;
+    return prices
+        .Rates[static_cast<std::size_t>(TariffRateIndexAt(prices, tariff.Calendar, TextToDateTime(slotTime)) - 1)]
+        .Color;
 }
 
-std::function<TBgrColor(int)> ColorsOf(TPeriod period, TMeasure measure, const QStringList& times)
+std::function<TBgrColor(int)> ColorsOf(const TTariff& tariff, TPeriod period, TMeasure measure,
+                                       const QStringList& times)
 {
     switch (period) {
     case TPeriod::Day:
         if (measure == TMeasure::Carbon)
             return [](int) { return CarbonSkyBlue; };
-        return [times](int slot) { return RateColorAt(times[slot]); };
+        return [&tariff, times](int slot) { return RateColorAt(tariff, times[slot]); };
     case TPeriod::Week:
         return [](int slot) { return slot < 7 ? FirstWeekGreen : SecondWeekGreen; };
     case TPeriod::Month:
@@ -137,11 +141,11 @@ TCostTotals CostTotals(const TPeriodSum& load, const TPeriodSum& generation, con
             Total(texts.GridNet, RoundedFigure(net, 2), currencySign)};
 }
 
-TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure measure, const QDateTime& anchor,
-                              const TPeriodTexts& texts)
+TPeriodChart BuildPeriodChart(const QString& gatewayId, const TPeriodChartSettings& settings, TPeriod period,
+                              TMeasure measure, const QDateTime& anchor, const TPeriodTexts& texts)
 {
     const bool cost = measure == TMeasure::Cost;
-    const double factor = cost ? 0.0 : CheckedCo2Factor();
+    const double factor = cost ? 0.0 : CheckedCo2Factor(settings.Co2Factor);
     const TSlotGrid grid = PeriodGrid(period, anchor);
     const TSlotRows load = TypedSumsIn(grid, gatewayId, 1);
 
@@ -149,7 +153,7 @@ TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure
     TChartModel& chart = out.Chart;
     SetSlots(chart, load.Times, -0.5, grid.size() - 0.5);
     chart.Labels = LabelsOf(period, measure, load.Times);
-    const TUnit unit = cost ? CostUnit(Environment.CurrencySign) : CarbonUnit();
+    const TUnit unit = cost ? CostUnit(settings.CurrencySign) : CarbonUnit();
     chart.AxisTitle = AxisTitle(CapitalizeFirst(texts.Measure), unit);
     chart.BarWidthPixels = BarWidth(period);
     chart.CalloutRightEdge = 40;
@@ -159,7 +163,8 @@ TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure
         return row.Energy ? std::optional<double>(*row.Energy * factor) : std::nullopt;
     };
     chart.Series << SlotSeries({TSeriesKind::Bars, QString(), PureBlue, 1}, load, value,
-                               ColorsOf(period, measure, load.Times), SlotCallouts(load, SpanOf(period), unit));
+                               ColorsOf(settings.Tariff, period, measure, load.Times),
+                               SlotCallouts(load, SpanOf(period), unit));
     chart.Axis = BarsAxis(DrawnValues(chart.Series[0]));
     out.ShowDay = ShowDayText(anchor);
     if (!load.anyRow())
@@ -168,9 +173,9 @@ TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure
     out.FooterVisible = cost;
     if (cost) {
         const QDateTime first = grid.first(), last = grid.last();
-        out.Footer = CostTotals(SumOver(grid.table(), gatewayId, TSumOf::OfType(1), first, last),
-                                SumOver(grid.table(), gatewayId, TSumOf::OfType(-1), first, last), texts,
-                                Environment.CurrencySign);
+        out.Footer =
+            CostTotals(SumOver(grid.table(), gatewayId, TSumOf::OfType(1), first, last),
+                       SumOver(grid.table(), gatewayId, TSumOf::OfType(-1), first, last), texts, settings.CurrencySign);
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include "core/store/PeriodQueries.h"
 #include "core/views/ChartModel.h"
 #include "core/views/PeriodTexts.h"
@@ -25,14 +26,22 @@ TCostTotals CostTotals(const TPeriodSum& load, const TPeriodSum& generation, con
 // The chart of a cost or carbon screen, with the totals on the cost screens only.
 using TPeriodChart = TScreenChart<TCostTotals>;
 
+// What a chart takes from the user's settings.
+struct TPeriodChartSettings {
+    const TTariff& Tariff;
+    double Co2Factor = 0.0; // kg CO2 per kWh
+    QString CurrencySign;
+};
+
 // One bar per slot of the anchor's period (PeriodGrid), from the load meters' sums:
-// their cost, or their energy × Co2Factor of Environment. A slot without a row, or
+// their cost (in the currency, the day's bars in the colours of the newest version's
+// time-of-use hours), or their energy × the CO2 factor. A slot without a row, or
 // whose figure is unknown, has no bar; a period without any says "no data" over its
 // plot, or the total of the day, month or year where the gateway kept only that. The
 // cost totals add the known costs of the load meters' and of the generation meters'
 // rows of the period's slots in the store. A CO2 factor that is not a number raises
 // ConversionError.
-TPeriodChart BuildPeriodChart(const QString& gatewayId, TPeriod period, TMeasure measure, const QDateTime& anchor,
-                              const TPeriodTexts& texts);
+TPeriodChart BuildPeriodChart(const QString& gatewayId, const TPeriodChartSettings& settings, TPeriod period,
+                              TMeasure measure, const QDateTime& anchor, const TPeriodTexts& texts);
 
 } // namespace korvex

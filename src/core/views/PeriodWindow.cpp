@@ -41,9 +41,9 @@ TSlotGrid PeriodGrid(TPeriod period, const QDateTime& anchor)
 {
     switch (period) {
     case TPeriod::Day:
-        return TSlotGrid(EmptyDay(QString(), anchor), TStoreTable::HourData);
+        return TSlotGrid(EmptyDay(QString(), QString(), anchor), TStoreTable::HourData);
     case TPeriod::Week:
-        return TSlotGrid(EmptyTwoWeeks(QString(), TwoWeekStart(anchor)), TStoreTable::DayData);
+        return TSlotGrid(EmptyTwoWeeks(QString(), QString(), TwoWeekStart(anchor)), TStoreTable::DayData);
     case TPeriod::Month:
         return MonthGrid(anchor);
     case TPeriod::Year:

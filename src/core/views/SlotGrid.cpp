@@ -68,27 +68,28 @@ TSlotRows RowsIn(const TSlotGrid& grid, const QString& gatewayId, const QString&
 
 TSlotGrid TwoDayGrid(const QDateTime& t)
 {
-    return TSlotGrid(EmptyDay(QString(), t.addDays(-1)) + EmptyDay(QString(), t), TStoreTable::HourData);
+    return TSlotGrid(EmptyDay(QString(), QString(), t.addDays(-1)) + EmptyDay(QString(), QString(), t),
+                     TStoreTable::HourData);
 }
 
 TSlotGrid HalfDayGrid(const QDateTime& t)
 {
-    return TSlotGrid(EmptyHalfDay(QString(), t), TStoreTable::HourData);
+    return TSlotGrid(EmptyHalfDay(QString(), QString(), t), TStoreTable::HourData);
 }
 
 TSlotGrid HourGrid(const QDateTime& t)
 {
-    return TSlotGrid(EmptyHour(QString(), t), TStoreTable::MinuteData);
+    return TSlotGrid(EmptyHour(QString(), QString(), t), TStoreTable::MinuteData);
 }
 
 TSlotGrid MonthGrid(const QDateTime& t)
 {
-    return TSlotGrid(EmptyMonth(QString(), t), TStoreTable::DayData);
+    return TSlotGrid(EmptyMonth(QString(), QString(), t), TStoreTable::DayData);
 }
 
 TSlotGrid YearGrid(const QDateTime& t)
 {
-    return TSlotGrid(EmptyYear(QString(), t), TStoreTable::MonthData);
+    return TSlotGrid(EmptyYear(QString(), QString(), t), TStoreTable::MonthData);
 }
 
 } // namespace korvex

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/common/TariffTypes.h"
 #include "core/views/ChartModel.h"
 #include <QList>
 #include <QString>
@@ -22,7 +23,7 @@ struct TTariffPanel {
     QList<TTariffItem> Items;
     int rows() const { return static_cast<int>((Items.size() + 1) / 2); }
 };
-// From the tariff of Environment.
-TTariffPanel BuildTariffPanel();
+// From the newest version of the tariff.
+TTariffPanel BuildTariffPanel(const TTariff& tariff);
 
 } // namespace korvex

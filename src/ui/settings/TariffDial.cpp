@@ -53,7 +53,7 @@ double DialAngle(const QDateTime& t)
     return AngleOfMinute(MinuteOfDay(t));
 }
 
-void DrawDial(QImage& surface, const TEnvironment& tariff)
+void DrawDial(QImage& surface, const TTariffPrices& tariff)
 {
     surface.fill(Qt::transparent);
     QPainter painter(&surface);
@@ -106,7 +106,7 @@ std::optional<int> DialMinute(QPoint at, QSize surface)
     return int(std::floor(clockwise * 4 + 1e-9)) % (24 * 60);
 }
 
-int DialRateAt(const TEnvironment& tariff, int minute)
+int DialRateAt(const TTariffPrices& tariff, int minute)
 {
     const QDateTime t = MakeDateTime(2000, 1, 1, minute / 60, minute % 60);
     const int rates = std::clamp(int(tariff.RateCount), 1, int(tariff.Rates.size()));

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/common/Environment.h"
+#include "core/common/TariffTypes.h"
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -20,7 +20,7 @@ double DialAngle(const QDateTime& t);
 // use in its own colour, hour ticks every 15°, a red band and a silver hub inside.
 // R is half the width and the point at angle θ, distance ρ from the centre is
 // (cx + round(ρ sin θ), cy + round(ρ cos θ)). A slice that covers nothing is not drawn.
-void DrawDial(QImage& surface, const TEnvironment& tariff);
+void DrawDial(QImage& surface, const TTariffPrices& tariff);
 
 // The minute of the day under a press at `at` on a dial of that size, clockwise from
 // midnight at the top; nothing at the centre or outside the dial.
@@ -29,6 +29,6 @@ std::optional<int> DialMinute(QPoint at, QSize surface);
 // The time-of-use rate (1 … RateCount) whose slice holds the minute of the day: the
 // first in number order, as pricing takes it; 1, the base rate, when none does. The
 // weekdays take no part: the dial has none.
-int DialRateAt(const TEnvironment& tariff, int minute);
+int DialRateAt(const TTariffPrices& tariff, int minute);
 
 } // namespace korvex

@@ -325,12 +325,12 @@ void TfrmTariff::resizeEvent(QResizeEvent* event)
 
 void TfrmTariff::LoadTariffScreen()
 {
-    const TEnvironment& e = Environment;
+    const TTariffPrices& e = Environment.Tariff.newest().Prices;
     m_spinTariffNums->setValue(e.RateCount);
     m_spinThresoldNums->setValue(e.TierCount);
-    if (e.TariffMode < m_rdo.size()) {
-        m_rdo[e.TariffMode]->setChecked(true);
-        m_pageRate->setCurrentIndex(e.TariffMode);
+    if (e.Mode < m_rdo.size()) {
+        m_rdo[e.Mode]->setChecked(true);
+        m_pageRate->setCurrentIndex(e.Mode);
     }
     m_edtSimpleRate->setText(FormatDecimal(e.SimpleRate));
     for (size_t k = 0; k < 4; ++k) {
@@ -455,8 +455,8 @@ void TfrmTariff::imgTurntableMouseDown(QPoint at)
     if (!minute)
         return;
     // The dial shows the saved rates: the line names the saved one; its row, the one to edit.
-    const int rate = DialRateAt(Environment, *minute);
-    const TTariffRateRecord& saved = Environment.Rates[size_t(rate - 1)];
+    const int rate = DialRateAt(Environment.Tariff.newest().Prices, *minute);
+    const TTariffRateRecord& saved = Environment.Tariff.newest().Prices.Rates[size_t(rate - 1)];
     const int end = SliceEndMinute(saved.StartTime, saved.EndTime); // 1440 reads 24:00
     m_lblDialSelection->setText(
         rate == 1
@@ -576,7 +576,7 @@ void TfrmTariff::revealField(QWidget* field)
 void TfrmTariff::DrawDial()
 {
     QImage dial(m_imgTurntable->size(), QImage::Format_ARGB32_Premultiplied);
-    korvex::DrawDial(dial, Environment);
+    korvex::DrawDial(dial, Environment.Tariff.newest().Prices);
     m_imgTurntable->setPixmap(QPixmap::fromImage(dial));
     spinTariffNumsChange();
 }

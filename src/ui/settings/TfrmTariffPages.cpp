@@ -180,15 +180,16 @@ void TfrmTariff::buildHolidaysPage(QWidget* page)
 
 void TfrmTariff::loadExtraPages()
 {
-    const TEnvironment& e = Environment;
+    const TTariffPrices& e = Environment.Tariff.newest().Prices;
+    const TTariffCalendar& calendar = Environment.Tariff.Calendar;
     m_edtDynamicBaseRate->setText(FormatDecimal(e.DynamicBaseRate));
     m_edtStandingCharge->setText(FormatDecimal(e.Charges.StandingCharge));
     m_edtLevy->setText(FormatDecimal(e.Charges.LevyPerKWh));
     m_edtTaxPercent->setText(FormatDecimal(e.Charges.TaxPercent));
     m_cmbTierPeriod->setCurrentIndex(m_cmbTierPeriod->findData(int(e.TierPeriod)));
-    m_spinCycleStartDay->setValue(e.TariffCalendar.CycleStartDay);
-    showHolidays(e.TariffCalendar.Holidays);
-    m_cmbHolidayDayType->setCurrentIndex(m_cmbHolidayDayType->findData(e.TariffCalendar.HolidayDayType));
+    m_spinCycleStartDay->setValue(calendar.CycleStartDay);
+    showHolidays(calendar.Holidays);
+    m_cmbHolidayDayType->setCurrentIndex(m_cmbHolidayDayType->findData(calendar.HolidayDayType));
     const QDate today = context().now().date();
     m_dteNewVersion->setDate(today);
     m_dteReprice->setDate(today);
@@ -305,7 +306,7 @@ void TfrmTariff::btnChargesSaveClick()
 void TfrmTariff::btnNewVersionClick()
 {
     const QDate from = m_dteNewVersion->date();
-    const QDate newest = Environment.TariffValidFrom;
+    const QDate newest = Environment.Tariff.newest().ValidFrom;
     FieldChecks checks(context().messages);
     checks.reveal([this](QWidget* field) { revealField(field); });
     checks.refuse(m_dteNewVersion, TariffText(u"NewVersion", u"A new version from"), [&]() -> std::optional<QString> {

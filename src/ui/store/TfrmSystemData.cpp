@@ -307,7 +307,7 @@ void TfrmSystemData::btnApplyClick()
     }
     const TDataResolution resolution = DataResolutionAt(m_deleteType->index());
     const QDate from = m_dtpFromTime->date(), to = m_dtpToTime->date();
-    const std::optional<TDataDeletion> plan = PlanDataDeletion(resolution, from, to);
+    const std::optional<TDataDeletion> plan = PlanDataDeletion(Environment.GatewayId, resolution, from, to);
     if (!plan) {
         context().messages.showMessage(DataText(QStringLiteral("DeleteFailure"), QStringLiteral("Deleting failed!")));
         return;
@@ -319,7 +319,7 @@ void TfrmSystemData::btnApplyClick()
     }
     if (!context().messages.confirm(DeletionQuestion(*plan, kind, Environment.GatewayId)))
         return;
-    const bool deleted = DeleteDataRange(resolution, from, to);
+    const bool deleted = DeleteDataRange(Environment.GatewayId, resolution, from, to);
     // The grid never lists a row the file no longer holds, so no later export writes one.
     ShowData();
     if (!deleted)

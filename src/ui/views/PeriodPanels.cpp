@@ -1,4 +1,5 @@
 #include "ui/views/PeriodPanels.h"
+#include "core/common/Environment.h"
 #include "core/common/SettingKeys.h"
 #include "core/views/CarbonPanel.h"
 #include "core/views/CostPanel.h"
@@ -171,7 +172,7 @@ public:
 
     void showSummary(const QString& gatewayId, const QDateTime& anchor) override
     {
-        show(BuildCarbonPanel(gatewayId, m_period, anchor, m_texts));
+        show(BuildCarbonPanel(gatewayId, Environment.Co2Factor, m_period, anchor, m_texts));
     }
 
     void showNoData() override { show({m_caption1->text(), NoFigure, NoFigure, NoFigure, std::nullopt, true}); }
@@ -240,7 +241,7 @@ TariffPanelLabels::TariffPanelLabels(QWidget* screen, const QRect& box) : m_box(
 
 void TariffPanelLabels::show()
 {
-    const TTariffPanel panel = BuildTariffPanel();
+    const TTariffPanel panel = BuildTariffPanel(Environment.Tariff);
     const int count = std::min(static_cast<int>(panel.Items.size()), kMaxTariffItems);
     const int rows = std::max(1, panel.rows());
     const int rowHeight = std::min(kTariffRowHeight, m_box.height() / rows);

@@ -127,14 +127,15 @@ void PeriodViewForm::showPanel()
 
 void PeriodViewForm::showChart()
 {
-    TPeriodChart model = BuildPeriodChart(Environment.GatewayId, m_period, m_measure, m_anchor, m_texts);
+    const TPeriodChartSettings settings{Environment.Tariff, Environment.Co2Factor, Environment.CurrencySign};
+    TPeriodChart model = BuildPeriodChart(Environment.GatewayId, settings, m_period, m_measure, m_anchor, m_texts);
     const bool cost = m_measure == TMeasure::Cost;
     const TComparedSource source{Environment.GatewayId, cost ? TComparedMeasure::Cost : TComparedMeasure::Carbon,
-                                 QString()};
+                                 QString(), Environment.Co2Factor};
     m_compare->showLine(CompareChart(
         model.Chart, m_compare->mode(), source, m_period, m_anchor,
-        [this](const QDateTime& other) {
-            return BuildPeriodChart(Environment.GatewayId, m_period, m_measure, other, m_texts).Chart;
+        [this, &settings](const QDateTime& other) {
+            return BuildPeriodChart(Environment.GatewayId, settings, m_period, m_measure, other, m_texts).Chart;
         },
         cost ? CostUnit(Environment.CurrencySign) : CarbonUnit()));
     chart()->setModel(model.Chart);

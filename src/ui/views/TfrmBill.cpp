@@ -138,7 +138,7 @@ void TfrmBill::listCycles()
     const QDate today = context().now().date();
     QDate day = today;
     for (int i = 0; i < kCycles; ++i) {
-        const auto [from, end] = BillingCycleOf(Environment.TariffCalendar, day);
+        const auto [from, end] = BillingCycleOf(Environment.Tariff.Calendar, day);
         // The cycle under way is billed up to today: the days ahead have no use yet, nor a charge.
         const QDate to = std::min(end, today);
         m_cmbPeriod->addItem(DayText(from) + QStringLiteral(" to ") + DayText(to)

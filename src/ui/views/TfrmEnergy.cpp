@@ -70,7 +70,7 @@ void TfrmEnergy::showChart()
     const std::optional<TPeriod> period = PeriodOf(m_state.Zoom);
     m_compare.offer(period);
     if (period) {
-        const TComparedSource source{Environment.GatewayId, TComparedMeasure::Energy, m_state.Meter};
+        const TComparedSource source{Environment.GatewayId, TComparedMeasure::Energy, m_state.Meter, 0.0};
         m_compare.showLine(CompareChart(
             model.Chart, m_compare.mode(), source, *period, m_state.Anchor,
             [this](const QDateTime& other) {

@@ -147,7 +147,7 @@ void TfrmSavingGuid::addFigure(const QString& name, const QString& key, const QS
 void TfrmSavingGuid::showPanel()
 {
     showGuide(BuildSavingGuide(Environment.GatewayId, m_start->date(), m_end->date()));
-    showInsights(GuideAlwaysOn(Environment.GatewayId),
+    showInsights(GuideAlwaysOn(Environment.GatewayId, Environment.Tariff, Environment.CurrencySign),
                  GuideSolar(Environment.GatewayId, m_start->date(), m_end->date()));
 }
 

@@ -4,6 +4,7 @@
 #include "core/link/Messages.h"
 #include "core/store/DayFigures.h"
 #include "core/store/StoreDatabase.h"
+#include "core/tariff/TariffRules.h"
 
 namespace korvex::test {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(StoreCollectedTest, ReadingsWithoutPowerWaitAndAreLaterJoinedByTimeAndSto
 {
     reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101"});
     reply(WM_REPLY_DEMAND, "DEMAND1", {});
-    StoreOutcome first = StoreCollected(buffers);
+    StoreOutcome first = StoreCollected(buffers, CurrentTariff());
     EXPECT_EQ(first.metersStored, 0);
     EXPECT_TRUE(first.error.isEmpty());
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
@@ -42,7 +43,7 @@ TEST_F(StoreCollectedTest, ReadingsWithoutPowerWaitAndAreLaterJoinedByTimeAndSto
     reply(WM_REPLY_READING, "READING1",
           {"12/20/2026 10:00:00,100", "12/20/2026 10:00:30,101", "12/20/2026 10:01:00,102"});
     reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:00:30,2.5", "12/20/2026 10:01:00,3.5"});
-    const StoreOutcome second = StoreCollected(buffers);
+    const StoreOutcome second = StoreCollected(buffers, CurrentTariff());
     EXPECT_EQ(second.metersStored, 1);
     const QList<TCollectData> rows = stored(TStoreTable::SecondData);
     ASSERT_EQ(rows.size(), 2);
@@ -55,7 +56,7 @@ TEST_F(StoreCollectedTest, ReadingsWithoutPowerWaitAndAreLaterJoinedByTimeAndSto
     // Replayed once more, nothing is stored twice.
     reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:00:30,101", "12/20/2026 10:01:00,102"});
     reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:00:30,2.5", "12/20/2026 10:01:00,3.5"});
-    StoreCollected(buffers);
+    StoreCollected(buffers, CurrentTariff());
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), 2);
 }
 
@@ -76,7 +77,7 @@ TEST_F(StoreCollectedTest, TemperaturesAloneStoreNoRow)
         temperature.Values << QString::fromLatin1(r);
     ASSERT_TRUE(HandleMeasurementReply(buffers, WM_REPLY_TEMPERATURE, temperature));
 
-    const StoreOutcome out = StoreCollected(buffers);
+    const StoreOutcome out = StoreCollected(buffers, CurrentTariff());
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     EXPECT_EQ(out.metersStored, 0);
     EXPECT_EQ(out.metersSkipped, 0);
@@ -97,7 +98,7 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
     // Meter 2: minute readings whose power did not come.
     reply(WM_REPLY_MINREADING, "MINREADING2", {"12/20/2026 10:30:00,200.1"});
 
-    const StoreOutcome first = StoreCollected(buffers);
+    const StoreOutcome first = StoreCollected(buffers, CurrentTariff());
     ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
     EXPECT_EQ(first.metersStored, 1);
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
@@ -113,7 +114,7 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
     // The next run brings the missing halves.
     reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:29:30,1.2", "12/20/2026 10:30:00,1.4"});
     reply(WM_REPLY_MINDEMAND, "MINDEMAND2", {"12/20/2026 10:30:00,2.3"});
-    const StoreOutcome second = StoreCollected(buffers);
+    const StoreOutcome second = StoreCollected(buffers, CurrentTariff());
     ASSERT_TRUE(second.error.isEmpty()) << second.error.toStdString();
     EXPECT_EQ(second.metersStored, 2);
     const QList<TCollectData> samples = stored(TStoreTable::SecondData);
@@ -132,7 +133,7 @@ TEST_F(StoreCollectedTest, EachKindThatCameIsStoredAndOneThatDidNotWaitsForItsPa
 // same, with its energy over the minute as its power, and its hour's cost counts it.
 TEST_F(StoreCollectedTest, AMinuteReadingWhosePowerCannotBeReadIsStoredWithItsEnergyOverTheMinute)
 {
-    Environment.SimpleRate = 0.5;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.5;
     InsertRow(TStoreTable::MinuteData,
               Row({.meter = "1", .time = "2026-12-20 09:59:00", .sumEnergy = 100.0, .energy = 0.01, .power = 0.5}));
     reply(WM_REPLY_MINREADING, "MINREADING1",
@@ -141,7 +142,7 @@ TEST_F(StoreCollectedTest, AMinuteReadingWhosePowerCannotBeReadIsStoredWithItsEn
     reply(WM_REPLY_MINDEMAND, "MINDEMAND1",
           {"12/20/2026 10:01:00,0.5", "12/20/2026 10:02:00,0.6", "12/20/2026 10:03:00,x", "12/20/2026 10:04:00,0.6"});
     EXPECT_TRUE(exceptionLog().contains(T("Get minute power raise:'")));
-    const StoreOutcome out = StoreCollected(buffers);
+    const StoreOutcome out = StoreCollected(buffers, CurrentTariff());
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     EXPECT_EQ(times(TStoreTable::MinuteData, "1"),
               (QStringList{T("2026-12-20 09:59:00"), T("2026-12-20 10:00:00"), T("2026-12-20 10:01:00"),
@@ -173,7 +174,7 @@ TEST_F(StoreCollectedTest, RowsLaterThanTheRunsBoundCountForNothingAndAreMovedAs
         buffers.LatestAllowed = T("2026-12-20 11:30:00");
         buffers.OnGatewaysClock = onGatewaysClock;
         collectMeter(1, 100.0);
-        const StoreOutcome out = StoreCollected(buffers);
+        const StoreOutcome out = StoreCollected(buffers, CurrentTariff());
         ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
         EXPECT_EQ(out.metersStored, 1);
         const QStringList ahead = onGatewaysClock ? QStringList() : QStringList{T("2099-12-31 23:44:00")};
@@ -203,7 +204,7 @@ TEST_F(StoreCollectedTest, TheDaysOfTheRunsMinutesGetTheirFigures)
 {
     collectMeter(1, 100.0);
     collectMeter(2, 200.0);
-    const StoreOutcome out = StoreCollected(buffers);
+    const StoreOutcome out = StoreCollected(buffers, CurrentTariff());
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
 
     const QList<TBaseLoadDay> base = StoredBaseLoadDays(Gw, T("2"), T("2026-12-20 00:00:00"), T("2026-12-20 00:00:00"));
@@ -219,7 +220,7 @@ TEST_F(StoreCollectedTest, TheDaysOfTheRunsMinutesGetTheirFigures)
 TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
 {
     // Nothing came: nothing is stored.
-    const StoreOutcome out = StoreCollected(buffers);
+    const StoreOutcome out = StoreCollected(buffers, CurrentTariff());
     EXPECT_TRUE(out.error.isEmpty());
     EXPECT_EQ(out.metersStored, 0);
     EXPECT_TRUE(stored(TStoreTable::SecondData).isEmpty());
@@ -227,7 +228,7 @@ TEST_F(StoreCollectedTest, NoRowIsStoredWithoutATime)
     // Nor a minute row made up for a meter whose minute reply was missing.
     reply(WM_REPLY_READING, "READING1", {"12/20/2026 10:29:30,100"});
     reply(WM_REPLY_DEMAND, "DEMAND1", {"12/20/2026 10:29:30,1.2"});
-    ASSERT_TRUE(StoreCollected(buffers).error.isEmpty());
+    ASSERT_TRUE(StoreCollected(buffers, CurrentTariff()).error.isEmpty());
     EXPECT_EQ(stored(TStoreTable::SecondData).size(), 1);
     for (const TCollectData& row : stored(TStoreTable::MinuteData))
         EXPECT_EQ(row.CollectTime.size(), 19) << row.CollectTime.toStdString();
@@ -240,7 +241,7 @@ TEST_F(StoreCollectedTest, AHourReadingForTheStoredHourReplacesItsRow)
                 Row({.meter = "1", .time = "2026-12-20 09:00:00", .sumEnergy = 100.0, .energy = 10.0})});
     reply(WM_REPLY_HREADING, "HREADING1", {"12/20/2026 10:00,104"});
     collectMeter(1, 110.0);
-    const StoreOutcome out = StoreCollected(buffers);
+    const StoreOutcome out = StoreCollected(buffers, CurrentTariff());
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     const QList<TCollectData> hours = stored(TStoreTable::HourData);
     ASSERT_EQ(hours.size(), 3);
@@ -261,7 +262,7 @@ TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeaves
     execSql("CREATE TRIGGER full BEFORE INSERT ON MinuteData WHEN NEW.ZQ52T_ID = '2'"
             " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
-    const StoreOutcome failed = StoreCollected(buffers);
+    const StoreOutcome failed = StoreCollected(buffers, CurrentTariff());
     EXPECT_EQ(failed.metersStored, 1);
     EXPECT_EQ(failed.error, dbPath() + T(": disk full")); // SQLite's own error, with the file it is about
     EXPECT_TRUE(failed.lastUpdateTime.isEmpty());
@@ -274,14 +275,13 @@ TEST_F(StoreCollectedTest, AStoreErrorRollsBackThatMeterKeepsItsBuffersAndLeaves
     EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:00:00"));
 
     execSql("DROP TRIGGER full");
-    const StoreOutcome retried = StoreCollected(buffers);
+    const StoreOutcome retried = StoreCollected(buffers, CurrentTariff());
     EXPECT_TRUE(retried.error.isEmpty());
     EXPECT_EQ(retried.metersStored, 1);
     EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);
     EXPECT_EQ(times(TStoreTable::SecondData, "2").size(), 2);
     EXPECT_EQ(times(TStoreTable::MinuteData, "2"), QStringList{T("2026-12-20 10:29:00")});
     EXPECT_EQ(retried.lastUpdateTime, T("2026-12-20 10:29:00"));
-    EXPECT_EQ(Environment.LastUpdateTime, T("2026-12-20 10:29:00"));
     EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:29:00"));
 }
 
@@ -297,7 +297,7 @@ TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuff
             "CREATE TRIGGER orphan AFTER INSERT ON SecondData BEGIN INSERT INTO Child VALUES (1); END");
     OpenStore(Gw)->exec("PRAGMA foreign_keys = ON");
 
-    const StoreOutcome failed = StoreCollected(buffers);
+    const StoreOutcome failed = StoreCollected(buffers, CurrentTariff());
     EXPECT_FALSE(failed.error.isEmpty());
     EXPECT_EQ(failed.metersStored, 0);
     EXPECT_EQ(failed.rowsOf(TStoreTable::SecondData), 0);
@@ -311,7 +311,7 @@ TEST_F(StoreCollectedTest, ARunWhoseCommitFailsIsReportedAndKeepsEveryMetersBuff
     EXPECT_EQ(storedLastUpdate(), T("2026-12-20 10:00:00"));
 
     execSql("DROP TRIGGER orphan");
-    const StoreOutcome retried = StoreCollected(buffers);
+    const StoreOutcome retried = StoreCollected(buffers, CurrentTariff());
     EXPECT_TRUE(retried.error.isEmpty());
     EXPECT_EQ(retried.metersStored, 2);
     EXPECT_EQ(times(TStoreTable::SecondData, "1").size(), 2);

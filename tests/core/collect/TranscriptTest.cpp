@@ -155,8 +155,8 @@ TEST_F(TranscriptTest, ARecordedFirstRunStoresTheRecordedRowsWhole)
     config.spans = {
         .sampleSeconds = 90, .minuteSeconds = 180, .hourSeconds = 3 * 3600, .days = 2, .months = 2, .years = 2};
     sim::Gateway simulator(config);
-    Environment.TariffMode = Simple;
-    Environment.SimpleRate = 0.25;
+    Environment.Tariff.newest().Prices.Mode = Simple;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.25;
     if (recording)
         gateway.simulator = &simulator;
 

@@ -38,12 +38,12 @@ TEST_F(EnvironmentTest, DefaultsWithNoSettingsFilesAtAll)
     EXPECT_TRUE(Environment.UserName.isEmpty());
     EXPECT_FALSE(Environment.SendToEmail);
     EXPECT_EQ(Environment.CollectInterval, 1);
-    EXPECT_EQ(Environment.TariffMode, Simple);
-    EXPECT_EQ(Environment.SimpleRate, 0.0);
-    EXPECT_EQ(Environment.TierCount, 4);
-    EXPECT_EQ(Environment.RateCount, 3);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, Simple);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.SimpleRate, 0.0);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.TierCount, 4);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.RateCount, 3);
     for (int n = 1; n <= 6; ++n) {
-        const TTariffRateRecord& rate = Environment.Rates[n - 1];
+        const TTariffRateRecord& rate = Environment.Tariff.newest().Prices.Rates[n - 1];
         SCOPED_TRACE(n);
         EXPECT_EQ(rate.Name, QStringLiteral("rate%1").arg(n));
         EXPECT_EQ(rate.Color, 0x00FF00u);
@@ -61,9 +61,9 @@ TEST_F(EnvironmentTest, TheShippedFileGivesTheSameAsNoFile)
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("inifiles/SystemBasic.ini"))));
     EXPECT_EQ(Environment.CurrencySign, u"$");
     EXPECT_EQ(Environment.CollectInterval, 1);
-    EXPECT_EQ(Environment.RateCount, 3);
-    EXPECT_EQ(Environment.Rates[5].Name, u"rate6");
-    EXPECT_EQ(Environment.Rates[5].Color, 0x00FF00u);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.RateCount, 3);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[5].Name, u"rate6");
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[5].Color, 0x00FF00u);
 }
 
 TEST_F(EnvironmentTest, HandWrittenValuesInAnyCase)
@@ -83,13 +83,13 @@ TEST_F(EnvironmentTest, HandWrittenValuesInAnyCase)
     EXPECT_EQ(Environment.UserName, u"ann");
     EXPECT_EQ(Environment.Email, u"ann@example.com");
     EXPECT_TRUE(Environment.SendToEmail);
-    EXPECT_EQ(Environment.TariffMode, Tiered);
-    EXPECT_DOUBLE_EQ(Environment.SimpleRate, 0.25);
-    EXPECT_EQ(Environment.TierCount, 3);
-    EXPECT_DOUBLE_EQ(Environment.TieredRates[1], 0.3);
-    EXPECT_DOUBLE_EQ(Environment.TieredThresholds[0], 100);
-    EXPECT_EQ(Environment.RateCount, 4);
-    const TTariffRateRecord& peak = Environment.Rates[1];
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, Tiered);
+    EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.SimpleRate, 0.25);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.TierCount, 3);
+    EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.TieredRates[1], 0.3);
+    EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.TieredThresholds[0], 100);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.RateCount, 4);
+    const TTariffRateRecord& peak = Environment.Tariff.newest().Prices.Rates[1];
     EXPECT_EQ(peak.Color, 255u + 256u * 128u + 65536u * 1u);
     EXPECT_EQ(peak.Name, u"Peak");
     EXPECT_DOUBLE_EQ(peak.Cost, 0.42);
@@ -120,9 +120,9 @@ TEST_F(EnvironmentTest, OutOfRangeCountsAndModesAreBroughtIntoRangeIntervalsKept
         WriteSystemBasic(key == u"CollectDataInterval" ? QStringLiteral("Account") : QStringLiteral("Tariff"), key,
                          QString::fromUtf16(c.stored));
         LoadEnvironment();
-        const int actual = key == u"tariffRateNums"      ? Environment.RateCount
-                           : key == u"tieredThresoldNum" ? Environment.TierCount
-                           : key == u"TariffMode"        ? int(Environment.TariffMode)
+        const int actual = key == u"tariffRateNums"      ? Environment.Tariff.newest().Prices.RateCount
+                           : key == u"tieredThresoldNum" ? Environment.Tariff.newest().Prices.TierCount
+                           : key == u"TariffMode"        ? int(Environment.Tariff.newest().Prices.Mode)
                                                          : Environment.CollectInterval;
         EXPECT_EQ(actual, c.expected);
     }
@@ -143,8 +143,8 @@ TEST_F(EnvironmentTest, ADecimalCommaAsAWindowsPcWritesItReads)
                                                                    + "\r\nrateCost2=" + c.stored + "\r\n");
         LoadEnvironment();
         EXPECT_DOUBLE_EQ(Environment.Co2Factor, c.expected);
-        EXPECT_DOUBLE_EQ(Environment.SimpleRate, c.expected);
-        EXPECT_DOUBLE_EQ(Environment.Rates[1].Cost, c.expected);
+        EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.SimpleRate, c.expected);
+        EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.Rates[1].Cost, c.expected);
     }
 }
 
@@ -174,13 +174,13 @@ TEST_F(EnvironmentTest, AValueThatCannotBeReadTakesItsDefaultWithOneLogLine)
         // The rest of the file still reads, and the bad value is its default.
         EXPECT_EQ(Environment.UserName, u"ann");
         EXPECT_DOUBLE_EQ(Environment.Co2Factor, 0.495);
-        EXPECT_EQ(Environment.SimpleRate, 0.0);
-        EXPECT_EQ(Environment.TariffMode, Simple);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.SimpleRate, 0.0);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, Simple);
         EXPECT_EQ(Environment.CollectInterval, 1);
-        EXPECT_EQ(Environment.Rates[0].Mon, true);
-        EXPECT_EQ(Environment.Rates[1].StartTime.time(), QTime(0, 0));
-        EXPECT_EQ(Environment.Rates[1].EndTime.time(), QTime(0, 0));
-        EXPECT_EQ(Environment.Rates[2].Color, 0x00FF00u);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[0].Mon, true);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].StartTime.time(), QTime(0, 0));
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].EndTime.time(), QTime(0, 0));
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[2].Color, 0x00FF00u);
         const QStringList lines = home.takeExceptionLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(key, Qt::CaseInsensitive)) << lines[0].toStdString();

@@ -83,7 +83,7 @@ TEST_F(DataDeletionTest, ThePlanCountsTheRowsNamesTheEndsAndSaysWhatComesBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings::LastUpdateTime(Gw).write(QString::fromLatin1(c.lastUpdate ? c.lastUpdate : "2011-03-03 00:00:00"));
-        const std::optional<TDataDeletion> plan = PlanDataDeletion(c.resolution, c.from, c.to);
+        const std::optional<TDataDeletion> plan = PlanDataDeletion(Gw, c.resolution, c.from, c.to);
         ASSERT_TRUE(plan.has_value());
         EXPECT_EQ(plan->rows, c.rows);
         EXPECT_EQ(plan->first, QString::fromLatin1(c.first));
@@ -94,16 +94,16 @@ TEST_F(DataDeletionTest, ThePlanCountsTheRowsNamesTheEndsAndSaysWhatComesBack)
 
 TEST_F(DataDeletionTest, DeletesTheWholeDaysPickedAndTheGridShowsTheRest)
 {
-    EXPECT_TRUE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 3, 1), QDate(2011, 3, 2)));
+    EXPECT_TRUE(DeleteDataRange(Gw, TDataResolution::Minute, QDate(2011, 3, 1), QDate(2011, 3, 2)));
     EXPECT_EQ(times(TStoreTable::MinuteData), (QStringList{u"1 2011-02-28 23:59:00"_s, u"1 2011-03-03 00:00:00"_s,
                                                            u"2 2011-02-28 23:59:00"_s, u"2 2011-03-03 00:00:00"_s}));
     EXPECT_TRUE(ReadDataTable(TDataResolution::Minute, QDate(2011, 3, 1), Gw).rows.isEmpty());
     EXPECT_EQ(ReadDataTable(TDataResolution::Minute, QDate(2011, 3, 3), Gw).rows.size(), 1);
 
     // From = to: that one month, whatever the days picked.
-    EXPECT_TRUE(DeleteDataRange(TDataResolution::Month, QDate(2011, 2, 15), QDate(2011, 2, 3)));
+    EXPECT_TRUE(DeleteDataRange(Gw, TDataResolution::Month, QDate(2011, 2, 15), QDate(2011, 2, 3)));
     EXPECT_EQ(times(TStoreTable::MonthData).size(), 4); // to before from: nothing
-    EXPECT_TRUE(DeleteDataRange(TDataResolution::Month, QDate(2011, 2, 3), QDate(2011, 2, 15)));
+    EXPECT_TRUE(DeleteDataRange(Gw, TDataResolution::Month, QDate(2011, 2, 3), QDate(2011, 2, 15)));
     EXPECT_EQ(times(TStoreTable::MonthData),
               (QStringList{u"1 2011-01-01 00:00:00"_s, u"1 2011-03-01 00:00:00"_s, u"1 2011-04-01 00:00:00"_s}));
     // The other tables stay.
@@ -113,9 +113,10 @@ TEST_F(DataDeletionTest, DeletesTheWholeDaysPickedAndTheGridShowsTheRest)
 
 TEST_F(DataDeletionTest, AStoreThatFailsIsLoggedAndChangesNothing)
 {
-    Environment.GatewayId = QStringLiteral("../GW1");
-    EXPECT_FALSE(PlanDataDeletion(TDataResolution::Minute, QDate(2011, 1, 1), QDate(2011, 3, 2)).has_value());
-    EXPECT_FALSE(DeleteDataRange(TDataResolution::Minute, QDate(2011, 1, 1), QDate(2011, 3, 2)));
+    const QString unopenable = QStringLiteral("../GW1");
+    EXPECT_FALSE(
+        PlanDataDeletion(unopenable, TDataResolution::Minute, QDate(2011, 1, 1), QDate(2011, 3, 2)).has_value());
+    EXPECT_FALSE(DeleteDataRange(unopenable, TDataResolution::Minute, QDate(2011, 1, 1), QDate(2011, 3, 2)));
     const QString log = home.takeExceptionLog();
     EXPECT_EQ(log.count(u'\n'), 2) << log.toStdString();
     EXPECT_TRUE(log.contains(u"CountRange(0)")) << log.toStdString();

@@ -105,27 +105,27 @@ TEST_F(StoreTest, AlwaysOnByMonthIsTheMedianOfItsKnownDays)
 // 100 W all year is 876 kWh.
 TEST_F(StoreTest, AlwaysOnYearlyCostAtEachTariff)
 {
-    Environment.TariffMode = Simple;
-    Environment.SimpleRate = 0.2;
-    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 175.2, 1e-9); // 876 × 0.2
+    Environment.Tariff.newest().Prices.Mode = Simple;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.2;
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Environment.Tariff, Gw, T("1")), 175.2, 1e-9); // 876 × 0.2
 
     // 0.1 for 22 hours of each day and 0.5 from 07:00 to 09:00: (22 × 0.1 + 2 × 0.5) / 24.
     timeOfUse();
-    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 116.8, 1e-9);
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Environment.Tariff, Gw, T("1")), 116.8, 1e-9);
 
     // Tiers of 0.1 up to 100 kWh a month and 0.3 above. The always-on's 73 kWh a month
     // alone lie in the first band: 7.3 a month. On top of the meter's average month of
     // 150 kWh, the last 73 of it, 50 of them cost 0.3 and 23 cost 0.1: 17.3 a month.
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 2;
-    Environment.TieredRates = {0.1, 0.3, 0, 0};
-    Environment.TieredThresholds = {100, 0, 0, 0};
-    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 87.6, 1e-9);
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 2;
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.3, 0, 0};
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Environment.Tariff, Gw, T("1")), 87.6, 1e-9);
     InsertRows(TStoreTable::MonthData, {Row({.meter = "1", .time = "2010-12-01 00:00:00", .energy = 140}),
                                         Row({.meter = "1", .time = "2011-01-01 00:00:00", .energy = 160}),
                                         Row({.meter = "1", .time = "2011-02-01 00:00:00", .energy = 150}),
                                         Row({.meter = "1", .time = "2011-03-01 00:00:00", .energy = 40})});
-    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 207.6, 1e-9); // the running March left out
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Environment.Tariff, Gw, T("1")), 207.6, 1e-9); // the running March left out
 }
 
 // What a kWh drawn costs on the bill: its price, the levy per kWh, and the tax on both
@@ -133,21 +133,22 @@ TEST_F(StoreTest, AlwaysOnYearlyCostAtEachTariff)
 // year up to the end of the last imported price, a minute without one at the base rate.
 TEST_F(StoreTest, AlwaysOnYearlyCostTakesTheLevyAndTaxAndTheYearOfDynamicPrices)
 {
-    Environment.TariffMode = Simple;
-    Environment.SimpleRate = 0.2;
-    Environment.Charges = {0.5, 0.05, 10.0};
-    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 240.9, 1e-9); // 876 × (0.2 + 0.05) × 1.1
+    Environment.Tariff.newest().Prices.Mode = Simple;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.2;
+    Environment.Tariff.newest().Prices.Charges = {0.5, 0.05, 10.0};
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Environment.Tariff, Gw, T("1")), 240.9, 1e-9); // 876 × (0.2 + 0.05) × 1.1
 
-    Environment.Charges = {};
-    Environment.TariffMode = Dynamic;
-    Environment.DynamicBaseRate = 0.1;
-    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 87.6, 1e-9); // no price imported: the base rate
+    Environment.Tariff.newest().Prices.Charges = {};
+    Environment.Tariff.newest().Prices.Mode = Dynamic;
+    Environment.Tariff.newest().Prices.DynamicBaseRate = 0.1;
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Environment.Tariff, Gw, T("1")), 87.6,
+                1e-9); // no price imported: the base rate
     QList<TDynamicPrice> day;
     for (int h = 0; h < 24; ++h)
         day << TDynamicPrice{MakeDateTime(2011, 3, 1, h), 60, 0.3};
     StoreDynamicPrices(Gw, day);
     // One day at 0.3 and 364 at 0.1: 876 × (0.3 + 364 × 0.1) / 365 = 2.4 × 36.7 = 88.08.
-    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Gw, T("1")), 88.08, 1e-9);
+    EXPECT_NEAR(AlwaysOnYearlyCost(0.1, Environment.Tariff, Gw, T("1")), 88.08, 1e-9);
 }
 
 } // namespace

@@ -96,7 +96,7 @@ protected:
         InsertRows(TStoreTable::DayData, days);
         InsertRows(TStoreTable::HourData, hours);
     }
-    const TComparedSource source{Gw, TComparedMeasure::Energy, QString()};
+    const TComparedSource source{Gw, TComparedMeasure::Energy, QString(), 0.0};
 };
 
 TEST_F(LeapDayTest, AComparisonAcrossTheLeapDay)
@@ -175,7 +175,7 @@ TEST_F(StoreTest, AComparisonAcrossAChangeOfSummerTimeCountsTheHoursTheClockShow
             hours << At(MakeDateTime(2024, 3, 31, h), 1.0);
     }
     InsertRows(TStoreTable::HourData, hours);
-    const TComparedSource source{Gw, TComparedMeasure::Energy, QString()};
+    const TComparedSource source{Gw, TComparedMeasure::Energy, QString(), 0.0};
 
     const TComparison spring = ComparePeriods(source, TPeriod::Day, MakeDateTime(2024, 3, 31),
                                               TCompareWith::PreviousPeriod, MakeDateTime(2024, 3, 31, 5, 59));
@@ -201,7 +201,6 @@ TEST_F(StoreTest, AComparisonAcrossAChangeOfSummerTimeCountsTheHoursTheClockShow
 // of which only the first 20 days are stored.
 TEST_F(StoreTest, CostAndCarbonCompareTheLoadMetersAndSayWhenTooLittleIsKnown)
 {
-    Environment.Co2Factor = 0.5;
     QList<TCollectData> days;
     for (int d = 1; d <= 30; ++d) {
         days << At(MakeDateTime(2011, 4, d), 10, 2);
@@ -215,7 +214,7 @@ TEST_F(StoreTest, CostAndCarbonCompareTheLoadMetersAndSayWhenTooLittleIsKnown)
     InsertRows(TStoreTable::DayData, days);
     const QDateTime newest = MakeDateTime(2011, 4, 26, 23, 59);
     const auto compare = [&](TComparedMeasure measure, const QString& meter = QString()) {
-        return ComparePeriods({Gw, measure, meter}, TPeriod::Month, newest, TCompareWith::PreviousPeriod, newest);
+        return ComparePeriods({Gw, measure, meter, 0.5}, TPeriod::Month, newest, TCompareWith::PreviousPeriod, newest);
     };
 
     const TComparison cost = compare(TComparedMeasure::Cost);
@@ -236,7 +235,7 @@ TEST_F(StoreTest, StoredYearsByMonthGivesEachYearItsTwelveMonths)
 {
     InsertRows(TStoreTable::MonthData,
                {At(MakeDateTime(2010, 12, 1), 30), At(MakeDateTime(2011, 1, 1), 31), At(MakeDateTime(2011, 3, 1), 33)});
-    const QList<TYearMonths> years = StoredYearsByMonth({Gw, TComparedMeasure::Energy, QString()});
+    const QList<TYearMonths> years = StoredYearsByMonth({Gw, TComparedMeasure::Energy, QString(), 0.0});
     ASSERT_EQ(years.size(), 2);
     EXPECT_EQ(years[0].Year, 2010);
     EXPECT_DOUBLE_EQ(test::Value(years[0].Months[11]), 30);

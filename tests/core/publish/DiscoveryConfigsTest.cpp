@@ -34,7 +34,7 @@ TEST(DiscoveryConfigs, NoTwoGatewaysShareANodeIdOrAUniqueId)
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         WriteNetwork(GatewayKeySection(id), T("MetNums"), T("2"));
-        const MqttMessages configs = DiscoveryConfigs(settings, id);
+        const MqttMessages configs = DiscoveryConfigs(settings, id, Environment.Tariff);
         ASSERT_EQ(configs.size(), 2 * 5 + 5); // two meters; the gateway's powers, temperature and price
         QSet<QString> nodesOfThis;
         for (const MqttMessage& config : configs) {
@@ -83,7 +83,7 @@ struct GatewaySetup {
 void Configure(const GatewaySetup& setup)
 {
     Environment = TEnvironment();
-    Environment.TariffMode = setup.tariffMode;
+    Environment.Tariff.newest().Prices.Mode = setup.tariffMode;
     Environment.CollectInterval = setup.collectInterval;
     const QString section = GatewayKeySection(T("00000001"));
     WriteNetwork(section, T("MetNums"), QString::number(setup.meters));
@@ -132,7 +132,7 @@ TEST(DiscoveryConfigs, EveryConfigFollowsHomeAssistantsSchemaAndEachMeterGivesOn
         settings::NoDataAlert().write(i == 1);
         QStringList objects;
         QHash<QString, int> energySensors; // per device
-        for (const MqttMessage& config : DiscoveryConfigs(Prefixes(), T("00000001"))) {
+        for (const MqttMessage& config : DiscoveryConfigs(Prefixes(), T("00000001"), Environment.Tariff)) {
             const QStringList errors = SchemaErrors(config.topic, config.payload);
             EXPECT_TRUE(errors.isEmpty()) << config.topic.toStdString() << ": " << errors.join(T("; ")).toStdString();
             objects << config.topic.section(u'/', 3, 3);
@@ -170,12 +170,12 @@ TEST(DiscoveryConfigs, RemovalsEmptyTheConfigAndStateOfEverySensorTheGatewayNoLo
 {
     TempHome home;
     Configure({"", 3, {2}, TimeOfUse, 1});
-    const MqttMessages removals = RemovalMessages(Prefixes(), T("00000001"));
+    const MqttMessages removals = RemovalMessages(Prefixes(), T("00000001"), Environment.Tariff);
     EXPECT_EQ(removals.size(), 2 * 34);
     EXPECT_TRUE(
         std::all_of(removals.cbegin(), removals.cend(), [](const MqttMessage& m) { return m.payload.isEmpty(); }));
     QSet<QString> kept;
-    for (const MqttMessage& config : DiscoveryConfigs(Prefixes(), T("00000001"))) {
+    for (const MqttMessage& config : DiscoveryConfigs(Prefixes(), T("00000001"), Environment.Tariff)) {
         kept << config.topic;
         kept << QJsonDocument::fromJson(config.payload).object()[T("state_topic")].toString();
     }
@@ -192,10 +192,10 @@ TEST(DiscoveryConfigs, RemovalsEmptyTheConfigAndStateOfEverySensorTheGatewayNoLo
     EXPECT_TRUE(removes(removals, "homeassistant/event/korvex_00000001/gateway_alert/config"));
 
     // Without discovery only the states.
-    EXPECT_EQ(RemovalMessages(Prefixes(false), T("00000001")).size(), 34);
+    EXPECT_EQ(RemovalMessages(Prefixes(false), T("00000001"), Environment.Tariff).size(), 34);
 
-    Environment.TariffMode = Tiered;
-    const MqttMessages tiered = RemovalMessages(Prefixes(), T("00000001"));
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    const MqttMessages tiered = RemovalMessages(Prefixes(), T("00000001"), Environment.Tariff);
     EXPECT_EQ(tiered.size(), 2 * 35);
     EXPECT_TRUE(removes(tiered, "homeassistant/sensor/korvex_00000001/gateway_price/config"));
     EXPECT_TRUE(removes(tiered, "korvex/00000001/gateway/price"));

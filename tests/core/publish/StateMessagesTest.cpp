@@ -27,10 +27,10 @@ protected:
         StoreTest::SetUp();
         WriteNetwork(GatewayKeySection(Gw), T("MetNums"), T("3"));
         WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Generation"));
-        Environment.TariffMode = Simple;
-        Environment.SimpleRate = 0.2;
+        Environment.Tariff.newest().Prices.Mode = Simple;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.2;
     }
-    MqttMessages state() { return StateMessages(T("korvex"), Gw, published); }
+    MqttMessages state() { return StateMessages(T("korvex"), Gw, Environment.Tariff, published); }
 
     PublishedFigures published;
 };
@@ -304,27 +304,27 @@ TEST_F(StateMessagesTest, ThePriceIsTheRateInForceNowOrTheOneLoadMetersBand)
     InsertRows(TStoreTable::MinuteData,
                {Row({.meter = "1", .time = "2011-03-01 08:00:00", .sumEnergy = 1040, .energy = 0.1})});
 
-    EXPECT_EQ(CurrentPrice(Gw), 0.2); // simple
+    EXPECT_EQ(CurrentPrice(Gw, Environment.Tariff), 0.2); // simple
 
     timeOfUse();
-    EXPECT_EQ(CurrentPrice(Gw), 0.1); // 10:30
+    EXPECT_EQ(CurrentPrice(Gw, Environment.Tariff), 0.1); // 10:30
     clock.set(MakeDateTime(2011, 3, 16, 8, 30));
-    EXPECT_EQ(CurrentPrice(Gw), 0.5);
+    EXPECT_EQ(CurrentPrice(Gw, Environment.Tariff), 0.5);
 
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 2;
-    Environment.TieredThresholds = {100, 0, 0, 0};
-    Environment.TieredRates = {0.1, 0.2, 0, 0};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 2;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0, 0};
     InsertRows(TStoreTable::SecondData,
                {Row({.meter = "1", .time = "2011-03-16 08:29:30", .sumEnergy = 1100, .energy = 0.01})});
-    EXPECT_EQ(CurrentPrice(Gw), 0.1); // 60 kWh this month
+    EXPECT_EQ(CurrentPrice(Gw, Environment.Tariff), 0.1); // 60 kWh this month
     InsertRows(TStoreTable::SecondData,
                {Row({.meter = "1", .time = "2011-03-16 08:30:00", .sumEnergy = 1150, .energy = 0.01})});
-    EXPECT_EQ(CurrentPrice(Gw), 0.2); // 110 kWh
+    EXPECT_EQ(CurrentPrice(Gw, Environment.Tariff), 0.2); // 110 kWh
 
     // Two load meters, each priced on its own month: no one price.
     WriteNetwork(GatewayKeySection(Gw), T("Met2_ElectricType"), T("Load"));
-    EXPECT_EQ(CurrentPrice(Gw), std::nullopt);
+    EXPECT_EQ(CurrentPrice(Gw, Environment.Tariff), std::nullopt);
 }
 
 } // namespace

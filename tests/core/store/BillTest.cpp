@@ -425,7 +425,7 @@ protected:
         StoreTest::SetUp();
         LoadEnvironment();
         Environment.GatewayId = Gw;
-        Environment.SimpleRate = 0.20;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.20;
         QList<TCollectData> hours, days;
         double reading = 100;
         for (const QDate& day : {D(2025, 2, 27), D(2025, 3, 1), D(2025, 3, 2), D(2025, 3, 3), D(2025, 3, 4)}) {
@@ -482,7 +482,7 @@ TEST_F(RepriceTest, AVersionForAPastDayChangesNothingUntilTheRowsFromItAreRepric
 
     // 0.50 from 3 March, saved as the tariff screen saves a version.
     StartTariffVersion(D(2025, 3, 3));
-    Environment.SimpleRate = 0.50;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.50;
     for (TStoreTable table : tables)
         EXPECT_EQ(costs(table), before[table]) << TableName(table);
 

@@ -156,7 +156,7 @@ TEST_F(StoreTest, DayFiguresOfMinutesThatGoAreRolledUpAgain)
     EXPECT_EQ(RollUpMissingDayFigures(Gw, 1, 2), 1); // then the 13th
     EXPECT_EQ(RollUpMissingDayFigures(Gw, 1, 2), 0);
 
-    DeleteRange(0, MakeDateTime(2011, 3, 14, 23, 59), MakeDateTime(2011, 3, 14));
+    DeleteRange(Gw, 0, MakeDateTime(2011, 3, 14, 23, 59), MakeDateTime(2011, 3, 14));
     EXPECT_EQ(StoredGridDays(Gw, T("2011-03-13 00:00:00"), T("2011-03-15 00:00:00")).size(), 2);
     EXPECT_EQ(RollUpMissingDayFigures(Gw, 1, 31), 1);
     const QList<TGridDay> afterDelete = StoredGridDays(Gw, T("2011-03-14 00:00:00"), T("2011-03-14 00:00:00"));

@@ -15,8 +15,6 @@ int Gaps(const QList<TCollectData>& grid)
 
 class GapFillingTest : public ::testing::Test {
 protected:
-    void SetUp() override { Environment.GatewayId = QStringLiteral("GW9"); }
-    void TearDown() override { Environment = TEnvironment(); }
 };
 
 TEST_F(GapFillingTest, EmptyGrids)
@@ -28,13 +26,15 @@ TEST_F(GapFillingTest, EmptyGrids)
         const char* first;
         const char* last;
     } cases[] = {
-        {EmptyHalfDay(QStringLiteral("2"), t), 12, "2011-02-10 12:00:00", "2011-02-10 23:00:00"},
-        {EmptyHalfDay(QStringLiteral("2"), t.addSecs(-4 * 3600)), 12, "2011-02-10 00:00:00", "2011-02-10 11:00:00"},
-        {EmptyDay(QStringLiteral("2"), t), 24, "2011-02-10 00:00:00", "2011-02-10 23:00:00"},
-        {EmptyHour(QStringLiteral("2"), t), 60, "2011-02-10 15:00:00", "2011-02-10 15:59:00"},
-        {EmptyTwoWeeks(QStringLiteral("2"), t), 14, "2011-02-10 00:00:00", "2011-02-23 00:00:00"},
-        {EmptyMonth(QStringLiteral("2"), t), 28, "2011-02-01 00:00:00", "2011-02-28 00:00:00"},
-        {EmptyYear(QStringLiteral("2"), t), 12, "2011-01-01 00:00:00", "2011-12-01 00:00:00"},
+        {EmptyHalfDay(QStringLiteral("GW9"), QStringLiteral("2"), t), 12, "2011-02-10 12:00:00", "2011-02-10 23:00:00"},
+        {EmptyHalfDay(QStringLiteral("GW9"), QStringLiteral("2"), t.addSecs(-4 * 3600)), 12, "2011-02-10 00:00:00",
+         "2011-02-10 11:00:00"},
+        {EmptyDay(QStringLiteral("GW9"), QStringLiteral("2"), t), 24, "2011-02-10 00:00:00", "2011-02-10 23:00:00"},
+        {EmptyHour(QStringLiteral("GW9"), QStringLiteral("2"), t), 60, "2011-02-10 15:00:00", "2011-02-10 15:59:00"},
+        {EmptyTwoWeeks(QStringLiteral("GW9"), QStringLiteral("2"), t), 14, "2011-02-10 00:00:00",
+         "2011-02-23 00:00:00"},
+        {EmptyMonth(QStringLiteral("GW9"), QStringLiteral("2"), t), 28, "2011-02-01 00:00:00", "2011-02-28 00:00:00"},
+        {EmptyYear(QStringLiteral("GW9"), QStringLiteral("2"), t), 12, "2011-01-01 00:00:00", "2011-12-01 00:00:00"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(c.grid.size(), c.size) << c.first;

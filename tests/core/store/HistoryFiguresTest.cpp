@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 #include "core/store/Ingestion.h"
 #include "core/store/RollUp.h"
+#include "core/tariff/TariffRules.h"
 #include <functional>
 
 namespace korvex {
@@ -73,15 +74,15 @@ protected:
     {
         StoreSecondRows(Replies(Seconds, MakeDateTime(2011, 3, 16, 10, 25), 10));
         auto minutes = Replies(Minutes, MakeDateTime(2011, 3, 16, 9, 0), 90);
-        StoreMinuteRows(minutes);
+        StoreMinuteRows(CurrentTariff(), minutes);
         auto hours = Replies(Hours, MakeDateTime(2011, 3, 9, 10), 168);
-        StoreHourRows(hours);
+        StoreHourRows(CurrentTariff(), hours);
         auto days = Replies(Days, MakeDateTime(2011, 1, 13), 62);
-        StoreDayRows(days);
+        StoreDayRows(CurrentTariff(), days);
         auto months = Replies(Months, MakeDateTime(2009, 3, 1), 24);
-        StoreMonthRows(months);
+        StoreMonthRows(CurrentTariff(), months);
         auto years = Replies(Years, MakeDateTime(2006, 1, 1), 5);
-        StoreYearRows(years);
+        StoreYearRows(CurrentTariff(), years);
         RollUpPeriods(Gw, M1);
         RollUpWeeks(Gw, M1);
     }
@@ -114,11 +115,11 @@ TEST_F(HistoryFiguresTest, TheOldestRowsOfEveryTableCarryNoEnergyUnderEveryTarif
         ReleaseDatabaseConnections();
         QFile::remove(dbPath());
         timeOfUse();
-        Environment.TariffMode = mode;
-        Environment.SimpleRate = 0.25;
-        Environment.TierCount = 2;
-        Environment.TieredThresholds = {100, 0, 0, 0};
-        Environment.TieredRates = {0.1, 0.2, 0, 0};
+        Environment.Tariff.newest().Prices.Mode = mode;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.25;
+        Environment.Tariff.newest().Prices.TierCount = 2;
+        Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+        Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0, 0};
         firstRunWithHistory();
         for (const auto& t : tables) {
             const auto rows = stored(t.resolution.table);
@@ -182,11 +183,11 @@ TEST_F(HistoryFiguresTest, ACoarseReadingNewerThanTheNewestMinuteLeavesOneRowOfI
 {
     timeOfUse();
     auto minutes = Replies(Minutes, MakeDateTime(2011, 3, 16, 10, 0), 30);
-    StoreMinuteRows(minutes);
+    StoreMinuteRows(CurrentTariff(), minutes);
     RollUpPeriods(Gw, M1);
     // The next run brings no minutes, but the hours 09:00 (the first hour reading), 10:00 and 11:00.
     auto hours = Replies(Hours, MakeDateTime(2011, 3, 16, 9), 3);
-    StoreHourRows(hours);
+    StoreHourRows(CurrentTariff(), hours);
     RollUpPeriods(Gw, M1);
 
     const auto rows = stored(TStoreTable::HourData);

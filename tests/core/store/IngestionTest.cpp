@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "ZoneScope.h"
 #include "core/store/Pricing.h"
+#include "core/tariff/TariffRules.h"
 
 namespace korvex {
 namespace {
@@ -17,10 +18,10 @@ class IngestionTest : public StoreTest {
 protected:
     void tiered()
     {
-        Environment.TariffMode = Tiered;
-        Environment.TierCount = 2;
-        Environment.TieredThresholds = {100, 0, 0, 0};
-        Environment.TieredRates = {0.1, 1.0, 0, 0};
+        Environment.Tariff.newest().Prices.Mode = Tiered;
+        Environment.Tariff.newest().Prices.TierCount = 2;
+        Environment.Tariff.newest().Prices.TieredThresholds = {100, 0, 0, 0};
+        Environment.Tariff.newest().Prices.TieredRates = {0.1, 1.0, 0, 0};
     }
 };
 
@@ -83,13 +84,13 @@ TEST_F(IngestionTest, RowsKeepTheirNineValuesInOrder)
 
 TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
 {
-    Environment.SimpleRate = 0.5;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.5;
     StoreSecondRows({Row({.meter = "1", .time = "2011-03-16 09:59:30", .power = 1, .sumEnergy = 8}),
                      Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 10, .energy = 2})});
     TAMinuteData minutes = {
         Row({.meter = "1", .time = "2011-03-16 09:59:00", .power = 1, .sumEnergy = 8}),
         Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 10, .energy = 2})};
-    StoreMinuteRows(minutes);
+    StoreMinuteRows(CurrentTariff(), minutes);
     EXPECT_EQ(stored(TStoreTable::SecondData).last().Cost, std::nullopt); // never priced
     EXPECT_DOUBLE_EQ(Value(stored(TStoreTable::MinuteData).last().Cost), 1.0);
     EXPECT_DOUBLE_EQ(Value(minutes.last().Cost), 1.0); // priced in place
@@ -97,11 +98,11 @@ TEST_F(IngestionTest, SecondsRowsCarryNoCostMinuteRowsOfTheSameInstantDo)
 
 TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
 {
-    Environment.SimpleRate = 0.5;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.5;
     TAMinuteData minutes = {
         Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 27371, .energy = 27371}),
         Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 1, .sumEnergy = 27372, .energy = 1})};
-    StoreMinuteRows(minutes);
+    StoreMinuteRows(CurrentTariff(), minutes);
     auto rows = stored(TStoreTable::MinuteData);
     EXPECT_EQ((Figures<3>{rows[0].Energy, rows[0].Cost, rows[0].SumEnergy}),
               (Figures<3>{std::nullopt, std::nullopt, 27371.0}));
@@ -109,13 +110,13 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
     // Later batches have a reading before them; another meter and another table have not.
     TAMinuteData later = {
         Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 1, .sumEnergy = 27374, .energy = 2})};
-    StoreMinuteRows(later);
+    StoreMinuteRows(CurrentTariff(), later);
     TAMinuteData otherMeter = {
         Row({.meter = "2", .time = "2011-03-16 10:02:00", .power = 1, .sumEnergy = 500, .energy = 500})};
-    StoreMinuteRows(otherMeter);
+    StoreMinuteRows(CurrentTariff(), otherMeter);
     TAHourData hours = {
         Row({.meter = "1", .time = "2011-03-16 09:00:00", .power = 1, .sumEnergy = 27370, .energy = 27370})};
-    StoreHourRows(hours);
+    StoreHourRows(CurrentTariff(), hours);
     rows = stored(TStoreTable::MinuteData);
     EXPECT_DOUBLE_EQ(Value(rows[2].Energy), 2);
     EXPECT_EQ(rows[3].Energy, std::nullopt); // meter 2
@@ -124,7 +125,7 @@ TEST_F(IngestionTest, AMetersFirstReadingInATableMeasuresNothing)
     TADayData days = {
         Row({.meter = "1", .time = "2011-03-16 00:00:00", .power = 1, .sumEnergy = 27371, .energy = 12}),
         Row({.meter = "1", .time = "2011-03-15 00:00:00", .power = 1, .sumEnergy = 27359, .energy = 27359})};
-    StoreDayRows(days);
+    StoreDayRows(CurrentTariff(), days);
     EXPECT_EQ((Figures<2>{days[0].Energy, days[1].Energy}), (Figures<2>{12.0, std::nullopt}));
 }
 
@@ -231,19 +232,19 @@ TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
             batch = this->stored(c.table).mid(1);
             break;
         case TStoreTable::MinuteData:
-            StoreMinuteRows(batch);
+            StoreMinuteRows(CurrentTariff(), batch);
             break;
         case TStoreTable::HourData:
-            StoreHourRows(batch);
+            StoreHourRows(CurrentTariff(), batch);
             break;
         case TStoreTable::DayData:
-            StoreDayRows(batch);
+            StoreDayRows(CurrentTariff(), batch);
             break;
         case TStoreTable::MonthData:
-            StoreMonthRows(batch);
+            StoreMonthRows(CurrentTariff(), batch);
             break;
         default:
-            StoreYearRows(batch);
+            StoreYearRows(CurrentTariff(), batch);
             break;
         }
         ASSERT_EQ(batch.size(), c.energies.size());
@@ -264,7 +265,7 @@ TEST_F(IngestionTest, EachReadingsEnergyIsTheGrowthOfItsReadingOverItsPeriod)
 // the day: more than its hours and the 13:00 hour at 10 000 kW can hold).
 TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasured)
 {
-    Environment.SimpleRate = 0.25;
+    Environment.Tariff.newest().Prices.SimpleRate = 0.25;
     const struct {
         const char* what;
         double reading; // the day's, the day before read 27 000
@@ -295,7 +296,7 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
             TStoreTable::DayData,
             {Row({.meter = "1", .time = "2011-03-15 00:00:00", .power = 0.5, .sumEnergy = 27000, .energy = 12})});
         TADayData day = {Row({.meter = "1", .time = "2011-03-16 00:00:00", .sumEnergy = c.reading, .energy = 999})};
-        StoreDayRows(day);
+        StoreDayRows(CurrentTariff(), day);
         EXPECT_EQ((Figures<2>{day[0].Energy, day[0].Cost}),
                   (Figures<2>{c.energy, c.energy ? std::optional(*c.energy * 0.25) : std::nullopt}));
     }
@@ -317,7 +318,7 @@ TEST_F(IngestionTest, ACoarseReadingThatHoldsANewCountTakesWhatItsFinerRowsMeasu
                 Row({.meter = "1", .time = "2011-02-01 00:00:00", .power = 0.5, .sumEnergy = 26300, .energy = 300})});
     TAMonthData months = {Row({.meter = "1", .time = "2011-03-01 00:00:00", .sumEnergy = 310, .energy = 999}),
                           Row({.meter = "1", .time = "2011-04-01 00:00:00", .sumEnergy = 5, .energy = 999})};
-    StoreMonthRows(months);
+    StoreMonthRows(CurrentTariff(), months);
     EXPECT_EQ((Figures<2>{months[0].Energy, months[1].Energy}), (Figures<2>{310.0, std::nullopt}));
 }
 
@@ -347,9 +348,9 @@ TEST_F(IngestionTest, AReadingTakesTheTemperatureOfTheMinutesStoredInsideItsPeri
     };
     TAHourData hours = {reading("2011-03-16 09:00:00", 99, none), reading("2011-03-16 10:00:00", 101, none),
                         reading("2011-03-16 11:00:00", 102, 24.0)};
-    StoreHourRows(hours);
+    StoreHourRows(CurrentTariff(), hours);
     TADayData days = {reading("2011-03-15 00:00:00", 90, 7.5), reading("2011-03-16 00:00:00", 103, none)};
-    StoreDayRows(days);
+    StoreDayRows(CurrentTariff(), days);
     const auto storedHours = stored(TStoreTable::HourData);
     ASSERT_EQ(storedHours.size(), 3);
     // 09:00 has no minute and no sample; 10:00 averages 18 and 20 °C (the third minute's
@@ -389,10 +390,10 @@ TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutes
         Row({.meter = "1", .time = "2011-03-16 09:00:00", .sumEnergy = 99, .energy = 2, .temperature = 15.0}),
         Row({.meter = "1", .time = "2011-03-16 10:00:00", .sumEnergy = 101, .energy = 2, .temperature = 15.0}),
         Row({.meter = "1", .time = "2011-03-16 11:00:00", .sumEnergy = 101.5, .energy = 0.5, .temperature = 15.0})};
-    StoreHourRows(hours);
+    StoreHourRows(CurrentTariff(), hours);
     TAMonthData months = {
         Row({.meter = "1", .time = "2011-02-01 00:00:00", .sumEnergy = 90, .energy = 67.2, .temperature = 15.0})};
-    StoreMonthRows(months);
+    StoreMonthRows(CurrentTariff(), months);
     const auto stored = this->stored(TStoreTable::HourData).mid(1);
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ((Figures<2>{stored[0].Power, stored[0].Temperature}), (Figures<2>{2.0, 15.0})); // no minutes
@@ -402,14 +403,14 @@ TEST_F(IngestionTest, ReadingRowsTakeTheirAveragePowerOrWhatTheirMeasuredMinutes
     // Every minute of 08:00 measured: their 1.0 kW and 16 °C, not 2 kW nor 15 °C.
     TAHourData eight = {
         Row({.meter = "1", .time = "2011-03-16 08:00:00", .sumEnergy = 97, .energy = 2, .temperature = 15.0})};
-    StoreHourRows(eight);
+    StoreHourRows(CurrentTariff(), eight);
     const TCollectData measured = this->stored(TStoreTable::HourData).first();
     EXPECT_EQ((Figures<2>{measured.Power, measured.Temperature}), (Figures<2>{1.0, 16.0}));
     // The first reading measures nothing, not even a power.
     EXPECT_EQ(this->stored(TStoreTable::MonthData)[0].Power, std::nullopt);
     TAMonthData march = {Row(
         {.meter = "1", .time = "2011-03-01 00:00:00", .sumEnergy = 90 + 74.4, .energy = 74.4, .temperature = 15.0})};
-    StoreMonthRows(march);
+    StoreMonthRows(CurrentTariff(), march);
     EXPECT_DOUBLE_EQ(Value(this->stored(TStoreTable::MonthData)[1].Power), 0.1); // 31 days
 }
 
@@ -423,7 +424,7 @@ TEST_F(IngestionTest, ADayOfASummerTimeChangeAveragesOverTheHoursItHad)
                       Row({.meter = "1", .time = "2026-03-30 00:00:00", .power = 0, .sumEnergy = 147, .energy = 0}),
                       Row({.meter = "1", .time = "2026-10-24 00:00:00", .power = 0, .sumEnergy = 200, .energy = 0}),
                       Row({.meter = "1", .time = "2026-10-25 00:00:00", .power = 0, .sumEnergy = 250, .energy = 0})};
-    StoreDayRows(days);
+    StoreDayRows(CurrentTariff(), days);
     const auto stored = this->stored(TStoreTable::DayData);
     ASSERT_EQ(stored.size(), 5);
     EXPECT_EQ((Figures<2>{stored[1].Energy, stored[1].Power}), (Figures<2>{23.0, 1.0})); // 23 kWh in 23 h
@@ -466,14 +467,14 @@ TEST_F(IngestionTest, GenerationMeterWithCodeZeroCostsNothing)
     };
     for (const auto& c : cases) {
         timeOfUse();
-        Environment.SimpleRate = 3;
-        Environment.TariffMode = c.mode;
+        Environment.Tariff.newest().Prices.SimpleRate = 3;
+        Environment.Tariff.newest().Prices.Mode = c.mode;
         QList<TCollectData> zero = {
             Row({.meter = "2", .time = c.time, .power = 1, .sumEnergy = 500, .energy = 4, .cost = 9, .type = -1})};
         QList<TCollectData> two = {
             Row({.meter = "3", .time = c.time, .power = 1, .sumEnergy = 500, .energy = 4, .cost = 9, .type = -1})};
-        PriceRows(c.table, zero);
-        PriceRows(c.table, two);
+        PriceRows(CurrentTariff(), c.table, zero);
+        PriceRows(CurrentTariff(), c.table, two);
         EXPECT_DOUBLE_EQ(Value(zero.first().Cost), 0.0) << c.time;
         EXPECT_DOUBLE_EQ(Value(two.first().Cost), 8.0) << c.time;
     }
@@ -496,10 +497,10 @@ TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
     const auto earned = [](const char* meter, TStoreTable table, const char* time) {
         QList<TCollectData> rows = {
             Row({.meter = meter, .time = time, .power = 0.252, .sumEnergy = 900, .energy = 6.04, .type = -1})};
-        PriceRows(table, rows);
+        PriceRows(CurrentTariff(), table, rows);
         return Value(rows[0].Cost);
     };
-    Environment.SimpleRate = 0.3; // never applies to generation
+    Environment.Tariff.newest().Prices.SimpleRate = 0.3; // never applies to generation
 
     // A settings file that holds no fee (one of the Windows program's): the codes.
     home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Gateway]\r\nCurrencyUnit=USD\r\n");
@@ -509,7 +510,7 @@ TEST_F(IngestionTest, GenerationEarnsTheFeeOfItsKindOrItsCodeWithoutOne)
     WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("SolarFeedbackFee"), QStringLiteral("0.15"));
     WriteSystemBasic(QStringLiteral("Gateway"), QStringLiteral("WindFeedbackFee"), QStringLiteral("0.1"));
     for (const quint8 mode : {Simple, Tiered, TimeOfUse}) {
-        Environment.TariffMode = mode;
+        Environment.Tariff.newest().Prices.Mode = mode;
         for (const TStoreTable table : {TStoreTable::MinuteData, TStoreTable::DayData, TStoreTable::YearData}) {
             SCOPED_TRACE(std::string(TableName(table)) + " mode " + std::to_string(mode));
             EXPECT_NEAR(earned("2", table, "2011-01-01 00:00:00"), 0.906, 1e-12); // 6.04 × 0.15
@@ -539,11 +540,11 @@ TEST_F(IngestionTest, PricesByModeAndResolution)
     for (const auto& c : cases) {
         timeOfUse();
         tiered();
-        Environment.TariffMode = c.mode;
-        Environment.SimpleRate = 0.25;
+        Environment.Tariff.newest().Prices.Mode = c.mode;
+        Environment.Tariff.newest().Prices.SimpleRate = 0.25;
         QList<TCollectData> rows = {
             Row({.meter = "1", .time = c.time, .power = 1, .sumEnergy = 1000, .energy = c.energy})};
-        PriceRows(c.table, rows);
+        PriceRows(CurrentTariff(), c.table, rows);
         EXPECT_DOUBLE_EQ(Value(rows.first().Cost), c.cost) << int(c.mode) << " " << c.time;
     }
 }
@@ -553,7 +554,7 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
     timeOfUse();
     // Priced and written as a run does, each table's first reading aside.
     const auto store = [](TStoreTable table, QList<TCollectData>& rows) {
-        PriceRows(table, rows);
+        PriceRows(CurrentTariff(), table, rows);
         InsertRows(table, rows);
     };
     TAHourData hours = {
@@ -574,7 +575,7 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
     EXPECT_DOUBLE_EQ(Value(months.first().Cost), 2.7173);
 
     TAYearData years = {Row({.meter = "1", .time = "2011-01-01 00:00:00", .power = 1})};
-    Environment.TariffMode = Tiered;
+    Environment.Tariff.newest().Prices.Mode = Tiered;
     store(TStoreTable::YearData, years);
     EXPECT_DOUBLE_EQ(Value(years.first().Cost), 2.7173);
 }
@@ -582,19 +583,19 @@ TEST_F(IngestionTest, TimeOfUseDayMonthAndYearAddUpTheFinerCosts)
 TEST_F(IngestionTest, ASliceEndingAtMidnightPricesTheDaysLastMinuteAndHour)
 {
     timeOfUse();
-    Environment.RateCount = 3;
-    Environment.Rates[2].Cost = 0.9;
-    Environment.Rates[2].StartTime = MakeDateTime(2011, 4, 23, 22, 0);
-    Environment.Rates[2].EndTime = MakeDateTime(2011, 4, 23, 0, 0); // 24:00
+    Environment.Tariff.newest().Prices.RateCount = 3;
+    Environment.Tariff.newest().Prices.Rates[2].Cost = 0.9;
+    Environment.Tariff.newest().Prices.Rates[2].StartTime = MakeDateTime(2011, 4, 23, 22, 0);
+    Environment.Tariff.newest().Prices.Rates[2].EndTime = MakeDateTime(2011, 4, 23, 0, 0); // 24:00
     QList<TCollectData> minutes = {Row({.meter = "1", .time = "2011-03-16 21:59:00", .power = 1, .energy = 2}),
                                    Row({.meter = "1", .time = "2011-03-16 23:59:00", .power = 1, .energy = 2}),
                                    Row({.meter = "1", .time = "2011-03-17 00:00:00", .power = 1, .energy = 2})};
-    PriceRows(TStoreTable::MinuteData, minutes);
+    PriceRows(CurrentTariff(), TStoreTable::MinuteData, minutes);
     EXPECT_NEAR(Value(minutes[0].Cost), 0.2, 1e-12);
     EXPECT_NEAR(Value(minutes[1].Cost), 1.8, 1e-12); // was 0.2, at the base rate
     EXPECT_NEAR(Value(minutes[2].Cost), 0.2, 1e-12);
     QList<TCollectData> hours = {Row({.meter = "1", .time = "2011-03-16 23:00:00", .power = 1, .energy = 3})};
-    PriceRows(TStoreTable::HourData, hours);
+    PriceRows(CurrentTariff(), TStoreTable::HourData, hours);
     EXPECT_NEAR(Value(hours[0].Cost), 2.7, 1e-12);
 }
 
@@ -622,7 +623,7 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
              .sumEnergy = 5265,
              .energy = 105}), // 115 in April: 15 in band 2, 90 in band 1
     };
-    PriceRows(TStoreTable::MinuteData, rows);
+    PriceRows(CurrentTariff(), TStoreTable::MinuteData, rows);
     InsertRows(TStoreTable::MinuteData, rows);
     EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0);
     EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 10.0);
@@ -632,7 +633,7 @@ TEST_F(IngestionTest, TieredMinutesCountFromTheReadingBeforeTheMonth)
     // Hour rows of April priced later find the stored March minute as their reference.
     TAHourData hours = {
         Row({.meter = "1", .time = "2011-04-01 05:00:00", .power = 1, .sumEnergy = 5300, .energy = 35})};
-    PriceRows(TStoreTable::HourData, hours);
+    PriceRows(CurrentTariff(), TStoreTable::HourData, hours);
     EXPECT_DOUBLE_EQ(Value(hours[0].Cost), 35.0); // total 150: d = 50 ≥ 35, all in band 2
 }
 
@@ -642,13 +643,13 @@ TEST_F(IngestionTest, TieredFirstMonthOfANewDatabaseCountsFromItsFirstReading)
     TAMinuteData rows = {
         Row({.meter = "1", .time = "2011-03-05 10:00:00", .power = 1, .sumEnergy = 80000, .energy = 80000}),
         Row({.meter = "1", .time = "2011-03-05 10:01:00", .power = 1, .sumEnergy = 80001, .energy = 1})};
-    StoreMinuteRows(rows);
+    StoreMinuteRows(CurrentTariff(), rows);
     EXPECT_EQ(rows[0].Cost, std::nullopt); // the first reading measures nothing
     EXPECT_DOUBLE_EQ(Value(rows[1].Cost), 0.1);
     // A later run in the same month finds the first stored reading.
     TAMinuteData later = {
         Row({.meter = "1", .time = "2011-03-20 10:00:00", .power = 1, .sumEnergy = 80150, .energy = 1})};
-    PriceRows(TStoreTable::MinuteData, later);
+    PriceRows(CurrentTariff(), TStoreTable::MinuteData, later);
     EXPECT_DOUBLE_EQ(Value(later[0].Cost), 1.0);
 }
 
@@ -664,7 +665,7 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
               Row({.meter = "1", .time = "2011-02-28 00:00:00", .power = 1, .sumEnergy = 4995, .energy = 1}));
     TAMinuteData rows = {
         Row({.meter = "1", .time = "2011-03-02 10:00:00", .power = 1, .sumEnergy = 5090, .energy = 10})};
-    PriceRows(TStoreTable::MinuteData, rows);
+    PriceRows(CurrentTariff(), TStoreTable::MinuteData, rows);
     EXPECT_DOUBLE_EQ(Value(rows[0].Cost), 1.0); // 100 since the 23:00 hour: still band 1
 }
 
@@ -674,10 +675,10 @@ TEST_F(IngestionTest, TieredReferenceIsTheNewestReadingOfAnyResolution)
 // reset in the first band. 100 / 200 / 300 kWh at 0.1 / 0.2 / 0.3 / 0.4.
 TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
 {
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 4;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 200, 300, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     InsertRow(TStoreTable::DayData,
               Row({.meter = "1", .time = "2011-02-28 00:00:00", .power = 1, .sumEnergy = 1000, .energy = 10}));
     InsertRows(TStoreTable::HourData,
@@ -692,7 +693,7 @@ TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
                      .time = qPrintable(QStringLiteral("2011-03-%1 00:00:00").arg(d, 2, 10, QChar(u'0'))),
                      .sumEnergy = reading});
     }
-    StoreDayRows(days);
+    StoreDayRows(CurrentTariff(), days);
     ASSERT_EQ(Value(days[9].Energy), 9.0); // what the 10th's hours measured
     // The use after each day: 10 … 90, 99, 109 … 209.
     EXPECT_NEAR(Value(days[8].Cost), 1.0, 1e-9);  // 80 → 90
@@ -708,12 +709,12 @@ TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
     InsertRow(TStoreTable::HourData,
               Row({.meter = "1", .time = "2011-03-21 23:00:00", .sumEnergy = 112, .energy = 0.5}));
     TAHourData hours = {Row({.meter = "1", .time = "2011-03-22 00:00:00", .sumEnergy = 117})};
-    StoreHourRows(hours);
+    StoreHourRows(CurrentTariff(), hours);
     EXPECT_NEAR(Value(hours[0].Cost), 1.5, 1e-9); // 209 → 214 at 0.3
     InsertRow(TStoreTable::MinuteData,
               Row({.meter = "1", .time = "2011-03-22 00:59:00", .sumEnergy = 117, .energy = 0.1}));
     TAMinuteData minutes = {Row({.meter = "1", .time = "2011-03-22 01:00:00", .sumEnergy = 117.5})};
-    StoreMinuteRows(minutes);
+    StoreMinuteRows(CurrentTariff(), minutes);
     EXPECT_NEAR(Value(minutes[0].Cost), 0.15, 1e-9); // 214 → 214.5 at 0.3
 }
 
@@ -721,10 +722,10 @@ TEST_F(IngestionTest, TieredRowsAfterANewCountGoOnFromTheMonthsUseSoFar)
 // year what its months cost.
 TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
 {
-    Environment.TariffMode = Tiered;
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.Mode = Tiered;
+    Environment.Tariff.newest().Prices.TierCount = 4;
+    Environment.Tariff.newest().Prices.TieredThresholds = {100, 200, 300, 0};
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     // The readings before: the meter read 10000 kWh as February began.
     InsertRow(TStoreTable::DayData,
               Row({.meter = "1", .time = "2011-01-31 00:00:00", .power = 1, .sumEnergy = 10000, .energy = 12}));
@@ -751,7 +752,7 @@ TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
              .sumEnergy = 10393.578,
              .energy = 43.578}), // 350 → 393.578: 17.4312
     };
-    StoreDayRows(days);
+    StoreDayRows(CurrentTariff(), days);
     const std::array<double, 4> dayCosts = {5, 40, 35, 17.4312};
     for (size_t i = 0; i < dayCosts.size(); ++i)
         EXPECT_NEAR(Value(days[qsizetype(i)].Cost), dayCosts[i], 1e-9) << days[qsizetype(i)].CollectTime.toStdString();
@@ -769,14 +770,14 @@ TEST_F(IngestionTest, TieredMonthCostsItsDaysAndAYearItsMonths)
              .energy = 393.578}), // was 127.43: the days' 97.4312
         Row({.meter = "1", .time = "2011-03-01 00:00:00", .power = 1, .sumEnergy = 10448.578, .energy = 55}),
     };
-    StoreMonthRows(months);
+    StoreMonthRows(CurrentTariff(), months);
     EXPECT_NEAR(Value(months[0].Cost), 135.7388, 1e-9);
     EXPECT_NEAR(Value(months[1].Cost), 97.4312, 1e-9);
     EXPECT_NEAR(Value(months[2].Cost), 5.5, 1e-9);
 
     TAYearData years = {
         Row({.meter = "1", .time = "2011-01-01 00:00:00", .power = 1, .sumEnergy = 10448.578, .energy = 937.925})};
-    StoreYearRows(years);
+    StoreYearRows(CurrentTariff(), years);
     EXPECT_DOUBLE_EQ(Value(years[0].Cost), 238.67); // was 298.67
 }
 

@@ -86,14 +86,14 @@ TEST_F(RangeDeletesTest, BothEndsArePeriodsThatAreDeletedWhole)
                 InsertRow(c.table, Row({.meter = meter, .time = time, .power = 1}));
         const QDateTime from = TextToDateTime(Text(c.from)), to = TextToDateTime(Text(c.to));
 
-        EXPECT_EQ(CountRange(c.kind, to, from), 6);
-        EXPECT_EQ(CountRange(c.kind, from, to), 0); // to before from
-        EXPECT_EQ(CountRange(c.kind, from, from), 2);
-        DeleteRange(c.kind, from, to);
+        EXPECT_EQ(CountRange(Gw, c.kind, to, from), 6);
+        EXPECT_EQ(CountRange(Gw, c.kind, from, to), 0); // to before from
+        EXPECT_EQ(CountRange(Gw, c.kind, from, from), 2);
+        DeleteRange(Gw, c.kind, from, to);
         EXPECT_EQ(stored(c.table).size(), 10);
 
         // From = to: that one period, here of meter 2 alone.
-        DeleteMeterRange(c.kind, QStringLiteral("2"), from, from);
+        DeleteMeterRange(Gw, c.kind, QStringLiteral("2"), from, from);
         EXPECT_EQ(
             times(c.table),
             (QStringList{u"1 "_s + Text(c.periods[0]), u"1 "_s + Text(c.periods[1]), u"1 "_s + Text(c.periods[2]),
@@ -101,14 +101,14 @@ TEST_F(RangeDeletesTest, BothEndsArePeriodsThatAreDeletedWhole)
                          u"2 "_s + Text(c.periods[2]), u"2 "_s + Text(c.periods[3]), u"2 "_s + Text(c.periods[4])}));
 
         // From's period, to's and those between, for every meter; the neighbours stay.
-        EXPECT_EQ(CountRange(c.kind, to, from), 5);
-        DeleteRange(c.kind, to, from);
+        EXPECT_EQ(CountRange(Gw, c.kind, to, from), 5);
+        DeleteRange(Gw, c.kind, to, from);
         EXPECT_EQ(times(c.table), (QStringList{u"1 "_s + Text(c.periods[0]), u"1 "_s + Text(c.periods[4]),
                                                u"2 "_s + Text(c.periods[0]), u"2 "_s + Text(c.periods[4])}));
-        EXPECT_EQ(CountRange(c.kind, to, from), 0);
+        EXPECT_EQ(CountRange(Gw, c.kind, to, from), 0);
     }
-    EXPECT_THROW(DeleteRange(6, MakeDateTime(2011, 1, 1), MakeDateTime(2010, 1, 1)), std::out_of_range);
-    EXPECT_THROW(CountRange(-1, MakeDateTime(2011, 1, 1), MakeDateTime(2010, 1, 1)), std::out_of_range);
+    EXPECT_THROW(DeleteRange(Gw, 6, MakeDateTime(2011, 1, 1), MakeDateTime(2010, 1, 1)), std::out_of_range);
+    EXPECT_THROW(CountRange(Gw, -1, MakeDateTime(2011, 1, 1), MakeDateTime(2010, 1, 1)), std::out_of_range);
 }
 
 // Whether a range holds the newest row of some meter: the next collection asks again
@@ -131,7 +131,7 @@ TEST_F(RangeDeletesTest, ARangeThatHoldsAMetersNewestRowIsTold)
         {"2011-03-15 00:00:00", "2011-03-20 00:00:00", false}, // nothing there
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RangeHoldsNewestRow(2, TextToDateTime(Text(c.to)), TextToDateTime(Text(c.from))), c.holdsNewest)
+        EXPECT_EQ(RangeHoldsNewestRow(Gw, 2, TextToDateTime(Text(c.to)), TextToDateTime(Text(c.from))), c.holdsNewest)
             << c.from << " to " << c.to;
 }
 

@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "core/store/Ingestion.h"
 #include "core/store/RolledUpRows.h"
+#include "core/tariff/TariffRules.h"
 
 namespace korvex {
 namespace {
@@ -22,7 +23,7 @@ protected:
     void run(const TASecondData& seconds, TAMinuteData minutes)
     {
         StoreSecondRows(seconds);
-        StoreMinuteRows(minutes);
+        StoreMinuteRows(CurrentTariff(), minutes);
         RollUpPeriods(Gw, M1);
         RollUpWeeks(Gw, M1);
     }
@@ -99,7 +100,7 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
     }
     TAMinuteData minutes = {
         Row({.meter = "1", .time = "2011-03-16 10:01:00", .power = 2, .sumEnergy = 101, .energy = 1})};
-    StoreMinuteRows(minutes);
+    StoreMinuteRows(CurrentTariff(), minutes);
     RollUpPeriods(Gw, M1);
     const auto days = rolled(TStoreTable::DayData);
     ASSERT_EQ(days.size(), 1);
@@ -117,7 +118,7 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
     }
     TAMinuteData later = {
         Row({.meter = "1", .time = "2011-03-16 10:02:00", .power = 2, .sumEnergy = 102, .energy = 1})};
-    StoreMinuteRows(later);
+    StoreMinuteRows(CurrentTariff(), later);
     EXPECT_ANY_THROW(RollUpPeriods(Gw, M1));
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::DayData)[0].SumEnergy, 102);
     EXPECT_DOUBLE_EQ(rolled(TStoreTable::YearData)[0].SumEnergy, 101);
@@ -128,7 +129,7 @@ TEST_F(RollUpTest, AFailingLevelKeepsItsOldRowAndTheNextLevelsRun)
 TEST_F(RollUpTest, ARolledUpPeriodIsNoReadingOfTheGatewaysUntilItsReadingReplacesIt)
 {
     TAHourData reading = {Row({.meter = "1", .time = "2011-03-16 09:00:00", .power = 1, .sumEnergy = 99, .energy = 1})};
-    StoreHourRows(reading);
+    StoreHourRows(CurrentTariff(), reading);
     run({Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100})},
         {Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 2, .sumEnergy = 100.02, .energy = 0.02})});
     ASSERT_EQ(rolled(TStoreTable::HourData).size(), 2);
@@ -138,7 +139,7 @@ TEST_F(RollUpTest, ARolledUpPeriodIsNoReadingOfTheGatewaysUntilItsReadingReplace
 
     TAHourData closing = {
         Row({.meter = "1", .time = "2011-03-16 10:00:00", .power = 1, .sumEnergy = 101, .energy = 2})};
-    StoreHourRows(closing);
+    StoreHourRows(CurrentTariff(), closing);
     EXPECT_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).CollectTime, T("2011-03-16 10:00:00"));
     EXPECT_DOUBLE_EQ(LatestReportedRow(TStoreTable::HourData, Gw, M1, QString()).SumEnergy, 101);
 }
@@ -216,11 +217,11 @@ TEST_F(RollUpTest, FebruarysMonthTakesEveryFebruaryDayAndNoMarchDay)
                                      {"2011-02-28 00:00:00", 4.0},
                                      {"2011-03-01 00:00:00", 200.0}})
         InsertRow(TStoreTable::DayData, Row({.meter = "1", .time = time, .power = 1, .cost = cost}));
-    Environment.SimpleRate = 1;
+    Environment.Tariff.newest().Prices.SimpleRate = 1;
     // A later day is stored, so the 28th stays as the gateway gave it; its month is rebuilt.
     TAMinuteData minutes = {
         Row({.meter = "1", .time = "2011-02-28 23:59:00", .power = 1, .sumEnergy = 10, .energy = 4})};
-    StoreMinuteRows(minutes);
+    StoreMinuteRows(CurrentTariff(), minutes);
     RollUpPeriods(Gw, M1);
     const auto months = rolled(TStoreTable::MonthData);
     ASSERT_EQ(months.size(), 1);

@@ -9,6 +9,7 @@
 #include "core/store/Ingestion.h"
 #include "core/store/PeriodQueries.h"
 #include "core/store/RollUp.h"
+#include "core/tariff/TariffRules.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,7 +40,7 @@ void StoreRun(const QString& gatewayId, int meter, int n, int rows)
         }
     }
     StoreSecondRows(seconds);
-    StoreMinuteRows(minutes);
+    StoreMinuteRows(CurrentTariff(), minutes);
     RollUpPeriods(gatewayId, QString::number(meter));
     RollUpWeeks(gatewayId, QString::number(meter));
 }

@@ -110,12 +110,12 @@ protected:
     // Time of use: rate 1 (the base) 0.1, rate 2 0.5 from 07:00 to 09:00 every day.
     static void timeOfUse()
     {
-        Environment.TariffMode = TimeOfUse;
-        Environment.RateCount = 2;
-        Environment.Rates[0].Cost = 0.1;
-        Environment.Rates[1].Cost = 0.5;
-        Environment.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
-        Environment.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
+        Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+        Environment.Tariff.newest().Prices.RateCount = 2;
+        Environment.Tariff.newest().Prices.Rates[0].Cost = 0.1;
+        Environment.Tariff.newest().Prices.Rates[1].Cost = 0.5;
+        Environment.Tariff.newest().Prices.Rates[1].StartTime = MakeDateTime(2011, 4, 23, 7, 0);
+        Environment.Tariff.newest().Prices.Rates[1].EndTime = MakeDateTime(2011, 4, 23, 9, 0);
     }
 
     // A meter of a type; the generation factor through its own code.

@@ -1,6 +1,5 @@
 #include "core/tariff/TariffRules.h"
 #include "core/common/Clock.h"
-#include "core/common/Environment.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -14,12 +13,12 @@ QDateTime At(int hour, int minute, int second = 0)
 
 class TariffRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Environment = TEnvironment(); }
-    void TearDown() override { Environment = TEnvironment(); }
+    TTariffPrices prices;
+    TTariffCalendar calendar;
 
-    static void SetRate(int n, QTime start, QTime end, bool weekdays, bool saturday, bool sunday)
+    void SetRate(int n, QTime start, QTime end, bool weekdays, bool saturday, bool sunday)
     {
-        TTariffRateRecord& r = Environment.Rates[n - 1];
+        TTariffRateRecord& r = prices.Rates[n - 1];
         r.StartTime = At(start.hour(), start.minute());
         r.EndTime = At(end.hour(), end.minute());
         r.Mon = r.Tue = r.Wed = r.Thu = r.Fri = weekdays;
@@ -30,7 +29,7 @@ protected:
 
 TEST_F(TariffRulesTest, RateIndexFollowsSlicesAndWeekdays)
 {
-    Environment.RateCount = 3;
+    prices.RateCount = 3;
     SetRate(2, QTime(7, 0), QTime(9, 0), true, false, false);
     SetRate(3, QTime(9, 0), QTime(11, 0), true, true, false);
     // 2011-03-14 is a Monday, 03-19 a Saturday, 03-20 a Sunday.
@@ -44,33 +43,33 @@ TEST_F(TariffRulesTest, RateIndexFollowsSlicesAndWeekdays)
         {MakeDateTime(2011, 3, 19, 9, 30), 3}, {MakeDateTime(2011, 3, 20, 10, 0), 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TariffRateIndexAt(c.t), c.rate) << c.t.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(TariffRateIndexAt(prices, calendar, c.t), c.rate) << c.t.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(TariffRulesTest, RateIndexEdgeCases)
 {
     // Defaults: every slice empty, so every moment is rate 1.
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 0, 0)), 1);
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 12, 0)), 1);
+    EXPECT_EQ(TariffRateIndexAt(prices, calendar, MakeDateTime(2011, 3, 14, 0, 0)), 1);
+    EXPECT_EQ(TariffRateIndexAt(prices, calendar, MakeDateTime(2011, 3, 14, 12, 0)), 1);
 
     // Two matching rates: the lower number wins.
-    Environment.RateCount = 3;
+    prices.RateCount = 3;
     SetRate(2, QTime(7, 0), QTime(9, 0), true, true, true);
     SetRate(3, QTime(8, 0), QTime(10, 0), true, true, true);
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 8, 30)), 2);
+    EXPECT_EQ(TariffRateIndexAt(prices, calendar, MakeDateTime(2011, 3, 14, 8, 30)), 2);
 
     // Rates above RateCount take no part; a count out of range is brought into 1..6.
-    Environment.RateCount = 2;
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 9, 30)), 1);
-    Environment.RateCount = 1;
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 8, 30)), 1);
-    Environment.RateCount = 40;
-    EXPECT_EQ(TariffRateIndexAt(MakeDateTime(2011, 3, 14, 9, 30)), 3);
+    prices.RateCount = 2;
+    EXPECT_EQ(TariffRateIndexAt(prices, calendar, MakeDateTime(2011, 3, 14, 9, 30)), 1);
+    prices.RateCount = 1;
+    EXPECT_EQ(TariffRateIndexAt(prices, calendar, MakeDateTime(2011, 3, 14, 8, 30)), 1);
+    prices.RateCount = 40;
+    EXPECT_EQ(TariffRateIndexAt(prices, calendar, MakeDateTime(2011, 3, 14, 9, 30)), 3);
 }
 
 TEST_F(TariffRulesTest, ASliceEndingAtMidnightHoldsTheDaysLastMinute)
 {
-    Environment.RateCount = 3;
+    prices.RateCount = 3;
     SetRate(2, QTime(22, 0), QTime(0, 0), true, true, true); // 22:00 – 24:00
     const struct {
         QDateTime t;
@@ -81,7 +80,7 @@ TEST_F(TariffRulesTest, ASliceEndingAtMidnightHoldsTheDaysLastMinute)
         {MakeDateTime(2011, 3, 15, 0, 0), 1}, // the next day begins at the base rate
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TariffRateIndexAt(c.t), c.rate) << c.t.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(TariffRateIndexAt(prices, calendar, c.t), c.rate) << c.t.toString(Qt::ISODate).toStdString();
     // 00:00 – 00:00 is still the empty slice it always was.
     EXPECT_FALSE(TimeInSlice(At(0, 0), At(0, 0), At(0, 0)));
     EXPECT_FALSE(TimeInSlice(At(12, 0), At(0, 0), At(0, 0)));
@@ -89,18 +88,18 @@ TEST_F(TariffRulesTest, ASliceEndingAtMidnightHoldsTheDaysLastMinute)
 
 TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
 {
-    Environment.TierCount = 2;
-    Environment.TieredThresholds = {100, 0, 0, 0};
-    Environment.TieredRates = {0.5, 0.8, 0, 0};
-    EXPECT_DOUBLE_EQ(TieredCost(90, 10), 5.0);
-    EXPECT_DOUBLE_EQ(TieredCost(105, 10), 6.5);
-    EXPECT_DOUBLE_EQ(TieredCost(300, 10), 8.0);
-    EXPECT_DOUBLE_EQ(TieredCost(100, 10), 5.0); // on the boundary: still band 1
+    prices.TierCount = 2;
+    prices.TieredThresholds = {100, 0, 0, 0};
+    prices.TieredRates = {0.5, 0.8, 0, 0};
+    EXPECT_DOUBLE_EQ(TieredCost(prices, 90, 10), 5.0);
+    EXPECT_DOUBLE_EQ(TieredCost(prices, 105, 10), 6.5);
+    EXPECT_DOUBLE_EQ(TieredCost(prices, 300, 10), 8.0);
+    EXPECT_DOUBLE_EQ(TieredCost(prices, 100, 10), 5.0); // on the boundary: still band 1
 
     // The amount runs from total − amount to total and pays each band for its own part.
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    prices.TierCount = 4;
+    prices.TieredThresholds = {100, 200, 300, 0};
+    prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     const struct {
         double total, amount, cost;
     } cases[] = {
@@ -115,27 +114,27 @@ TEST_F(TariffRulesTest, TieredCostPricesEveryBandTheAmountCrosses)
         {100, -10, -2.0},             // back from 110 to 100: band 2's 10 kWh taken back
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(TieredCost(c.total, c.amount), c.cost, 1e-9) << c.total << " " << c.amount;
+        EXPECT_NEAR(TieredCost(prices, c.total, c.amount), c.cost, 1e-9) << c.total << " " << c.amount;
 
-    EXPECT_TRUE(std::isnan(TieredCost(std::nan(""), 10)));
-    EXPECT_TRUE(std::isnan(TieredCost(150, std::nan(""))));
+    EXPECT_TRUE(std::isnan(TieredCost(prices, std::nan(""), 10)));
+    EXPECT_TRUE(std::isnan(TieredCost(prices, 150, std::nan(""))));
 
-    Environment.TierCount = 3; // the third band has no upper bound
-    EXPECT_DOUBLE_EQ(TieredCost(1000, 10), 3.0);
-    EXPECT_NEAR(TieredCost(450, 300), 50 * 0.2 + 250 * 0.3, 1e-9);
+    prices.TierCount = 3; // the third band has no upper bound
+    EXPECT_DOUBLE_EQ(TieredCost(prices, 1000, 10), 3.0);
+    EXPECT_NEAR(TieredCost(prices, 450, 300), 50 * 0.2 + 250 * 0.3, 1e-9);
 
     // Thresholds a hand-edited file left descending: a band below the one before it is empty.
-    Environment.TierCount = 4;
-    Environment.TieredThresholds = {100, 50, 300, 0};
-    EXPECT_NEAR(TieredCost(400, 400), 10 + 0 + 60 + 40, 1e-9);
+    prices.TierCount = 4;
+    prices.TieredThresholds = {100, 50, 300, 0};
+    EXPECT_NEAR(TieredCost(prices, 400, 400), 10 + 0 + 60 + 40, 1e-9);
 }
 
 // The price of the next kWh after a month's running total: the band above a boundary
 // once the total has reached it.
 TEST_F(TariffRulesTest, TieredRateAtIsThePriceOfTheNextKilowattHour)
 {
-    Environment.TieredThresholds = {100, 200, 300, 0};
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    prices.TieredThresholds = {100, 200, 300, 0};
+    prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     const struct {
         int tiers;
         double total, rate;
@@ -144,8 +143,8 @@ TEST_F(TariffRulesTest, TieredRateAtIsThePriceOfTheNextKilowattHour)
         {4, 5000, 0.4}, {2, 5000, 0.2}, {3, 250, 0.3}, {3, 5000, 0.3},
     };
     for (const auto& c : cases) {
-        Environment.TierCount = c.tiers;
-        EXPECT_DOUBLE_EQ(TieredRateAt(c.total), c.rate) << c.tiers << " tiers, " << c.total << " kWh";
+        prices.TierCount = c.tiers;
+        EXPECT_DOUBLE_EQ(TieredRateAt(prices, c.total), c.rate) << c.tiers << " tiers, " << c.total << " kWh";
     }
 }
 

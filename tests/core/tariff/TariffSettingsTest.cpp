@@ -5,6 +5,8 @@
 #include "core/common/IniFile.h"
 #include "core/common/MessageTips.h"
 #include "core/common/Settings.h"
+#include "core/tariff/TariffRules.h"
+#include "core/tariff/TariffVersions.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -57,8 +59,8 @@ TEST_F(TariffSettingsTest, SavesWithTheWrittenKeySpellingsAndReadsBack)
 {
     ASSERT_TRUE(SaveTariffSettings(in));
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(Environment.TariffMode, TimeOfUse);
-    EXPECT_DOUBLE_EQ(Environment.Rates[1].Cost, 0.2);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, TimeOfUse);
+    EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.Rates[1].Cost, 0.2);
 
     const IniFile file = IniFile::Load(SystemBasicIniPath());
     const QStringList keys = file.keys(QStringLiteral("Tariff"));
@@ -74,13 +76,13 @@ TEST_F(TariffSettingsTest, SavesWithTheWrittenKeySpellingsAndReadsBack)
     const TEnvironment saved = Environment;
     Environment = TEnvironment();
     LoadEnvironment();
-    EXPECT_EQ(Environment.TariffMode, saved.TariffMode);
-    EXPECT_EQ(Environment.TierCount, 3);
-    EXPECT_DOUBLE_EQ(Environment.TieredThresholds[2], 300);
-    EXPECT_EQ(Environment.RateCount, 3);
-    EXPECT_EQ(Environment.Rates[1].StartTime.time(), QTime(7, 0));
-    EXPECT_EQ(Environment.Rates[1].Color, 0x0000FFu);
-    EXPECT_FALSE(Environment.Rates[1].Sun);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, saved.Tariff.newest().Prices.Mode);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.TierCount, 3);
+    EXPECT_DOUBLE_EQ(Environment.Tariff.newest().Prices.TieredThresholds[2], 300);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.RateCount, 3);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].StartTime.time(), QTime(7, 0));
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].Color, 0x0000FFu);
+    EXPECT_FALSE(Environment.Tariff.newest().Prices.Rates[1].Sun);
 }
 
 TEST_F(TariffSettingsTest, OverlappingSlicesChangeNothing)
@@ -89,7 +91,7 @@ TEST_F(TariffSettingsTest, OverlappingSlicesChangeNothing)
     in.Rates[2].Mon = in.Rates[2].Tue = in.Rates[2].Wed = in.Rates[2].Thu = in.Rates[2].Fri = false;
     EXPECT_FALSE(SaveTariffSettings(in));
     EXPECT_EQ(messages.take(), QStringList{MessageTips.TraiffOverlap});
-    EXPECT_EQ(Environment.TariffMode, Simple);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, Simple);
     EXPECT_EQ(Stored(QStringLiteral("tariffMode")), QStringLiteral("<missing>"));
 }
 
@@ -138,13 +140,13 @@ TEST_F(TariffSettingsTest, ABadNumberOrAFailedWriteChangesNeitherMemoryNorFile)
         QFile::setPermissions(path, permissions);
 
         EXPECT_EQ(home.read(QStringLiteral("inifiles/SystemBasic.ini")), savedFile);
-        EXPECT_EQ(Environment.TariffMode, saved.TariffMode);
-        EXPECT_EQ(Environment.SimpleRate, saved.SimpleRate);
-        EXPECT_EQ(Environment.TierCount, saved.TierCount);
-        EXPECT_EQ(Environment.TieredRates, saved.TieredRates);
-        EXPECT_EQ(Environment.RateCount, saved.RateCount);
-        EXPECT_EQ(Environment.Rates[3].Name, saved.Rates[3].Name);
-        EXPECT_EQ(Environment.Rates[1].Cost, saved.Rates[1].Cost);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, saved.Tariff.newest().Prices.Mode);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.SimpleRate, saved.Tariff.newest().Prices.SimpleRate);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.TierCount, saved.Tariff.newest().Prices.TierCount);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.TieredRates, saved.Tariff.newest().Prices.TieredRates);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.RateCount, saved.Tariff.newest().Prices.RateCount);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[3].Name, saved.Tariff.newest().Prices.Rates[3].Name);
+        EXPECT_EQ(Environment.Tariff.newest().Prices.Rates[1].Cost, saved.Tariff.newest().Prices.Rates[1].Cost);
     }
 }
 
@@ -159,20 +161,20 @@ TEST_F(TariffSettingsTest, MemoryHoldsWhatTheNextStartReads)
     in.Rates[4].EndTime = QDateTime(QDate(2030, 1, 2), QTime(12, 0));
     ASSERT_TRUE(SaveTariffSettings(in));
     const TEnvironment saved = Environment;
-    EXPECT_EQ(saved.Rates[3].Name, u"Night");
+    EXPECT_EQ(saved.Tariff.newest().Prices.Rates[3].Name, u"Night");
 
     Environment = TEnvironment();
     LoadEnvironment();
-    EXPECT_EQ(Environment.TariffMode, saved.TariffMode);
-    EXPECT_EQ(Environment.SimpleRate, saved.SimpleRate);
-    EXPECT_EQ(Environment.TierCount, saved.TierCount);
-    EXPECT_EQ(Environment.TieredRates, saved.TieredRates);
-    EXPECT_EQ(Environment.TieredThresholds, saved.TieredThresholds);
-    EXPECT_EQ(Environment.RateCount, saved.RateCount);
-    for (size_t i = 0; i < saved.Rates.size(); ++i) {
+    EXPECT_EQ(Environment.Tariff.newest().Prices.Mode, saved.Tariff.newest().Prices.Mode);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.SimpleRate, saved.Tariff.newest().Prices.SimpleRate);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.TierCount, saved.Tariff.newest().Prices.TierCount);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.TieredRates, saved.Tariff.newest().Prices.TieredRates);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.TieredThresholds, saved.Tariff.newest().Prices.TieredThresholds);
+    EXPECT_EQ(Environment.Tariff.newest().Prices.RateCount, saved.Tariff.newest().Prices.RateCount);
+    for (size_t i = 0; i < saved.Tariff.newest().Prices.Rates.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        const TTariffRateRecord& read = Environment.Rates[i];
-        const TTariffRateRecord& kept = saved.Rates[i];
+        const TTariffRateRecord& read = Environment.Tariff.newest().Prices.Rates[i];
+        const TTariffRateRecord& kept = saved.Tariff.newest().Prices.Rates[i];
         EXPECT_EQ(read.Color, kept.Color);
         EXPECT_EQ(read.Name, kept.Name);
         EXPECT_EQ(read.Cost, kept.Cost);
@@ -181,6 +183,45 @@ TEST_F(TariffSettingsTest, MemoryHoldsWhatTheNextStartReads)
         for (bool TTariffRateRecord::*day : RateDayFlags)
             EXPECT_EQ(read.*day, kept.*day);
     }
+}
+
+// Three versions in the file: one since ever, one from January with a feed-in fee of its
+// own, the newest from March, which earns the basic settings' fee.
+TEST_F(TariffSettingsTest, VersionsLoadAsOneTariffAndRemovingTheNewestKeepsMemoryAsTheFile)
+{
+    home.write(QStringLiteral("inifiles/SystemBasic.ini"), "[Gateway]\nSolarFeedbackFee=0.15\n"
+                                                           "[Tariff]\nsimpleRate=0.5\nValidFrom=2025-03-01\n"
+                                                           "Versions=2\nHolidays=2025-12-25\n"
+                                                           "[TariffVersion1]\nsimpleRate=0.1\n"
+                                                           "[TariffVersion2]\nsimpleRate=0.2\nValidFrom=2025-01-01\n"
+                                                           "SolarFeedbackFee=0.07\n");
+    LoadEnvironment();
+    const auto expectNewest = [](int versions, double rate, const QDate& from, std::optional<double> fee) {
+        const TTariff& tariff = Environment.Tariff;
+        ASSERT_EQ(tariff.Versions.size(), versions);
+        EXPECT_EQ(tariff.newest().Prices.SimpleRate, rate);
+        EXPECT_EQ(tariff.newest().ValidFrom, from);
+        EXPECT_EQ(tariff.newest().Prices.SolarFee, fee);
+        EXPECT_EQ(CurrentTariff().newest().Prices.SolarFee, fee);
+    };
+    expectNewest(3, 0.5, QDate(2025, 3, 1), 0.15);
+    EXPECT_EQ(Environment.Tariff.Versions[0].Prices.SimpleRate, 0.1);
+    EXPECT_EQ(Environment.Tariff.Versions[1].Prices.SolarFee, 0.07);
+    EXPECT_EQ(Environment.Tariff.Versions[2].Prices.WindFee, std::nullopt);
+    EXPECT_EQ(Environment.Tariff.Calendar.Holidays, QList<QDate>{QDate(2025, 12, 25)});
+
+    // The January version is the newest again, with its fee; the next start reads the same.
+    RemoveTariffVersion(2);
+    expectNewest(2, 0.2, QDate(2025, 1, 1), 0.07);
+    LoadEnvironment();
+    expectNewest(2, 0.2, QDate(2025, 1, 1), 0.07);
+
+    // The first version kept no fee: the basic settings' one stays.
+    RemoveTariffVersion(1);
+    expectNewest(1, 0.1, QDate(), 0.07);
+    LoadEnvironment();
+    expectNewest(1, 0.1, QDate(), 0.07);
+    EXPECT_THROW(RemoveTariffVersion(0), ConversionError);
 }
 
 } // namespace

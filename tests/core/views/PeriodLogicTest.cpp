@@ -266,12 +266,13 @@ protected:
 TEST_F(TariffPanelTest, ShowsOneItemTheTiersInUseOrTheRatesInUse)
 {
     Environment = TEnvironment();
-    Environment.SimpleRate = 0.21;
-    Environment.TieredRates = {0.1, 0.2, 0.3, 0.4};
+    Environment.Tariff.newest().Prices.SimpleRate = 0.21;
+    Environment.Tariff.newest().Prices.TieredRates = {0.1, 0.2, 0.3, 0.4};
     for (int k = 0; k < 6; ++k) {
-        Environment.Rates[static_cast<std::size_t>(k)].Name = QStringLiteral("Peak %1").arg(k + 1);
-        Environment.Rates[static_cast<std::size_t>(k)].Cost = 0.05 * (k + 1);
-        Environment.Rates[static_cast<std::size_t>(k)].Color = 0x000010u * (k + 1);
+        Environment.Tariff.newest().Prices.Rates[static_cast<std::size_t>(k)].Name =
+            QStringLiteral("Peak %1").arg(k + 1);
+        Environment.Tariff.newest().Prices.Rates[static_cast<std::size_t>(k)].Cost = 0.05 * (k + 1);
+        Environment.Tariff.newest().Prices.Rates[static_cast<std::size_t>(k)].Color = 0x000010u * (k + 1);
     }
     struct Case {
         quint8 mode;
@@ -298,10 +299,10 @@ TEST_F(TariffPanelTest, ShowsOneItemTheTiersInUseOrTheRatesInUse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Environment.TariffMode = c.mode;
-        Environment.TierCount = c.tiers;
-        Environment.RateCount = c.rates;
-        const TTariffPanel panel = BuildTariffPanel();
+        Environment.Tariff.newest().Prices.Mode = c.mode;
+        Environment.Tariff.newest().Prices.TierCount = c.tiers;
+        Environment.Tariff.newest().Prices.RateCount = c.rates;
+        const TTariffPanel panel = BuildTariffPanel(Environment.Tariff);
         QStringList names, prices;
         for (qsizetype k = 0; k < panel.Items.size(); ++k) {
             const TTariffItem& item = panel.Items[k];

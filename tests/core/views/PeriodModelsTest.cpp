@@ -46,9 +46,9 @@ protected:
     // 19:00 every day; rate 1 "Base" otherwise.
     static void useTimeOfUse()
     {
-        Environment.TariffMode = TimeOfUse;
-        Environment.RateCount = 3;
-        auto& rates = Environment.Rates;
+        Environment.Tariff.newest().Prices.Mode = TimeOfUse;
+        Environment.Tariff.newest().Prices.RateCount = 3;
+        auto& rates = Environment.Tariff.newest().Prices.Rates;
         rates[0].Name = T("Base");
         rates[0].Color = BaseRed;
         rates[1].Name = T("Peak");
@@ -87,7 +87,8 @@ protected:
 
     static TPeriodChart chart(TPeriod period, TMeasure measure, const QDateTime& anchor)
     {
-        return BuildPeriodChart(Gw, period, measure, anchor, LoadPeriodTexts(period, measure));
+        return BuildPeriodChart(Gw, {Environment.Tariff, Environment.Co2Factor, Environment.CurrencySign}, period,
+                                measure, anchor, LoadPeriodTexts(period, measure));
     }
 };
 
@@ -156,7 +157,7 @@ TEST_F(PeriodModelsTest, DayCostBarsTakeTheColourOfTheRateOfTheirHour)
         }
     }
     // The colours follow the rates whatever the tariff mode.
-    Environment.TariffMode = Simple;
+    Environment.Tariff.newest().Prices.Mode = Simple;
     EXPECT_EQ(chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14)).Chart.Series[0].Points[7].Color, PeakGrey);
 
     const TPeriodChart monday = chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14, 22));
@@ -247,7 +248,7 @@ TEST_F(PeriodModelsTest, AnEmptyDatabaseGivesLabelledSlotsButNoBarsAndNoFigures)
                 EXPECT_EQ(panel.Cost, T("no data"));
                 EXPECT_EQ(panel.Energy, T("no data"));
             } else {
-                const TCarbonPanel panel = BuildCarbonPanel(Gw, period, now, texts);
+                const TCarbonPanel panel = BuildCarbonPanel(Gw, Environment.Co2Factor, period, now, texts);
                 EXPECT_EQ(panel.Footprint, T("no data"));
                 EXPECT_EQ(panel.Energy, T("no data"));
                 EXPECT_EQ(panel.Average, NoFigure);
@@ -273,7 +274,7 @@ TEST_F(PeriodModelsTest, SummaryPanelsShowThePeriodOfTheChartAndSayWhichItIs)
         return BuildCostPanel(Gw, period, anchor, LoadPeriodTexts(period, TMeasure::Cost));
     };
     const auto carbon = [](TPeriod period, const QDateTime& anchor) {
-        return BuildCarbonPanel(Gw, period, anchor, LoadPeriodTexts(period, TMeasure::Carbon));
+        return BuildCarbonPanel(Gw, Environment.Co2Factor, period, anchor, LoadPeriodTexts(period, TMeasure::Carbon));
     };
     // HOUSE COST and the energy beside it are the load's on every screen: what the house
     // used, not the net of its feed-in (26 kWh for the week).
@@ -386,7 +387,7 @@ TEST_F(PeriodModelsTest, AFactorThatIsNotANumberShowsNoFigures)
     for (const double factor : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         Environment.Co2Factor = factor;
         EXPECT_THROW(chart(TPeriod::Day, TMeasure::Carbon, MakeDateTime(2011, 3, 14)), ConversionError);
-        EXPECT_THROW(BuildCarbonPanel(Gw, TPeriod::Day, MakeDateTime(2011, 3, 14),
+        EXPECT_THROW(BuildCarbonPanel(Gw, Environment.Co2Factor, TPeriod::Day, MakeDateTime(2011, 3, 14),
                                       LoadPeriodTexts(TPeriod::Day, TMeasure::Carbon)),
                      ConversionError);
         EXPECT_NO_THROW(chart(TPeriod::Day, TMeasure::Cost, MakeDateTime(2011, 3, 14)));
