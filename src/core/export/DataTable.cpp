@@ -66,26 +66,6 @@ QString PeriodText(const TDataTable& table, const QDate& date)
     return first == last ? first : first + u'-' + last;
 }
 
-// The end of the period a row of the resolution starts.
-QDateTime PeriodEndOf(TDataResolution resolution, const QDateTime& start)
-{
-    switch (resolution) {
-    case TDataResolution::Minute:
-        return start.addSecs(60);
-    case TDataResolution::Hour:
-        return start.addSecs(3600);
-    case TDataResolution::Day:
-        return start.addDays(1);
-    case TDataResolution::Week:
-        return start.addDays(7);
-    case TDataResolution::Month:
-        return start.addMonths(1);
-    case TDataResolution::Year:
-        break;
-    }
-    return start.addYears(1);
-}
-
 // The grid flows of each row: minutes and hours from the minutes at once, the longer
 // periods from the day figures; each when it knows enough of its period.
 QList<std::optional<GridFlows>> FlowsOf(TDataResolution resolution, const TDataRange& range, const QString& gatewayId,
@@ -99,7 +79,7 @@ QList<std::optional<GridFlows>> FlowsOf(TDataResolution resolution, const TDataR
     if (resolution == TDataResolution::Minute || resolution == TDataResolution::Hour) {
         const QMap<QString, GridFlows> per =
             GridFlowsPer(gatewayId, MeterCount(gatewayId), DateTimeToText(range.from),
-                         DateTimeToText(PeriodEndOf(resolution, range.to).addSecs(-60)), range.table);
+                         DateTimeToText(NextOf(range.table, range.to).addSecs(-60)), range.table);
         for (const TCollectData& row : rows) {
             const auto found = per.constFind(row.CollectTime);
             if (found == per.constEnd()) {
@@ -107,7 +87,7 @@ QList<std::optional<GridFlows>> FlowsOf(TDataResolution resolution, const TDataR
                 continue;
             }
             const QDateTime start = TextToDateTime(row.CollectTime);
-            QDateTime end = PeriodEndOf(resolution, start);
+            QDateTime end = NextOf(range.table, start);
             if (newest)
                 end = std::min(end, newest->addSecs(60));
             const qint64 minutes = std::max<qint64>(1, start.secsTo(end) / 60);
@@ -118,7 +98,7 @@ QList<std::optional<GridFlows>> FlowsOf(TDataResolution resolution, const TDataR
     }
     for (const TCollectData& row : rows) {
         const QDateTime start = TextToDateTime(row.CollectTime);
-        QDateTime end = PeriodEndOf(resolution, start);
+        QDateTime end = NextOf(range.table, start);
         if (newest)
             end = std::min(end, newest->addSecs(60));
         const TSelfConsumption solar = start < end ? SelfConsumptionBetween(gatewayId, start, end) : TSelfConsumption{};
